@@ -1,0 +1,53 @@
+# Build helpers shared by every folder of the tree.
+include_guard(GLOBAL)
+
+# GoogleTest: the system package in 64-bit builds, the Debian sources in the 32-bit tree.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  if(NOT TARGET gtest)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+  set(TONVALE_GTEST gtest gmock)
+else()
+  find_package(GTest REQUIRED)
+  set(TONVALE_GTEST GTest::gtest GTest::gmock)
+endif()
+include(GoogleTest)
+
+# tonvale_test(<name> LIBS <libs...>): every *.cpp of the calling folder becomes one test
+# program; each test case runs in its own per-test HOME/XDG/TMPDIR (see tests/support).
+function(tonvale_test name)
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  if(NOT T_SOURCES)
+    file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tonvale_test_main ${TONVALE_GTEST})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "TONVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# tonvale_fuzz(<name> SOURCE <file> LIBS <libs...> [SEEDS <dir>]): a libFuzzer target. In
+# ordinary builds it links a small driver that replays the seed files, run as a test.
+function(tonvale_fuzz name)
+  cmake_parse_arguments(F "" "SOURCE;SEEDS" "LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCE})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(TONVALE_LIBFUZZER)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE tonvale_fuzz_replay)
+  endif()
+  if(F_SEEDS)
+    add_test(NAME fuzz_replay.${name} COMMAND ${name} ${F_SEEDS})
+  endif()
+endfunction()
+
+# tonvale_bench(<name> SOURCES <files...> LIBS <libs...>): a Google Benchmark program.
+function(tonvale_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,21 @@
+#include "tests/support/scripted_ui.h"
+
+namespace tv::test {
+
+int ScriptedUi::ShowMessage(const MessageRequest& request) {
+    shown.push_back(request);
+    if (answers_.empty()) return DefaultAnswer(request);
+    int result = answers_.front();
+    answers_.pop_front();
+    return result;
+}
+
+void ScriptedUi::SetStatusText(int, const std::string& text) { status.push_back(text); }
+
+std::vector<std::string> ScriptedUi::Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& r : shown) texts.push_back(r.text);
+    return texts;
+}
+
+} // namespace tv::test
