@@ -17,6 +17,8 @@ void DefaultTrack(int track) {
     t.OrigTrack = static_cast<uint16_t>(track);
 }
 
-void EmptyMarkerList() { Song().Markers.clear(); }
+void EmptyMarkerList() {
+    Song().Markers.clear();
+}
 
 } // namespace tv

@@ -38,7 +38,9 @@ void Emit(const std::string& text) {
 
 } // namespace
 
-void RefreshLogGate() { Gate() = std::getenv("TONVALE_DEBUG") != nullptr ? 1 : 0; }
+void RefreshLogGate() {
+    Gate() = std::getenv("TONVALE_DEBUG") != nullptr ? 1 : 0;
+}
 
 bool LogEnabled() {
     if (Gate() < 0) RefreshLogGate();
@@ -50,7 +52,9 @@ void SetLogCapture(LogSink sink) {
     Capture() = std::move(sink);
 }
 
-void ods(const std::string& text) { Emit(text); }
+void ods(const std::string& text) {
+    Emit(text);
+}
 
 void ods(const char* fmt, ...) {
     va_list args;
@@ -60,7 +64,9 @@ void ods(const char* fmt, ...) {
     Emit(s);
 }
 
-void Info(const std::string& text) { Emit(text); }
+void Info(const std::string& text) {
+    Emit(text);
+}
 
 void Info(const char* fmt, ...) {
     va_list args;

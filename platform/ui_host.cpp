@@ -31,15 +31,24 @@ std::atomic<UiHost*> installed{nullptr};
 
 int ButtonResult(DlgButton button) {
     switch (button) {
-    case mbYes: return mrYes;
-    case mbNo: return mrNo;
-    case mbOK: return mrOk;
-    case mbCancel: return mrCancel;
-    case mbAbort: return mrAbort;
-    case mbRetry: return mrRetry;
-    case mbIgnore: return mrIgnore;
-    case mbNoToAll: return mrNoToAll;
-    case mbYesToAll: return mrYesToAll;
+    case mbYes:
+        return mrYes;
+    case mbNo:
+        return mrNo;
+    case mbOK:
+        return mrOk;
+    case mbCancel:
+        return mrCancel;
+    case mbAbort:
+        return mrAbort;
+    case mbRetry:
+        return mrRetry;
+    case mbIgnore:
+        return mrIgnore;
+    case mbNoToAll:
+        return mrNoToAll;
+    case mbYesToAll:
+        return mrYesToAll;
     }
     return mrNone;
 }
@@ -56,7 +65,9 @@ UiHost& Ui() {
     return host ? *host : Headless();
 }
 
-void SetUiHost(UiHost* host) { installed.store(host); }
+void SetUiHost(UiHost* host) {
+    installed.store(host);
+}
 
 int MessageDlg(const std::string& text, DlgType type, unsigned buttons, int defaultResult) {
     return Ui().ShowMessage({text, {}, type, buttons, defaultResult});
@@ -66,6 +77,8 @@ void ShowMessage(const std::string& text) {
     Ui().ShowMessage({text, {}, DlgType::Information, mbOK, mrNone});
 }
 
-void StatusText(const std::string& text, int panel) { Ui().SetStatusText(panel, text); }
+void StatusText(const std::string& text, int panel) {
+    Ui().SetStatusText(panel, text);
+}
 
 } // namespace tv

@@ -10,11 +10,14 @@ int ScriptedUi::ShowMessage(const MessageRequest& request) {
     return result;
 }
 
-void ScriptedUi::SetStatusText(int, const std::string& text) { status.push_back(text); }
+void ScriptedUi::SetStatusText(int, const std::string& text) {
+    status.push_back(text);
+}
 
 std::vector<std::string> ScriptedUi::Texts() const {
     std::vector<std::string> texts;
-    for (const auto& r : shown) texts.push_back(r.text);
+    for (const auto& r : shown)
+        texts.push_back(r.text);
     return texts;
 }
 

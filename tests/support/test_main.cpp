@@ -13,7 +13,8 @@ namespace {
 class PerTestFolders : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo&) override {
-        std::string base = (std::filesystem::temp_directory_path() / "tonvale-test-XXXXXX").string();
+        std::string base =
+            (std::filesystem::temp_directory_path() / "tonvale-test-XXXXXX").string();
         if (!mkdtemp(base.data())) std::abort();
         folder_ = base;
         for (const char* sub : {"home", "config", "data", "runtime", "tmp"})

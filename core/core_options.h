@@ -1,0 +1,13 @@
+// The program options that the song model reads. The options window and the settings file
+// fill them; headless runs keep the defaults.
+#pragma once
+
+namespace tv {
+
+struct CoreOptions {
+    bool UseShortChords = false; // [Options] "Use Short Chords"
+};
+
+CoreOptions& Options();
+
+} // namespace tv
