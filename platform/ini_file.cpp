@@ -15,8 +15,12 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Keys and values stay on one line; a key never holds "=".
-std::string CleanText(std::string_view text, bool isKey) {
+// Keys and values stay on one line; a key never holds "=". Bytes that are not UTF-8 are
+// taken as Windows-1252, so the file stays valid UTF-8.
+std::string CleanText(std::string_view raw, bool isKey) {
+    std::string converted;
+    if (!IsValidUtf8(raw)) converted = Cp1252ToUtf8(raw);
+    std::string_view text = converted.empty() ? raw : std::string_view(converted);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -277,9 +281,8 @@ void MemIniFile::WriteString(std::string_view section, std::string_view key,
         return;
     }
     // New keys go after the section's last entry, before trailing blanks and comments.
-    size_t at = 0;
-    for (size_t i = 0; i < s.lines.size(); ++i)
-        if (s.lines[i].entry) at = i + 1;
+    size_t at = s.lines.size();
+    while (at > 0 && !s.lines[at - 1].entry) --at;
     Line l;
     l.key = k;
     l.value = CleanText(value, false);
