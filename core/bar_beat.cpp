@@ -106,8 +106,10 @@ void TMidiIO::GetBarBeat(int32_t when, int32_t& bar, int32_t& beat) const {
     }
     // Inside a beat: the next beat starts at or after the tick.
     if (rest > 0) {
-        if (beat == beatsPerBar) ++bar, beat = 1;
-        else ++beat;
+        if (beat == beatsPerBar)
+            ++bar, beat = 1;
+        else
+            ++beat;
     }
 }
 
@@ -121,8 +123,8 @@ int32_t TMidiIO::GetWhenFromBarBeat(uint16_t bar, uint16_t beat) const {
     if (!Several(*this)) {
         if (BeatSize == 0) return 0;
         const float beatLen = BeatTicks(PPQN, BeatSize);
-        result = static_cast<double>(BarSize) * beatLen * (bar - 1) +
-                 static_cast<double>(beatLen) * b;
+        result =
+            static_cast<double>(BarSize) * beatLen * (bar - 1) + static_cast<double>(beatLen) * b;
     } else {
         size_t ix = 0;
         for (size_t i = 0; i < TimeSignature.size(); ++i)

@@ -91,8 +91,8 @@ int32_t ToInt(const std::string& text) {
 
 std::string GetSchemeName(int32_t index) {
     static const char* const kSchemes[] = {
-        "Aqua Light Slate",    "Cyan Dusk",      "Obsidian",  "Smokey Quartz Kamri",
-        "Tablet Dark",         "Auric",          "Glossy",    "Lavender Classico",
+        "Aqua Light Slate",    "Cyan Dusk",      "Obsidian", "Smokey Quartz Kamri",
+        "Tablet Dark",         "Auric",          "Glossy",   "Lavender Classico",
         "Charcoal Dark Slate", "Cobalt XEMedia", "Onyx Blue"};
     if (index >= 5 && index <= 15) return kSchemes[index - 5];
     return "Windows";
@@ -117,9 +117,9 @@ uint32_t GetFontColor() {
 }
 
 void BadIniFile() {
-    MessageDlg(Format("Tonvale2 cannot access the Configuration file: %s!",
-                      Common().IniFileName.c_str()),
-               DlgType::Error, mbOK);
+    MessageDlg(
+        Format("Tonvale2 cannot access the Configuration file: %s!", Common().IniFileName.c_str()),
+        DlgType::Error, mbOK);
 }
 
 } // namespace tv

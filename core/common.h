@@ -12,12 +12,12 @@
 namespace tv {
 
 struct CommonGlobals {
-    std::string IniFileName; // the settings file chosen at start-up
-    std::string AppFolder;   // the executable's folder, with trailing "/"
-    std::string DataFolder;  // per-user data folder
-    std::string ArrFolder;   // the arrangement folder
-    std::string MidiFolder;  // folder of the last opened MIDI file
-    std::string TempFolder;  // folder for temporary files
+    std::string IniFileName;           // the settings file chosen at start-up
+    std::string AppFolder;             // the executable's folder, with trailing "/"
+    std::string DataFolder;            // per-user data folder
+    std::string ArrFolder;             // the arrangement folder
+    std::string MidiFolder;            // folder of the last opened MIDI file
+    std::string TempFolder;            // folder for temporary files
     std::string ProgramVersion;        // e.g. "2.6.0.0"
     uint32_t ProgramVersionNumber = 0; // ProgramVersion as GetVersionCardinal gives it
     int32_t ColorScheme = 0;           // index of the colour scheme in use

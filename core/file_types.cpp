@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::array<const char*, 4> kMidiExts = {".mid", ".midi", ".kar", ".rmi"};
 constexpr std::array<const char*, 2> kArrExts = {".tvarr", ".t2arr"};
-constexpr std::array<const char*, 10> kSoundExts = {
-    ".sf2", ".gig", ".dls", ".sfark", ".wav", ".404", ".pat", ".tvgrp", ".dll", ".sfz"};
+constexpr std::array<const char*, 10> kSoundExts = {".sf2", ".gig", ".dls",   ".sfark", ".wav",
+                                                    ".404", ".pat", ".tvgrp", ".dll",   ".sfz"};
 
 template <size_t N> bool OneOf(const std::string& ext, const std::array<const char*, N>& list) {
     return std::any_of(list.begin(), list.end(), [&](const char* e) { return ext == e; });

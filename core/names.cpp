@@ -10,10 +10,10 @@ constexpr const char* kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
 constexpr uint8_t kWhiteKeys[7] = {0, 2, 4, 5, 7, 9, 11};
 
 constexpr std::pair<int, const char*> kDrumKits[16] = {
-    {0, "Standard 1"}, {1, "Standard 2"}, {7, "Room 1"},        {8, "Room 2"},
-    {16, "Power"},     {24, "Electronic"}, {25, "TR-909"},      {26, "Dance"},
-    {32, "Jazz"},      {40, "Brush"},      {48, "Orchestra"},   {49, "Ethnic"},
-    {50, "Kick + Snare"}, {56, "Sound FX"}, {57, "Rythm FX"},   {127, "CM 64/32"}};
+    {0, "Standard 1"},    {1, "Standard 2"},  {7, "Room 1"},     {8, "Room 2"},
+    {16, "Power"},        {24, "Electronic"}, {25, "TR-909"},    {26, "Dance"},
+    {32, "Jazz"},         {40, "Brush"},      {48, "Orchestra"}, {49, "Ethnic"},
+    {50, "Kick + Snare"}, {56, "Sound FX"},   {57, "Rythm FX"},  {127, "CM 64/32"}};
 
 // Pitch class 0..11 of any note number, negatives included.
 int PitchClass(int32_t note) {
@@ -48,9 +48,9 @@ const std::array<const char*, 128> ControllerNames = {
     "Balance (coarse)", "Undefined", "Pan position (coarse)", "Expression (coarse)",
     "Effect #1 (coarse)", "Effect #2 (coarse)", "Undefined", "Undefined",
     // 16
-    "General Slider 1", "General Slider 2", "General Slider 3", "General Slider 4",
+    "General Slider 1", "General Slider 2", "General Slider 3", "General Slider 4", "Undefined",
     "Undefined", "Undefined", "Undefined", "Undefined", "Undefined", "Undefined", "Undefined",
-    "Undefined", "Undefined", "Undefined", "Undefined", "Undefined",
+    "Undefined", "Undefined", "Undefined", "Undefined",
     // 32
     "Bank Select (fine)", "Mod Wheel (fine)", "Breath control (fine)", "Control #3 (fine)",
     "Foot Pedal (fine)", "Portamento Time (fine)", "Data Entry (fine)", "Volume (fine)",
@@ -65,13 +65,12 @@ const std::array<const char*, 128> ControllerNames = {
     // 64
     "Hold Pedal", "Portamento", "Sustenuto Pedal", "Soft Pedal", "Legato Pedal", "Hold 2 Pedal",
     "Sound Variation", "Sound Timbre", "Sound Release Time", "Sound Attack Time",
-    "Sound Brightness", "Sound Control 6", "Sound Control 7", "Sound Control 8",
-    "Sound Control 9", "Sound Control 10",
+    "Sound Brightness", "Sound Control 6", "Sound Control 7", "Sound Control 8", "Sound Control 9",
+    "Sound Control 10",
     // 80
     "General Button 1", "General Button 2", "General Button 3", "General Button 4",
-    "Portamento Control", "Undefined", "Undefined", "Undefined", "High Res Vel Prefix",
-    "Undefined", "Undefined", "Effects Level", "Tremolo Level", "Chorus Level", "Celeste Level",
-    "Phaser Level",
+    "Portamento Control", "Undefined", "Undefined", "Undefined", "High Res Vel Prefix", "Undefined",
+    "Undefined", "Effects Level", "Tremolo Level", "Chorus Level", "Celeste Level", "Phaser Level",
     // 96
     "Data Button incr", "Data Button decr", "NRP (fine)", "NRP (coarse)", "RP (fine)",
     "RP (coarse)", "Undefined", "Undefined", "Undefined", "Undefined", "Undefined", "Undefined",

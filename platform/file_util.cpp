@@ -190,7 +190,8 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
             return false;
         }
     }
-    while (mi < m.size() && m[mi] == '*') ++mi;
+    while (mi < m.size() && m[mi] == '*')
+        ++mi;
     return mi == m.size();
 }
 
@@ -200,8 +201,10 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view m
     for (size_t pos = 0; pos <= masks.size();) {
         size_t end = std::min(masks.find(';', pos), masks.size());
         std::string_view m = masks.substr(pos, end - pos);
-        while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
-        while (!m.empty() && m.back() == ' ') m.remove_suffix(1);
+        while (!m.empty() && m.front() == ' ')
+            m.remove_prefix(1);
+        while (!m.empty() && m.back() == ' ')
+            m.remove_suffix(1);
         if (!m.empty()) maskList.emplace_back(m);
         pos = end + 1;
     }

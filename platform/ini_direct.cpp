@@ -23,8 +23,7 @@ bool DirectIniFile::ReadBool(std::string_view section, std::string_view key, boo
     return MemIniFile(fileName_).ReadBool(section, key, def);
 }
 
-double DirectIniFile::ReadFloat(std::string_view section, std::string_view key,
-                                double def) const {
+double DirectIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
     return MemIniFile(fileName_).ReadFloat(section, key, def);
 }
 

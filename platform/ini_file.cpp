@@ -10,8 +10,10 @@ namespace tv {
 namespace {
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -24,9 +26,12 @@ std::string CleanText(std::string_view raw, bool isKey) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '\r' || c == '\n') out += ' ';
-        else if (isKey && c == '=') out += "\xC2\xBB"; // »
-        else out += c;
+        if (c == '\r' || c == '\n')
+            out += ' ';
+        else if (isKey && c == '=')
+            out += "\xC2\xBB"; // »
+        else
+            out += c;
     }
     return out;
 }
@@ -106,12 +111,15 @@ void MemIniFile::SetText(std::string_view bytes) {
 std::string MemIniFile::GetText() const {
     const char* eol = crlf_ ? "\r\n" : "\n";
     std::string out = bom_ ? "\xEF\xBB\xBF" : "";
-    for (const auto& l : preamble_) out += l + eol;
+    for (const auto& l : preamble_)
+        out += l + eol;
     for (const auto& s : sections_) {
         out += s.header + eol;
         for (const auto& l : s.lines) {
-            if (l.dirty) out += l.key + "=" + l.value;
-            else out += l.text;
+            if (l.dirty)
+                out += l.key + "=" + l.value;
+            else
+                out += l.text;
             out += eol;
         }
     }
@@ -151,8 +159,7 @@ MemIniFile::Section& MemIniFile::Obtain(std::string_view section) {
     return sections_.back();
 }
 
-const MemIniFile::Line* MemIniFile::FindLine(std::string_view section,
-                                             std::string_view key) const {
+const MemIniFile::Line* MemIniFile::FindLine(std::string_view section, std::string_view key) const {
     const Section* s = Find(section);
     if (!s) return nullptr;
     auto it = s->index.find(FoldCase(Trim(key)));
@@ -182,12 +189,13 @@ std::vector<std::string> MemIniFile::ReadSections() const {
 
 std::vector<std::string> MemIniFile::ReadSection(std::string_view section) const {
     std::vector<std::string> keys;
-    for (const auto& [key, value] : ReadSectionValues(section)) keys.push_back(key);
+    for (const auto& [key, value] : ReadSectionValues(section))
+        keys.push_back(key);
     return keys;
 }
 
-std::vector<std::pair<std::string, std::string>> MemIniFile::ReadSectionValues(
-    std::string_view section) const {
+std::vector<std::pair<std::string, std::string>>
+MemIniFile::ReadSectionValues(std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> values;
     if (const Section* s = Find(section))
         for (size_t i = 0; i < s->lines.size(); ++i) {
@@ -218,8 +226,7 @@ std::string MemIniFile::ReadString(std::string_view section, std::string_view ke
     return l ? l->value : std::string(def);
 }
 
-int32_t MemIniFile::ReadInteger(std::string_view section, std::string_view key,
-                                int32_t def) const {
+int32_t MemIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
     const Line* l = FindLine(section, key);
     if (!l) return def;
     std::string_view v = l->value;
@@ -282,7 +289,8 @@ void MemIniFile::WriteString(std::string_view section, std::string_view key,
     }
     // New keys go after the section's last entry, before trailing blanks and comments.
     size_t at = s.lines.size();
-    while (at > 0 && !s.lines[at - 1].entry) --at;
+    while (at > 0 && !s.lines[at - 1].entry)
+        --at;
     Line l;
     l.key = k;
     l.value = CleanText(value, false);

@@ -37,8 +37,8 @@ public:
     std::vector<std::string> ReadSections() const;
     // The keys of a section, in file order.
     std::vector<std::string> ReadSection(std::string_view section) const;
-    std::vector<std::pair<std::string, std::string>> ReadSectionValues(
-        std::string_view section) const;
+    std::vector<std::pair<std::string, std::string>>
+    ReadSectionValues(std::string_view section) const;
     void EraseSection(std::string_view section);
     void DeleteKey(std::string_view section, std::string_view key);
 
@@ -56,11 +56,10 @@ public:
     // A line break in a key or value is written as a blank, "=" in a key as "»".
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int64_t value);
-    void WriteBool(std::string_view section, std::string_view key, bool value); // 1 or 0
+    void WriteBool(std::string_view section, std::string_view key, bool value);    // 1 or 0
     void WriteFloat(std::string_view section, std::string_view key, double value); // with "."
     // Two upper-case hex digits per byte.
-    void WriteBytes(std::string_view section, std::string_view key, const void* data,
-                    size_t size);
+    void WriteBytes(std::string_view section, std::string_view key, const void* data, size_t size);
 
 private:
     struct Line {

@@ -8,9 +8,9 @@ namespace {
 
 struct Scan {
     double value = 0;
-    bool any = false;       // digits were found
-    size_t stop = 0;        // index of the first character not taken
-    bool complete = false;  // the whole text was taken
+    bool any = false;      // digits were found
+    size_t stop = 0;       // index of the first character not taken
+    bool complete = false; // the whole text was taken
 };
 
 // Reads [sign] digits [. digits] [e [sign] digits] from the start of the text.
@@ -19,18 +19,21 @@ Scan ScanDecimal(const std::string& s) {
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
         size_t j = i + 1;
         size_t frac = 0;
-        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++frac;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+            ++j, ++frac;
         if (digits + frac > 0) i = j, digits += frac;
     }
     if (digits > 0 && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
         size_t exp = 0;
-        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++exp;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+            ++j, ++exp;
         if (exp > 0) i = j;
     }
     r.stop = digits > 0 ? i : 0;
@@ -46,8 +49,10 @@ Scan ScanDecimal(const std::string& s) {
 
 std::string Trimmed(std::string_view text) {
     size_t b = 0, e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
     return std::string(text.substr(b, e - b));
 }
 

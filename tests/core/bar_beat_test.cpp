@@ -53,10 +53,11 @@ TEST(BarBeat, OneTimeSignatureTicksToBarBeatTick) {
         int32_t when;
         BBT expected;
     } cases[] = {
-        {0, {1, 1, 0}},    {1, {1, 1, 1}},     {479, {1, 1, 479}}, {480, {1, 2, 0}},
+        {0, {1, 1, 0}},      {1, {1, 1, 1}},    {479, {1, 1, 479}}, {480, {1, 2, 0}},
         {1919, {1, 4, 479}}, {1920, {2, 1, 0}}, {1921, {2, 1, 1}},  {19200, {11, 1, 0}},
     };
-    for (const auto& c : cases) EXPECT_EQ(BarBeatTick(io, c.when), c.expected) << c.when;
+    for (const auto& c : cases)
+        EXPECT_EQ(BarBeatTick(io, c.when), c.expected) << c.when;
 }
 
 TEST(BarBeat, SixEightCountsEighthBeats) {
@@ -77,10 +78,11 @@ TEST(BarBeat, GetBarBeatMovesInsideABeatToTheNextBeat) {
         int32_t when;
         BBT expected;
     } cases[] = {
-        {0, {1, 1, 0}}, {1, {1, 2, 0}}, {480, {1, 2, 0}}, {1440, {1, 4, 0}}, {1441, {2, 1, 0}},
-        {1920, {2, 1, 0}},
+        {0, {1, 1, 0}},    {1, {1, 2, 0}},    {480, {1, 2, 0}},
+        {1440, {1, 4, 0}}, {1441, {2, 1, 0}}, {1920, {2, 1, 0}},
     };
-    for (const auto& c : cases) EXPECT_EQ(BarBeat(io, c.when), c.expected) << c.when;
+    for (const auto& c : cases)
+        EXPECT_EQ(BarBeat(io, c.when), c.expected) << c.when;
 }
 
 TEST(BarBeat, WhenFromBarBeatOneSignature) {
@@ -89,7 +91,7 @@ TEST(BarBeat, WhenFromBarBeatOneSignature) {
     EXPECT_EQ(io.GetWhenFromBarBeat(uint16_t{1}, uint16_t{1}), 0);
     EXPECT_EQ(io.GetWhenFromBarBeat(uint16_t{0}, uint16_t{0}), 0);
     EXPECT_EQ(io.GetWhenFromBarBeat(uint16_t{3}, uint16_t{2}), 2 * 3 * 96 + 96);
-    EXPECT_EQ(io.GetWhenFromBarBeat(uint16_t{0}, uint16_t{2}), 96); // bar 0 counts as 1
+    EXPECT_EQ(io.GetWhenFromBarBeat(uint16_t{0}, uint16_t{2}), 96);  // bar 0 counts as 1
     EXPECT_EQ(io.GetWhenFromBarBeat(uint16_t{2}, uint16_t{0}), 288); // beat 0 counts as 1
 }
 
@@ -151,8 +153,8 @@ TEST(BarBeat, InitialSilenceIsWholeBeats) {
 // Empty songs and broken maps give bar 1, beat 1 or tick 0 and never divide by zero.
 TEST(BarBeat, ZeroSizesNeverDivideByZero) {
     TMidiIO io;
-    for (auto [ppqn, barSize, beatSize] : {std::tuple{0, 4, 4}, {480, 0, 4}, {480, 4, 0},
-                                           {1, 4, 32}, {-96, 4, 4}}) {
+    for (auto [ppqn, barSize, beatSize] :
+         {std::tuple{0, 4, 4}, {480, 0, 4}, {480, 4, 0}, {1, 4, 32}, {-96, 4, 4}}) {
         SingleSignature(io, ppqn, static_cast<uint16_t>(barSize), static_cast<uint16_t>(beatSize));
         SCOPED_TRACE(testing::Message() << ppqn << " " << barSize << " " << beatSize);
         EXPECT_EQ(BarBeatTick(io, 1000), (BBT{1, 1, 0}));

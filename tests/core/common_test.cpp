@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace tv {
@@ -28,7 +28,8 @@ TEST(Names, NotesDrumKitsAndWhiteKeys) {
     struct {
         int index, key;
     } keys[] = {{0, 0}, {2, 4}, {3, 5}, {6, 11}, {7, 12}, {9, 16}, {-1, 0}, {74, 127}};
-    for (auto k : keys) EXPECT_EQ(GetWhiteKey(k.index), k.key) << k.index;
+    for (auto k : keys)
+        EXPECT_EQ(GetWhiteKey(k.index), k.key) << k.index;
 }
 
 TEST(Names, ControllerNamesTable) {
@@ -50,8 +51,7 @@ TEST(Names, ControllerNamesTable) {
     EXPECT_STREQ(ControllerNames[127], "Poly Operation");
     for (int cc = 0; cc < 128; ++cc) {
         bool undefined = cc == 3 || cc == 9 || cc == 14 || cc == 15 || (cc >= 20 && cc <= 31) ||
-                         (cc >= 85 && cc <= 87) || cc == 89 || cc == 90 ||
-                         (cc >= 102 && cc <= 119);
+                         (cc >= 85 && cc <= 87) || cc == 89 || cc == 90 || (cc >= 102 && cc <= 119);
         EXPECT_EQ(std::string(ControllerNames[cc]) == "Undefined", undefined) << cc;
     }
 }
@@ -116,12 +116,23 @@ TEST(Numbers, ToInt) {
         const char* text;
         int32_t value;
     } cases[] = {
-        {"1 000", 1000}, {"1,000,000", 1000000}, {"12a", 0},  {"", 0},     {"-1 000", -1000},
-        {"42", 42},      {"  7 ", 7},            {"1.5", 0},  {"-", 0},    {"x", 0},
-        {"2147483647", 2147483647},              {"2147483648", 0},        {"-2147483648", INT32_MIN},
+        {"1 000", 1000},
+        {"1,000,000", 1000000},
+        {"12a", 0},
+        {"", 0},
+        {"-1 000", -1000},
+        {"42", 42},
+        {"  7 ", 7},
+        {"1.5", 0},
+        {"-", 0},
+        {"x", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 0},
+        {"-2147483648", INT32_MIN},
         {"99999999999999999999", 0},
     };
-    for (auto c : cases) EXPECT_EQ(ToInt(c.text), c.value) << c.text;
+    for (auto c : cases)
+        EXPECT_EQ(ToInt(c.text), c.value) << c.text;
 }
 
 TEST(Numbers, GetFloatValTakesPointOrComma) {
@@ -129,10 +140,11 @@ TEST(Numbers, GetFloatValTakesPointOrComma) {
         const char* text;
         double value;
     } cases[] = {
-        {"1,5", 1.5}, {"1.5", 1.5},     {"-0,25", -0.25}, {"3", 3},     {"", 0},
-        {"abc", 0},   {" 2.5 ", 2.5},   {"1e3", 1000},    {"1,2,3", 1.2}, {"7.", 7},
+        {"1,5", 1.5}, {"1.5", 1.5},   {"-0,25", -0.25}, {"3", 3},       {"", 0},
+        {"abc", 0},   {" 2.5 ", 2.5}, {"1e3", 1000},    {"1,2,3", 1.2}, {"7.", 7},
     };
-    for (auto c : cases) EXPECT_DOUBLE_EQ(GetFloatVal(c.text), c.value) << c.text;
+    for (auto c : cases)
+        EXPECT_DOUBLE_EQ(GetFloatVal(c.text), c.value) << c.text;
 }
 
 TEST(Versions, Cardinal) {
@@ -140,12 +152,20 @@ TEST(Versions, Cardinal) {
         const char* text;
         uint32_t value;
     } cases[] = {
-        {"2.3.1.0", 2003001000u}, {"2.3.1", 0},         {"", 0},
-        {"10.0.0.12", 0},         {"2.6.0.0", 2006000000u}, {"1.2.3.4.5", 1002003004u},
-        {"1.1234.0.0", 1234000000u}, {"2.x.0.0", 0},   {"2..0.0", 2000000000u},
-        {"2.147.483.647", 2147483647u}, {"2.147.483.648", 0},
+        {"2.3.1.0", 2003001000u},
+        {"2.3.1", 0},
+        {"", 0},
+        {"10.0.0.12", 0},
+        {"2.6.0.0", 2006000000u},
+        {"1.2.3.4.5", 1002003004u},
+        {"1.1234.0.0", 1234000000u},
+        {"2.x.0.0", 0},
+        {"2..0.0", 2000000000u},
+        {"2.147.483.647", 2147483647u},
+        {"2.147.483.648", 0},
     };
-    for (auto c : cases) EXPECT_EQ(GetVersionCardinal(c.text), c.value) << c.text;
+    for (auto c : cases)
+        EXPECT_EQ(GetVersionCardinal(c.text), c.value) << c.text;
 }
 
 TEST(Versions, NewerAndOlderThanTheProgram) {
@@ -180,7 +200,8 @@ TEST(Common, InitCommonAndScaledPixels) {
     // 1.25, 2.5, 3.75, 5, 6.25, 7.5, 8.75, 10, 11.25, 12.5, 17.5, 25: halves go to even.
     int got[] = {p.a1, p.a2, p.a3, p.a4, p.a5, p.a6, p.a7, p.a8, p.a9, p.a10, p.a14, p.a20};
     int want[] = {1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 18, 25};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(got[i], want[i]) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(got[i], want[i]) << i;
     Common().ScreenScale = 1.0f;
     Create_aX();
     EXPECT_EQ(ScaledPixels().a20, 20);

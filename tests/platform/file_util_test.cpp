@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace tv {
@@ -96,7 +96,8 @@ TEST(FileUtil, TempFileRenameAndCopy) {
 TEST(FileUtil, RenameAcrossFileSystemsCopies) {
     // /dev/shm is a tmpfs of its own on most machines; skip where it is the same device.
     std::string other = "/dev/shm";
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (stat(other.c_str(), &a) != 0 || stat(Tmp().c_str(), &b) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system";
     std::string src = MakeTempFile(other, "tonvale-test");
@@ -115,7 +116,8 @@ TEST(FileUtil, ListingWithMasks) {
     for (const char* name : {"a.MID", "b.kar", "c.txt", "sub/d.mid", "sub/deeper/E.Mid", "noext"})
         ASSERT_TRUE(WriteFileAtomic(Tmp() + "/" + name, "x"));
     auto rel = [](std::vector<std::string> paths) {
-        for (auto& p : paths) p = p.substr(Tmp().size() + 1);
+        for (auto& p : paths)
+            p = p.substr(Tmp().size() + 1);
         return paths;
     };
     using V = std::vector<std::string>;
@@ -134,12 +136,20 @@ TEST(FileUtil, MaskMatching) {
         const char* mask;
         bool match;
     } cases[] = {
-        {"Song.MID", "*.mid", true}, {"song.midi", "*.mid", false}, {"a.b.mid", "*.mid", true},
-        {"abc", "a?c", true},        {"ac", "a?c", false},          {"x", "*", true},
-        {"", "*", true},             {"abc", "*b*", true},          {"abc", "*d*", false},
-        {"aXbXc", "a*b*c", true},    {"abcabd", "*abd", true},
+        {"Song.MID", "*.mid", true},
+        {"song.midi", "*.mid", false},
+        {"a.b.mid", "*.mid", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"x", "*", true},
+        {"", "*", true},
+        {"abc", "*b*", true},
+        {"abc", "*d*", false},
+        {"aXbXc", "a*b*c", true},
+        {"abcabd", "*abd", true},
     };
-    for (auto c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+    for (auto c : cases)
+        EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
     EXPECT_TRUE(SameFileName("/a/Song.MID", "/A/song.mid"));
     EXPECT_FALSE(SameFileName("/a/song.mid", "/a/song.mi"));
 }

@@ -65,8 +65,7 @@ TEST(IniFile, ChangesKeepUntouchedSectionsKeysAndLines) {
                               "\n"
                               "[Audio Output]\n"
                               "Enabled=1\n");
-    EXPECT_EQ(ini.ReadSections(),
-              (std::vector<std::string>{"Options", "Files", "Audio Output"}));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Options", "Files", "Audio Output"}));
 }
 
 TEST(IniFile, EraseSectionAndDeleteKey) {
@@ -102,9 +101,10 @@ TEST(IniFile, NumbersAndBooleans) {
     struct {
         const char* key;
         int32_t value;
-    } ints[] = {{"a", 12}, {"b", -7}, {"c", 31}, {"d", 16}, {"e", -1},
+    } ints[] = {{"a", 12}, {"b", -7}, {"c", 31}, {"d", 16},      {"e", -1},
                 {"f", -1}, {"g", -1}, {"h", -1}, {"missing", -1}};
-    for (auto c : ints) EXPECT_EQ(ini.ReadInteger("N", c.key, -1), c.value) << c.key;
+    for (auto c : ints)
+        EXPECT_EQ(ini.ReadInteger("N", c.key, -1), c.value) << c.key;
     EXPECT_TRUE(ini.ReadBool("N", "t", false));
     EXPECT_FALSE(ini.ReadBool("N", "u", true));
     EXPECT_TRUE(ini.ReadBool("N", "v", false));
@@ -145,10 +145,13 @@ TEST(IniFile, BytesAsHex) {
 TEST(IniFile, WriterKeepsEveryEntryOnOneLine) {
     MemIniFile ini;
     ini.WriteString("S", "a=b\r\nc", "line1\r\nline2\nline3");
-    EXPECT_EQ(ini.GetText(), "[S]\na\xC2\xBB" "b  c=line1  line2 line3\n");
+    EXPECT_EQ(ini.GetText(), "[S]\na\xC2\xBB"
+                             "b  c=line1  line2 line3\n");
     MemIniFile back;
     back.SetText(ini.GetText());
-    EXPECT_EQ(back.ReadString("S", "a\xC2\xBB" "b  c"), "line1  line2 line3");
+    EXPECT_EQ(back.ReadString("S", "a\xC2\xBB"
+                                   "b  c"),
+              "line1  line2 line3");
     ini.WriteString("S", "k", "M\xFCller"); // Windows-1252 bytes are stored as UTF-8
     EXPECT_EQ(ini.ReadString("S", "k"), "M\xC3\xBCller");
     ini.WriteString("S", "", "lost"); // no line could hold an empty key

@@ -8,7 +8,8 @@ namespace {
 
 TEST(TextCodec, AllBytesRoundTripThroughUtf8) {
     std::string bytes;
-    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        bytes += static_cast<char>(b);
     std::string utf8 = Cp1252ToUtf8(bytes);
     EXPECT_TRUE(IsValidUtf8(utf8));
     EXPECT_EQ(Utf8ToCp1252(utf8), bytes);
@@ -45,14 +46,19 @@ TEST(TextCodec, Utf8Validation) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"plain", true},          {"\xC3\xA9", true},        {"\xE2\x82\xAC", true},
-        {"\xF0\x9F\x8E\xB9", true}, {"\xC3", false},         {"\x80", false},
-        {"\xC0\xAF", false},      // overlong "/"
-        {"\xED\xA0\x80", false},  // surrogate
+        {"plain", true},
+        {"\xC3\xA9", true},
+        {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x8E\xB9", true},
+        {"\xC3", false},
+        {"\x80", false},
+        {"\xC0\xAF", false},         // overlong "/"
+        {"\xED\xA0\x80", false},     // surrogate
         {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
         {"\xFC\x80\x80\x80\x80\x80", false},
     };
-    for (auto c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+    for (auto c : cases)
+        EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
 }
 
 TEST(TextCodec, DecodeTextFile) {
