@@ -35,6 +35,18 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Hands the file's bytes to use in pieces until the end or until use returns false.
+template <typename Use> bool ReadChunks(int fd, Use use) {
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!use(std::string_view(buf, static_cast<size_t>(n)))) return false;
+    }
+}
+
 mode_t DefaultMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -108,15 +120,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    char buf[65536];
-    while (ok) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.append(buf, static_cast<size_t>(n));
-    }
+    bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) &&
+              ReadChunks(fd, [&](std::string_view chunk) {
+                  bytes.append(chunk);
+                  return true;
+              });
     ::close(fd);
     return ok;
 }
@@ -145,15 +153,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
     }
     std::string temp = FolderOf(to) + "." + ExtractFileName(to) + ".XXXXXX";
     int out = ::mkstemp(temp.data());
-    bool ok = out >= 0 && !InjectedFault();
-    char buf[65536];
-    while (ok) {
-        ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        ok = WriteAll(out, std::string_view(buf, static_cast<size_t>(n)));
-    }
+    bool ok = out >= 0 && !InjectedFault() &&
+              ReadChunks(in, [&](std::string_view chunk) { return WriteAll(out, chunk); });
     ::close(in);
     if (out < 0) return false;
     if (!ok) {

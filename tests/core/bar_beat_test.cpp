@@ -17,6 +17,11 @@ std::ostream& operator<<(std::ostream& os, const BBT& v) {
     return os << v.bar << "." << v.beat << "." << v.tick;
 }
 
+struct TickCase {
+    int32_t when;
+    BBT expected;
+};
+
 BBT BarBeatTick(const TMidiIO& io, int32_t when) {
     BBT r{};
     io.GetBarBeatTick(when, r.bar, r.beat, r.tick);
@@ -49,10 +54,7 @@ void FourThenThree(TMidiIO& io) {
 TEST(BarBeat, OneTimeSignatureTicksToBarBeatTick) {
     TMidiIO io;
     SingleSignature(io, 480, 4, 4);
-    struct Case {
-        int32_t when;
-        BBT expected;
-    } cases[] = {
+    const TickCase cases[] = {
         {0, {1, 1, 0}},      {1, {1, 1, 1}},    {479, {1, 1, 479}}, {480, {1, 2, 0}},
         {1919, {1, 4, 479}}, {1920, {2, 1, 0}}, {1921, {2, 1, 1}},  {19200, {11, 1, 0}},
     };
@@ -74,10 +76,7 @@ TEST(BarBeat, SixEightCountsEighthBeats) {
 TEST(BarBeat, GetBarBeatMovesInsideABeatToTheNextBeat) {
     TMidiIO io;
     SingleSignature(io, 480, 4, 4);
-    struct Case {
-        int32_t when;
-        BBT expected;
-    } cases[] = {
+    const TickCase cases[] = {
         {0, {1, 1, 0}},    {1, {1, 2, 0}},    {480, {1, 2, 0}},
         {1440, {1, 4, 0}}, {1441, {2, 1, 0}}, {1920, {2, 1, 0}},
     };
