@@ -170,6 +170,9 @@ TEST(IniFile, CrLfFilesStayCrLf) {
     MemIniFile lf;
     lf.SetText("[A]\nk=v\r\n");
     EXPECT_EQ(lf.ReadString("A", "k"), "v"); // stray CR dropped
+    lf.SetText("[B]\r\r\nx=1\r\r\n");
+    EXPECT_EQ(lf.ReadString("b", "x"), "1"); // as many CRs as a broken writer left
+    EXPECT_EQ(lf.GetText(), "[B]\r\nx=1\r\n");
 }
 
 TEST(IniFile, Windows1252FilesAreReadAsText) {
