@@ -68,7 +68,8 @@ void TMidiIO::GetBarBeatTick(int32_t when, int32_t& bar, int32_t& beat, int32_t&
         if (beatLen == 0) return; // a resolution too fine for the note value
         const int32_t n = when / beatLen;
         tick = when % beatLen;
-        bar = Saturate(static_cast<double>(n / BarSize) + 1);
+        const int32_t bars = n / BarSize;
+        bar = Saturate(bars + 1.0);
         beat = n % BarSize + 1;
         return;
     }
