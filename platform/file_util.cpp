@@ -129,7 +129,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomic(const std::string& target, std::string_view bytes) {
+    // A linked file is replaced where it lies; the link stays.
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(target, ec);
+    const std::string path = ec ? target : real.string();
     std::string temp = FolderOf(path) + "." + ExtractFileName(path) + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;

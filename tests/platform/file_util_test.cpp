@@ -60,6 +60,12 @@ TEST(FileUtil, AtomicWriteReplacesWholeAndKeepsMode) {
     EXPECT_EQ(Read(path), "second");
     EXPECT_EQ(ListFiles(Tmp(), "*", false), std::vector<std::string>{path});
     EXPECT_FALSE(WriteFileAtomic(Tmp() + "/missing/x", "y"));
+
+    std::string link = Tmp() + "/link.bin";
+    std::filesystem::create_symlink(path, link);
+    ASSERT_TRUE(WriteFileAtomic(link, "through the link"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Read(path), "through the link");
 }
 
 TEST(FileUtil, TempFileRenameAndCopy) {
