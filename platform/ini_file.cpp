@@ -69,7 +69,7 @@ void MemIniFile::Clear() {
 
 void MemIniFile::SetText(std::string_view bytes) {
     Clear();
-    bom_ = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    bom_ = bytes.substr(0, 3) == "\xEF\xBB\xBF" && IsValidUtf8(bytes);
     std::string text = DecodeTextFile(bytes);
     size_t firstLf = text.find('\n');
     crlf_ = firstLf != std::string::npos && firstLf > 0 && text[firstLf - 1] == '\r';
