@@ -1,5 +1,6 @@
 #include "core/core_options.h"
 #include "core/midi_io.h"
+#include "platform/log.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,11 @@ TEST(BarBeat, ZeroSizesNeverDivideByZero) {
     EXPECT_EQ(BarBeatTick(io, 50), (BBT{1, 1, 0}));
     EXPECT_EQ(BarBeatTick(io, 500), (BBT{1, 1, 0}));
     EXPECT_EQ(BarBeat(io, 500), (BBT{1, 1, 0}));
+    std::vector<std::string> log;
+    SetLogCapture([&](const std::string& line) { log.push_back(line); });
     EXPECT_EQ(io.GetWhenFromBarBeat(uint16_t{1}, uint16_t{3}), 0);
+    SetLogCapture(nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"E"});
     EXPECT_EQ(io.GetInitialSilence(), 0);
 }
 
