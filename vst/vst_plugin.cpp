@@ -106,7 +106,7 @@ bool TVSTPlugin::OpenInProcess(const std::string& FileName, bool showError) {
     FDLLHandle = ec ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     vst2::EntryFunc entry = FDLLHandle ? FindEntry(FDLLHandle) : nullptr;
     if (!entry) {
-        if (!FDLLHandle) ods("dlopen: %s", dlerror());
+        if (const char* why = FDLLHandle ? nullptr : dlerror()) ods("dlopen: %s", why);
         ShowError(showError, FileName + " is not a valid VST Plugin!");
         return false;
     }
@@ -168,6 +168,12 @@ std::string TVSTPlugin::TextCall(std::int32_t opcode, std::int32_t index, std::i
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
+std::string TVSTPlugin::TextOnSuccess(std::int32_t opcode, std::int32_t index) {
+    std::int32_t result = 0;
+    std::string text = TextCall(opcode, index, &result);
+    return result == 0 ? text : std::string();
+}
+
 void TVSTPlugin::SetProgram(std::int32_t n) {
     VSTDispatch(vst2::effSetProgram, 0, n);
 }
@@ -182,27 +188,19 @@ void TVSTPlugin::SetProgramName(const std::string& name) {
 }
 
 std::string TVSTPlugin::GetProgramName() {
-    std::int32_t result = 0;
-    std::string text = TextCall(vst2::effGetProgramName, 0, &result);
-    return result == 0 ? text : std::string();
+    return TextOnSuccess(vst2::effGetProgramName, 0);
 }
 
 std::string TVSTPlugin::GetParamLabel(std::int32_t i) {
-    std::int32_t result = 0;
-    std::string text = TextCall(vst2::effGetParamLabel, i, &result);
-    return result == 0 ? text : std::string();
+    return TextOnSuccess(vst2::effGetParamLabel, i);
 }
 
 std::string TVSTPlugin::GetParamDisplay(std::int32_t i) {
-    std::int32_t result = 0;
-    std::string text = TextCall(vst2::effGetParamDisplay, i, &result);
-    return result == 0 ? text : std::string();
+    return TextOnSuccess(vst2::effGetParamDisplay, i);
 }
 
 std::string TVSTPlugin::GetParamName(std::int32_t i) {
-    std::int32_t result = 0;
-    std::string text = TextCall(vst2::effGetParamName, i, &result);
-    return result == 0 ? text : std::string();
+    return TextOnSuccess(vst2::effGetParamName, i);
 }
 
 void TVSTPlugin::SetSampleRate(float rate) {

@@ -101,6 +101,8 @@ public:
 private:
     bool OpenInProcess(const std::string& FileName, bool showError);
     std::string TextCall(std::int32_t opcode, std::int32_t index, std::int32_t* result);
+    // The text, or nothing when the dispatcher answered non-zero.
+    std::string TextOnSuccess(std::int32_t opcode, std::int32_t index);
 };
 
 } // namespace tv

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -148,6 +149,37 @@ TEST_F(PluginOpen, TextWrappers) {
     gain->SetParameter(0, 0.25f);
     EXPECT_EQ(gain->GetParameter(0), 0.25f);
     EXPECT_EQ(gain->GetParamDisplay(0), "0.25");
+}
+
+TEST_F(PluginOpen, WrappersSendTheirOpcodes) {
+    TVSTPlugin* p = Open(PluginPath("gain"));
+    ASSERT_NE(p, nullptr);
+    MidiProgramName midiName{};
+    TVstPatchChunkInfo info{};
+    struct Case {
+        std::function<void()> call;
+        int opcode;
+    } cases[] = {
+        {[&] { p->MainsChanged(true); }, effMainsChanged},
+        {[&] { p->SetSampleRate(48000); }, effSetSampleRate},
+        {[&] { p->SetBlockSize(256); }, effSetBlockSize},
+        {[&] { p->SetBypass(true); }, effSetBypass},
+        {[&] { p->String2Parameter("0.3"); }, effString2Parameter},
+        {[&] { p->GetParameterProperties(0); }, effGetParameterProperties},
+        {[&] { p->GetMidiProgramName(midiName); }, effGetMidiProgramName},
+        {[&] { p->BeginLoadBank(info); }, effBeginLoadBank},
+        {[&] { p->BeginLoadProgram(info); }, effBeginLoadProgram},
+        {[&] { p->CanDo("x"); }, effCanDo},
+    };
+    for (const Case& c : cases) {
+        int before = ReadReport(*p).opcodeCounts[c.opcode];
+        c.call();
+        EXPECT_EQ(ReadReport(*p).opcodeCounts[c.opcode], before + 1) << c.opcode;
+    }
+    tvt::Report report = ReadReport(*p);
+    EXPECT_EQ(report.sampleRate, 48000.0f);
+    EXPECT_EQ(report.blockSize, 256);
+    EXPECT_EQ(report.bypass, 1);
 }
 
 TEST_F(PluginOpen, EditRectAndEditor) {
