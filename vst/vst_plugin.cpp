@@ -13,6 +13,8 @@
 #include <fstream>
 #include <link.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tv {
@@ -317,14 +319,26 @@ void TVSTPlugin::SaveChunk(const std::string& file) {
     void* data = nullptr;
     std::int32_t size = GetChunk(data, false);
     if (size < 0 || (size > 0 && !data)) size = 0;
-    // Written beside the target and renamed, so a failed write leaves no half file.
-    std::string temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), size);
-        if (!out.flush()) throw std::runtime_error("Could not write " + file);
+    // Written to a temporary file beside the target and renamed, so a failed write leaves no
+    // half-written file behind.
+    std::string temp = file + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) throw std::runtime_error("Could not write " + file);
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask); // the permissions of an ordinary new file
+    const char* bytes = static_cast<const char*>(data);
+    std::int32_t written = 0;
+    while (written < size) {
+        ssize_t n = write(fd, bytes + written, static_cast<std::size_t>(size - written));
+        if (n <= 0) break;
+        written += static_cast<std::int32_t>(n);
     }
-    std::filesystem::rename(temp, file);
+    bool ok = close(fd) == 0 && written == size && std::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        std::remove(temp.c_str());
+        throw std::runtime_error("Could not write " + file);
+    }
 }
 
 void TVSTPlugin::LoadChunk(const std::string& file) {

@@ -227,6 +227,7 @@ TEST_F(PluginOpen, ProgramsAndChunks) {
     std::string file = std::string(std::getenv("TMPDIR")) + "/bank.chunk";
     p->SaveChunk(file);
     EXPECT_EQ(std::filesystem::file_size(file), 16u);
+    EXPECT_THROW(p->SaveChunk(file + ".missing/bank.chunk"), std::runtime_error);
     const char changed[] = "OTHER-CHUNK-DATA";
     EXPECT_EQ(p->SetChunk(changed, 16, false), 1);
     p->LoadChunk(file);
