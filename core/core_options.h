@@ -6,6 +6,7 @@ namespace tv {
 
 struct CoreOptions {
     bool UseShortChords = false; // [Options] "Use Short Chords"
+    double InitialSilence = 0;   // silence before the song, in beats (other options)
 };
 
 CoreOptions& Options();
