@@ -1,6 +1,7 @@
 // The check for long stretches without any sound after a file is opened.
 #include "core/core_options.h"
 #include "core/song.h"
+#include "core/track_merge.h"
 #include "platform/format.h"
 #include "platform/ui_host.h"
 
@@ -12,22 +13,12 @@ namespace tv {
 bool TMidiIO::CheckEmptyBars(int size) {
     if (size == 0) return false;
     SongGlobals& song = Song();
-    struct Cursor {
-        const TrackEvents* Data;
-        size_t Pos;
-    };
-    std::vector<Cursor> cursors;
+    MergedTracks merged([](const TrackDataRec& ev) { return ev.Ctrl != kSysEx; });
     const int lastTrack = std::clamp(song.NumMidiTracks, 0, 255);
     for (int t = 1; t <= lastTrack; ++t) {
         const TrackInfoRec& ti = song.TrackInfo[static_cast<size_t>(t)];
-        if (!ti.Data.empty() && ti.Active) cursors.push_back({&ti.Data, 0});
+        if (!ti.Data.empty() && ti.Active) merged.Add(ti.Data);
     }
-    auto skipSysEx = [](Cursor& c) {
-        while (c.Pos < c.Data->size() && (*c.Data)[c.Pos].Ctrl == kSysEx)
-            ++c.Pos;
-    };
-    for (Cursor& c : cursors)
-        skipSysEx(c);
 
     const bool several = MultipleTimeSignatures && !TimeSignature.empty();
     int64_t gap = int64_t{size} * PPQN * (several ? TimeSignature.front().BeatsPerBar : BarSize);
@@ -35,17 +26,8 @@ bool TMidiIO::CheckEmptyBars(int size) {
     bool noteSeen = false;
     int64_t prevWhen = 0, soundingUntil = 0;
     bool result = false;
-    for (;;) {
-        Cursor* best = nullptr;
-        for (Cursor& c : cursors)
-            if (c.Pos < c.Data->size() &&
-                (!best || (*c.Data)[c.Pos].When < (*best->Data)[best->Pos].When))
-                best = &c;
-        if (!best) break;
-        const TrackDataRec& ev = (*best->Data)[best->Pos];
-        ++best->Pos;
-        skipSysEx(*best);
-
+    while (const TrackDataRec* next = merged.Next()) {
+        const TrackDataRec& ev = *next;
         while (several && nextSignature < TimeSignature.size() &&
                TimeSignature[nextSignature].When <= ev.When) {
             gap = int64_t{size} * PPQN * TimeSignature[nextSignature].BeatsPerBar;

@@ -1,5 +1,6 @@
 // Key detection: the key whose scale leaves out the fewest of the song's first notes.
 #include "core/song.h"
+#include "core/track_merge.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -24,34 +25,18 @@ constexpr Scale kScales[3] = {{"major", {0, 2, 4, 5, 7, 9, 11}},
 // The first notes of the melodic tracks merged by tick (ties to the lower track).
 std::vector<uint8_t> FirstMelodicNotes() {
     SongGlobals& song = Song();
-    struct Cursor {
-        const TrackEvents* Data;
-        size_t Pos;
-    };
-    std::vector<Cursor> cursors;
+    MergedTracks merged([](const TrackDataRec& ev) { return ev.Ctrl == kNoteOn; });
     const int last = std::clamp(song.NumMidiTracks, 0, 255);
     for (int t = 1; t <= last; ++t) {
         const TrackInfoRec& ti = song.TrackInfo[static_cast<size_t>(t)];
         if (ti.NumNotes > 0 && ti.DefMidiChnl >= 0 && ti.DefMidiChnl <= 15 && ti.DefMidiChnl != 9)
-            cursors.push_back({&ti.Data, 0});
+            merged.Add(ti.Data);
     }
-    auto nextNote = [](Cursor& c) {
-        while (c.Pos < c.Data->size() && (*c.Data)[c.Pos].Ctrl != kNoteOn)
-            ++c.Pos;
-    };
-    for (Cursor& c : cursors)
-        nextNote(c);
     std::vector<uint8_t> keys;
     while (keys.size() < kMaxNotes) {
-        Cursor* best = nullptr;
-        for (Cursor& c : cursors)
-            if (c.Pos < c.Data->size() &&
-                (!best || (*c.Data)[c.Pos].When < (*best->Data)[best->Pos].When))
-                best = &c;
-        if (!best) break;
-        keys.push_back((*best->Data)[best->Pos].Note);
-        ++best->Pos;
-        nextNote(*best);
+        const TrackDataRec* ev = merged.Next();
+        if (!ev) break;
+        keys.push_back(ev->Note);
     }
     return keys;
 }

@@ -127,7 +127,8 @@ bool ChunkWriter::Payload(const TrackDataRec& ev, int track) {
     };
     switch (ev.Ctrl) {
     case kNoteOn:
-        put({0x90u | Chan(ev), Data7(ev.Note), Data7(ev.Vel)});
+        // a note-on of velocity 0 would read back as a note-off
+        put({0x90u | Chan(ev), Data7(ev.Note), std::max<uint32_t>(Data7(ev.Vel), 1)});
         return true;
     case 0x80:
     case kKeyPressure:

@@ -40,6 +40,17 @@ protected:
         Bytes b = ReadBytes(path);
         return {b.begin(), b.end()};
     }
+    // A save of the target that fails with one box and leaves the old file and nothing else.
+    void ExpectFailedSave(const std::string& target, const std::string& caption) {
+        ScriptedUi ui;
+        std::string name = target;
+        EXPECT_FALSE(Io().SaveFile(name, false, false, false));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].caption, caption);
+        EXPECT_EQ(ui.shown[0].text, "Could not write file " + target);
+        EXPECT_EQ(ReadText(target), "OLD");
+        EXPECT_EQ(Listing(), std::vector<std::string>{"song.mid"});
+    }
     std::vector<std::string> Listing() {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder))
@@ -360,14 +371,7 @@ TEST_F(Writer, FailingRenameRestoresTheOldFile) {
             return EACCES;
         return real.Rename(from, to);
     };
-    ScriptedUi ui;
-    std::string name = target;
-    EXPECT_FALSE(Io().SaveFile(name, false, false, false));
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].caption, "Could not rename temporary file.");
-    EXPECT_EQ(ui.shown[0].text, "Could not write file " + target);
-    EXPECT_EQ(ReadText(target), "OLD");
-    EXPECT_EQ(Listing(), std::vector<std::string>{"song.mid"});
+    ExpectFailedSave(target, "Could not rename temporary file.");
 }
 
 TEST_F(Writer, FailingWriteAndCrossDeviceRename) {
@@ -376,16 +380,7 @@ TEST_F(Writer, FailingWriteAndCrossDeviceRename) {
     WriteText(folder + "song.mid", "OLD");
     const std::string target = folder + "song.mid";
     SaveFileOps().WriteFile = [](const std::string&, const Bytes&) { return false; };
-    {
-        ScriptedUi ui;
-        std::string name = target;
-        EXPECT_FALSE(Io().SaveFile(name, false, false, false));
-        ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].caption, "Exception encountered.");
-        EXPECT_EQ(ui.shown[0].text, "Could not write file " + target);
-        EXPECT_EQ(ReadText(target), "OLD");
-        EXPECT_EQ(Listing(), std::vector<std::string>{"song.mid"});
-    }
+    ExpectFailedSave(target, "Exception encountered.");
     // the temporary file in the temporary folder, moved by a copy
     SaveFileOps() = DefaultSaveFileOps();
     MidiSaveFileOps real = DefaultSaveFileOps();
