@@ -74,6 +74,19 @@ TEST_F(Writer, HeaderAndNoteOffAfterTheNoteOnOfTheSameTick) {
                                   60,   0,    0x60, 0x80, 60,   0,    0x00, 0xFF, 0x2F, 0x00}));
 }
 
+TEST_F(Writer, NoteOfVelocityZeroStaysANote) {
+    Tracks({0});
+    T(1).Data = {NoteEv(0, 0, 60, 0, 10)};
+    EXPECT_EQ(Chunk(Save()), (Bytes{0, 0x90, 60, 1, 10, 0x80, 60, 0, 0, 0xFF, 0x2F, 0}));
+}
+
+TEST_F(Writer, HeadlessSaveDialogCancels) {
+    Tracks({0});
+    std::string name = folder + "a.mid";
+    EXPECT_FALSE(Io().SaveFile(name, true, true, false));
+    EXPECT_FALSE(fs::exists(name));
+}
+
 TEST_F(Writer, NoteOffsOfEqualTicksLeaveInTheOrderOfTheirNotes) {
     Tracks({0});
     T(1).Data = {NoteEv(0, 0, 60, 100, 20), NoteEv(5, 0, 64, 100, 15), NoteEv(6, 0, 67, 100, 4)};
@@ -101,6 +114,9 @@ TEST_F(Writer, EventBytesTable) {
         {"pitch bend", BendEv(0, 5, 8191), {0xE5, 0x7F, 0x7F}},
         {"sysex", sysex, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}},
         {"sequence number", MetaEv(0, 0x00, 0x1234), {0xFF, 0x00, 0x02, 0x12, 0x34}},
+        {"sequence number read as text",
+         MetaEv(0, 0x00, 0, 1),
+         {0xFF, 0x00, 4, 'C', 'a', 'f', 0xE9}},
         {"text", MetaEv(0, 0x01, 0), {0xFF, 0x01, 4, 'C', 'a', 'f', 0xE9}},
         {"lyric as text", MetaEv(0, 0x05, 1), {0xFF, 0x01, 3, 'l', 'a', 0x80}},
         {"copyright", MetaEv(0, 0x02, 0), {0xFF, 0x02, 4, 'C', 'a', 'f', 0xE9}},
