@@ -17,7 +17,7 @@ constexpr uint16_t kCp1252High[32] = {
 
 uint8_t Cp1252Byte(uint32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<uint8_t>(cp);
-    if (cp >= 0x80 && cp <= 0x9F) return static_cast<uint8_t>(cp); // unassigned bytes kept
+    if (cp >= 0x80 && cp <= 0x9F) return static_cast<uint8_t>(cp); // C1 controls: their byte
     for (int i = 0; i < 32; ++i)
         if (kCp1252High[i] == cp) return static_cast<uint8_t>(0x80 + i);
     return '?';

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <numeric>
@@ -394,7 +395,8 @@ void Analysis::Layers(int t) {
         if (l == t || layer.ParentTrack != t) continue;
         std::vector<TProgsRec> old = std::move(layer.Progs);
         const size_t n = std::min<size_t>(parent.numProgs, parent.Progs.size());
-        layer.Progs.assign(parent.Progs.begin(), parent.Progs.begin() + static_cast<long>(n));
+        layer.Progs.assign(parent.Progs.begin(),
+                           parent.Progs.begin() + static_cast<std::ptrdiff_t>(n));
         layer.numProgs = static_cast<uint16_t>(n);
         for (TProgsRec& p : layer.Progs)
             for (const TProgsRec& o : old)

@@ -392,6 +392,22 @@ TEST_F(Analysis, LayerTracksCopyTheirParentsPrograms) {
     EXPECT_NE(std::find(buttons.begin(), buttons.end(), 2), buttons.end());
 }
 
+TEST_F(Analysis, WindowHooksOnlyForTheSongObject) {
+    Tracks({0});
+    T(1).Data = {NoteEv(0, 0, 60, 100, 10)};
+    int redraws = 0, buttons = 0;
+    Hooks().UpdateAllNotes = [&] { ++redraws; };
+    Hooks().CreateTrackButtons = [&](int) { ++buttons; };
+    TMidiIO other; // e.g. an arrangement read into an object of its own
+    other.AnalyzeTracks(0, true);
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(buttons, 0);
+    EXPECT_EQ(T(1).NumNotes, 1);
+    Io().AnalyzeTracks(0, true);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(buttons, 1);
+}
+
 TEST_F(Analysis, StatusTextAndPreviewPercussion) {
     ScriptedUi ui;
     Tracks({0, 1});
