@@ -152,26 +152,29 @@ inline float LfoVolume(int depth, float lfo) {
     return std::pow(10.0f, float(depth) * lfo / 200.0f);
 }
 
-// One sample of the vibrato LFO (it runs whether or not it has depth). true when its output
-// changed.
-inline bool VibLfoStep(WNoteWaveRec& v, uint32_t j) {
-    if (j < v.WdelayVibLFO) return false;
-    const float old = v.WVibLFO;
-    v.WVibLFO = StepLfo(v.WVibLFOTick, v.WVibLFOfactor);
-    if (v.WVibLFO == old) return false;
-    if (v.WVibLFOToVol != 0) v.WVolumeVibLFOValue = LfoVolume(v.WVibLFOToVol, v.WVibLFO);
+// One sample of an LFO from its delay on: the phase step, and with a volume depth (centibels) the
+// tremolo gain whenever the output changed. true when the output changed.
+inline bool LfoSample(uint32_t j, uint32_t delay, uint32_t& tick, uint32_t factor, float& out,
+                      int volumeDepth, float& volume) {
+    if (j < delay) return false;
+    const float old = out;
+    out = StepLfo(tick, factor);
+    if (out == old) return false;
+    if (volumeDepth != 0) volume = LfoVolume(volumeDepth, out);
     return true;
 }
 
-// One sample of the modulation LFO (only for voices with depth to pitch, cut-off or volume).
-// true when its output changed: the cut-off needs recomputing.
+// The vibrato LFO runs whether or not it has depth.
+inline bool VibLfoStep(WNoteWaveRec& v, uint32_t j) {
+    return LfoSample(j, v.WdelayVibLFO, v.WVibLFOTick, v.WVibLFOfactor, v.WVibLFO, v.WVibLFOToVol,
+                     v.WVolumeVibLFOValue);
+}
+
+// The modulation LFO runs only for voices with depth to pitch, cut-off or volume; a changed
+// output means the cut-off needs recomputing.
 inline bool ModLfoStep(WNoteWaveRec& v, uint32_t j) {
-    if (j < v.WdelayModLFO) return false;
-    const float old = v.WModLFO;
-    v.WModLFO = StepLfo(v.WModLFOTick, v.WModLFOfactor);
-    if (v.WModLFO == old) return false;
-    if (v.WModLFOToVolume != 0) v.WVolumeModLFOValue = LfoVolume(v.WModLFOToVolume, v.WModLFO);
-    return true;
+    return LfoSample(j, v.WdelayModLFO, v.WModLFOTick, v.WModLFOfactor, v.WModLFO,
+                     v.WModLFOToVolume, v.WVolumeModLFOValue);
 }
 
 } // namespace tv::engine
