@@ -30,30 +30,31 @@ inline bool WalkDecayTable(TEnvelope& e, uint16_t& ix, int32_t step) {
 }
 
 // One sample of the volume envelope while the key is down, held or short. false: the voice ends.
+// The phase tests are grouped so that the usual decay step takes few branches.
 inline bool VolEnvKeyDown(WNoteWaveRec& v, uint32_t j, float envelopeFloor) {
     TEnvelope& e = v.WVolEnv;
-    if (j < e.Delay) return true;
-    if (j < e.Attack) {
-        if (e.AttackStep < 0) {
-            e.Envelope += e.AttackStepS;
-        } else if (e.CountStep > 0) {
-            --e.CountStep;
-        } else {
-            if (v.WVolEnvIx < kAttackCurveSize - 1)
-                e.Envelope = Tables().AttackCurve[v.WVolEnvIx++];
-            e.CountStep = e.AttackStep;
+    if ((j <= e.Attack) | (j < e.Delay)) [[unlikely]] {
+        if (j < e.Delay) return true;
+        if (j < e.Attack) {
+            if (e.AttackStep < 0) {
+                e.Envelope += e.AttackStepS;
+            } else if (e.CountStep > 0) {
+                --e.CountStep;
+            } else {
+                if (v.WVolEnvIx < kAttackCurveSize - 1)
+                    e.Envelope = Tables().AttackCurve[v.WVolEnvIx++];
+                e.CountStep = e.AttackStep;
+            }
+            return true;
         }
-        return true;
-    }
-    if (j == e.Attack) {
-        e.Envelope = 1;
+        e.Envelope = 1; // j = Attack
         v.WVolEnvIx = 0;
         e.CountStep = e.DecayStep;
         return true;
     }
-    if (e.Sustain >= 1 || j <= e.Hold) return true;
-    if (e.Envelope < envelopeFloor) return false;
-    if (e.Envelope <= e.Sustain) {
+    if ((e.Sustain >= 1) | (j <= e.Hold)) return true;
+    if ((e.Envelope < envelopeFloor) | (e.Envelope <= e.Sustain)) [[unlikely]] {
+        if (e.Envelope < envelopeFloor) return false;
         e.Sustain = 1; // reached: later pieces do not decay again
         return true;
     }
