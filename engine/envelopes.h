@@ -13,7 +13,7 @@ namespace tv::engine {
 constexpr int kEnvLastIndex = kEnvDecaySize - 1;
 
 // Moves the envelope one table step (or several when step < 0) along EnvDecayTable; false when
-// the walk passed the table's end. countStep counts the samples of a step.
+// the walk passed the table's end. e.CountStep counts down the samples of one step.
 inline bool WalkDecayTable(TEnvelope& e, uint16_t& ix, int32_t step) {
     const LookupTables& t = Tables();
     if (step < 0) {
