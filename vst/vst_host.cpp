@@ -1,0 +1,110 @@
+#include "vst/vst_host.h"
+
+#include "vst/host_time_info.h"
+#include "vst/vst_plugin.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+namespace tv {
+
+TfVSTHost& fVSTHost() {
+    static TfVSTHost host;
+    return host;
+}
+
+TVSTPluginList& VSTPlugins() {
+    static TVSTPluginList plugins;
+    return plugins;
+}
+
+TVSTPlugin* TVSTPluginList::Add(std::unique_ptr<TVSTPlugin> plugin) {
+    std::unique_lock guard(lock_);
+    items_.push_back(std::move(plugin));
+    return items_.back().get();
+}
+
+void TVSTPluginList::Remove(TVSTPlugin* plugin) {
+    std::unique_ptr<TVSTPlugin> removed;
+    {
+        std::unique_lock guard(lock_);
+        auto it = std::find_if(items_.begin(), items_.end(),
+                               [plugin](const auto& item) { return item.get() == plugin; });
+        if (it == items_.end()) return;
+        removed = std::move(*it);
+        items_.erase(it);
+    }
+}
+
+std::vector<std::unique_ptr<TVSTPlugin>> TVSTPluginList::TakeAll() {
+    std::unique_lock guard(lock_);
+    return std::exchange(items_, {});
+}
+
+TVSTPlugin* TVSTPluginList::FindByEffect(const vst2::AEffect* effect) const {
+    std::shared_lock guard(lock_);
+    for (const auto& item : items_)
+        if (item->PVSTEffect == effect) return item.get();
+    return nullptr;
+}
+
+std::size_t TVSTPluginList::Count() const {
+    std::shared_lock guard(lock_);
+    return items_.size();
+}
+
+TVSTPlugin* TVSTPluginList::At(std::size_t index) const {
+    std::shared_lock guard(lock_);
+    return index < items_.size() ? items_[index].get() : nullptr;
+}
+
+void TfVSTHost::FormCreate() {
+    VendorString.clear();
+    ProductString.clear();
+    VendorVersion = 0;
+    AutoIdle = false;
+    BlockSize = 0;
+    HostVersion = 0;
+    HostTempo = 0;
+    SampleRate = 0;
+    BridgeHWND = 0;
+    VSTMagic = vst2::kEffectMagic;
+}
+
+void TfVSTHost::FormDestroy() {
+    for (auto& plugin : VSTPlugins().TakeAll()) {
+        // One failing window or plug-in must not keep the others open.
+        try {
+            if (plugin->EditWindow) {
+                MsgHandle window = std::exchange(plugin->EditWindow, 0);
+                SendMsg(window, WM_CLOSE, 0, 0);
+            }
+        } catch (...) {
+        }
+        try {
+            plugin.reset();
+        } catch (...) {
+        }
+    }
+    BridgeHWND = 0;
+}
+
+void TfVSTHost::SetSampleRate(int rate) {
+    HostTimeInfo().sampleRate = rate;
+    SampleRate = rate;
+}
+
+void TfVSTHost::SetBlockSize(int size) {
+    BlockSize = size;
+}
+
+bool TfVSTHost::LoadBridge() {
+    return IsSink(BridgeHWND);
+}
+
+vst2::AEffect* TfVSTHost::OpenVST(const std::string&) {
+    return nullptr;
+}
+
+} // namespace tv

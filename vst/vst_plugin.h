@@ -1,0 +1,108 @@
+// One hosted VST 2.x plug-in: loading the library and calling its entry, the dispatcher calls
+// the program uses, parameter access, audio processing and the chunk helpers. Every dispatcher
+// call goes through VSTDispatch, which masks floating-point exceptions and swallows a throwing
+// plug-in's exception.
+#pragma once
+#include "platform/message_sink.h"
+#include "vst/abi/vst2.h"
+#include "vst/dll_type.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tv {
+
+class TVSTPlugin {
+public:
+    TVSTPlugin() = default;
+    virtual ~TVSTPlugin();
+    TVSTPlugin(const TVSTPlugin&) = delete;
+    TVSTPlugin& operator=(const TVSTPlugin&) = delete;
+
+    // aDLLType TINVALID: the type is read from the file. showError allows error boxes.
+    bool Open(const std::string& FileName, TDLLType aDLLType, bool showError);
+    // Closes the plug-in; the object can be opened again.
+    void CloseEffect();
+
+    virtual std::int32_t VSTDispatch(std::int32_t opcode, std::int32_t index = 0,
+                                     std::intptr_t value = 0, void* ptr = nullptr, float opt = 0);
+
+    // Direct calls of the process functions; a missing function leaves outputs untouched.
+    void Process(float** inputs, float** outputs, std::int32_t frames);
+    void ProcessReplacing(float** inputs, float** outputs, std::int32_t frames);
+    void SetParameter(std::int32_t index, float value);
+    float GetParameter(std::int32_t index);
+
+    void SetProgram(std::int32_t n);
+    std::int32_t GetProgram();
+    void SetProgramName(const std::string& name);
+    std::string GetProgramName();
+    std::string GetParamLabel(std::int32_t i);
+    std::string GetParamDisplay(std::int32_t i);
+    std::string GetParamName(std::int32_t i);
+    void SetSampleRate(float rate);
+    void SetBlockSize(std::int32_t n);
+    void MainsChanged(bool on);
+    vst2::ERect GetEditRect();
+    std::int32_t EditOpen(void* window);
+    void EditClose();
+    void EditIdle();
+    // p receives the plug-in's own buffer; the result is its size in bytes.
+    std::int32_t GetChunk(void*& p, bool isPreset);
+    std::int32_t SetChunk(const void* data, std::int32_t size, bool isPreset);
+    void ProcessEvents(vst2::VstEvents* events);
+    void String2Parameter(const std::string& text);
+    std::int32_t GetProgramNameIndexed(std::int32_t category, std::int32_t n, char* buffer);
+    void SetBypass(bool on);
+    std::string GetEffectName();
+    std::string GetVendorString();
+    std::string GetProductString();
+    std::int32_t GetVendorVersion();
+    std::int32_t VendorSpecific(std::int32_t index, std::intptr_t value, void* ptr, float opt);
+    std::int32_t CanDo(const std::string& text);
+    vst2::VstParameterProperties GetParameterProperties(std::int32_t i);
+    std::int32_t GetVstVersion();
+    std::int32_t GetMidiProgramName(vst2::MidiProgramName& record);
+    void BeginLoadBank(vst2::TVstPatchChunkInfo& chunkInfo);
+    void BeginLoadProgram(vst2::TVstPatchChunkInfo& chunkInfo);
+    // The bank chunk to a new file, and back from one (throws when the file is missing).
+    void SaveChunk(const std::string& file);
+    void LoadChunk(const std::string& file);
+
+    void* FDLLHandle = nullptr;
+    std::string FVSTFileName;
+    std::int32_t FnumInputs = 0;
+    std::int32_t FnumOutputs = 0;
+    std::int32_t FnumPrograms = 0;
+    std::int32_t FnumParams = 0;
+    std::int32_t Fversion = 0;
+    std::string FuID;
+    bool FEditOpen = false;
+    std::uint16_t BridgeID = 0;
+    std::uint16_t Instance = 0;
+    std::int16_t Bus = 0;
+    MsgHandle EditWindow = 0; // the editor window's message handle, 0 when none
+    bool UseBridge = false;
+    bool BridgeIsValid = false;
+    bool inUse = false;
+    bool isSynth = false;
+    bool hasProgChunks = false;
+    bool CanReplacing = false;
+    bool HasEditor = false;
+    bool isVST3 = false;
+    TDLLType DLLType = T32BIT;
+    vst2::AEffect* PVSTEffect = nullptr;
+    std::int16_t xpos = 0;
+    std::int16_t ypos = 0;
+    bool chk = false;
+    bool replace = false;
+    std::int16_t MixVal = 0;
+
+private:
+    bool OpenInProcess(const std::string& FileName, bool showError);
+    std::string TextCall(std::int32_t opcode, std::int32_t index, std::int32_t* result);
+    // The text, or nothing when the dispatcher answered non-zero.
+    std::string TextOnSuccess(std::int32_t opcode, std::int32_t index);
+};
+
+} // namespace tv
