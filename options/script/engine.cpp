@@ -3,6 +3,9 @@
 #include "options/script/expressions.h"
 #include "options/script/parser.h"
 
+#include <new>
+#include <variant>
+
 namespace tv::script {
 
 Engine::Engine() : hosts_(std::make_unique<HostTable>()) {
@@ -24,7 +27,12 @@ void Engine::registerConstant(std::string name, Value value) {
 
 std::optional<Error> Engine::compile(std::string_view source) {
     program_.reset();
-    auto result = compileUnit(source, *hosts_);
+    std::variant<std::unique_ptr<Program>, CompileError> result;
+    try {
+        result = compileUnit(source, *hosts_);
+    } catch (const std::bad_alloc&) {
+        return Error{"Out of memory", {}, 0};
+    }
     if (auto* error = std::get_if<CompileError>(&result))
         return Error{error->message, {}, error->line};
     program_ = std::move(std::get<std::unique_ptr<Program>>(result));

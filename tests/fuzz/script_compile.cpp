@@ -8,10 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tv::script::Engine engine;
-    engine.registerRoutine("Log", 1, 1, [](std::span<const tv::script::Value>) {
-        return tv::script::HostResult();
-    });
+    engine.registerRoutine(
+        "Log", 1, 1, [](std::span<const tv::script::Value>) { return tv::script::HostResult(); });
     auto error = engine.compile(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (error && error->line < 1) __builtin_trap(); // every compile error names its line
+    // Every compile error names its line.
+    if (error && error->line < 1 && error->message != "Out of memory") __builtin_trap();
     return 0;
 }
