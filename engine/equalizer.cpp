@@ -1,5 +1,12 @@
 #include "engine/equalizer.h"
 
+#include "engine/effect_values.h"
+#include "engine/reverb_settings.h"
+#include "platform/ini_file.h"
+
+#include <algorithm>
+#include <string>
+
 namespace tv {
 
 void TEqualizer::Init(int8_t midiChnl) {
@@ -70,6 +77,44 @@ void TEqualizer::Process(float* Left, float* Right) {
         fEQsR[i].Process(Right, sampleframes);
         fEQsL[i].Process(Left, sampleframes);
     }
+}
+
+namespace {
+constexpr const char* kEqSection = "Equalizer10";
+}
+
+// Gains beyond the dialog's range of +-15 dB are limited when read.
+void TEqualizer::GetFromArrangement(const MemIniFile& ini) {
+    const std::string key = ReverbKey(MidiChnl);
+    if (!ini.ValueExists(kEqSection, key)) {
+        ClearBands();
+        Enabled = false;
+        return;
+    }
+    const auto parts = SplitValues(ini.ReadString(kEqSection, key));
+    if (parts.size() != kBands + 1) {
+        GotFromArr = false;
+        return;
+    }
+    for (int i = 0; i < kBands; ++i) {
+        GainsFromArr[i] = static_cast<int8_t>(std::clamp(IntOr(parts[i], 0), -15, 15));
+        SetGain(static_cast<int8_t>(i), GainsFromArr[i]);
+    }
+    Enabled = parts[kBands] == "1";
+    GotFromArr = true;
+}
+
+void TEqualizer::SaveInArrangement(MemIniFile& ini) const {
+    const std::string key = ReverbKey(MidiChnl);
+    if (std::all_of(Gains.begin(), Gains.end(), [](int8_t g) { return g == 0; })) {
+        ini.DeleteKey(kEqSection, key);
+        return;
+    }
+    std::string value;
+    for (int8_t g : Gains)
+        value += std::to_string(g) + ",";
+    value += Enabled ? "1" : "0";
+    ini.WriteString(kEqSection, key, value);
 }
 
 std::array<TEqualizer, 65>& Equalizers() {

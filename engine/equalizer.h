@@ -9,6 +9,8 @@
 
 namespace tv {
 
+class MemIniFile;
+
 struct TEqualizer {
     static constexpr int kBands = 10;
     // Centre frequencies at 44100 Hz; they move with the output rate.
@@ -34,6 +36,10 @@ struct TEqualizer {
     void SetGain(int8_t band, int8_t gain);
     void SetSampleRate(int rate);
     void Process(float* Left, float* Right);
+
+    // Section "Equalizer10" of the arrangement, key "Default" or "Chnl n".
+    void GetFromArrangement(const MemIniFile& ini);
+    void SaveInArrangement(MemIniFile& ini) const;
 };
 
 // The 65 equalizers: index 0 the main output, 1..64 MIDI channels 0..63.

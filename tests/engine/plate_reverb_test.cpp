@@ -32,6 +32,23 @@ TEST(PlateReverb, LengthsAndTapsFollowRateAndSize) {
     }
 }
 
+// An impulse into the left early line comes out of the line after its whole length (3925
+// samples at 44.1 kHz); taps are read after the step, so tap k sees it length - position - 1
+// samples later.
+TEST(PlateReverb, EarlyReflectionTimes) {
+    TMVerb verb;
+    verb.SetRateAndSize(44100, 64);
+    TTapLine& line = verb.earlyReflectionsDelayL;
+    std::vector<int> arrivals(8, -1);
+    for (int n = 0; n <= 4000; ++n) {
+        float out = line.Delay(n == 0 ? 1.0f : 0.0f);
+        if (out != 0 && arrivals[1] < 0) arrivals[1] = n;
+        for (int k = 2; k <= 7; ++k)
+            if (line.Tap(k) != 0 && arrivals[k] < 0) arrivals[k] = n;
+    }
+    EXPECT_EQ(arrivals, (std::vector<int>{-1, 3925, 3046, 2958, 2363, 2209, 2098, 872}));
+}
+
 TEST(PlateReverb, PresetParameters) {
     TMVerb verb;
     verb.SelectProgram(1);
