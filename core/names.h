@@ -1,0 +1,21 @@
+// Names shown for notes, drum kits and controllers, and the white keys of a keyboard.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tv {
+
+// Pitch-class name of note mod 12, no octave ("C", "C#" ...).
+std::string NoteName(int32_t note);
+// NoteName followed by note div 12 (60 -> "C5").
+std::string LongNoteName(int32_t note);
+// The GM/GS drum kit of a program number; "Unk perc set" for any other.
+std::string DrumPatch(int32_t program);
+// The key of the index-th white key counted from key 0; 0 for a negative index.
+uint8_t GetWhiteKey(int32_t index);
+
+// Names of the MIDI controllers 0..127.
+extern const std::array<const char*, 128> ControllerNames;
+
+} // namespace tv
