@@ -1,8 +1,8 @@
 #include "vst/fx_files.h"
 
+#include "platform/file_util.h"
 #include "platform/ui_host.h"
 #include "vst/byte_stream.h"
-#include "vst/replace_file.h"
 #include "vst/vst_plugin.h"
 
 #include <algorithm>
@@ -153,7 +153,9 @@ bool TVSTPlugin::SavePreset(const std::string& FileName) {
     TMemoryStream stream;
     SavePreset(stream);
     if (!PVSTEffect) return false;
-    return WriteFileReplacing(FileName, stream.Bytes().data(), stream.Bytes().size());
+    const auto& bytes = stream.Bytes();
+    return WriteFileAtomic(
+        FileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool TVSTPlugin::LoadPreset(TByteStream& Stream) {

@@ -1,9 +1,9 @@
 #include "vst/vst_plugin.h"
 
+#include "platform/file_util.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 #include "vst/host_callback.h"
-#include "vst/replace_file.h"
 #include "vst/secure_fpu.h"
 #include "vst/vst_host.h"
 
@@ -317,8 +317,8 @@ void TVSTPlugin::SaveChunk(const std::string& file) {
     void* data = nullptr;
     std::int32_t size = GetChunk(data, false);
     if (size < 0 || (size > 0 && !data)) size = 0;
-    if (!WriteFileReplacing(file, data, static_cast<std::size_t>(size)))
-        throw std::runtime_error("Could not write " + file);
+    std::string_view bytes(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    if (!WriteFileAtomic(file, bytes)) throw std::runtime_error("Could not write " + file);
 }
 
 void TVSTPlugin::LoadChunk(const std::string& file) {

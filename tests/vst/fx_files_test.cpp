@@ -1,5 +1,6 @@
 // Program (FXP) and bank (FXB) files with the tvt_fx test plug-ins: the bytes written against
 // golden files made by tests/data/make_fx_files.py, round trips, and the refusal of bad files.
+#include "platform/file_util.h"
 #include "tests/vst/fx_test_support.h"
 #include "vst/byte_stream.h"
 #include "vst/fx_files.h"
@@ -337,6 +338,12 @@ TEST_F(FxFiles, SavingReplacesTheFileThroughATemporaryOne) {
         ++entries;
     EXPECT_EQ(entries, 1u);
     EXPECT_FALSE(p->SavePreset(folder + "/missing/p.fxp"));
+    // A write that fails leaves the old file as it was.
+    SetValues(*p, {0.5f, 0.5f, 0.5f});
+    std::vector<std::uint8_t> before = ReadBytes(file);
+    FailNextFileWrites(1);
+    EXPECT_FALSE(p->SavePreset(file));
+    EXPECT_EQ(ReadBytes(file), before);
 }
 
 TEST_F(FxFiles, ClosedPluginDoesNothing) {
