@@ -118,7 +118,9 @@ TEST_F(TimGm6mb, SampleHeadersAgreeWithSf2dump) {
         EXPECT_EQ(s.OriginalKey, p.key);
         EXPECT_EQ(static_cast<uint8_t>(s.Correction), p.correction);
         EXPECT_EQ(s.SampleType, PeerType(p.type));
-        if (s.SampleLink) EXPECT_EQ(s.SampleLink->Indx, p.link);
+        if (s.SampleLink) {
+            EXPECT_EQ(s.SampleLink->Indx, p.link);
+        }
     }
 }
 
