@@ -150,6 +150,7 @@ void Sf2Walker::GetInfoStr(std::string& target, uint32_t limit, const char* name
     uint32_t size = U32();
     if (size > limit) throw ReadFailure{Format("Bad %s string size!", name)};
     if (remaining < static_cast<int64_t>(size) + 4) throw ReadFailure{""};
+    if (f_.Position() + static_cast<int64_t>(size) > f_.Size()) throw ReadFailure{""};
     std::string text(size, '\0');
     Bytes(text.data(), size);
     text.resize(std::strlen(text.c_str()));

@@ -105,6 +105,13 @@ std::vector<BadFile> BadFiles() {
     Sf2Builder engine = SmallBank();
     engine.info.push_back({"isng", Bytes(258, 'e')});
     files.push_back({"engine over 256", engine.Build(), ": Bad sound engine string size!"});
+    Sf2Builder huge = SmallBank();
+    huge.info.push_back({"IXYZ", Bytes(8)});
+    Bytes hugeBytes = huge.Build();
+    const size_t infoSizePos = 16, xyzSizePos = 12 + huge.InfoList().size() - 12;
+    hugeBytes[infoSizePos + 3] = 0x7F; // the INFO list claims 2 GB
+    hugeBytes[xyzSizePos + 3] = 0x70;  // and an entry nearly as much
+    files.push_back({"INFO entry beyond the file", hugeBytes, ": "});
     Bytes truncated = ok.Build();
     truncated.resize(truncated.size() - 30);
     files.push_back({"pdta cut short", truncated, ": "});

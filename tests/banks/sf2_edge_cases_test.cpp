@@ -306,6 +306,79 @@ const Case kCases[] = {
          }
          EXPECT_EQ(bank.AllSamples[4]->NumSamples, 0u);
      }},
+    {"24-bit data of a 2.04 bank",
+     [] {
+         Sf2Builder b = OneSampleBank();
+         b.info[0].second = Sf2Builder::Version(2, 4);
+         b.sdtaExtra = {test::Chunk("sm24", Bytes(32))};
+         return b.Build();
+     },
+     [](TSf2Riff& bank, test::ScriptedUi& ui) {
+         EXPECT_EQ(bank.FileType, ftype::Sf2);
+         EXPECT_EQ(bank.SampleChunkSize, 64);
+         EXPECT_EQ(bank.SampleFPos24, bank.SampleFPos + 64 + 8);
+         EXPECT_TRUE(ui.shown.empty());
+         EXPECT_EQ(bank.AllSamples.size(), 1u);
+     }},
+    {"24-bit data of the wrong size warn and reading goes on",
+     [] {
+         Sf2Builder b = OneSampleBank();
+         b.info[0].second = Sf2Builder::Version(2, 4);
+         b.sdtaExtra = {test::Chunk("sm24", Bytes(20))};
+         return b.Build();
+     },
+     [](TSf2Riff& bank, test::ScriptedUi& ui) {
+         EXPECT_EQ(bank.FileType, ftype::Sf2);
+         EXPECT_EQ(ui.Texts(), std::vector<std::string>{"SF2: Aargghhh!!!"});
+         EXPECT_EQ(bank.AllSamples.size(), 1u);
+     }},
+    {"INFO strings up to their limits and unknown entries",
+     [] {
+         Sf2Builder b = OneSampleBank();
+         b.info.push_back({"ICOP", Bytes(256, 'c')});
+         b.info.push_back({"ICMT", Bytes(65536, 'm')});
+         b.info.push_back({"IXYZ", test::ZText("skipped")});
+         b.info.push_back({"iver", Bytes{3, 0, 7, 0, 9, 9}});
+         b.info.push_back({"IENG", test::ZText("Eng")});
+         return b.Build();
+     },
+     [](TSf2Riff& bank, test::ScriptedUi& ui) {
+         EXPECT_TRUE(ui.shown.empty());
+         EXPECT_EQ(bank.ICOP, std::string(256, 'c'));
+         EXPECT_EQ(bank.ICMT.size(), 65536u);
+         EXPECT_EQ(bank.iver.wMajor, 3);
+         EXPECT_EQ(bank.iver.wMinor, 7);
+         EXPECT_EQ(bank.IENG, "Eng");
+         EXPECT_EQ(bank.ISNG, "EMU8000");
+     }},
+    {"sample copy and wave publication", nullptr,
+     [](TSf2Riff&, test::ScriptedUi&) {
+         RSampleData a, b;
+         a.NumSamples = 10;
+         a.SName = "Src";
+         a.Indx = 4;
+         a.sampleFile = TsampleFile{128, 3, 4, "x.wav", true, TFileTypes::WAV};
+         ASSERT_TRUE(a.SetWave(std::make_unique<TWaveArr>(10, int16_t(5))));
+         EXPECT_FALSE(a.SetWave(std::make_unique<TWaveArr>(3)));
+         EXPECT_EQ(a.Wave()->size(), 10u);
+         CopySampleData(b, a);
+         EXPECT_EQ(b.NumSamples, 10u);
+         EXPECT_EQ(b.SName, "Src");
+         EXPECT_EQ(b.Indx, 0);
+         EXPECT_EQ(b.Wave(), nullptr);
+         ASSERT_TRUE(b.sampleFile.has_value());
+         EXPECT_EQ(b.sampleFile->FPos, 128);
+         b.sampleFile->sFilename = "y.wav"; // each sample holds its own record
+         EXPECT_EQ(a.sampleFile->sFilename, "x.wav");
+     }},
+    {"ClearBank empties the lists and keeps the stream", [] { return OneSampleBank().Build(); },
+     [](TSf2Riff& bank, test::ScriptedUi&) {
+         ASSERT_EQ(bank.AllSamples.size(), 1u);
+         ASSERT_EQ(bank.AllInsts.size(), 1u);
+         ClearBank(bank);
+         EXPECT_TRUE(bank.AllSamples.empty() && bank.AllInsts.empty() && bank.AllPresets.empty());
+         EXPECT_TRUE(bank.FSS.IsOpen());
+     }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {

@@ -116,7 +116,9 @@ Bytes Sf2Builder::BuildWithInfo(const Bytes& infoList) const {
     std::vector<Bytes> pdta;
     for (const char* id : {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"})
         pdta.push_back(Chunk(id, d.at(id)));
-    Bytes sdta = List("sdta", {Chunk("smpl", Bytes(smplBytes, 0))});
+    std::vector<Bytes> sdtaChunks = {Chunk("smpl", Bytes(smplBytes, 0))};
+    sdtaChunks.insert(sdtaChunks.end(), sdtaExtra.begin(), sdtaExtra.end());
+    Bytes sdta = List("sdta", sdtaChunks);
     Bytes body;
     PutId(body, "sfbk");
     Append(body, infoList);
