@@ -237,7 +237,7 @@ void Sf2Walker::CheckBanks() {
 
 bool ReadSf2(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw) {
     std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(fileName, ec);
+    std::filesystem::path full = std::filesystem::absolute(fileName, ec).lexically_normal();
     bank.FileName = ec ? fileName : full.string();
     raw.Clear();
     bank.PHDR.clear();

@@ -2,6 +2,7 @@
 // by the test builder (or none for model-only rows) and what the bank must show.
 #include "banks/sf2_reader.h"
 #include "banks/sf2_zones.h"
+#include "platform/log.h"
 #include "tests/banks/bank_read.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/sf2_builder.h"
@@ -31,6 +32,9 @@ Sf2Builder OneSampleBank() {
 const TGenSlot& SplitGen(const TSf2Riff& bank, size_t inst, size_t split, int g) {
     return bank.AllInsts.at(inst)->SplitIGENs.at(split).Gens[g];
 }
+
+// Debug-log lines written while a row's file was read.
+std::vector<std::string> readLog;
 
 struct Case {
     const char* name;
@@ -379,6 +383,21 @@ const Case kCases[] = {
          EXPECT_TRUE(bank.AllSamples.empty() && bank.AllInsts.empty() && bank.AllPresets.empty());
          EXPECT_TRUE(bank.FSS.IsOpen());
      }},
+    {"missing version, engine and name are only logged",
+     [] {
+         Sf2Builder b = OneSampleBank();
+         b.info = {{"ICRD", test::ZText("today")}};
+         return b.Build();
+     },
+     [](TSf2Riff& bank, test::ScriptedUi& ui) {
+         EXPECT_EQ(bank.FileType, ftype::Sf2);
+         EXPECT_EQ(bank.ICRD, "today");
+         EXPECT_TRUE(ui.shown.empty());
+         EXPECT_EQ(readLog,
+                   (std::vector<std::string>{"Missing version info!", "Missing sound engine info!",
+                                             "Missing bank name!"}));
+         EXPECT_EQ(bank.AllSamples.size(), 1u);
+     }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -390,9 +409,12 @@ class Sf2EdgeCase : public testing::TestWithParam<Case> {};
 TEST_P(Sf2EdgeCase, Holds) {
     const Case& c = GetParam();
     test::ScriptedUi ui;
+    readLog.clear();
+    SetLogCapture([](const std::string& line) { readLog.push_back(line); });
     TSf2Riff bank;
     bank.RomAlarm = true;
     if (c.file) test::ReadBankBytes(bank, c.file());
+    SetLogCapture(nullptr);
     c.check(bank, ui);
 }
 
