@@ -37,6 +37,22 @@ Range ModRange(long first, long next, size_t size) {
     return {static_cast<size_t>(first), static_cast<size_t>(count)};
 }
 
+// Valid files give every zone bags, generators and modulators of its own. A damaged file whose
+// index ranges overlap could make every zone read all records again; these limits keep the
+// work and memory of one build in proportion to the file.
+struct RecordBudget {
+    size_t zones, gens, mods;
+
+    static size_t Take(size_t& left, size_t want) {
+        const size_t n = std::min(left, want);
+        left -= n;
+        return n;
+    }
+    Range PeekGens(Range r) const { return {r.first, std::min(r.count, gens)}; }
+    Range TakeGens(Range r) { return {r.first, Take(gens, r.count)}; }
+    Range TakeMods(Range r) { return {r.first, Take(mods, r.count)}; }
+};
+
 // Number of zones starting at bag firstBag for which the bag after each exists.
 size_t ZoneCount(long wanted, size_t firstBag, size_t bags) {
     if (wanted <= 0 || bags == 0 || firstBag >= bags - 1) return 0;
@@ -148,6 +164,7 @@ bool BagHasGen(const std::vector<sfGenList>& gens, Range range, int num) {
 void GetInstruments(TSf2Riff& bank, const TSf2RawData& raw) {
     const size_t count = raw.RawInst.size() - 1;
     const size_t bags = raw.RawIbag.size();
+    RecordBudget budget{bags, raw.RawIgen.size(), raw.RawImod.size()};
     bank.AllInsts.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         try {
@@ -158,24 +175,27 @@ void GetInstruments(TSf2Riff& bank, const TSf2RawData& raw) {
             const size_t firstBag = raw.RawInst[i].wInstBagNdx;
             const long wanted =
                 static_cast<long>(raw.RawInst[i + 1].wInstBagNdx) - static_cast<long>(firstBag);
-            const size_t zones = ZoneCount(wanted, firstBag, bags);
+            const size_t zones =
+                RecordBudget::Take(budget.zones, ZoneCount(wanted, firstBag, bags));
             const bool firstGlobal =
-                zones > 0 && !BagHasGen(raw.RawIgen, InstGenRange(raw, firstBag), gen::sampleID);
+                zones > 0 && !BagHasGen(raw.RawIgen, budget.PeekGens(InstGenRange(raw, firstBag)),
+                                        gen::sampleID);
             inst->SplitIGENs.reserve(zones + 1);
             if (!firstGlobal) inst->SplitIGENs.emplace_back();
             for (size_t z = 0; z < zones; ++z) {
                 const size_t b = firstBag + z;
                 const size_t splitIndex = inst->SplitIGENs.size();
                 RInstGenList& split = inst->SplitIGENs.emplace_back();
-                const Range gens = InstGenRange(raw, b);
+                const Range gens = budget.TakeGens(InstGenRange(raw, b));
                 const int dropped = FillSplitGens(bank, raw, gens, split, inst->IName, splitIndex);
                 split.numGens = static_cast<uint16_t>(static_cast<int>(gens.count) - dropped);
                 if (splitIndex > 0 && !split.Sample) {
                     ods("iSampleData=nil");
                     split.Skip = 1;
                 }
-                const Range mods = ModRange(raw.RawIbag[b].wInstModNdx,
-                                            raw.RawIbag[b + 1].wInstModNdx, raw.RawImod.size());
+                const Range mods =
+                    budget.TakeMods(ModRange(raw.RawIbag[b].wInstModNdx,
+                                             raw.RawIbag[b + 1].wInstModNdx, raw.RawImod.size()));
                 split.Mods = BuildZoneMods(raw.RawImod.data() + mods.first, mods.count);
                 split.numMods = static_cast<uint16_t>(split.Mods.size());
             }
@@ -191,6 +211,7 @@ void GetPresets(TSf2Riff& bank, const TSf2RawData& raw) {
     if (bank.PHDR.empty()) return;
     const size_t count = bank.PHDR.size() - 1;
     const size_t bags = raw.RawPbag.size();
+    RecordBudget budget{bags, raw.RawPgen.size(), raw.RawPmod.size()};
     for (size_t p = 0; p < count; ++p) {
         sfPresetHeader& h = bank.PHDR[p];
         if (h.wBank >= 256) h.wBank >>= 7;
@@ -206,25 +227,26 @@ void GetPresets(TSf2Riff& bank, const TSf2RawData& raw) {
             continue;
         }
         const size_t firstBag = h.wPresetBagNdx;
-        const size_t zones = ZoneCount(wanted, firstBag, bags);
+        const size_t zones = RecordBudget::Take(budget.zones, ZoneCount(wanted, firstBag, bags));
         auto genRange = [&](size_t b) {
             return ModRange(raw.RawPbag[b].wGenNdx, raw.RawPbag[b + 1].wGenNdx, raw.RawPgen.size());
         };
         const bool firstGlobal =
-            zones > 0 && !BagHasGen(raw.RawPgen, genRange(firstBag), gen::instrument);
+            zones > 0 &&
+            !BagHasGen(raw.RawPgen, budget.PeekGens(genRange(firstBag)), gen::instrument);
         preset->Layers.reserve(zones + 1);
         if (!firstGlobal) preset->Layers.emplace_back();
         for (size_t z = 0; z < zones; ++z) {
             const size_t b = firstBag + z;
             const bool global = preset->Layers.empty();
             RPresetLayersData& layer = preset->Layers.emplace_back();
-            const Range gens = genRange(b);
+            const Range gens = budget.TakeGens(genRange(b));
             for (size_t g = gens.first; g < gens.first + gens.count; ++g) {
                 const int num = raw.RawPgen[g].sfGenOper;
                 if (num < kNumGenerators) layer.Gens[num] = {raw.RawPgen[g].genAmount, 1};
             }
-            const Range mods =
-                ModRange(raw.RawPbag[b].wModNdx, raw.RawPbag[b + 1].wModNdx, raw.RawPmod.size());
+            const Range mods = budget.TakeMods(
+                ModRange(raw.RawPbag[b].wModNdx, raw.RawPbag[b + 1].wModNdx, raw.RawPmod.size()));
             layer.Mods = BuildZoneMods(raw.RawPmod.data() + mods.first, mods.count);
             layer.numMods = static_cast<uint16_t>(layer.Mods.size());
             if (layer.Gens[gen::keyRange].Set) {

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <exception>
+#include <string>
+#include <unordered_map>
 
 namespace tv {
 
@@ -66,20 +69,20 @@ void GetModulatorData2(uint16_t oper, uint8_t& source, uint8_t& curve) {
 }
 
 TCCModulatorArray BuildZoneMods(const sfModList* records, size_t count) {
-    std::vector<sfModList> taken;
+    // A record repeating the operators of an earlier one replaces it at the end: keep each
+    // record that is the last of its operators, in order.
+    auto key = [](const sfModList& r) {
+        return (uint64_t{r.sfModSrcOper} << 32) | (uint64_t{r.sfModDestOper} << 16) |
+               r.sfModAmtSrcOper;
+    };
+    std::unordered_map<uint64_t, size_t> last;
+    for (size_t i = 0; i < count; ++i)
+        if (records[i].sfModDestOper < kNumGenerators) last[key(records[i])] = i;
+    TCCModulatorArray mods;
+    mods.reserve(last.size());
     for (size_t i = 0; i < count; ++i) {
         const sfModList& r = records[i];
-        if (r.sfModDestOper >= kNumGenerators) continue;
-        auto same = std::find_if(taken.begin(), taken.end(), [&](const sfModList& t) {
-            return t.sfModSrcOper == r.sfModSrcOper && t.sfModDestOper == r.sfModDestOper &&
-                   t.sfModAmtSrcOper == r.sfModAmtSrcOper;
-        });
-        if (same != taken.end()) taken.erase(same);
-        taken.push_back(r);
-    }
-    TCCModulatorArray mods;
-    mods.reserve(taken.size());
-    for (const sfModList& r : taken) {
+        if (r.sfModDestOper >= kNumGenerators || last[key(r)] != i) continue;
         TCCModulator m;
         m.GenOp = static_cast<uint8_t>(r.sfModDestOper);
         m.Amount = r.modAmount;
@@ -159,55 +162,85 @@ void CheckStereoPairs(TSf2Riff& bank) {
 
 namespace {
 
-bool SameMods(const TCCModulatorArray& a, const TCCModulatorArray& b) {
-    return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(), [](const TCCModulator& x, const TCCModulator& y) {
-            return x.Amount == y.Amount && x.GenOp == y.GenOp && x.Source1 == y.Source1 &&
-                   x.Curve1 == y.Curve1 && x.Source2 == y.Source2 && x.Curve2 == y.Curve2;
-        });
-}
-
 bool SameSlot(const TGenSlot& a, const TGenSlot& b) {
     return a.Set == b.Set && (a.Set != 1 || a.Amount == b.Amount);
 }
 
-// Whether layer b repeats layer a; panDiffers tells when only the pan makes them differ.
-bool IsDuplicate(const RPresetLayersData& a, const RPresetLayersData& b, bool& panDiffers) {
-    if (a.Inst != b.Inst || a.numGens != b.numGens || a.numMods != b.numMods ||
-        a.KeyLo != b.KeyLo || a.KeyHi != b.KeyHi || a.VelLo != b.VelLo || a.VelHi != b.VelHi)
-        return false;
-    panDiffers = false;
+template <class T> void Put(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Two layers are duplicates exactly when their keys are equal: instrument, counts, ranges,
+// generators 0 to 57 except pan, and modulators. Equal counts make the pan either set in
+// both or in neither.
+std::string DuplicateKey(const RPresetLayersData& l) {
+    std::string key;
+    key.reserve(64 + 3 * kNumGenerators + 8 * l.Mods.size());
+    Put(key, l.Inst);
+    for (uint16_t v : {l.numGens, l.numMods})
+        Put(key, v);
+    for (uint8_t v : {l.KeyLo, l.KeyHi, l.VelLo, l.VelHi})
+        Put(key, v);
     for (int g = 0; g <= 57; ++g) {
-        if (SameSlot(a.Gens[g], b.Gens[g])) continue;
-        if (g != gen::pan) return false;
-        panDiffers = true;
+        if (g == gen::pan) continue;
+        Put(key, l.Gens[g].Set);
+        if (l.Gens[g].Set == 1) Put(key, l.Gens[g].Amount);
     }
-    return SameMods(a.Mods, b.Mods);
+    for (const TCCModulator& m : l.Mods) {
+        Put(key, m.Amount);
+        for (uint8_t v : {m.GenOp, m.Source1, m.Curve1, m.Source2, m.Curve2})
+            Put(key, v);
+    }
+    return key;
 }
 
 } // namespace
 
+// Each layer i in turn absorbs the first later layer that duplicates it, again and again;
+// layers are looked up by key so a preset with many layers stays linear.
 void RemoveDuplicatelayers(RPresetData& preset) {
     try {
         auto& layers = preset.Layers;
-        size_t i = 1;
-        while (i + 1 < layers.size()) {
-            bool merged = false;
-            for (size_t j = i + 1; j < layers.size(); ++j) {
-                bool panDiffers = false;
-                if (!IsDuplicate(layers[i], layers[j], panDiffers)) continue;
-                layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(j));
+        const size_t n = layers.size();
+        if (n < 3) return;
+        std::vector<std::string> keys(n);
+        std::unordered_map<std::string, std::deque<size_t>> byKey;
+        for (size_t i = 1; i < n; ++i) {
+            keys[i] = DuplicateKey(layers[i]);
+            byKey[keys[i]].push_back(i);
+        }
+        std::vector<bool> merged(n, false);
+        for (size_t i = 1; i < n; ++i) {
+            if (merged[i]) continue;
+            for (;;) {
+                auto found = byKey.find(keys[i]);
+                if (found == byKey.end()) break;
+                // Layers up to i are never candidates again.
+                std::deque<size_t>& candidates = found->second;
+                while (!candidates.empty() &&
+                       (candidates.front() <= i || merged[candidates.front()]))
+                    candidates.pop_front();
+                if (candidates.empty()) break;
+                const size_t j = candidates.front();
+                candidates.pop_front();
+                merged[j] = true;
                 RPresetLayersData& kept = layers[i];
                 ++kept.LayerCount;
-                if (panDiffers && kept.Gens[gen::pan].Set && kept.Gens[gen::pan].Amount != 0) {
-                    kept.Gens[gen::pan].Set = 0;
+                TGenSlot& pan = kept.Gens[gen::pan];
+                if (!SameSlot(pan, layers[j].Gens[gen::pan]) && pan.Set && pan.Amount != 0) {
+                    pan.Set = 0;
                     kept.numGens = CountSetGens(kept.Gens);
+                    keys[i] = DuplicateKey(kept);
                 }
-                merged = true;
-                break;
             }
-            if (!merged) ++i;
         }
+        size_t out = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (!merged[i]) {
+                if (out != i) layers[out] = std::move(layers[i]);
+                ++out;
+            }
+        layers.resize(out);
     } catch (const std::exception&) {
         ods("EX 2472");
     }

@@ -165,11 +165,14 @@ const Case kCases[] = {
          Sf2Zone right{{{gen::pan, 500}, {gen::instrument, 0}}};
          Sf2Zone loud{{{gen::initialAttenuation, 10}, {gen::instrument, 0}}};
          Sf2Zone soft{{{gen::initialAttenuation, 20}, {gen::instrument, 0}}};
-         b.presets = {{"Pans", 0, 0, {left, right}}, {"Atten", 1, 0, {loud, soft}}};
+         b.presets = {{"Pans", 0, 0, {left, right}},
+                      {"Atten", 1, 0, {loud, soft}},
+                      {"Triple", 2, 0, {left, right, right}},
+                      {"Same", 3, 0, {loud, soft, loud, loud, soft}}};
          return b.Build();
      },
      [](TSf2Riff& bank, test::ScriptedUi&) {
-         ASSERT_EQ(bank.AllPresets.size(), 2u);
+         ASSERT_EQ(bank.AllPresets.size(), 4u);
          const RPresetData& pans = *bank.AllPresets[0];
          ASSERT_EQ(pans.numLayers(), 2);
          EXPECT_EQ(pans.Layers[1].LayerCount, 2);
@@ -179,6 +182,19 @@ const Case kCases[] = {
          ASSERT_EQ(atten.numLayers(), 3);
          EXPECT_EQ(atten.Layers[1].LayerCount, 1);
          EXPECT_EQ(atten.Layers[2].LayerCount, 1);
+         // Once the first layer is centred the third (pan 500) no longer repeats it.
+         const RPresetData& triple = *bank.AllPresets[2];
+         ASSERT_EQ(triple.numLayers(), 3);
+         EXPECT_EQ(triple.Layers[1].LayerCount, 2);
+         EXPECT_FALSE(triple.Layers[1].Gens[gen::pan].Set);
+         EXPECT_EQ(triple.Layers[2].LayerCount, 1);
+         EXPECT_EQ(triple.Layers[2].Gens[gen::pan].Amount, 500);
+         const RPresetData& same = *bank.AllPresets[3];
+         ASSERT_EQ(same.numLayers(), 3);
+         EXPECT_EQ(same.Layers[1].LayerCount, 3);
+         EXPECT_EQ(same.Layers[1].Gens[gen::initialAttenuation].Amount, 10);
+         EXPECT_EQ(same.Layers[2].LayerCount, 2);
+         EXPECT_EQ(same.Layers[2].Gens[gen::initialAttenuation].Amount, 20);
      }},
     {"Piano L and Piano R become a stereo pair",
      [] {
