@@ -164,7 +164,7 @@ bool BagHasGen(const std::vector<sfGenList>& gens, Range range, int num) {
 void GetInstruments(TSf2Riff& bank, const TSf2RawData& raw) {
     const size_t count = raw.RawInst.size() - 1;
     const size_t bags = raw.RawIbag.size();
-    RecordBudget budget{bags, raw.RawIgen.size(), raw.RawImod.size()};
+    RecordBudget budget{bags ? bags - 1 : 0, raw.RawIgen.size(), raw.RawImod.size()};
     bank.AllInsts.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         try {
@@ -211,7 +211,7 @@ void GetPresets(TSf2Riff& bank, const TSf2RawData& raw) {
     if (bank.PHDR.empty()) return;
     const size_t count = bank.PHDR.size() - 1;
     const size_t bags = raw.RawPbag.size();
-    RecordBudget budget{bags, raw.RawPgen.size(), raw.RawPmod.size()};
+    RecordBudget budget{bags ? bags - 1 : 0, raw.RawPgen.size(), raw.RawPmod.size()};
     for (size_t p = 0; p < count; ++p) {
         sfPresetHeader& h = bank.PHDR[p];
         if (h.wBank >= 256) h.wBank >>= 7;

@@ -221,5 +221,33 @@ TEST(Sf2BadInput, SubChunkBeyondItsListIsCut) {
     ExpectInvariants(bank);
 }
 
+// Instruments whose bag ranges overlap could each claim every zone of the file; the build
+// stays in proportion to the records the file holds.
+TEST(Sf2BadInput, OverlappingZoneRangesAreNotMultiplied) {
+    test::ScriptedUi ui;
+    Sf2Builder b;
+    b.samples = {{"S", 0, 8, 1, 7}};
+    test::Sf2Instrument inst{"Wide", {}};
+    for (int16_t z = 0; z < 1000; ++z)
+        inst.zones.push_back(Sf2Zone{{{gen::pan, z}, {gen::sampleID, 0}}});
+    b.instruments = {inst};
+    Bytes instChunk;
+    for (int i = 0; i <= 1000; ++i) {
+        instChunk.resize(instChunk.size() + 20, 'I');
+        // Even instruments start at bag 0 and reach to bag 1000; odd ones claim nothing.
+        test::PutU16(instChunk, i % 2 == 0 ? 0 : 1000);
+    }
+    b.pdtaOverride["inst"] = instChunk;
+    TSf2Riff bank;
+    ASSERT_TRUE(test::ReadBankBytes(bank, b.Build()));
+    ASSERT_EQ(bank.AllInsts.size(), 1000u);
+    size_t splits = 0;
+    for (const auto& one : bank.AllInsts)
+        splits += one->SplitIGENs.size();
+    EXPECT_LE(splits, 1000u + bank.AllInsts.size());
+    EXPECT_EQ(bank.AllInsts[0]->numSplits(), 1001);
+    ExpectInvariants(bank);
+}
+
 } // namespace
 } // namespace tv
