@@ -25,7 +25,4 @@ inline bool ReadBankBytes(TSf2Riff& bank, const Bytes& bytes, const std::string&
     return true;
 }
 
-// The path of TimGM6mb.sf2 from its Debian package, or empty.
-std::string TimGm6mbPath();
-
 } // namespace tv::test

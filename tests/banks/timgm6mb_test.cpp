@@ -30,8 +30,7 @@ std::string Run(const std::string& command) {
     return out;
 }
 
-} // namespace
-
+// The path of TimGM6mb.sf2 from its Debian package, or empty.
 std::string TimGm6mbPath() {
     std::istringstream files(Run("dpkg -L timgm6mb-soundfont 2>/dev/null"));
     for (std::string line; std::getline(files, line);)
@@ -39,6 +38,7 @@ std::string TimGm6mbPath() {
     return {};
 }
 
+} // namespace
 } // namespace test
 
 namespace {
