@@ -11,6 +11,7 @@ struct CoreOptions {
     bool OldStyleDialogs = false;   // the older style of file dialogs
     bool IsPercussionTrack = false; // browser "Treat a single track as a percussion track"
     double InitialSilence = 0;      // silence before the song, in beats (other options)
+    int MidiChannelBase = 0;        // [Options] "Midi Channel Base": above 0 shows 1..16, 1..128
 };
 
 CoreOptions& Options();
