@@ -3,6 +3,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <exception>
 
@@ -93,17 +94,17 @@ RPresetData* PresetByNumber(TSf2Riff& bank, int bankNumber, int program) {
 }
 
 bool GetFreeBankPreset(const TSf2Riff& bank, uint16_t& bankNumber, uint16_t& program) {
-    int b = 0, p = program > 127 ? 0 : program;
-    while (FindPreset(bank, b, p)) {
-        if (b == 127 && p == 127) return false;
-        if (++p > 127) {
-            ++b;
-            p = 0;
+    std::bitset<128 * 128> used;
+    for (const auto& preset : bank.AllPresets)
+        if (preset && preset->Bank < 128 && preset->Preset < 128)
+            used.set(preset->Bank * 128 + preset->Preset);
+    for (int pair = program > 127 ? 0 : program; pair < 128 * 128; ++pair)
+        if (!used[pair]) {
+            bankNumber = static_cast<uint16_t>(pair / 128);
+            program = static_cast<uint16_t>(pair % 128);
+            return true;
         }
-    }
-    bankNumber = static_cast<uint16_t>(b);
-    program = static_cast<uint16_t>(p);
-    return true;
+    return false;
 }
 
 } // namespace tv
