@@ -27,7 +27,8 @@ bool BuiltByBuildPresets(uint8_t fileType) {
     return fileType == ftype::Sf2 || fileType == ftype::SfArk || fileType == ftype::Dls;
 }
 
-template <class T> std::unordered_set<const void*> Addresses(const std::vector<std::unique_ptr<T>>& list) {
+template <class T>
+std::unordered_set<const void*> Addresses(const std::vector<std::unique_ptr<T>>& list) {
     std::unordered_set<const void*> set;
     for (const auto& item : list)
         set.insert(item.get());

@@ -124,8 +124,7 @@ private:
     enum class Fill { Found, MissingPreset, CopyFailed };
 
     bool ReadRow(const std::string& value, bool drums);
-    Fill FillFromSource(RPresetData& preset, const std::string& sourceText,
-                        TSf2Riff& source);
+    Fill FillFromSource(RPresetData& preset, const std::string& sourceText, TSf2Riff& source);
 
     TSf2Riff& bank_;
     const MemIniFile& ini_;
@@ -156,9 +155,9 @@ bool GroupReader::ReadRow(const std::string& value, bool drums) {
     preset->Sf2 = &bank_;
     preset->Bank = drums ? 128 : 0;
     preset->Preset = static_cast<uint8_t>(program);
-    preset->PresetName = (StripQuotes(f.size() > 2 ? f[2] : std::string()) + " (" +
-                          ExtractFileName(file) + ")")
-                             .substr(0, 30);
+    preset->PresetName =
+        (StripQuotes(f.size() > 2 ? f[2] : std::string()) + " (" + ExtractFileName(file) + ")")
+            .substr(0, 30);
     preset->GroupData = std::make_unique<RGroupPresetData>();
     RGroupPresetData& group = *preset->GroupData;
     group.Volume = (volume < 0 ? 100 : volume) / 100.0f;
@@ -213,10 +212,10 @@ GroupReader::Fill GroupReader::FillFromSource(RPresetData& preset, const std::st
         if (l > 0 && layer.Inst) {
             RInstData* copy = AddNewInstrument(bank_, source, *layer.Inst);
             if (!copy) {
-                MessageDlg(Format("Could not read Instruments for Program %s.",
-                                  sourceText.c_str()) +
-                               kIgnoreOrAbort,
-                           DlgType::Error, mbOK);
+                MessageDlg(
+                    Format("Could not read Instruments for Program %s.", sourceText.c_str()) +
+                        kIgnoreOrAbort,
+                    DlgType::Error, mbOK);
                 return Fill::CopyFailed;
             }
             layer.Inst = copy;
@@ -250,7 +249,8 @@ RInstData* AddNewInstrument(TSf2Riff& bank, const TSf2Riff& source, const RInstD
             RInstGenList& split = copy->SplitIGENs[i];
             split.Sample = copyOf(split.Sample);
             split.LinkedSample = copyOf(split.LinkedSample);
-            if (split.Sample) split.Gens[gen::sampleID] = {static_cast<int16_t>(split.Sample->Indx), 1};
+            if (split.Sample)
+                split.Gens[gen::sampleID] = {static_cast<int16_t>(split.Sample->Indx), 1};
         }
         for (auto& [src, c] : copies) {
             auto partner = copies.find(src->SampleLink);

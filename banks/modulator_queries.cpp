@@ -82,8 +82,8 @@ int GetControllerModulators(const RInstGenList& split, TPCCModulatorArray& list,
                             const RInstGenList* global) {
     CollectZones(split, global, list, NotExcluded);
     const size_t collected = list.size();
-    for (const TCCModulator* def : {&defmod::ModWheelToVibrato, &defmod::PressureToVibrato,
-                                    &defmod::PitchWheelToPitch}) {
+    for (const TCCModulator* def :
+         {&defmod::ModWheelToVibrato, &defmod::PressureToVibrato, &defmod::PitchWheelToPitch}) {
         bool present = false;
         for (size_t i = 0; i < collected && !present; ++i)
             present = SameOperators(*list[i], *def);

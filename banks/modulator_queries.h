@@ -61,8 +61,8 @@ int GetControllerModulators(const RInstGenList& split, TPCCModulatorArray& list,
 
 // The five shared default records.
 namespace defmod {
-extern const TCCModulator VelToAttenuation; // 960, 48, 2, 5, 0, 0
-extern const TCCModulator VelToFilter;      // -2400, 8, 2, 1, 0, 0
+extern const TCCModulator VelToAttenuation;  // 960, 48, 2, 5, 0, 0
+extern const TCCModulator VelToFilter;       // -2400, 8, 2, 1, 0, 0
 extern const TCCModulator ModWheelToVibrato; // 50, 6, 129, 0, 0, 0
 extern const TCCModulator PressureToVibrato; // 50, 6, 13, 0, 0, 0
 extern const TCCModulator PitchWheelToPitch; // 12700, 52, 14, 2, 16, 0

@@ -38,9 +38,9 @@ int TSf2Riff::GetPresetNames(TPresetList& List, bool DrumsOnly, bool NameOnly) c
     const int k = Options().MidiChannelBase > 0 ? 1 : 0;
     for (const auto& p : AllPresets) {
         if (drums && p->Bank != 128) continue;
-        std::string text = NameOnly ? p->PresetName
-                                    : Format("%.3d:%.3d = ", p->Bank, p->Preset + k) +
-                                          p->PresetName;
+        std::string text = NameOnly
+                               ? p->PresetName
+                               : Format("%.3d:%.3d = ", p->Bank, p->Preset + k) + p->PresetName;
         List.push_back({std::move(text), p.get()});
     }
     return static_cast<int>(List.size());

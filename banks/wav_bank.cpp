@@ -46,7 +46,12 @@ bool WalkChunks(const TBankFile& f, WavChunks& w) {
             uint8_t b[26] = {};
             const size_t n = static_cast<size_t>(std::min<int64_t>(size, 26));
             if (f.ReadAt(body, b, n) != n) return false;
-            w.fmt = {U16(b), U16(b + 2), U32(b + 4), U32(b + 8), U16(b + 12), U16(b + 14),
+            w.fmt = {U16(b),
+                     U16(b + 2),
+                     U32(b + 4),
+                     U32(b + 8),
+                     U16(b + 12),
+                     U16(b + 14),
                      static_cast<uint16_t>(size >= 18 ? U16(b + 16) : 0)};
             if (size >= 26) w.subFormat = U16(b + 24);
             w.haveFmt = true;

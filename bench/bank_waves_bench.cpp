@@ -84,8 +84,8 @@ void BM_ModulatorCollectorsPerSplit(benchmark::State& state) {
             const tv::RInstData* inst = p->Layers[l].Inst;
             if (!inst) continue;
             for (size_t s = 1; s < inst->SplitIGENs.size(); ++s)
-                zones.push_back({&p->Layers[l], &p->Layers[0], &inst->SplitIGENs[s],
-                                 &inst->SplitIGENs[0]});
+                zones.push_back(
+                    {&p->Layers[l], &p->Layers[0], &inst->SplitIGENs[s], &inst->SplitIGENs[0]});
         }
     tv::TPCCModulatorArray presetMods, velocityMods, controllerMods;
     size_t i = 0;
@@ -94,8 +94,7 @@ void BM_ModulatorCollectorsPerSplit(benchmark::State& state) {
         const Zone& z = zones[i];
         if (++i == zones.size()) i = 0;
         benchmark::DoNotOptimize(tv::GetPresetModulators(*z.layer, presetMods, z.globalLayer));
-        benchmark::DoNotOptimize(
-            tv::GetVelocityModulators(*z.split, velocityMods, z.globalSplit));
+        benchmark::DoNotOptimize(tv::GetVelocityModulators(*z.split, velocityMods, z.globalSplit));
         benchmark::DoNotOptimize(
             tv::GetControllerModulators(*z.split, controllerMods, z.globalSplit));
     }

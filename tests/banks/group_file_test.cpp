@@ -27,8 +27,10 @@ std::string SourceBank(const std::string& name) {
     b.instruments = {{"Pad", {Sf2Zone{{{gen::sampleID, 0}}}, Sf2Zone{{{gen::sampleID, 1}}}}},
                      {"Lead", {Sf2Zone{{{gen::pan, 100}}}, Sf2Zone{{{gen::sampleID, 2}}}}}};
     b.presets = {{"Pad", 0, 0, {Sf2Zone{{{gen::instrument, 0}}}}},
-                 {"Lead", 3, 0, {Sf2Zone{{{gen::reverbEffectsSend, 200}}},
-                                 Sf2Zone{{{gen::instrument, 1}}}}}};
+                 {"Lead",
+                  3,
+                  0,
+                  {Sf2Zone{{{gen::reverbEffectsSend, 200}}}, Sf2Zone{{{gen::instrument, 1}}}}}};
     b.smplBytes = 80;
     test::Bytes file = b.Build();
     // Fill the sample data (they follow the "smpl" header) with 1, 2, 3 ...
@@ -53,8 +55,8 @@ TEST(GroupFile, RowsBecomePresetsWithCopiedInstrumentsAndSamples) {
     test::ScriptedUi ui;
     const std::string src = SourceBank("src.sf2");
     const std::string grp =
-        GroupFile("g.tvgrp", "[Bank 0]\n0=005|" + src + "|\"Warm pad\"|000:000|80\n1=006|" +
-                                 src + "|\"Lead\"|000:003\n[Bank 128]\n0=002|" + src +
+        GroupFile("g.tvgrp", "[Bank 0]\n0=005|" + src + "|\"Warm pad\"|000:000|80\n1=006|" + src +
+                                 "|\"Lead\"|000:003\n[Bank 128]\n0=002|" + src +
                                  "|\"Kit\"|000:003|100\n1=020|" + src + "|\"Bad\"|000:003|100\n");
     auto bank = TSf2Riff::Create(grp, true, false);
     EXPECT_TRUE(ui.shown.empty());
@@ -121,8 +123,7 @@ TEST(GroupFile, OnePresetSourceStandsForTheProgramAsked) {
     const std::string one = test::TempPath("one.sf2");
     test::WriteFile(one, b.Build());
     auto bank = TSf2Riff::Create(
-        GroupFile("one.tvgrp", "[Bank 0]\n0=040|" + one + "|\"Only\"|000:040|100\n"), false,
-        false);
+        GroupFile("one.tvgrp", "[Bank 0]\n0=040|" + one + "|\"Only\"|000:040|100\n"), false, false);
     ASSERT_EQ(bank->AllPresets.size(), 1u);
     EXPECT_EQ(bank->AllPresets[0]->PresetName, "Only (one.sf2)");
     EXPECT_TRUE(ui.shown.empty());
@@ -132,10 +133,10 @@ TEST(GroupFile, MissingSourcesAskAndAbortStops) {
     test::ScriptedUi ui;
     const std::string src = SourceBank("src2.sf2");
     const std::string gone = test::TempPath("gone.sf2");
-    const std::string grp = GroupFile(
-        "m.tvgrp", "[Bank 0]\n0=000|" + gone + "|\"A\"|000:000|100\n1=001|" + src +
-                       "|\"B\"|000:009|100\n2=002|" + src + "|\"C\"|000:000|100\n3=003|" + src +
-                       "|\"D\"|000:000|100\n");
+    const std::string grp =
+        GroupFile("m.tvgrp", "[Bank 0]\n0=000|" + gone + "|\"A\"|000:000|100\n1=001|" + src +
+                                 "|\"B\"|000:009|100\n2=002|" + src + "|\"C\"|000:000|100\n3=003|" +
+                                 src + "|\"D\"|000:000|100\n");
     ui.Answer({mrIgnore, mrAbort});
     auto bank = TSf2Riff::Create(grp, false, false);
     EXPECT_EQ(bank->FileType, ftype::Group);
@@ -171,8 +172,7 @@ TEST(GroupFile, SelfReferencesAreUnreadableMembers) {
     ASSERT_EQ(viaOther->AllPresets.size(), 1u);
     EXPECT_EQ(viaOther->AllPresets[0]->PresetName, "B (b.tvgrp)");
     EXPECT_EQ(viaOther->AllPresets[0]->numLayers(), 1);
-    EXPECT_EQ(viaOther->AllPresets[0]->GroupData->Sf2Fil->AllPresets[0]->PresetName,
-              "NOT FOUND");
+    EXPECT_EQ(viaOther->AllPresets[0]->GroupData->Sf2Fil->AllPresets[0]->PresetName, "NOT FOUND");
     EXPECT_EQ(ui.Texts().front(),
               "Could not read SoundFont \"" + self + "\".\nIgnore and continue or Abort?");
 }
@@ -183,11 +183,11 @@ TEST(GroupFile, MissingOrDamagedGroupFiles) {
     EXPECT_EQ(TSf2Riff::Create(test::TempPath("none.tvgrp"), false, false)->FileType,
               ftype::Unreadable);
     const std::string src = SourceBank("src3.sf2");
-    auto bank = TSf2Riff::Create(
-        GroupFile("bad.tvgrp", "[Bank 0]\n0=abc|" + src + "|x\n1=300|" + src +
-                                   "\n2=001\n3=002|" + src + "|\"Short\"|0|oops\n4=\n5=007|" +
-                                   src + "|\"Never\"|000:000\n"),
-        false, false);
+    auto bank = TSf2Riff::Create(GroupFile("bad.tvgrp", "[Bank 0]\n0=abc|" + src + "|x\n1=300|" +
+                                                            src + "\n2=001\n3=002|" + src +
+                                                            "|\"Short\"|0|oops\n4=\n5=007|" + src +
+                                                            "|\"Never\"|000:000\n"),
+                                 false, false);
     EXPECT_EQ(bank->FileType, ftype::Group);
     // Rows 0 and 1 have no valid program; rows 2 and 3 name nothing usable.
     ASSERT_EQ(bank->AllPresets.size(), 2u);
@@ -200,10 +200,11 @@ TEST(GroupFile, TwoRowsOverTimGm6mb) {
     const std::string tim = test::TimGm6mbPath();
     if (tim.empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
     test::ScriptedUi ui;
-    auto bank = TSf2Riff::Create(
-        GroupFile("tim.tvgrp", "[Bank 0]\n0=000|" + tim + "|\"Grand\"|000:000|100\n[Bank 128]\n0=002|" +
-                                   tim + "|\"Room\"|128:000|50\n"),
-        false, false);
+    auto bank =
+        TSf2Riff::Create(GroupFile("tim.tvgrp", "[Bank 0]\n0=000|" + tim +
+                                                    "|\"Grand\"|000:000|100\n[Bank 128]\n0=002|" +
+                                                    tim + "|\"Room\"|128:000|50\n"),
+                         false, false);
     EXPECT_TRUE(ui.shown.empty());
     ASSERT_EQ(bank->AllPresets.size(), 2u);
     EXPECT_EQ(bank->AllPresets[0]->PresetName, "Grand (TimGM6mb.sf2)");

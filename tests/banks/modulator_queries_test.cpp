@@ -30,9 +30,9 @@ TEST(ControllerModulators, OwnDefaultReplacesOnlyThatDefault) {
     TPCCModulatorArray list;
     EXPECT_EQ(GetControllerModulators(split, list, nullptr), 4);
     EXPECT_EQ(list[0], &split.Mods[0]); // pointers into the zone
-    EXPECT_EQ(Values(list), (std::vector<TCCModulator>{split.Mods[0], split.Mods[2],
-                                                       defmod::PressureToVibrato,
-                                                       defmod::PitchWheelToPitch}));
+    EXPECT_EQ(Values(list),
+              (std::vector<TCCModulator>{split.Mods[0], split.Mods[2], defmod::PressureToVibrato,
+                                         defmod::PitchWheelToPitch}));
     EXPECT_EQ(list[3], &defmod::PitchWheelToPitch);
     EXPECT_EQ(split.numMods, 77);
 }
@@ -45,9 +45,9 @@ TEST(ControllerModulators, SplitThenGlobalThenDefaults) {
     GetControllerModulators(split, list, &global);
     // Velocity sources count here too; the global pitch-wheel record differs in its amount
     // only, so it stands for the default.
-    EXPECT_EQ(Values(list), (std::vector<TCCModulator>{split.Mods[0], split.Mods[1],
-                                                       global.Mods[1], defmod::ModWheelToVibrato,
-                                                       defmod::PressureToVibrato}));
+    EXPECT_EQ(Values(list),
+              (std::vector<TCCModulator>{split.Mods[0], split.Mods[1], global.Mods[1],
+                                         defmod::ModWheelToVibrato, defmod::PressureToVibrato}));
 }
 
 TEST(VelocityModulators, DefaultsUnlessPresent) {
@@ -66,9 +66,9 @@ TEST(VelocityModulators, DefaultsUnlessPresent) {
     // A velocity-to-attenuation record with another curve is not the default.
     split.Mods = {Mod(500, 48, 2, 4)};
     global.Mods.clear();
-    EXPECT_EQ(Values((GetVelocityModulators(split, list, &global), list)),
-              (std::vector<TCCModulator>{split.Mods[0], defmod::VelToAttenuation,
-                                         defmod::VelToFilter}));
+    EXPECT_EQ(
+        Values((GetVelocityModulators(split, list, &global), list)),
+        (std::vector<TCCModulator>{split.Mods[0], defmod::VelToAttenuation, defmod::VelToFilter}));
 }
 
 TEST(PresetModulators, ExcludedSourcesAndGlobalLayer) {
@@ -77,8 +77,8 @@ TEST(PresetModulators, ExcludedSourcesAndGlobalLayer) {
     global.Mods = {Mod(4, 8, 128 + 40), Mod(5, 8, 128 + 64)};
     TPCCModulatorArray list;
     EXPECT_EQ(GetPresetModulators(layer, list, &global), 3);
-    EXPECT_EQ(Values(list), (std::vector<TCCModulator>{layer.Mods[1], layer.Mods[2],
-                                                       global.Mods[1]}));
+    EXPECT_EQ(Values(list),
+              (std::vector<TCCModulator>{layer.Mods[1], layer.Mods[2], global.Mods[1]}));
     EXPECT_EQ(GetPresetModulators(global, list, &global), 1);
 }
 

@@ -24,7 +24,8 @@ std::unique_ptr<TSf2Riff> BankWith(std::vector<std::pair<int, int>> numbers) {
     b.instruments = {{"Inst", {Sf2Zone{{{gen::sampleID, 0}}}}}};
     for (auto [bank, program] : numbers)
         b.presets.push_back({"P" + std::to_string(bank) + ":" + std::to_string(program),
-                             static_cast<uint16_t>(program), static_cast<uint16_t>(bank),
+                             static_cast<uint16_t>(program),
+                             static_cast<uint16_t>(bank),
                              {Sf2Zone{{{gen::instrument, 0}}}}});
     const std::string path = test::TempPath("queries.sf2");
     test::WriteFile(path, b.Build());
@@ -59,9 +60,9 @@ TEST(GetRPresetData, BankOptionalFallsBackToDrumsOrBankZero) {
     for (const Row& r : rows) {
         auto bank = BankWith(r.presets);
         RPresetData* pd = nullptr;
-        const bool found = bank->GetRPresetData(static_cast<uint16_t>(r.bank),
-                                                static_cast<uint16_t>(r.program), false, false, pd,
-                                                r.optional);
+        const bool found =
+            bank->GetRPresetData(static_cast<uint16_t>(r.bank), static_cast<uint16_t>(r.program),
+                                 false, false, pd, r.optional);
         SCOPED_TRACE(std::to_string(r.bank) + ":" + std::to_string(r.program));
         EXPECT_EQ(found, r.expected != nullptr);
         EXPECT_EQ(pd ? pd->PresetName : std::string(), r.expected ? r.expected : "");

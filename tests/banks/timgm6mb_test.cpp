@@ -11,7 +11,6 @@
 
 namespace tv {
 
-
 namespace {
 
 struct PeerSample {

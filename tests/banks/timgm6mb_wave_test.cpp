@@ -59,8 +59,7 @@ TEST_F(TimGm6mbWaves, ValuesEqualTheFilesOfSf2extract) {
     for (int s : samples) {
         RSampleData* sample = bank->GetRSampleData(s, true);
         ASSERT_TRUE(sample && sample->Wave());
-        const std::string file =
-            dir + "/" + std::to_string(s + 1) + "_" + sample->SName + ".wav";
+        const std::string file = dir + "/" + std::to_string(s + 1) + "_" + sample->SName + ".wav";
         SCOPED_TRACE(file);
         const std::vector<int16_t> expected = WavValues(file);
         ASSERT_FALSE(expected.empty());

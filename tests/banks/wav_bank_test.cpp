@@ -101,7 +101,9 @@ const Case kCases[] = {
          w.dataField = 0x7FFFFFF0;
          return w;
      }(),
-     [](const TSf2Riff& bank) { EXPECT_EQ(WaveOf(bank), (std::vector<int16_t>{7, 8})); }},
+     [](const TSf2Riff& bank) {
+         EXPECT_EQ(WaveOf(bank), (std::vector<int16_t>{7, 8}));
+     }},
     {"chunks before fmt and odd chunks with pad bytes are walked",
      [] {
          WavSpec w;
@@ -164,7 +166,9 @@ const Case kCases[] = {
          w.data = Values16({1, 2, 3});
          return w;
      }(),
-     [](const TSf2Riff& bank) { EXPECT_EQ(WaveOf(bank), (std::vector<int16_t>{1, 2})); }},
+     [](const TSf2Riff& bank) {
+         EXPECT_EQ(WaveOf(bank), (std::vector<int16_t>{1, 2}));
+     }},
     {"no data chunk is an unreadable bank",
      [] {
          WavSpec w;

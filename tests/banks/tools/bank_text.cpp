@@ -127,8 +127,7 @@ void WritePresetText(std::ostream& out, const RPresetData& preset) {
 bool WriteWaveText(std::ostream& out, TSf2Riff& bank, RSampleData& sample) {
     if (!bank.GetRSampleDataWav(&sample) || !sample.Wave()) return false;
     const TWaveArr& wave = *sample.Wave();
-    out << Format("sample %u \"%s\" values %zu\n", sample.Indx, sample.SName.c_str(),
-                  wave.size());
+    out << Format("sample %u \"%s\" values %zu\n", sample.Indx, sample.SName.c_str(), wave.size());
     for (size_t i = 0; i < wave.size(); ++i)
         out << wave[i] << ((i % 16 == 15 || i + 1 == wave.size()) ? "\n" : " ");
     return true;

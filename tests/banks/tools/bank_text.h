@@ -1,5 +1,6 @@
-// A bank, a preset or a sample's wave data as stable text: INFO texts, version, presets with layers, instruments with splits,
-// sample headers. Used by bankdump to compare banks across changes.
+// A bank, a preset or a sample's wave data as stable text: INFO texts, version, presets with
+// layers, instruments with splits, sample headers. Used by bankdump to compare banks across
+// changes.
 #pragma once
 #include "banks/sf2_riff.h"
 
