@@ -5,7 +5,8 @@
 namespace tv {
 
 struct CoreOptions {
-    bool UseShortChords = false; // [Options] "Use Short Chords"
+    bool UseShortChords = false;          // [Options] "Use Short Chords"
+    bool SortMarkersAutomatically = true; // [Pianoroll] "Sort markers"
 };
 
 CoreOptions& Options();
