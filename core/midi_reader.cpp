@@ -90,7 +90,6 @@ bool MidiFileReader::Read(ByteSource& source) {
     if (!ReadHeader()) return false;
     try {
         ReadTracks();
-        if (multiList_) RebuildTracksFromChannels();
     } catch (const std::exception& e) {
         Info("MIDI read exception: %s", e.what());
         if (skipWarnings_)
@@ -99,6 +98,8 @@ bool MidiFileReader::Read(ByteSource& source) {
             MessageDlg("An exception occured - the file was not correctly read", DlgType::Error,
                        mbOK);
     }
+    // Formats 0 and 2 keep what was read before a failure too.
+    if (multiList_) RebuildTracksFromChannels();
     Finish();
     return true;
 }

@@ -207,6 +207,23 @@ TEST_F(MidiReadTest, MetaEventsSetSongValues) {
     EXPECT_TRUE(Logged("Skipped 1 unknown meta events"));
 }
 
+TEST_F(MidiReadTest, MetaEventsKeepToTheirDeclaredLength) {
+    // A short sequence number, a tempo with an extra byte and a port with none: the next
+    // event is still read from the right place.
+    SmfTrack t;
+    t.Meta(0, 0, {5}).Meta(0, 0x51, {0x07, 0xA1, 0x20, 0x99}).Meta(0, 0x21, {});
+    t.Meta(0, 0x58, {2}).NoteOn(0, 0, 60, 100).NoteOff(8, 0, 60).EndOfTrack();
+    ASSERT_TRUE(Read(SmfFile(1, 96, {t})));
+    EXPECT_EQ(io().SeqNumber[0], 0);
+    EXPECT_EQ(io().SeqNumber[1], 5);
+    EXPECT_EQ(Data(1)[1].Tempo, 500000);
+    EXPECT_EQ(Data(1)[2].Vel, 0);
+    EXPECT_EQ(io().BarSize, 2);
+    EXPECT_EQ(io().BeatSize, 4);
+    ASSERT_EQ(Notes(1).size(), 1u);
+    EXPECT_EQ(Notes(1)[0].NLength, 8);
+}
+
 TEST_F(MidiReadTest, KeySignatures) {
     struct Case {
         int8_t sf;

@@ -199,6 +199,20 @@ TEST_F(MidiReadTest, ExceptionWhileReadingTracksIsReportedAndTheReadFinishes) {
     EXPECT_EQ(Song().CurrentTempo, 500000);
 }
 
+TEST_F(MidiReadTest, FormatZeroKeepsItsChannelsAfterAnException) {
+    SmfTrack t;
+    t.Text(0, 3, "Zero").NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).NoteOn(0, 1, 62, 100);
+    t.NoteOff(10, 1, 62).EndOfTrack();
+    Bytes file = SmfFile(0, 96, {t});
+    ThrowingSource source(file, file.size() - 3);
+    EXPECT_TRUE(io().ReadFrom(source, "song.mid", true));
+    EXPECT_TRUE(Logged("An exception occured - the file was not correctly read"));
+    ASSERT_EQ(Song().NumMidiTracks, 3);
+    EXPECT_EQ(Track(1).TrName, "Zero");
+    EXPECT_EQ(Notes(2).size(), 1u);
+    EXPECT_EQ(Notes(3).size(), 1u);
+}
+
 TEST_F(MidiReadTest, GetFileInfoDescribesTheHeader) {
     struct Case {
         Bytes bytes;
