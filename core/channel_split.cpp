@@ -3,9 +3,10 @@
 #include "core/song.h"
 #include "platform/log.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <queue>
 #include <string>
 
 namespace tv {
@@ -19,6 +20,7 @@ struct ChannelList {
     TrackEvents events;
     std::vector<std::pair<int, size_t>> from;
     std::vector<int> tracks; // tracks that gave events, first seen first
+    std::array<bool, 256> seen{};
 };
 
 int ListIndex(int8_t chnl) {
@@ -28,25 +30,24 @@ int ListIndex(int8_t chnl) {
 // Merges the tracks by tick (ties go to the lower track) into the channel lists.
 void MergeIntoLists(std::array<ChannelList, 17>& lists) {
     auto& song = Song();
+    using Head = std::pair<int32_t, int>; // next tick, track
+    std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
     std::vector<size_t> next(static_cast<size_t>(song.NumMidiTracks) + 1, 0);
-    for (;;) {
-        int best = 0;
-        for (int t = 1; t <= song.NumMidiTracks; ++t) {
-            const auto& data = song.TrackInfo[static_cast<size_t>(t)].Data;
-            if (next[t] >= data.size()) continue;
-            if (best == 0 || data[next[t]].When <
-                                 song.TrackInfo[static_cast<size_t>(best)].Data[next[best]].When)
-                best = t;
-        }
-        if (best == 0) return;
-        const TrackDataRec& ev = song.TrackInfo[static_cast<size_t>(best)].Data[next[best]];
+    auto data = [&](int t) -> const TrackEvents& {
+        return song.TrackInfo[static_cast<size_t>(t)].Data;
+    };
+    for (int t = 1; t <= song.NumMidiTracks; ++t)
+        if (!data(t).empty()) heads.emplace(data(t)[0].When, t);
+    while (!heads.empty()) {
+        int t = heads.top().second;
+        heads.pop();
+        const TrackDataRec& ev = data(t)[next[t]];
         ChannelList& list = lists[static_cast<size_t>(ListIndex(ev.Chnl))];
         list.events.push_back(ev);
-        list.from.emplace_back(best, next[best]);
-        if (list.tracks.empty() ||
-            std::find(list.tracks.begin(), list.tracks.end(), best) == list.tracks.end())
-            list.tracks.push_back(best);
-        ++next[best];
+        list.from.emplace_back(t, next[t]);
+        if (!list.seen[static_cast<size_t>(t)]) list.tracks.push_back(t);
+        list.seen[static_cast<size_t>(t)] = true;
+        if (++next[t] < data(t).size()) heads.emplace(data(t)[next[t]].When, t);
     }
 }
 

@@ -7,23 +7,9 @@ namespace {
 
 bool HoldsPoolText(const TrackDataRec& ev) {
     if (ev.Ctrl != kMeta) return false;
-    switch (ev.Note) {
-    case 0:
-        return ev.Vel == 1;
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-        return true;
-    case 0x7F:
-        return ev.Vel == 0;
-    default:
-        return false;
-    }
+    if (ev.Note == 0) return ev.Vel == 1;    // a sequence number stored as text
+    if (ev.Note == 0x7F) return ev.Vel == 0; // sequencer data that is not a chord
+    return ev.Note <= 9 && ev.Note != 3;     // texts; the name lives in TrName
 }
 
 } // namespace
