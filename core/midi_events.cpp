@@ -188,18 +188,18 @@ void MidiFileReader::ReadEvents() {
             int64_t d = delta;
             if (scale_ < 1.0f && d > 0)
                 d = static_cast<int64_t>(std::nearbyint(static_cast<double>(d) * scale_));
+            int64_t next = now_ + d;
             if (absorbFirstDelta_ && d > 0) {
                 absorbFirstDelta_ = false;
-                now_ = std::max(now_, d);
-            } else {
-                now_ += d;
+                next = std::max(now_, d);
             }
-            if (now_ > std::numeric_limits<int32_t>::max()) {
+            if (next > std::numeric_limits<int32_t>::max()) {
                 Info("Track %d: ticks beyond the 32-bit range, rest of the track skipped",
                      trackNr_);
                 trackEnded_ = true;
                 break;
             }
+            now_ = next;
             if (!Get(status)) break;
         }
         uint8_t data1 = 0;
@@ -240,6 +240,8 @@ void MidiFileReader::ChannelEvent(uint8_t status, uint8_t data1) {
             CloseNote(chnl, data1);
             break;
         }
+        // A later format-2 sequence absorbs its lead-in only: never a sounding note's length.
+        absorbFirstDelta_ = false;
         uint32_t ix = AddEvent(chnl, kNoteOn, data1, data2);
         openNotes_[static_cast<size_t>(chnl * 128 + (data1 & 0x7F))].items.push_back(ix);
         break;

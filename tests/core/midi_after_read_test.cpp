@@ -51,6 +51,37 @@ TEST_F(MidiReadTest, Format2LargerFirstDeltaReplacesTheStart) {
     EXPECT_EQ(Notes(2)[1].When, 1000);
 }
 
+TEST_F(MidiReadTest, Format2LeadInIsAbsorbedButNotANoteLength) {
+    SmfTrack a, b;
+    a.NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60).EndOfTrack();
+    b.Text(0, 3, "B").Controller(0, 0, 7, 100).NoteOn(0, 0, 62, 100).NoteOff(96, 0, 62);
+    b.NoteOn(0, 0, 64, 100).NoteOff(48, 0, 64).EndOfTrack();
+    ASSERT_TRUE(Read(SmfFile(2, 96, {a, b})));
+    auto notes = Notes(2);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[1].When, 384); // the first positive delta is this note's length
+    EXPECT_EQ(notes[1].NLength, 96);
+    EXPECT_EQ(notes[2].When, 480);
+    EXPECT_EQ(notes[2].NLength, 48);
+}
+
+TEST_F(MidiReadTest, Format2SequencesStayInsideTheTickRange) {
+    // Sequence 1 ends 7 ticks before the end of the range; the later ones start at its end.
+    SmfTrack a, b, c;
+    for (int i = 0; i < 9; ++i)
+        a.Controller(0x0FFFFFFF, 0, 7, 100);
+    a.EndOfTrack();
+    b.NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack();
+    c.NoteOn(0, 0, 62, 100).NoteOff(10, 0, 62).EndOfTrack();
+    ASSERT_TRUE(Read(SmfFile(2, 96, {a, b, c})));
+    EXPECT_TRUE(Notes(2).empty()); // their note-offs lie beyond the range
+    const int32_t last = 8 * 0x0FFFFFFF, max = 0x7FFFFFFF;
+    std::vector<int32_t> when;
+    for (const auto& m : Song().Markers)
+        when.push_back(m->When);
+    EXPECT_EQ(when, (std::vector<int32_t>{last, max, max, max}));
+}
+
 SmfTrack MixedTrack() {
     SmfTrack t;
     t.Text(0, 3, "Mixed").NoteOn(0, 0, 60, 100).NoteOn(5, 1, 64, 100).NoteOff(5, 0, 60);
