@@ -148,21 +148,21 @@ void MidiFileReader::CloseNote(int chnl, uint8_t key) {
 // Notes still on at the end of a chunk last until the next note of their key; the last one
 // of each key has no end and is dropped.
 void MidiFileReader::SettleOpenNotes() {
-    for (int chnl = 0; chnl < 16; ++chnl) {
-        for (int key = 0; key < 128; ++key) {
-            NoteFifo& fifo = openNotes_[static_cast<size_t>(chnl * 128 + key)];
-            if (fifo.Empty()) continue;
-            if (key > 0) {
-                for (size_t i = fifo.head; i + 1 < fifo.items.size(); ++i) {
-                    TrackDataRec& note = Event(chnl, fifo.items[i]);
-                    note.NLength = Event(chnl, fifo.items[i + 1]).When - note.When;
-                }
-                Event(chnl, fifo.items.back()).Silent = true;
+    for (uint16_t fifoIx : usedFifos_) {
+        NoteFifo& fifo = openNotes_[fifoIx];
+        int chnl = fifoIx / 128, key = fifoIx % 128;
+        if (!fifo.Empty() && key > 0) {
+            for (size_t i = fifo.head; i + 1 < fifo.items.size(); ++i) {
+                TrackDataRec& note = Event(chnl, fifo.items[i]);
+                note.NLength = Event(chnl, fifo.items[i + 1]).When - note.When;
             }
-            fifo.items.clear();
-            fifo.head = 0;
+            Event(chnl, fifo.items.back()).Silent = true;
         }
+        fifo.items.clear();
+        fifo.head = 0;
+        fifo.listed = false;
     }
+    usedFifos_.clear();
 }
 
 int MidiFileReader::NamingTrack() const {
@@ -243,7 +243,11 @@ void MidiFileReader::ChannelEvent(uint8_t status, uint8_t data1) {
         // A later format-2 sequence absorbs its lead-in only: never a sounding note's length.
         absorbFirstDelta_ = false;
         uint32_t ix = AddEvent(chnl, kNoteOn, data1, data2);
-        openNotes_[static_cast<size_t>(chnl * 128 + (data1 & 0x7F))].items.push_back(ix);
+        auto fifoIx = static_cast<uint16_t>(chnl * 128 + (data1 & 0x7F));
+        NoteFifo& fifo = openNotes_[fifoIx];
+        if (!fifo.listed) usedFifos_.push_back(fifoIx);
+        fifo.listed = true;
+        fifo.items.push_back(ix);
         break;
     }
     case 0xA0:

@@ -32,6 +32,7 @@ private:
     struct NoteFifo {
         std::vector<uint32_t> items;
         size_t head = 0;
+        bool listed = false; // in usedFifos_
         bool Empty() const { return head == items.size(); }
     };
 
@@ -94,6 +95,7 @@ private:
     bool absorbFirstDelta_ = false;
     std::array<TrackEvents, 17> lists_;
     std::vector<NoteFifo> openNotes_ = std::vector<NoteFifo>(16 * 128);
+    std::vector<uint16_t> usedFifos_; // openNotes_ entries that got notes since the last settling
     std::array<int8_t, 256> trackChannel_{};
     bool mixedChannels_ = false;
     int countedEvents_ = 0;
