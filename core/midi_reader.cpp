@@ -3,7 +3,6 @@
 
 #include "core/byte_source.h"
 #include "core/channel_split.h"
-#include "core/core_options.h"
 #include "core/markers.h"
 #include "core/smf_signature.h"
 #include "core/song.h"
@@ -114,20 +113,19 @@ bool MidiFileReader::ReadHeader() {
         Warn("Not a valid MIDI file");
         return false;
     }
-    isRiff_ = sig == SmfSignature::Riff;
     uint32_t headerLen, format, tracks, division;
     if (!ReadBigEndian32(*src_, headerLen) || headerLen != 6) return false;
     if (!ReadBigEndian16(*src_, format) || !ReadBigEndian16(*src_, tracks)) return false;
-    format_ = static_cast<uint8_t>(format & 0xFF);
-    io_.midiType = io_.origMidiType = format_;
-    io_.wasType2 = format_ == 2;
+    auto fileFormat = static_cast<uint8_t>(format & 0xFF);
+    io_.midiType = io_.origMidiType = fileFormat;
+    io_.wasType2 = fileFormat == 2;
     if (tracks >= 256) {
         Warn("Too many tracks (>255)!");
         return false;
     }
     auto& song = Song();
     song.NumMidiTracks = static_cast<int32_t>(tracks);
-    if (tracks > 1 && format_ == 0) {
+    if (tracks > 1 && fileFormat == 0) {
         Warn(Format("This file is wrongly encoded as MIDI Type 0 (=one single track)\r\nalthough "
                     "it contains %u tracks! It will be read as a MIDI Type 1 file.",
                     tracks));

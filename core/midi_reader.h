@@ -87,8 +87,6 @@ private:
     uint8_t runningStatus_ = kNoStatus;
     int pendingStatus_ = -1; // a status that ended a SysEx, read without a delta time
     float scale_ = 1.0f;
-    bool isRiff_ = false;
-    uint8_t format_ = 1;
     bool multiList_ = false;
     int trackNr_ = 0;
     int64_t sequenceStart_ = 0;
