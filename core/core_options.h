@@ -5,8 +5,9 @@
 namespace tv {
 
 struct CoreOptions {
-    bool UseShortChords = false;          // [Options] "Use Short Chords"
-    bool SortMarkersAutomatically = true; // [Pianoroll] "Sort markers"
+    bool UseShortChords = false; // [Options] "Use Short Chords"
+    // [Pianoroll] "Sort markers" ("Sort markers automatically")
+    bool SortMarkersAutomatically = true;
 };
 
 CoreOptions& Options();
