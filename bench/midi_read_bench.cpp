@@ -26,7 +26,8 @@ const std::string& LargeMidiFile() {
             }
             track.EndOfTrack();
         }
-        std::string p = (std::filesystem::temp_directory_path() / "tonvale_bench_large.mid").string();
+        std::string p =
+            (std::filesystem::temp_directory_path() / "tonvale_bench_large.mid").string();
         tv::test::WriteFile(p, tv::test::SmfFile(1, 480, tracks));
         return p;
     }();
