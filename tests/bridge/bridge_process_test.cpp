@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -248,11 +250,23 @@ TEST_P(BridgeProcess, ArgumentsWithoutALiveHostEndAtOnceAndLeaveNoProperty) {
     for (const auto& c : cases) {
         std::string argument =
             std::string(c.argument) == "dead" ? std::to_string(NewEndpointId()) : c.argument;
+        // The child's stderr goes to a file for the length of the start.
+        auto errors = std::filesystem::temp_directory_path() / "stderr";
+        int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int saved = dup(2);
+        dup2(file, 2);
         ChildProcess bridge;
-        ASSERT_TRUE(bridge.Start(path_, {argument}));
+        bool started = bridge.Start(path_, {argument});
+        dup2(saved, 2);
+        close(saved);
+        close(file);
+        ASSERT_TRUE(started);
         ASSERT_TRUE(bridge.WaitFor(std::chrono::seconds(10))) << argument;
         EXPECT_EQ(bridge.ExitCode() != 0, c.failure) << "'" << argument << "'";
         EXPECT_EQ(GetDesktopProperty(property_), 0u) << argument;
+        std::ifstream in(errors);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.failure ? 1 : 0) << text;
     }
 }
 
