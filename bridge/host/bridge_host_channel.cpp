@@ -51,7 +51,6 @@ void BridgeHostChannel::HandleNotify(const std::shared_ptr<UnixConnection>& from
             ++announcements_;
         }
         if (former) former->Shutdown();
-        ods("fVSTHost.MsgBRIDGEOK ok");
     }
     if (notify_) notify_(frame);
 }

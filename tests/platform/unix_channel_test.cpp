@@ -25,6 +25,18 @@ std::unique_ptr<UnixConnection> AcceptOne(UnixListener& listener) {
     return listener.Accept();
 }
 
+// A listening endpoint with one client connected to it.
+struct Pair {
+    UnixListener listener;
+    std::unique_ptr<UnixConnection> client, server;
+    Pair() {
+        uint32_t id = NewEndpointId();
+        if (!listener.Listen(id)) return;
+        client = ConnectEndpoint(id);
+        server = AcceptOne(listener);
+    }
+};
+
 // Answers every request with message + wParam, after one notification per request.
 void Serve(UnixConnection& connection) {
     Frame frame;
@@ -55,13 +67,10 @@ TEST(UnixChannel, FolderIsPrivateAndTheOverrideIsUsed) {
 }
 
 TEST(UnixChannel, RequestsGetTheirRepliesAndNotificationsOnTheWay) {
-    uint32_t id = NewEndpointId();
-    UnixListener listener;
-    ASSERT_TRUE(listener.Listen(id));
-    auto client = ConnectEndpoint(id);
-    ASSERT_TRUE(client);
-    auto server = AcceptOne(listener);
-    ASSERT_TRUE(server);
+    Pair pair;
+    ASSERT_TRUE(pair.client && pair.server);
+    auto& client = pair.client;
+    auto& server = pair.server;
     EXPECT_EQ(server->PeerPid(), getpid());
     std::thread serving([&] { Serve(*server); });
 
@@ -90,12 +99,10 @@ TEST(UnixChannel, RequestsGetTheirRepliesAndNotificationsOnTheWay) {
 }
 
 TEST(UnixChannel, APeerThatEndsIsGoneForTheWaitingRequest) {
-    uint32_t id = NewEndpointId();
-    UnixListener listener;
-    ASSERT_TRUE(listener.Listen(id));
-    auto client = ConnectEndpoint(id);
-    auto server = AcceptOne(listener);
-    ASSERT_TRUE(client && server);
+    Pair pair;
+    ASSERT_TRUE(pair.client && pair.server);
+    auto& client = pair.client;
+    auto& server = pair.server;
     std::thread ending([&] {
         Frame frame;
         server->ReadFrame(-1, frame); // take the request, never answer
@@ -107,12 +114,10 @@ TEST(UnixChannel, APeerThatEndsIsGoneForTheWaitingRequest) {
 }
 
 TEST(UnixChannel, DamagedFramesCloseTheConnection) {
-    uint32_t id = NewEndpointId();
-    UnixListener listener;
-    ASSERT_TRUE(listener.Listen(id));
-    auto client = ConnectEndpoint(id);
-    auto server = AcceptOne(listener);
-    ASSERT_TRUE(client && server);
+    Pair pair;
+    ASSERT_TRUE(pair.client && pair.server);
+    auto& client = pair.client;
+    auto& server = pair.server;
     uint8_t garbage[kFrameHeaderSize] = {9};
     ASSERT_EQ(send(client->Fd(), garbage, sizeof garbage, MSG_NOSIGNAL),
               static_cast<ssize_t>(sizeof garbage));
