@@ -190,8 +190,8 @@ void BridgeHostChannel::CloseBridge(std::chrono::milliseconds grace) {
             child_->Signal(SIGKILL);
             child_->WaitFor(std::chrono::milliseconds(1000));
         }
-    } else {
-        Frame reply;
+    } else if (std::unique_lock lock(current->RequestMutex(), std::try_to_lock); lock) {
+        Frame reply; // the bridge answers after it has released everything
         current->ReadFrame(static_cast<int>(grace.count()), reply);
     }
     current->Shutdown();
