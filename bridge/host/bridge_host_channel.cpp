@@ -78,11 +78,15 @@ void BridgeHostChannel::ProcessMessages(int timeoutMs) {
     if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
 
     size_t first = listener_.Fd() >= 0 ? 1 : 0;
-    if (first == 1 && (fds[0].revents & POLLIN))
-        while (auto accepted = listener_.Accept())
+    size_t polled = connections.size();
+    if (first == 1 && (fds[0].revents & POLLIN)) {
+        while (auto accepted = listener_.Accept()) {
             pending_.push_back(std::move(accepted));
+            connections.push_back(pending_.back()); // read at once: its announcement may be there
+        }
+    }
     for (size_t i = 0; i < connections.size(); ++i) {
-        if (fds[first + i].revents == 0) continue;
+        if (i < polled && fds[first + i].revents == 0) continue;
         Frame frame;
         while (connections[i]->ReadFrame(0, frame) == UnixConnection::ReadStatus::Frame) {
             if (frame.kind == FrameKind::Notify) {
@@ -100,6 +104,11 @@ void BridgeHostChannel::ProcessMessages(int timeoutMs) {
 }
 
 bool BridgeHostChannel::WaitForBridge(int waits, std::chrono::milliseconds step) {
+    return WaitForAnnouncement(waits, step, false);
+}
+
+bool BridgeHostChannel::WaitForAnnouncement(int waits, std::chrono::milliseconds step,
+                                            bool watchChild) {
     uint64_t before;
     {
         std::lock_guard lock(stateMutex_);
@@ -115,7 +124,7 @@ bool BridgeHostChannel::WaitForBridge(int waits, std::chrono::milliseconds step)
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         // A started program that ended cannot announce itself any more.
-        if (child_->Started() && !child_->Running()) {
+        if (watchChild && !child_->Running()) {
             ProcessMessages(0);
             break;
         }
@@ -142,7 +151,8 @@ bool BridgeHostChannel::StartBridge(const std::string& path, std::vector<std::st
     std::erase_if(formerChildren_, [](const auto& c) { return !c->Running(); });
     if (args.empty()) args.push_back(HostIdText());
     if (!child_->Start(path, args, workdir)) return false;
-    if (WaitForBridge()) return true;
+    if (WaitForAnnouncement(kBridgeWaits, std::chrono::milliseconds(kBridgeWaitStepMs), true))
+        return true;
     ods("Bridge %s did not announce itself", path.c_str());
     child_->Signal(SIGKILL);
     child_->WaitFor(std::chrono::milliseconds(1000));

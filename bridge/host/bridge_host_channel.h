@@ -45,7 +45,7 @@ public:
     bool StartBridge(const std::string& path, std::vector<std::string> args = {},
                      const std::string& workdir = {});
     // Processes messages until a bridge announces itself, at most waits × step; false when
-    // none did (or the started program ended first).
+    // none did.
     bool WaitForBridge(
         int waits = bridge::kBridgeWaits,
         std::chrono::milliseconds step = std::chrono::milliseconds(bridge::kBridgeWaitStepMs));
@@ -70,6 +70,8 @@ public:
     ChildProcess& Process() { return *child_; }
 
 private:
+    // watchChild: stop early when the program started here has ended.
+    bool WaitForAnnouncement(int waits, std::chrono::milliseconds step, bool watchChild);
     std::shared_ptr<UnixConnection> CurrentBridge() const;
     void HandleNotify(const std::shared_ptr<UnixConnection>& from, const Frame& frame);
 

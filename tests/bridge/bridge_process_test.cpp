@@ -188,6 +188,7 @@ TEST_P(BridgeProcess, WithoutAClientATestBridgeWaitsForOneToAttach) {
     EXPECT_TRUE(idle.Running()) << "no client, no watchdog";
 
     BridgeHostChannel host;
+    EXPECT_FALSE(host.StartBridge("/bin/true")); // a program of this host that has ended
     ASSERT_TRUE(host.AttachBridge(bridgeId));
     EXPECT_EQ(host.Send(0x999), kReplyUnknown);
     host.CloseBridge();
