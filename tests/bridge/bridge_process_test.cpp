@@ -235,6 +235,10 @@ TEST_P(BridgeProcess, BadPeersAreDroppedAndTheHostIsStillServed) {
     EXPECT_EQ(host.Send(MSG_UnmapClose, 12345, static_cast<int64_t>(view)), 0);
     EXPECT_EQ(host.Send(MSG_UnmapClose, 0, 0), 0);
     EXPECT_EQ(MappedAt(bridgePid, name), view);
+    // A re-attach for a host that is not there changes nothing.
+    EXPECT_EQ(host.Send(MSG_BridgeOk, NewEndpointId()), 0);
+    EXPECT_EQ(host.Send(MSG_BridgeOk, 0), 0);
+    EXPECT_EQ(MappedAt(bridgePid, name), view);
     EXPECT_EQ(host.Send(0x999), kReplyUnknown);
 }
 
