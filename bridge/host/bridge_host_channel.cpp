@@ -192,7 +192,7 @@ void BridgeHostChannel::CloseBridge(std::chrono::milliseconds grace) {
     }
     if (!current || current->Gone()) return;
     // WM_CLOSE is not waited for: a bridge stuck in a plug-in must not hold us up.
-    current->SendFrame({FrameKind::Request, WM_CLOSE, 0, 0, {}});
+    current->SendFrame({FrameKind::Request, kWmClose, 0, 0, {}});
     // Only a bridge started here is waited for and killed; an adopted one ends by itself.
     if (child_->Started() && current->PeerPid() == child_->Pid() && child_->Running()) {
         if (!child_->WaitFor(grace)) {

@@ -95,7 +95,7 @@ void TBridgeForm::ReleaseSection(SharedSection* section) {
 
 int64_t TBridgeForm::Dispatch(const Frame& request) {
     switch (request.message) {
-    case WM_CLOSE:
+    case kWmClose:
         FormClose();
         return 0;
     case MSG_BridgeOk:

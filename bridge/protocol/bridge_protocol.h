@@ -9,32 +9,33 @@
 namespace tv::bridge {
 
 // ---- Messages (window-message numbers, carried as frame messages) ----
-inline constexpr uint32_t WM_CLOSE = 0x0010;
-inline constexpr uint32_t WM_USER = 0x0400;
+// The same numbers as the message sink's WM_CLOSE and WM_USER.
+inline constexpr uint32_t kWmClose = 0x0010;
+inline constexpr uint32_t kWmUser = 0x0400;
 
-inline constexpr uint32_t MSG_BridgeOk = WM_USER + 100;
-inline constexpr uint32_t MSG_OpenVST = WM_USER + 101;
-inline constexpr uint32_t MSG_DispatchSpecial = WM_USER + 102;
-inline constexpr uint32_t MSG_UnmapClose = WM_USER + 104;
-inline constexpr uint32_t MSG_DispatchGeneric = WM_USER + 105;
-inline constexpr uint32_t MSG_SetSampleRate = WM_USER + 106;
-inline constexpr uint32_t MSG_ProcessInst = WM_USER + 107;
-inline constexpr uint32_t MSG_ProcessEffect = WM_USER + 109;
-inline constexpr uint32_t MSG_SetBlockSize = WM_USER + 112;
-inline constexpr uint32_t MSG_ProcessEvents = WM_USER + 115;
-inline constexpr uint32_t MSG_CloseVST = WM_USER + 119;
-inline constexpr uint32_t MSG_MP3 = WM_USER + 120;
-inline constexpr uint32_t MSG_OGG = WM_USER + 121;
-inline constexpr uint32_t MSG_WMA = WM_USER + 122;
-inline constexpr uint32_t MSG_FLAC = WM_USER + 123;
-inline constexpr uint32_t MSG_MAC = WM_USER + 124;
-inline constexpr uint32_t MSG_MP4 = WM_USER + 125;
-inline constexpr uint32_t MSG_OggToWav = WM_USER + 126;
-inline constexpr uint32_t MSG_TimeInit = WM_USER + 127;
-inline constexpr uint32_t MSG_TimeTempo = WM_USER + 128;
-inline constexpr uint32_t MSG_TimePlaying = WM_USER + 129;
-inline constexpr uint32_t MSG_TimeAdvance = WM_USER + 130;
-inline constexpr uint32_t MSG_SfArk = WM_USER + 131;
+inline constexpr uint32_t MSG_BridgeOk = kWmUser + 100;
+inline constexpr uint32_t MSG_OpenVST = kWmUser + 101;
+inline constexpr uint32_t MSG_DispatchSpecial = kWmUser + 102;
+inline constexpr uint32_t MSG_UnmapClose = kWmUser + 104;
+inline constexpr uint32_t MSG_DispatchGeneric = kWmUser + 105;
+inline constexpr uint32_t MSG_SetSampleRate = kWmUser + 106;
+inline constexpr uint32_t MSG_ProcessInst = kWmUser + 107;
+inline constexpr uint32_t MSG_ProcessEffect = kWmUser + 109;
+inline constexpr uint32_t MSG_SetBlockSize = kWmUser + 112;
+inline constexpr uint32_t MSG_ProcessEvents = kWmUser + 115;
+inline constexpr uint32_t MSG_CloseVST = kWmUser + 119;
+inline constexpr uint32_t MSG_MP3 = kWmUser + 120;
+inline constexpr uint32_t MSG_OGG = kWmUser + 121;
+inline constexpr uint32_t MSG_WMA = kWmUser + 122;
+inline constexpr uint32_t MSG_FLAC = kWmUser + 123;
+inline constexpr uint32_t MSG_MAC = kWmUser + 124;
+inline constexpr uint32_t MSG_MP4 = kWmUser + 125;
+inline constexpr uint32_t MSG_OggToWav = kWmUser + 126;
+inline constexpr uint32_t MSG_TimeInit = kWmUser + 127;
+inline constexpr uint32_t MSG_TimeTempo = kWmUser + 128;
+inline constexpr uint32_t MSG_TimePlaying = kWmUser + 129;
+inline constexpr uint32_t MSG_TimeAdvance = kWmUser + 130;
+inline constexpr uint32_t MSG_SfArk = kWmUser + 131;
 
 static_assert(MSG_BridgeOk == 0x464 && MSG_OpenVST == 0x465 && MSG_DispatchSpecial == 0x466);
 static_assert(MSG_UnmapClose == 0x468 && MSG_DispatchGeneric == 0x469);
