@@ -10,6 +10,8 @@
 
 namespace tv {
 
+class MemIniFile;
+
 // One entry of a text pool: the text and the event that owns it (valid until that track's
 // Data is resized).
 struct TPoolText {
@@ -40,6 +42,10 @@ public:
     bool ReadFile(const std::string& fileName, bool skipWarnings);
     bool SaveFile(std::string& nFileName, bool saveAs, bool mustSave, bool doSaveBackup);
     void BuildLyrics(int textCount, int lyricCount);
+    // The MIDI tracks as packed event records inside an arrangement, and back; the read
+    // expects a freshly created song object.
+    void SaveMidiInArr(MemIniFile& arrangement);
+    bool ReadMidiFromArr(const MemIniFile& arrangement);
 
     // Analysis.
     void AnalyzeTracks(int track, bool doInit);
