@@ -13,6 +13,8 @@ struct CoreOptions {
     double InitialSilence = 0;      // silence before the song, in beats (other options)
     bool SaveMidiInArrFile = false; // setup "Save MIDI data in Arrangement file"
     bool AskSaveArrOnExit = false;  // setup "Always ask to save changed Arrangement files ..."
+    // [Pianoroll] "Sort markers" ("Sort markers automatically")
+    bool SortMarkersAutomatically = true;
 };
 
 CoreOptions& Options();

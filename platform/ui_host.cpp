@@ -29,6 +29,11 @@ std::atomic<UiHost*> installed{nullptr};
 
 } // namespace
 
+bool UiHost::InputQuery(const std::string& caption, const std::string& prompt, std::string&) {
+    ods("[input] %s: %s -> cancelled", caption.c_str(), prompt.c_str());
+    return false;
+}
+
 int ButtonResult(DlgButton button) {
     switch (button) {
     case mbYes:

@@ -55,6 +55,10 @@ public:
     virtual void SetStatusText(int panel, const std::string& text) = 0;
     virtual void ProcessMessages() = 0;
     virtual void SetBusy(bool busy) = 0;
+    // Input box: true with the text typed (value holds the starting text), false on Cancel.
+    // Hosts without input boxes answer Cancel.
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+                            std::string& value);
 };
 
 // The installed host; the headless default when none is installed.

@@ -1,20 +1,18 @@
 #include "vst/vst_plugin.h"
 
+#include "platform/file_util.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 #include "vst/host_callback.h"
 #include "vst/secure_fpu.h"
 #include "vst/vst_host.h"
 
-#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <link.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tv {
@@ -319,26 +317,8 @@ void TVSTPlugin::SaveChunk(const std::string& file) {
     void* data = nullptr;
     std::int32_t size = GetChunk(data, false);
     if (size < 0 || (size > 0 && !data)) size = 0;
-    // Written to a temporary file beside the target and renamed, so a failed write leaves no
-    // half-written file behind.
-    std::string temp = file + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) throw std::runtime_error("Could not write " + file);
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask); // the permissions of an ordinary new file
-    const char* bytes = static_cast<const char*>(data);
-    std::int32_t written = 0;
-    while (written < size) {
-        ssize_t n = write(fd, bytes + written, static_cast<std::size_t>(size - written));
-        if (n <= 0) break;
-        written += static_cast<std::int32_t>(n);
-    }
-    bool ok = close(fd) == 0 && written == size && std::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
-        throw std::runtime_error("Could not write " + file);
-    }
+    std::string_view bytes(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    if (!WriteFileAtomic(file, bytes)) throw std::runtime_error("Could not write " + file);
 }
 
 void TVSTPlugin::LoadChunk(const std::string& file) {

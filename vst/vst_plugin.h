@@ -12,6 +12,9 @@
 
 namespace tv {
 
+class TByteStream;
+struct TFXPreset;
+
 class TVSTPlugin {
 public:
     TVSTPlugin() = default;
@@ -68,6 +71,18 @@ public:
     // The bank chunk to a new file, and back from one (throws when the file is missing).
     void SaveChunk(const std::string& file);
     void LoadChunk(const std::string& file);
+
+    // Program (FXP) and bank (FXB) files, in fx_files.cpp. The file forms of the program
+    // write through a temporary file; a failed load from a file shows one error box.
+    bool SavePreset(const std::string& FileName);
+    void SavePreset(TByteStream& Stream);
+    bool LoadPreset(const std::string& FileName);
+    bool LoadPreset(TByteStream& Stream);
+    // Selects program index and reads its name and parameter values.
+    void GetPreset(std::int32_t index, TFXPreset& preset);
+    void SaveBank(TByteStream& Stream);
+    bool LoadBank(TByteStream& Stream);
+    bool LoadBank(const std::string& FileName);
 
     void* FDLLHandle = nullptr;
     std::string FVSTFileName;

@@ -10,6 +10,15 @@ int ScriptedUi::ShowMessage(const MessageRequest& request) {
     return result;
 }
 
+bool ScriptedUi::InputQuery(const std::string& caption, const std::string& prompt,
+                            std::string& value) {
+    inputPrompts.push_back(caption + "|" + prompt + "|" + value);
+    if (typed_.empty()) return false;
+    value = typed_.front();
+    typed_.pop_front();
+    return true;
+}
+
 void ScriptedUi::SetStatusText(int, const std::string& text) {
     status.push_back(text);
 }

@@ -17,7 +17,12 @@ public:
     // Answers for the next boxes, in order.
     void Answer(std::initializer_list<int> results) { answers_.insert(answers_.end(), results); }
 
+    // Texts typed into the next input boxes, in order; an input box beyond them is cancelled.
+    void Type(std::initializer_list<std::string> texts) { typed_.insert(typed_.end(), texts); }
+
     int ShowMessage(const MessageRequest& request) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override;
     void SetStatusText(int panel, const std::string& text) override;
     void ProcessMessages() override { ++processed; }
     void SetBusy(bool busy) override { busyChanges.push_back(busy); }
@@ -27,11 +32,13 @@ public:
 
     std::vector<MessageRequest> shown;
     std::vector<std::string> status;
+    std::vector<std::string> inputPrompts; // "caption|prompt|starting text"
     std::vector<bool> busyChanges;
     int processed = 0;
 
 private:
     std::deque<int> answers_;
+    std::deque<std::string> typed_;
 };
 
 } // namespace tv::test

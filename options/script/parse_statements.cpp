@@ -1,0 +1,247 @@
+#include "options/script/parser_impl.h"
+
+namespace tv::script::compiler {
+
+std::vector<StmtPtr> Parser::parseStatementList(const std::vector<Tok>& ends) {
+    std::vector<StmtPtr> list;
+    while (true) {
+        if (StmtPtr s = parseStatement()) list.push_back(std::move(s));
+        if (accept(Tok::Semicolon)) continue;
+        for (Tok e : ends)
+            if (at(e)) return list;
+        if (at(Tok::Identifier) || at(Tok::Begin) || at(Tok::If) || at(Tok::For) ||
+            at(Tok::While) || at(Tok::Repeat) || at(Tok::Case) || at(Tok::Try) || at(Tok::Raise))
+            expected("';'");
+        expected(tokenName(ends.front()));
+    }
+}
+
+StmtPtr Parser::parseStatement() {
+    Nest nest(*this);
+    int line = tok().line;
+    switch (tok().kind) {
+    case Tok::Begin: {
+        advance();
+        auto body = parseStatementList({Tok::End_});
+        expect(Tok::End_);
+        return std::make_unique<BlockStmt>(line, std::move(body));
+    }
+    case Tok::If:
+        return parseIf();
+    case Tok::Case:
+        return parseCase();
+    case Tok::For:
+        return parseFor();
+    case Tok::While: {
+        advance();
+        ExprPtr cond = parseExpression();
+        expect(Tok::Do);
+        ++loops_;
+        StmtPtr body = parseStatement();
+        --loops_;
+        return std::make_unique<WhileStmt>(line, std::move(cond), std::move(body));
+    }
+    case Tok::Repeat: {
+        advance();
+        ++loops_;
+        auto body = parseStatementList({Tok::Until});
+        --loops_;
+        expect(Tok::Until);
+        ExprPtr cond = parseExpression();
+        return std::make_unique<RepeatStmt>(
+            line, std::make_unique<BlockStmt>(line, std::move(body)), std::move(cond));
+    }
+    case Tok::Try:
+        return parseTry();
+    case Tok::Raise: {
+        advance();
+        ExprPtr e;
+        if (!at(Tok::Semicolon) && !at(Tok::End_) && !at(Tok::Else) && !at(Tok::Except) &&
+            !at(Tok::Finally) && !at(Tok::Until))
+            e = parseExpression();
+        return std::make_unique<RaiseStmt>(line, std::move(e));
+    }
+    case Tok::Identifier:
+        return parseSimpleStatement();
+    case Tok::End:
+    case Tok::Semicolon:
+    case Tok::End_:
+    case Tok::Else:
+    case Tok::Until:
+    case Tok::Except:
+    case Tok::Finally:
+    case Tok::Finalization:
+        return nullptr;
+    default:
+        expected("Statement");
+    }
+}
+
+StmtPtr Parser::parseIf() {
+    int line = tok().line;
+    advance();
+    ExprPtr cond = parseExpression();
+    expect(Tok::Then);
+    StmtPtr then = parseStatement();
+    StmtPtr otherwise;
+    if (accept(Tok::Else)) otherwise = parseStatement();
+    return std::make_unique<IfStmt>(line, std::move(cond), std::move(then), std::move(otherwise));
+}
+
+StmtPtr Parser::parseCase() {
+    int line = tok().line;
+    advance();
+    ExprPtr selector = parseExpression();
+    expect(Tok::Of);
+    std::vector<CaseBranch> branches;
+    StmtPtr otherwise;
+    while (!at(Tok::End_) && !at(Tok::Else)) {
+        CaseBranch b;
+        do {
+            CaseLabel label;
+            label.low = constantValue(parseExpression());
+            label.high = label.low;
+            if (accept(Tok::DotDot)) {
+                label.high = constantValue(parseExpression());
+                label.range = true;
+            }
+            b.labels.push_back(std::move(label));
+        } while (accept(Tok::Comma));
+        expect(Tok::Colon);
+        b.body = parseStatement();
+        branches.push_back(std::move(b));
+        if (!accept(Tok::Semicolon)) break;
+    }
+    if (accept(Tok::Else)) {
+        int elseLine = tok().line;
+        otherwise = std::make_unique<BlockStmt>(elseLine, parseStatementList({Tok::End_}));
+    }
+    expect(Tok::End_);
+    return std::make_unique<CaseStmt>(line, std::move(selector), std::move(branches),
+                                      std::move(otherwise));
+}
+
+StmtPtr Parser::parseFor() {
+    int line = tok().line;
+    advance();
+    int varLine = tok().line;
+    std::string name = identifier();
+    const Symbol* s = findSymbol(lowerCase(name));
+    if (!s) fail("Unknown identifier '" + name + "'", varLine);
+    if (s->what != Symbol::What::Variable ||
+        (s->type != ValueType::Integer && s->type != ValueType::Variant))
+        fail("Illegal counter variable '" + name + "'", varLine);
+    auto var = std::make_unique<VariableExpr>(varLine, s->where, s->index, s->type);
+    expect(Tok::Assign);
+    ExprPtr from = parseExpression();
+    bool down = false;
+    if (accept(Tok::Downto))
+        down = true;
+    else
+        expect(Tok::To);
+    ExprPtr to = parseExpression();
+    expect(Tok::Do);
+    ++loops_;
+    StmtPtr body = parseStatement();
+    --loops_;
+    return std::make_unique<ForStmt>(line, std::move(var), std::move(from), std::move(to), down,
+                                     std::move(body));
+}
+
+StmtPtr Parser::parseTry() {
+    int line = tok().line;
+    advance();
+    auto body = std::make_unique<BlockStmt>(line, parseStatementList({Tok::Finally, Tok::Except}));
+    if (accept(Tok::Finally)) {
+        int finLine = tok().line;
+        auto fin = std::make_unique<BlockStmt>(finLine, parseStatementList({Tok::End_}));
+        expect(Tok::End_);
+        return std::make_unique<TryFinallyStmt>(line, std::move(body), std::move(fin));
+    }
+    expect(Tok::Except);
+    std::vector<ExceptHandler> handlers;
+    StmtPtr otherwise;
+    if (atWord("on")) {
+        while (atWord("on")) {
+            advance();
+            ExceptHandler h;
+            int nameLine = tok().line;
+            std::string var;
+            if (peekTok().kind == Tok::Colon) {
+                var = identifier();
+                expect(Tok::Colon);
+            }
+            int classLine = tok().line;
+            std::string cls = identifier();
+            if (!sameText(cls, "Exception")) fail("Unknown identifier '" + cls + "'", classLine);
+            expect(Tok::Do);
+            std::optional<std::pair<std::string, Symbol>> shadowed;
+            if (!var.empty()) {
+                std::string key = lowerCase(var);
+                h.slot = static_cast<int>(current_->slotTypes.size());
+                current_->slotTypes.push_back(ValueType::Variant);
+                if (auto it = locals_.find(key); it != locals_.end()) {
+                    shadowed.emplace(key, it->second);
+                    locals_.erase(it);
+                }
+                Symbol s;
+                s.what = Symbol::What::Variable;
+                s.index = h.slot;
+                declare(locals_, var, std::move(s), nameLine);
+            }
+            h.body = parseStatement();
+            if (!var.empty()) {
+                locals_.erase(lowerCase(var));
+                if (shadowed) locals_.insert(std::move(*shadowed));
+            }
+            handlers.push_back(std::move(h));
+            if (!accept(Tok::Semicolon)) break;
+        }
+        if (accept(Tok::Else)) {
+            int elseLine = tok().line;
+            otherwise = std::make_unique<BlockStmt>(elseLine, parseStatementList({Tok::End_}));
+        }
+    } else {
+        int exLine = tok().line;
+        otherwise = std::make_unique<BlockStmt>(exLine, parseStatementList({Tok::End_}));
+    }
+    expect(Tok::End_);
+    return std::make_unique<TryExceptStmt>(line, std::move(body), std::move(handlers),
+                                           std::move(otherwise));
+}
+
+StmtPtr Parser::parseSimpleStatement() {
+    int line = tok().line;
+    const std::string& word = tok().text;
+    bool shadowedWord = findSymbol(lowerCase(word)) != nullptr;
+    if (!shadowedWord && (sameText(word, "Break") || sameText(word, "Continue"))) {
+        bool isBreak = sameText(word, "Break");
+        if (loops_ == 0)
+            fail(std::string(isBreak ? "Break" : "Continue") + " outside a loop", line);
+        advance();
+        return std::make_unique<JumpStmt>(line, isBreak ? Flow::Break : Flow::Continue);
+    }
+    if (!shadowedWord && sameText(word, "Exit")) {
+        advance();
+        ExprPtr result;
+        if (accept(Tok::LParen)) {
+            if (!current_->isFunction) fail("Exit with a value outside a function", line);
+            result = parseExpression();
+            expect(Tok::RParen);
+        }
+        return std::make_unique<JumpStmt>(line, Flow::Exit, std::move(result),
+                                          current_->resultType);
+    }
+    ExprPtr target = parseDesignator(true);
+    if (accept(Tok::Assign)) {
+        if (!target->assignable()) fail("Left side cannot be assigned to", line);
+        ExprPtr value = parseExpression();
+        return std::make_unique<AssignStmt>(line, std::move(target), std::move(value));
+    }
+    auto* call = dynamic_cast<CallExpr*>(target.get());
+    if (!call && !dynamic_cast<HostCallExpr*>(target.get()))
+        fail("Statement expected but expression found", line);
+    return std::make_unique<CallStmt>(line, std::move(target));
+}
+
+} // namespace tv::script::compiler

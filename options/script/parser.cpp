@@ -1,0 +1,300 @@
+#include "options/script/parser_impl.h"
+
+namespace tv::script::compiler {
+
+void Parser::parseUnit() {
+    expect(Tok::Unit);
+    program_->unitName = identifier();
+    expect(Tok::Semicolon);
+    expect(Tok::Interface);
+    parseUses();
+    parseDeclarations(true);
+    expect(Tok::Implementation);
+    parseUses();
+    parseDeclarations(false);
+    if (accept(Tok::Initialization)) {
+        program_->initialization = parseUnitBlock("initialization", {Tok::Finalization});
+        if (accept(Tok::Finalization)) program_->finalization = parseUnitBlock("finalization", {});
+    } else if (accept(Tok::Begin)) {
+        program_->initialization = parseUnitBlock("initialization", {});
+    } else if (accept(Tok::Finalization)) {
+        program_->finalization = parseUnitBlock("finalization", {});
+    }
+    expect(Tok::End_);
+    expect(Tok::Dot);
+}
+
+void Parser::parseDeclarations(bool interfacePart) {
+    while (true) {
+        if (at(Tok::Const)) {
+            parseConstSection();
+        } else if (at(Tok::Var)) {
+            parseVarSection();
+        } else if (interfacePart && (at(Tok::Procedure) || at(Tok::Function))) {
+            Heading h = parseHeading();
+            expect(Tok::Semicolon);
+            declareRoutine(h);
+        } else if (at(Tok::Procedure) || at(Tok::Function)) {
+            parseRoutine();
+        } else if (at(Tok::Type)) {
+            fail("Type declarations are not supported", tok().line);
+        } else {
+            break;
+        }
+    }
+}
+
+void Parser::parseUses() {
+    if (!accept(Tok::Uses)) return;
+    do {
+        identifier();
+        while (accept(Tok::Dot))
+            identifier();
+    } while (accept(Tok::Comma));
+    expect(Tok::Semicolon);
+}
+
+std::unique_ptr<Routine> Parser::parseUnitBlock(const char* name,
+                                                std::initializer_list<Tok> stops) {
+    auto r = std::make_unique<Routine>();
+    r->name = name;
+    r->line = tok().line;
+    enterRoutine(r.get());
+    std::vector<Tok> ends(stops);
+    ends.push_back(Tok::End_);
+    r->body = std::make_unique<BlockStmt>(r->line, parseStatementList(ends));
+    leaveRoutine();
+    return r;
+}
+
+void Parser::parseConstSection() {
+    expect(Tok::Const);
+    do {
+        int line = tok().line;
+        std::string name = identifier();
+        std::optional<ValueType> type;
+        if (accept(Tok::Colon)) type = parseType();
+        expect(Tok::Equal);
+        Value v = constantValue(parseExpression());
+        if (type) v = convertChecked(*type, v, line);
+        Symbol s;
+        s.what = Symbol::What::Constant;
+        s.value = std::move(v);
+        declare(scope(), name, std::move(s), line);
+        expect(Tok::Semicolon);
+    } while (at(Tok::Identifier));
+}
+
+void Parser::parseVarSection() {
+    expect(Tok::Var);
+    do {
+        std::vector<std::pair<std::string, int>> names;
+        do {
+            int line = tok().line;
+            names.emplace_back(identifier(), line);
+        } while (accept(Tok::Comma));
+        expect(Tok::Colon);
+        ValueType type = parseType();
+        std::optional<Value> init;
+        if (!current_ && accept(Tok::Equal)) {
+            if (names.size() != 1) fail("Only one variable can be initialized", names[0].second);
+            init = convertChecked(type, constantValue(parseExpression()), names[0].second);
+        }
+        expect(Tok::Semicolon);
+        for (const auto& [name, line] : names) {
+            Symbol s;
+            s.what = Symbol::What::Variable;
+            s.type = type;
+            if (current_) {
+                s.where = VariableExpr::Where::Local;
+                s.index = static_cast<int>(current_->slotTypes.size());
+                current_->slotTypes.push_back(type);
+            } else {
+                s.where = VariableExpr::Where::Global;
+                s.index = static_cast<int>(program_->globalInit.size());
+                program_->globalInit.push_back(init ? *init : zeroOf(type));
+            }
+            declare(scope(), name, std::move(s), line);
+        }
+    } while (at(Tok::Identifier));
+}
+
+Value Parser::convertChecked(ValueType type, const Value& v, int line) {
+    try {
+        return convertTo(type, v);
+    } catch (const ScriptFault& f) {
+        fail(f.what(), line);
+    }
+}
+
+Value Parser::constantValue(ExprPtr e) {
+    if (!e->constant()) fail("Constant expression expected", e->line());
+    return *e->constant();
+}
+
+Heading Parser::parseHeading() {
+    Heading h;
+    h.isFunction = at(Tok::Function);
+    advance();
+    h.line = tok().line;
+    h.name = identifier();
+    if (accept(Tok::LParen)) {
+        h.hasParams = true;
+        if (!at(Tok::RParen)) {
+            do {
+                bool byRef = false;
+                if (accept(Tok::Var)) {
+                    byRef = true;
+                } else if (atWord("out") && peekTok().kind == Tok::Identifier) {
+                    advance();
+                    byRef = true;
+                } else {
+                    accept(Tok::Const); // const parameters are passed as values
+                }
+                std::vector<std::string> names;
+                do {
+                    names.push_back(identifier());
+                } while (accept(Tok::Comma));
+                ValueType type = ValueType::Variant;
+                if (accept(Tok::Colon)) type = parseType();
+                for (auto& n : names)
+                    h.params.push_back(Param{n, type, byRef, 0});
+            } while (accept(Tok::Semicolon));
+        }
+        expect(Tok::RParen);
+    }
+    if (h.isFunction) {
+        expect(Tok::Colon);
+        h.resultType = parseType();
+    }
+    return h;
+}
+
+Routine* Parser::declareRoutine(const Heading& h) {
+    auto r = std::make_unique<Routine>();
+    r->name = h.name;
+    r->line = h.line;
+    r->isFunction = h.isFunction;
+    r->resultType = h.resultType;
+    r->slotTypes = {h.isFunction ? h.resultType : ValueType::Variant};
+    for (Param p : h.params) {
+        if (p.byRef) {
+            p.index = r->refCount++;
+        } else {
+            p.index = static_cast<int>(r->slotTypes.size());
+            r->slotTypes.push_back(p.type);
+        }
+        r->params.push_back(std::move(p));
+    }
+    Symbol s;
+    s.what = Symbol::What::Routine;
+    s.routine = r.get();
+    declare(globals_, h.name, std::move(s), h.line);
+    program_->byName[lowerCase(h.name)] = r.get();
+    program_->routines.push_back(std::move(r));
+    return program_->routines.back().get();
+}
+
+void Parser::parseRoutine() {
+    if (current_) fail("Nested routines are not supported", tok().line);
+    Heading h = parseHeading();
+    expect(Tok::Semicolon);
+    Routine* r = nullptr;
+    auto it = globals_.find(lowerCase(h.name));
+    if (it != globals_.end() && it->second.what == Symbol::What::Routine &&
+        !it->second.routine->body) {
+        r = it->second.routine; // declared in the interface or forward
+        if (h.hasParams && h.params.size() != r->params.size())
+            fail("Declaration of '" + h.name + "' differs from previous declaration", h.line);
+    } else {
+        r = declareRoutine(h);
+    }
+    if (atWord("forward")) {
+        advance();
+        expect(Tok::Semicolon);
+        return;
+    }
+    enterRoutine(r);
+    if (r->isFunction) {
+        Symbol s;
+        s.what = Symbol::What::Variable;
+        s.index = 0;
+        s.type = r->resultType;
+        locals_["result"] = s;
+    }
+    for (const Param& p : r->params) {
+        Symbol s;
+        s.what = Symbol::What::Variable;
+        s.where = p.byRef ? VariableExpr::Where::Ref : VariableExpr::Where::Local;
+        s.index = p.index;
+        s.type = p.type;
+        declare(locals_, p.name, std::move(s), h.line);
+    }
+    while (true) {
+        if (at(Tok::Const))
+            parseConstSection();
+        else if (at(Tok::Var))
+            parseVarSection();
+        else if (at(Tok::Procedure) || at(Tok::Function))
+            fail("Nested routines are not supported", tok().line);
+        else
+            break;
+    }
+    int line = tok().line;
+    expect(Tok::Begin);
+    r->body = std::make_unique<BlockStmt>(line, parseStatementList({Tok::End_}));
+    expect(Tok::End_);
+    expect(Tok::Semicolon);
+    leaveRoutine();
+}
+
+void Parser::enterRoutine(Routine* r) {
+    current_ = r;
+    locals_.clear();
+}
+
+void Parser::leaveRoutine() {
+    current_ = nullptr;
+    locals_.clear();
+}
+
+void Parser::bindCalls() {
+    for (CallExpr* call : calls_) {
+        if (!call->routine) {
+            auto it = program_->byName.find(lowerCase(call->name()));
+            if (it == program_->byName.end())
+                fail("Unknown identifier '" + call->name() + "'", call->line());
+            call->routine = it->second;
+        }
+        const Routine& r = *call->routine;
+        if (call->args.size() != r.params.size())
+            fail("Wrong number of arguments for '" + call->name() + "'", call->line());
+        if (call->valueUsed && !r.isFunction)
+            fail("Procedure '" + call->name() + "' has no value", call->line());
+        for (size_t i = 0; i < r.params.size(); ++i) {
+            if (!r.params[i].byRef) continue;
+            const Expr& arg = *call->args[i];
+            if (!dynamic_cast<const VariableExpr*>(&arg))
+                fail("Variable required for var parameter '" + r.params[i].name + "'", arg.line());
+            if (arg.declaredType() != r.params[i].type)
+                fail("Types of actual and formal var parameters must be identical", arg.line());
+        }
+    }
+}
+
+} // namespace tv::script::compiler
+
+namespace tv::script {
+
+std::variant<std::unique_ptr<Program>, CompileError> compileUnit(std::string_view source,
+                                                                 const HostTable& hosts) {
+    LexResult lexed = tokenize(source);
+    if (!lexed.error.empty()) return CompileError{lexed.error, lexed.errorLine};
+    try {
+        return compiler::Parser(std::move(lexed.tokens), hosts).run();
+    } catch (const compiler::CompileFail& f) {
+        return CompileError{f.message, f.line};
+    }
+}
+
+} // namespace tv::script

@@ -1,0 +1,146 @@
+// What a compiled unit runs on: declared types, the run context with its frames, routines and
+// the base classes of the syntax tree. Internal to the interpreter.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "options/script/value.h"
+
+namespace tv::script {
+
+// The declared type of a variable, parameter or function result; stores are converted to it.
+enum class ValueType : uint8_t { Integer, Double, Boolean, String, Variant };
+
+Value zeroOf(ValueType type);
+Value convertSlow(ValueType type, const Value& value);
+inline Value convertTo(ValueType type, Value value) {
+    switch (type) {
+    case ValueType::Integer:
+        if (value.kind() == Kind::Integer) return value;
+        break;
+    case ValueType::Double:
+        if (value.kind() == Kind::Double) return value;
+        break;
+    case ValueType::Boolean:
+        if (value.kind() == Kind::Boolean) return value;
+        break;
+    case ValueType::String:
+        if (value.kind() == Kind::String) return value;
+        break;
+    case ValueType::Variant:
+        return value;
+    }
+    return convertSlow(type, value);
+}
+
+// The script's exception object ("Exception.Create", and every run-time fault caught by
+// "try..except").
+class ExceptionObject : public Object {
+public:
+    explicit ExceptionObject(std::string message) : message_(std::move(message)) {}
+    std::string className() const override { return "Exception"; }
+    std::optional<Value> property(std::string_view name) const override;
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
+};
+
+// Thrown by "raise"; run-time faults travel as ScriptFault.
+struct ScriptRaise {
+    std::shared_ptr<Object> exception;
+};
+
+// A host routine's answer: a value, or an error that stops the run.
+struct HostResult {
+    HostResult(Value v = {}) : value(std::move(v)) {}
+    static HostResult fail(std::string message) {
+        HostResult r;
+        r.error = std::move(message);
+        r.failed = true;
+        return r;
+    }
+    Value value;
+    std::string error;
+    bool failed = false;
+};
+using HostFunction = std::function<HostResult(std::span<const Value> args)>;
+
+struct HostRoutine {
+    std::string name;
+    int minArgs = 0;
+    int maxArgs = 0; // -1: any number
+    HostFunction function;
+};
+
+struct Frame {
+    Value* slots = nullptr; // Result, value parameters, locals
+    Value** refs = nullptr; // var parameters
+};
+
+struct Context {
+    Value* globals = nullptr;
+    Frame frame;
+    int line = 0;
+    int depth = 0;
+    uintptr_t stackBase = 0;
+    std::vector<std::shared_ptr<Object>> handling; // exceptions of the running except blocks
+};
+
+enum class Flow : uint8_t { Normal, Break, Continue, Exit };
+
+class Expr {
+public:
+    explicit Expr(int line) : line_(line) {}
+    virtual ~Expr() = default;
+    virtual Value eval(Context& ctx) const = 0;
+    // Variables and indexed elements can be stored to.
+    virtual bool assignable() const { return false; }
+    virtual void assign(Context&, Value) const {}
+    // Plain variables can be passed as var parameters.
+    virtual Value* address(Context&) const { return nullptr; }
+    virtual ValueType declaredType() const { return ValueType::Variant; }
+    virtual const Value* constant() const { return nullptr; }
+    int line() const { return line_; }
+    int depth = 1; // height of the tree below, bounded so evaluation cannot exhaust the stack
+
+private:
+    int line_;
+};
+using ExprPtr = std::unique_ptr<Expr>;
+
+class Stmt {
+public:
+    explicit Stmt(int line) : line_(line) {}
+    virtual ~Stmt() = default;
+    virtual Flow exec(Context& ctx) const = 0;
+    int line() const { return line_; }
+
+protected:
+    int line_;
+};
+using StmtPtr = std::unique_ptr<Stmt>;
+
+struct Param {
+    std::string name;
+    ValueType type = ValueType::Variant;
+    bool byRef = false;
+    int index = 0; // slot, or ref index for var parameters
+};
+
+struct Routine {
+    std::string name;
+    int line = 0;
+    bool isFunction = false;
+    ValueType resultType = ValueType::Variant;
+    std::vector<Param> params;
+    std::vector<ValueType> slotTypes{ValueType::Variant}; // slot 0 is Result
+    int refCount = 0;
+    StmtPtr body; // null until the implementation is read
+};
+
+} // namespace tv::script

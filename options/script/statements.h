@@ -1,0 +1,172 @@
+// Statement nodes of the syntax tree. Each sets the context's current line, so a fault reports
+// the line of the statement that caused it.
+#pragma once
+
+#include "options/script/runtime.h"
+
+namespace tv::script {
+
+class AssignStmt : public Stmt {
+public:
+    AssignStmt(int line, ExprPtr target, ExprPtr value)
+        : Stmt(line), target_(std::move(target)), value_(std::move(value)) {}
+    Flow exec(Context& ctx) const override {
+        ctx.line = line_;
+        target_->assign(ctx, value_->eval(ctx));
+        return Flow::Normal;
+    }
+
+private:
+    ExprPtr target_, value_;
+};
+
+// A call whose result, if any, is dropped.
+class CallStmt : public Stmt {
+public:
+    CallStmt(int line, ExprPtr call) : Stmt(line), call_(std::move(call)) {}
+    Flow exec(Context& ctx) const override {
+        ctx.line = line_;
+        call_->eval(ctx);
+        return Flow::Normal;
+    }
+
+private:
+    ExprPtr call_;
+};
+
+class BlockStmt : public Stmt {
+public:
+    BlockStmt(int line, std::vector<StmtPtr> body) : Stmt(line), body_(std::move(body)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    std::vector<StmtPtr> body_;
+};
+
+class IfStmt : public Stmt {
+public:
+    IfStmt(int line, ExprPtr cond, StmtPtr then, StmtPtr otherwise)
+        : Stmt(line), cond_(std::move(cond)), then_(std::move(then)), else_(std::move(otherwise)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    ExprPtr cond_;
+    StmtPtr then_, else_;
+};
+
+struct CaseLabel {
+    Value low, high; // equal for a single value
+    bool range = false;
+};
+
+struct CaseBranch {
+    std::vector<CaseLabel> labels;
+    StmtPtr body;
+};
+
+class CaseStmt : public Stmt {
+public:
+    CaseStmt(int line, ExprPtr selector, std::vector<CaseBranch> branches, StmtPtr otherwise)
+        : Stmt(line), selector_(std::move(selector)), branches_(std::move(branches)),
+          else_(std::move(otherwise)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    ExprPtr selector_;
+    std::vector<CaseBranch> branches_;
+    StmtPtr else_;
+};
+
+class ForStmt : public Stmt {
+public:
+    ForStmt(int line, ExprPtr var, ExprPtr from, ExprPtr to, bool down, StmtPtr body)
+        : Stmt(line), var_(std::move(var)), from_(std::move(from)), to_(std::move(to)), down_(down),
+          body_(std::move(body)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    ExprPtr var_, from_, to_;
+    bool down_;
+    StmtPtr body_;
+};
+
+class WhileStmt : public Stmt {
+public:
+    WhileStmt(int line, ExprPtr cond, StmtPtr body)
+        : Stmt(line), cond_(std::move(cond)), body_(std::move(body)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    ExprPtr cond_;
+    StmtPtr body_;
+};
+
+class RepeatStmt : public Stmt {
+public:
+    RepeatStmt(int line, StmtPtr body, ExprPtr cond)
+        : Stmt(line), body_(std::move(body)), cond_(std::move(cond)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    StmtPtr body_;
+    ExprPtr cond_;
+};
+
+// Break, Continue, and Exit with an optional result value.
+class JumpStmt : public Stmt {
+public:
+    JumpStmt(int line, Flow flow, ExprPtr result = nullptr, ValueType resultType = {})
+        : Stmt(line), flow_(flow), result_(std::move(result)), resultType_(resultType) {}
+    Flow exec(Context& ctx) const override {
+        ctx.line = line_;
+        if (result_) ctx.frame.slots[0] = convertTo(resultType_, result_->eval(ctx));
+        return flow_;
+    }
+
+private:
+    Flow flow_;
+    ExprPtr result_;
+    ValueType resultType_;
+};
+
+class TryFinallyStmt : public Stmt {
+public:
+    TryFinallyStmt(int line, StmtPtr body, StmtPtr finally)
+        : Stmt(line), body_(std::move(body)), finally_(std::move(finally)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    StmtPtr body_, finally_;
+};
+
+struct ExceptHandler {
+    int slot = -1; // local slot of "on E: Exception", -1 without a name
+    StmtPtr body;
+};
+
+class TryExceptStmt : public Stmt {
+public:
+    // Either handlers, or plain statements (in otherwise). Every exception is an Exception,
+    // so the first handler takes it and an else part after handlers is never reached.
+    TryExceptStmt(int line, StmtPtr body, std::vector<ExceptHandler> handlers, StmtPtr otherwise)
+        : Stmt(line), body_(std::move(body)), handlers_(std::move(handlers)),
+          else_(std::move(otherwise)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    StmtPtr body_;
+    std::vector<ExceptHandler> handlers_;
+    StmtPtr else_;
+};
+
+// raise <object>, or a bare raise inside an except block.
+class RaiseStmt : public Stmt {
+public:
+    RaiseStmt(int line, ExprPtr exception) : Stmt(line), exception_(std::move(exception)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    ExprPtr exception_;
+};
+
+} // namespace tv::script

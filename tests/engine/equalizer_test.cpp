@@ -1,0 +1,77 @@
+#include "engine/equalizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+namespace tv {
+namespace {
+
+double ResponseDb(const PeakCoefficients& c, double f, double fs) {
+    const std::complex<double> z = std::polar(1.0, -2 * M_PI * f / fs); // z^-1
+    const std::complex<double> h =
+        (c.b0 + c.b1 * z + c.b2 * z * z) / (1.0 + c.a1 * z + c.a2 * z * z);
+    return 20 * std::log10(std::abs(h));
+}
+
+TEST(Equalizer, GainAtEachCentre) {
+    for (int fs : {44100, 48000}) {
+        TEqualizer eq;
+        eq.Init(-1);
+        int8_t gains[10] = {15, -15, 6, -6, 3, 12, -12, 9, -9, 1};
+        eq.CreateBands(fs, 2048, gains);
+        for (int b = 0; b < 10; ++b) {
+            double centre = double(fs) * TEqualizer::kCentres[b] / 44100;
+            EXPECT_NEAR(ResponseDb(eq.fEQsL[b].Coefficients(), centre, fs), gains[b], 0.05)
+                << "band " << b << " at " << fs;
+        }
+    }
+}
+
+TEST(Equalizer, SetGainBandsAndAll) {
+    TEqualizer eq;
+    eq.Init(3);
+    EXPECT_EQ(eq.MidiChnl, 3);
+    eq.SetGain(2, 5);
+    EXPECT_EQ(eq.Gains[2], 5); // stored also before the filters exist
+    eq.CreateBands(44100, 64, nullptr);
+    EXPECT_EQ(eq.fEQsR[2].Gain(), 5);
+    eq.SetGain(10, 7); // beyond the band count: nothing
+    EXPECT_EQ(eq.Gains[9], 0);
+    eq.SetGain(-1, -4); // negative band: all bands
+    for (int b = 0; b < 10; ++b) {
+        EXPECT_EQ(eq.Gains[b], -4);
+        EXPECT_EQ(eq.fEQsL[b].Gain(), -4);
+    }
+    eq.ClearBands();
+    for (int b = 0; b < 10; ++b) {
+        EXPECT_EQ(eq.Gains[b], 0);
+        EXPECT_EQ(eq.fEQsL[b].Gain(), 0);
+    }
+}
+
+TEST(Equalizer, FlatPassesSignalUnchanged) {
+    TEqualizer eq;
+    eq.Init(-1);
+    eq.CreateBands(44100, 256, nullptr);
+    float l[256], r[256];
+    for (int i = 0; i < 256; ++i)
+        l[i] = r[i] = float(1000 * std::sin(i * 0.1));
+    float l0[256];
+    std::copy(l, l + 256, l0);
+    eq.Process(l, r);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR(l[i], l0[i], 1e-3);
+}
+
+TEST(Equalizer, BandsMoveWithTheRate) {
+    EXPECT_EQ(std::lround(48000.0 * TEqualizer::kCentres[9] / 44100), 17415);
+    InitEQs();
+    EXPECT_EQ(Equalizers()[0].MidiChnl, -1);
+    EXPECT_EQ(Equalizers()[64].MidiChnl, 63);
+    EXPECT_FALSE(Equalizers()[5].Enabled);
+}
+
+} // namespace
+} // namespace tv

@@ -1,0 +1,15 @@
+{ Free Pascal side of the conformance tests: Log writes one line. }
+unit Harness;
+
+interface
+
+procedure Log(const s: string);
+
+implementation
+
+procedure Log(const s: string);
+begin
+  WriteLn(s);
+end;
+
+end.
