@@ -312,7 +312,7 @@ void ArrangementSave::WriteFull(MemIniFile& arr) {
         if (m->TypeOf == mrtUser) s_.UserMarkers.push_back({m->Txt, m->When});
     WriteMixerAndRegion(arr, s_);
     host_.SaveSongOptions(arr);
-    WriteEffectChains(arr, s_, [&](const EffectEntry& e) { host_.SaveEffectPrograms(arr, e); });
+    SaveVSTConfig(arr, s_, [&](const EffectEntry& e) { host_.SaveEffectPrograms(arr, e); });
     WriteVoiceLimitAndFactor(arr, s_);
     if (s_.NewVolAuto) {
         WriteVolumeAutomation(arr, s_);

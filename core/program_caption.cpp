@@ -4,6 +4,8 @@
 #include "platform/file_util.h"
 #include "platform/text_codec.h"
 
+#include <exception>
+
 namespace tv {
 namespace {
 
@@ -15,7 +17,7 @@ std::string BaseName(const std::string& path) {
 
 } // namespace
 
-std::string ProgramCaption(const CaptionState& st, const PathCompactor& compact) {
+std::string SetProgramCaption(const CaptionState& st, const PathCompactor& compact) {
     const bool withArr = st.HasArrangement && !st.ArrFileName.empty();
     std::string song = st.LiveInputArrangement ? "<Live Input>" : st.MidiFileName;
     std::string arr = st.ArrFileName;
@@ -26,9 +28,14 @@ std::string ProgramCaption(const CaptionState& st, const PathCompactor& compact)
         if (st.ArrChanged || (st.MidiChanged && st.FromArrangement) || st.VSTHasChanged) arr += "*";
     } else {
         arr = st.ArrChanged || st.VSTHasChanged ? "New Arrangement" : "";
-        if (!st.LiveInputArrangement)
-            song =
-                st.ShowPath == 1 ? compact(st.MidiFileName, arr) : ExtractFileName(st.MidiFileName);
+        if (!st.LiveInputArrangement) song = ExtractFileName(st.MidiFileName);
+        if (!st.LiveInputArrangement && st.ShowPath == 1) {
+            try {
+                song = compact(st.MidiFileName, arr);
+            } catch (const std::exception&) {
+                // The caption keeps the file name alone.
+            }
+        }
     }
     if (!st.LiveInputArrangement) {
         if (withArr && SameText(BaseName(st.ArrFileName), BaseName(st.MidiFileName)))

@@ -25,6 +25,6 @@ using PathCompactor =
     std::function<std::string(const std::string& path, const std::string& arrPart)>;
 
 // The caption text: program name, version, then the arrangement and song parts.
-std::string ProgramCaption(const CaptionState& state, const PathCompactor& compact);
+std::string SetProgramCaption(const CaptionState& state, const PathCompactor& compact);
 
 } // namespace tv

@@ -99,7 +99,7 @@ void WriteMixerAndRegion(MemIniFile& arr, const SongSettings& s) {
     arr.WriteBool(kRegion, "Loop start pos", s.LoopStartPos);
 }
 
-void WriteEffectChains(MemIniFile& arr, const SongSettings& s,
+void SaveVSTConfig(MemIniFile& arr, const SongSettings& s,
                        const std::function<void(const EffectEntry&)>& beforeEach) {
     for (int bus = -1; bus <= kNumVstBuses; ++bus) {
         const std::string section = EffectChainSection(bus);

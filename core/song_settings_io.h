@@ -13,8 +13,8 @@ class MemIniFile;
 // "Release Env Decay" .. "Mixer state", [VST effects], [Pianoroll Markers], [Pianoroll],
 // [Play region].
 void WriteMixerAndRegion(MemIniFile& arr, const SongSettings& s);
-// The effect chains; beforeEach runs before an effect is written (its plug-in programs).
-void WriteEffectChains(MemIniFile& arr, const SongSettings& s,
+// The VST effect chains; beforeEach runs before an effect is written (its plug-in programs).
+void SaveVSTConfig(MemIniFile& arr, const SongSettings& s,
                        const std::function<void(const EffectEntry&)>& beforeEach);
 // [Options] "Max polyphony" and [Arrangement] "BMP factor".
 void WriteVoiceLimitAndFactor(MemIniFile& arr, const SongSettings& s);

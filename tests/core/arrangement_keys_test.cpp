@@ -1,6 +1,7 @@
 // Value formats of the arrangement's keys and their read-back.
 #include "core/arrangement_keys.h"
 #include "core/document_host.h"
+#include "core/song_settings_io.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "tests/core/song_fixture.h"
@@ -234,6 +235,15 @@ TEST_F(ArrangementKeysTest, EffectEntries) {
     EXPECT_FALSE(r.Visible);
     EXPECT_FALSE(ParseEffectEntry("?x(1)", "/a?1?2?1?7?8", r));
     EXPECT_FALSE(ParseEffectEntry("x(1)", "/a?1?2?1?7", r));
+    SongSettings settings;
+    settings.BusChains[2] = {EffectEntry{}, e}; // the first has no name
+    MemIniFile arr;
+    arr.WriteString("VST Bus3 Effects", "Stale(1)", "x");
+    int programs = 0;
+    SaveVSTConfig(arr, settings, [&](const EffectEntry&) { ++programs; });
+    EXPECT_EQ(arr.ReadSection("VST Bus3 Effects"), std::vector<std::string>{"Delay(2)"});
+    EXPECT_EQ(programs, 1);
+    EXPECT_EQ(arr.ReadString("VST Main X Effects", "Use mode"), "0");
     EXPECT_EQ(EffectInstanceFromKey("Name"), 1);
     EXPECT_EQ(EffectInstanceFromKey("Name (x)"), 1);
 }

@@ -9,7 +9,7 @@ namespace {
 std::string Caption(CaptionState st) {
     st.ProgramName = "Tonvale2";
     st.Version = "2.6.0.1";
-    return ProgramCaption(st, [](const std::string& path, const std::string& arrPart) {
+    return SetProgramCaption(st, [](const std::string& path, const std::string& arrPart) {
         return "~" + path.substr(path.size() - 6) + "|" + arrPart;
     });
 }
