@@ -90,7 +90,8 @@ public:
                 keep = r[5] <= 63 && ev.Note <= 127;
                 if (ev.Ctrl == kNoteOn) {
                     ev.NLength = static_cast<int32_t>(length);
-                    keep = keep && ev.NLength > 0;
+                    // A note has a length and a velocity; note-offs are no events of a track.
+                    keep = keep && ev.NLength > 0 && ev.Vel >= 1 && ev.Vel <= 127;
                 } else if (ev.Ctrl == kPitchBend) {
                     ev.Pointr = static_cast<uint32_t>(static_cast<int16_t>(Get16(r + 8)));
                     ev.NLength = 0;

@@ -89,11 +89,12 @@ void TMidiIO::SaveMidiInArr(MemIniFile& arrangement) {
                 length = ev.Pointr & 0xFFFFu;
             } else if (ev.Ctrl == kSysEx || ev.Ctrl == 0xF7) {
                 // A message that is missing stores no bytes, so no record reads past it.
-                const auto& pool = SysExData;
-                const auto& msg =
-                    ev.Pointr < pool.size() ? pool[ev.Pointr] : std::vector<uint8_t>{};
-                length = std::min<uint32_t>(std::max(ev.NLength, 0), msg.size());
-                payload.assign(msg.begin(), msg.begin() + length);
+                length = 0;
+                if (ev.Pointr < SysExData.size()) {
+                    const std::vector<uint8_t>& msg = SysExData[ev.Pointr];
+                    length = std::min<uint32_t>(std::max(ev.NLength, 0), msg.size());
+                    payload.assign(msg.begin(), msg.begin() + length);
+                }
             } else if (ev.Ctrl == kMeta) {
                 if (IsPayloadText(ev.Note)) {
                     if (ev.Pointr >= TextMessages.size()) continue;

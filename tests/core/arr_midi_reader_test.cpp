@@ -141,7 +141,7 @@ TEST_F(ArrMidiReaderTest, ShortenedBlockIsSkipped) {
 }
 
 TEST_F(ArrMidiReaderTest, BadRecordsAreCountedAndDropped) {
-    uint8_t recs[3][arrmidi::kRecordSize] = {};
+    uint8_t recs[4][arrmidi::kRecordSize] = {};
     for (auto& r : recs) {
         r[4] = 0x90;
         r[8] = 10;
@@ -150,10 +150,11 @@ TEST_F(ArrMidiReaderTest, BadRecordsAreCountedAndDropped) {
     }
     recs[0][4] = 0x80; // no note-offs in a track
     recs[1][8] = 0;    // a note without length
+    recs[3][10] = 0;   // a note-off
     arr.WriteInteger("Midi data", "Num tracks", 1);
     arr.WriteInteger("Midi data", "PPQN", 96);
     arr.WriteBytes("Midi track 1", "Block000", recs, sizeof recs);
-    arr.WriteString("Midi track 1", "Blocks", "1,36");
+    arr.WriteString("Midi track 1", "Blocks", "1,48");
     arr.WriteInteger("Midi track 1", "Data size", 1000000000);
     std::vector<std::string> log;
     SetLogCapture([&](const std::string& line) { log.push_back(line); });
@@ -161,7 +162,7 @@ TEST_F(ArrMidiReaderTest, BadRecordsAreCountedAndDropped) {
     SetLogCapture(nullptr);
     ASSERT_EQ(T(1).Data.size(), 1u);
     EXPECT_EQ(T(1).Data[0].NLength, 10);
-    EXPECT_NE(std::find(log.begin(), log.end(), "ReadMidiFromArr: Skipped 2 bad events in track 1"),
+    EXPECT_NE(std::find(log.begin(), log.end(), "ReadMidiFromArr: Skipped 3 bad events in track 1"),
               log.end());
     EXPECT_EQ(T(1).Data.capacity(), 1u); // "Data size" was capped by the bytes present
 }
