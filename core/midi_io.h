@@ -10,6 +10,7 @@
 
 namespace tv {
 
+class MemIniFile;
 class ByteSource;
 
 // One entry of a text pool: the text and the event that owns it (valid until that track's
@@ -44,6 +45,10 @@ public:
     bool ReadFrom(ByteSource& source, const std::string& fileName, bool skipWarnings);
     bool SaveFile(std::string& nFileName, bool saveAs, bool mustSave, bool doSaveBackup);
     void BuildLyrics(int textCount, int lyricCount);
+    // The MIDI tracks as packed event records inside an arrangement, and back; the read
+    // expects a freshly created song object.
+    void SaveMidiInArr(MemIniFile& arrangement);
+    bool ReadMidiFromArr(const MemIniFile& arrangement);
 
     // Analysis.
     void AnalyzeTracks(int track, bool doInit);
