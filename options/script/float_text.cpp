@@ -103,7 +103,7 @@ std::string formatGeneral(double value, int precision) {
     while (d.digits.size() > 1 && d.digits.back() == '0')
         d.digits.pop_back();
     std::string text;
-    if (d.point > precision || std::fabs(value) < 0.00001) {
+    if (d.point > precision || d.point < -3) {
         text.push_back(d.digits[0]);
         if (d.digits.size() > 1) text += "." + d.digits.substr(1);
         text += "E" + std::to_string(d.point - 1);

@@ -78,7 +78,7 @@ private:
 };
 
 // Delphi-style text of a double: up to 15 significant digits, "E" exponent ("1.5E20") below
-// 0.00001 and beyond 15 integer digits (float_text.cpp).
+// 0.0001 and beyond 15 integer digits (float_text.cpp).
 std::string formatDouble(double value);
 // Decimal or $hex integer text (blanks around allowed); nullopt when the text is not one or
 // does not fit 32 bits.
