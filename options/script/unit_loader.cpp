@@ -39,7 +39,9 @@ const Exports* UnitLoader::use(const std::string& name, int line, const std::str
         throw CompileFail{f.what(), line, user};
     }
     if (!source) throw CompileFail{"Unit " + name + " not found", line, user};
+    loading_.push_back(key); // also under the name it was asked by
     Exports exports = compile(*source, name);
+    loading_.pop_back();
     return &done_.emplace(key, std::move(exports)).first->second;
 }
 
