@@ -48,20 +48,20 @@ struct Iterator {
 void BM_ScriptRecordIteration(benchmark::State& state) {
     using namespace tv::script;
     Engine engine;
-    engine.registerRecordType(
-        RecordBuilder<Iterator>("RMidiData")
-            .onCreate([](Iterator& it) { it.count = 1000000; })
-            .method("GetNextEvent", 0, 0,
-                    [](Iterator& it, std::span<const Value>) -> HostResult {
-                        return Value(++it.index < it.count);
-                    })
-            .property(
-                "Velocity", [](Iterator& it) -> HostResult { return Value(it.velocity); },
-                [](Iterator& it, const Value& v) -> HostResult {
-                    it.velocity = v.toInteger();
-                    return HostResult();
-                })
-            .build());
+    engine.registerRecordType(RecordBuilder<Iterator>("RMidiData")
+                                  .onCreate([](Iterator& it) { it.count = 1000000; })
+                                  .method("GetNextEvent", 0, 0,
+                                          [](Iterator& it, std::span<const Value>) -> HostResult {
+                                              return Value(++it.index < it.count);
+                                          })
+                                  .property(
+                                      "Velocity",
+                                      [](Iterator& it) -> HostResult { return Value(it.velocity); },
+                                      [](Iterator& it, const Value& v) -> HostResult {
+                                          it.velocity = v.toInteger();
+                                          return HostResult();
+                                      })
+                                  .build());
     int processed = 0;
     StatementHook hook([&] { ++processed; });
     hook.install(engine);

@@ -18,7 +18,8 @@ Engine::~Engine() = default;
 
 void Engine::registerRoutine(std::string name, int minArgs, int maxArgs, HostFunction function) {
     std::string key = lowerCase(name);
-    hosts_->routines[key] = HostRoutine{std::move(name), minArgs, maxArgs, std::move(function), 0, {}};
+    hosts_->routines[key] =
+        HostRoutine{std::move(name), minArgs, maxArgs, std::move(function), 0, {}};
 }
 
 void Engine::registerVarRoutine(std::string name, int minArgs, int maxArgs, uint32_t refArgs,

@@ -58,7 +58,7 @@ void roundTo(Digits& d, int count) {
 // The digit at position i (0 = first significant digit), zero beyond the known ones.
 char digitAt(const Digits& d, int i) {
     return i >= 0 && static_cast<size_t>(i) < d.digits.size() ? d.digits[static_cast<size_t>(i)]
-                                                               : '0';
+                                                              : '0';
 }
 
 bool allZero(const std::string& text) {

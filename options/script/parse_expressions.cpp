@@ -174,7 +174,9 @@ ExprPtr Parser::parseDesignator(bool statementStart) {
         if (n < host.minArgs || (host.maxArgs >= 0 && n > host.maxArgs))
             fail("Wrong number of arguments for '" + name + "'", line);
         for (int i = 0; i < n && i < 32; ++i)
-            if ((host.refArgs >> i & 1u) && !args[static_cast<size_t>(i)]->assignable())
+            if ((host.refArgs >> i & 1u) &&
+                (!args[static_cast<size_t>(i)]->assignable() ||
+                 args[static_cast<size_t>(i)]->declaredType() == ValueType::Record))
                 fail("Variable required", args[static_cast<size_t>(i)]->line());
         e = checked(std::make_unique<HostCallExpr>(line, &host, std::move(args)));
     } else if (key == "true" || key == "false") {

@@ -46,8 +46,8 @@ class Parser {
 public:
     // name: the unit's name as asked for in "uses" (empty for the main unit), for errors
     // before the unit names itself.
-    Parser(std::vector<Token> tokens, const HostTable& hosts, Program& program,
-           UnitLoader& loader, std::string name)
+    Parser(std::vector<Token> tokens, const HostTable& hosts, Program& program, UnitLoader& loader,
+           std::string name)
         : toks_(std::move(tokens)), hosts_(hosts), program_(program), loader_(loader),
           unit_(std::make_unique<UnitCode>()) {
         unit_->name = std::move(name);

@@ -55,11 +55,11 @@ public:
     RecordBuilder& method(std::string name, int minArgs, int maxArgs,
                           std::function<HostResult(T&, std::span<const Value>)> call) {
         auto key = lowerCase(name);
-        type_.methods[key] = RecordMethod{
-            std::move(name), minArgs, maxArgs,
-            [call = std::move(call)](void* self, std::span<const Value> args) {
-                return call(*static_cast<T*>(self), args);
-            }};
+        type_.methods[key] =
+            RecordMethod{std::move(name), minArgs, maxArgs,
+                         [call = std::move(call)](void* self, std::span<const Value> args) {
+                             return call(*static_cast<T*>(self), args);
+                         }};
         return *this;
     }
     RecordBuilder& property(std::string name, std::function<HostResult(T&)> get,

@@ -47,15 +47,16 @@ Parts split(double dateTime) {
 
 std::string number(int v, int digits) {
     std::string s = std::to_string(v);
-    if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
+    if (static_cast<int>(s.size()) < digits)
+        s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
     return s;
 }
 
 const char* const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kLongMonths[] = {"January", "February", "March",     "April",
-                                   "May",     "June",     "July",      "August",
-                                   "September", "October", "November", "December"};
+const char* const kLongMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 const char* const kShortDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kLongDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
@@ -65,10 +66,10 @@ double now() {
     std::time_t seconds = std::chrono::system_clock::to_time_t(t);
     std::tm local{};
     localtime_r(&seconds, &local);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() %
-              1000;
-    double day = std::floor((static_cast<double>(seconds) + static_cast<double>(local.tm_gmtoff)) /
-                            86400.0);
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
+    double day =
+        std::floor((static_cast<double>(seconds) + static_cast<double>(local.tm_gmtoff)) / 86400.0);
     double time = (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0 +
                   static_cast<double>(ms) / 86400000.0;
     return day + 25569.0 + time;
@@ -143,7 +144,8 @@ std::string formatDateTime(const std::string& f, double dateTime) {
 }
 
 void registerDateRoutines(Engine& e) {
-    e.registerRoutine("Now", 0, 0, [](std::span<const Value>) -> HostResult { return Value(now()); });
+    e.registerRoutine("Now", 0, 0,
+                      [](std::span<const Value>) -> HostResult { return Value(now()); });
     e.registerRoutine("FormatDateTime", 2, 2, [](std::span<const Value> a) -> HostResult {
         return Value(formatDateTime(a[0].toString(), a[1].toDouble()));
     });

@@ -44,9 +44,8 @@ void registerFileRoutines(Engine& e) {
     });
     e.registerRoutine("FileExists", 1, 1,
                       [](Args a) -> HostResult { return Value(FileExists(a[0].toString())); });
-    e.registerRoutine("DirectoryExists", 1, 1, [](Args a) -> HostResult {
-        return Value(DirectoryExists(a[0].toString()));
-    });
+    e.registerRoutine("DirectoryExists", 1, 1,
+                      [](Args a) -> HostResult { return Value(DirectoryExists(a[0].toString())); });
     e.registerRoutine("ForceDirectories", 1, 1, [](Args a) -> HostResult {
         return Value(ForceDirectories(a[0].toString()));
     });

@@ -74,8 +74,7 @@ std::string formatText(const std::string& f, const Array& args) {
         }
         if (i >= f.size()) invalid(f);
         char type = static_cast<char>(f[i] | 0x20);
-        if (next >= args.size())
-            throw ScriptFault("No argument for format '" + f + "'");
+        if (next >= args.size()) throw ScriptFault("No argument for format '" + f + "'");
         const Value& arg = args[next++];
         std::string text;
         switch (type) {

@@ -53,7 +53,8 @@ void registerMathRoutines(Engine& e) {
         return Value(std::fabs(a[0].toDouble()));
     });
     e.registerRoutine("Sqr", 1, 1, [](Args a) -> HostResult {
-        if (a[0].kind() == Kind::Integer) return Value(wrapMul(a[0].rawInteger(), a[0].rawInteger()));
+        if (a[0].kind() == Kind::Integer)
+            return Value(wrapMul(a[0].rawInteger(), a[0].rawInteger()));
         double v = a[0].toDouble();
         return Value(v * v);
     });

@@ -109,7 +109,7 @@ struct Context {
     Value* globals = nullptr;
     Frame frame;
     int line = 0;
-    const std::string* unit = nullptr;           // unit of the running routine
+    const std::string* unit = nullptr;             // unit of the running routine
     const StatementHandler* onStatement = nullptr; // null when no host wants statement events
     int depth = 0;
     uintptr_t stackBase = 0;
@@ -164,7 +164,7 @@ struct Param {
     std::string name;
     ValueType type = ValueType::Variant;
     bool byRef = false;
-    int index = 0; // slot, or ref index for var parameters
+    int index = 0;                      // slot, or ref index for var parameters
     const RecordType* record = nullptr; // type of a record parameter (shares the caller's record)
 };
 
@@ -178,7 +178,7 @@ struct Routine {
     int refCount = 0;
     std::vector<std::pair<int, const RecordType*>> records; // local record variables by slot
     const std::string* unit = nullptr;                      // the unit the routine belongs to
-    StmtPtr body; // null until the implementation is read
+    StmtPtr body;                                           // null until the implementation is read
 };
 
 } // namespace tv::script

@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     engine.registerRecordType(
         tv::script::RecordBuilder<Rec>("RRec")
-            .method("Next", 0, 1,
-                    [](Rec&, std::span<const tv::script::Value>) { return tv::script::HostResult(); })
+            .method(
+                "Next", 0, 1,
+                [](Rec&, std::span<const tv::script::Value>) { return tv::script::HostResult(); })
             .property(
-                "Value", [](Rec& r) -> tv::script::HostResult { return tv::script::Value(r.value); },
+                "Value",
+                [](Rec& r) -> tv::script::HostResult { return tv::script::Value(r.value); },
                 [](Rec&, const tv::script::Value&) { return tv::script::HostResult(); })
             .build());
     std::string_view source(reinterpret_cast<const char*>(data), size);

@@ -70,7 +70,8 @@ protected:
                             if (md.changed) update(md);
                             md.current = nullptr;
                             md.track = a[0].toInteger() == 0 ? song.selected : a[0].toInteger();
-                            if (md.track < 1 || md.track >= int(song.tracks.size())) return Value(0);
+                            if (md.track < 1 || md.track >= int(song.tracks.size()))
+                                return Value(0);
                             auto& events = song.tracks[static_cast<size_t>(md.track)];
                             int index = a[1].toInteger();
                             if (index < 0 || index >= int(events.size())) return Value(0);
@@ -135,9 +136,8 @@ protected:
         engine.registerRoutine("GetNumTracks", 0, 0, [this](std::span<const Value>) -> HostResult {
             return Value(int(song.tracks.size()) - 1);
         });
-        engine.registerRoutine("AskInteger", 2, 2, [](std::span<const Value> a) -> HostResult {
-            return a[1];
-        });
+        engine.registerRoutine("AskInteger", 2, 2,
+                               [](std::span<const Value> a) -> HostResult { return a[1]; });
         engine.registerConstant("PanCenter", 64);
         // Debug is supplied on demand: any number of values joined without separators.
         engine.setUnknownIdentifierHandler(

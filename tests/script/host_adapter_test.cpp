@@ -115,10 +115,12 @@ TEST_F(HostAdapter, RecordMisuseIsACompileError) {
         std::string source;
         std::string message;
     } cases[] = {
-        {mainUnit("  r.Missing := 1;", "var r: TCounted;\n"), "Unknown identifier 'Missing' of TCounted"},
+        {mainUnit("  r.Missing := 1;", "var r: TCounted;\n"),
+         "Unknown identifier 'Missing' of TCounted"},
         {mainUnit("  r.Id := 1;", "var r: TCounted;\n"), "Left side cannot be assigned to"},
         {mainUnit("  r := s;", "var r, s: TCounted;\n"), "Left side cannot be assigned to"},
         {mainUnit("  r.Add;", "var r: TCounted;\n"), "Wrong number of arguments for 'Add'"},
+        {mainUnit("  Inc(r);", "var r: TCounted;\n"), "Variable required"},
         {mainUnit("  P(n);", "var n: Integer;\n", "procedure P(var x: TCounted); begin end;\n"),
          "Types of actual and formal var parameters must be identical"},
         {mainUnit("", "", "function F: TCounted; begin end;\n"),
@@ -175,8 +177,7 @@ TEST_F(HostAdapter, HostExceptionsBecomeScriptErrors) {
     engine.registerRoutine("Boom", 0, 0, [](std::span<const Value>) -> HostResult {
         throw std::runtime_error("host failed");
     });
-    engine.registerRoutine("Odd", 0, 0,
-                           [](std::span<const Value>) -> HostResult { throw 42; });
+    engine.registerRoutine("Odd", 0, 0, [](std::span<const Value>) -> HostResult { throw 42; });
     engine.setUnknownIdentifierHandler(
         [](const std::string&, std::span<const Value>) -> std::optional<Value> {
             throw std::runtime_error("handler failed");
@@ -200,13 +201,34 @@ TEST_F(HostAdapter, HostExceptionsBecomeScriptErrors) {
     EXPECT_EQ(log, (Lines{"host failed"}));
 }
 
+// An opaque host object goes into a script variable and back to the host unchanged.
+class Window : public tv::script::Object {
+public:
+    std::string className() const override { return "TWindow"; }
+};
+
+TEST_F(HostAdapter, OpaqueObjectsPassThroughScripts) {
+    auto window = std::make_shared<Window>();
+    engine.registerRoutine("MainForm", 0, 0,
+                           [&](std::span<const Value>) -> HostResult { return Value(window); });
+    engine.registerRoutine("IsMain", 1, 1, [&](std::span<const Value> a) -> HostResult {
+        return Value(a[0].kind() == tv::script::Kind::Object && a[0].rawObject() == window.get());
+    });
+    auto error = run(mainUnit("  o := MainForm; Log(IsMain(o)); Log(o = MainForm); Log(o <> nil);\n"
+                              "  Log(IsMain(1)); Log(o.Caption);",
+                              "var o: Variant;\n"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "Unknown property 'Caption'");
+    EXPECT_EQ(log, (Lines{"True", "True", "True", "False"}));
+}
+
 TEST_F(HostAdapter, StatementEventsAfterEveryStatement) {
     std::vector<std::pair<std::string, int>> events;
     engine.setStatementHandler(
         [&](const std::string& unit, int line) { events.emplace_back(unit, line); });
     // Three passes of the body (line 9), the for statement itself (line 8), then Log (line 10).
-    ASSERT_FALSE(run(mainUnit("  for i := 1 to 3 do\n    n := n + i;\n  Log(n);",
-                              "var i, n: Integer;\n")));
+    ASSERT_FALSE(
+        run(mainUnit("  for i := 1 to 3 do\n    n := n + i;\n  Log(n);", "var i, n: Integer;\n")));
     using Event = std::pair<std::string, int>;
     EXPECT_EQ(events, (std::vector<Event>{{"T", 9}, {"T", 9}, {"T", 9}, {"T", 8}, {"T", 10}}));
 }
@@ -233,7 +255,8 @@ TEST(StatementHook, ProcessesEventsOnlyEvery10Milliseconds) {
     // Installed on an engine it runs for the script's statements.
     Engine engine;
     hook.install(engine);
-    ASSERT_FALSE(engine.compile(mainUnit("  for i := 1 to 100 do n := i;", "var i, n: Integer;\n")));
+    ASSERT_FALSE(
+        engine.compile(mainUnit("  for i := 1 to 100 do n := i;", "var i, n: Integer;\n")));
     now = steady_clock::time_point(milliseconds(100));
     ASSERT_FALSE(engine.run("Main"));
     EXPECT_EQ(processed, 3);

@@ -162,11 +162,12 @@ TEST(ScriptRtl, FileNames) {
     fs::path root = fs::temp_directory_path() / "rtl_files_täst";
     fs::remove_all(root);
     std::string dir = (root / "x" / "y").string();
-    auto r = runScript(mainUnit("  d := '" + dir + "';\n"
-                           "  Log(DirectoryExists(d)); Log(ForceDirectories(d));\n"
-                           "  Log(DirectoryExists(d)); Log(FileExists(d));\n"
-                           "  Log(FileExists(IncludeTrailingPathDelimiter(d) + 'f.txt'));",
-                           "var d: String;\n"));
+    auto r = runScript(mainUnit("  d := '" + dir +
+                                    "';\n"
+                                    "  Log(DirectoryExists(d)); Log(ForceDirectories(d));\n"
+                                    "  Log(DirectoryExists(d)); Log(FileExists(d));\n"
+                                    "  Log(FileExists(IncludeTrailingPathDelimiter(d) + 'f.txt'));",
+                                "var d: String;\n"));
     ASSERT_FALSE(r.error) << r.error->message;
     EXPECT_EQ(r.log, (Lines{"False", "True", "True", "False", "False"}));
     std::ofstream(fs::path(dir) / "f.txt") << "x";
@@ -183,8 +184,8 @@ TEST(ScriptRtl, DatesAndTimes) {
     EXPECT_EQ(tv::script::formatDateTime("hh:mm \"at\" ddd dddd mmm mmmm", t),
               "07:08 at Tue Tuesday Mar March");
     EXPECT_EQ(tv::script::formatDateTime("'yyyy' yyyy", 0), "yyyy 1899");
-    auto r = runScript(mainUnit("  t := Now; Log(t > 45000); Log(Length(FormatDateTime('yyyy', t)));",
-                                "var t: Double;\n"));
+    auto r = runScript(mainUnit(
+        "  t := Now; Log(t > 45000); Log(Length(FormatDateTime('yyyy', t)));", "var t: Double;\n"));
     ASSERT_FALSE(r.error) << r.error->message;
     EXPECT_EQ(r.log, (Lines{"True", "4"}));
     EXPECT_EQ(evalText("FormatDateTime('yyyy', 1e300)"), "error: Invalid date-time value");

@@ -32,9 +32,9 @@ protected:
     std::map<std::string, std::string> sources;
 };
 
-const char* const kHelpers = "unit Helpers;\n"      // 1
-                             "interface\n"          // 2
-                             "const Base = 40;\n"   // 3
+const char* const kHelpers = "unit Helpers;\n"       // 1
+                             "interface\n"           // 2
+                             "const Base = 40;\n"    // 3
                              "var Count: Integer;\n" // 4
                              "function Plus(n: Integer): Integer;\n"
                              "implementation\n"
@@ -80,8 +80,9 @@ TEST_F(ScriptUnits, RunTimeErrorInsideAUsedUnitNamesThatUnit) {
     EXPECT_EQ(error->line, 11);
 
     // Caught in the main unit, later errors are the main unit's again.
-    error = run(tv::test::mainUnit("  try Plus(7) except Log('caught') end;\n  Nope := 1 div (Count - 1);",
-                                   "var Nope: Integer;\n", "uses Helpers;\n"));
+    error = run(
+        tv::test::mainUnit("  try Plus(7) except Log('caught') end;\n  Nope := 1 div (Count - 1);",
+                           "var Nope: Integer;\n", "uses Helpers;\n"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->unit, "T");
     EXPECT_EQ(error->line, 10);
