@@ -34,11 +34,8 @@ void Engine::registerConstant(std::string name, Value value) {
 }
 
 void Engine::registerRecordType(RecordType type) {
-    auto& slot = hosts_->records[lowerCase(type.name)];
-    if (slot)
-        *slot = std::move(type);
-    else
-        slot = std::make_unique<RecordType>(std::move(type));
+    auto& stored = hosts_->recordStore.emplace_back(std::make_unique<RecordType>(std::move(type)));
+    hosts_->records[lowerCase(stored->name)] = stored.get();
 }
 
 void Engine::setUnknownIdentifierHandler(UnknownIdentifierHandler handler) {

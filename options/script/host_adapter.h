@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "options/script/record_types.h"
 
@@ -24,11 +25,13 @@ using FormFileHandler = std::function<std::optional<std::string>(const std::stri
 using PromptHandler = std::function<void(const std::string& text)>;
 
 // Everything keyed by lower-case name. Entries are never erased, so compiled code may point
-// at them; registering a name again replaces the entry in place.
+// at them: registering a routine again replaces it in place, a record type again adds a new
+// type that later compiles find (the old one stays for code compiled with it).
 struct HostTable {
     std::unordered_map<std::string, HostRoutine> routines;
     std::unordered_map<std::string, Value> constants;
-    std::unordered_map<std::string, std::unique_ptr<RecordType>> records;
+    std::unordered_map<std::string, const RecordType*> records;
+    std::vector<std::unique_ptr<RecordType>> recordStore;
     UnknownIdentifierHandler unknownIdentifier;
     UnitSourceHandler unitSource;
     FormFileHandler formFile;

@@ -126,7 +126,7 @@ private:
         std::string key = lowerCase(name);
         if (auto it = hosts_.records.find(key); it != hosts_.records.end()) {
             if (!record) fail("Record type '" + name + "' is not allowed here", line);
-            *record = it->second.get();
+            *record = it->second;
             return ValueType::Record;
         }
         if (key == "integer" || key == "byte" || key == "word" || key == "shortint" ||

@@ -110,6 +110,21 @@ TEST_F(HostAdapter, RecordParametersShareTheCallersRecord) {
     EXPECT_EQ(log, (Lines{"+1", "20", "1", "-1"}));
 }
 
+TEST_F(HostAdapter, RegisteringARecordTypeAgainLeavesCompiledCodeIntact) {
+    const std::string source = mainUnit("  r.Value := 4; Log(r.Value);", "var r: TCounted;\n");
+    ASSERT_FALSE(engine.compile(source));
+    engine.registerRecordType(
+        RecordBuilder<Counted>("TCounted")
+            .property("Value", [](Counted&) -> HostResult { return Value(99); })
+            .build());
+    ASSERT_FALSE(engine.run("Main"));
+    EXPECT_EQ(log, (Lines{"+1", "4", "-1"}));
+    log.clear();
+    auto error = run(source);
+    ASSERT_TRUE(error); // the new type's Value has no setter
+    EXPECT_EQ(error->message, "Left side cannot be assigned to");
+}
+
 TEST_F(HostAdapter, RecordMisuseIsACompileError) {
     const struct {
         std::string source;
