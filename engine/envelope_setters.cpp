@@ -1,5 +1,5 @@
 #include "engine/envelope_setters.h"
-#include "engine/local_gen_limits.h"
+#include "engine/gen_limits.h"
 #include "engine/lookup_tables.h"
 #include "engine/voice_settings.h"
 #include <algorithm>
@@ -73,7 +73,7 @@ uint32_t LfoFactor(int value) {
 } // namespace
 
 int SetdelayVolEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenDelayVolEnv, a + b);
+    const int value = AmountWithinLimits(gen::delayVolEnv, a + b);
     TEnvelope& e = v.WVolEnv;
     const uint32_t delay = DelaySamples(value);
     e.Attack += delay - e.Delay; // the attack keeps its length
@@ -82,14 +82,14 @@ int SetdelayVolEnv(WNoteWaveRec& v, int a, int b) {
 }
 
 int SetAttackVolEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenAttackVolEnv, a + b);
+    const int value = AmountWithinLimits(gen::attackVolEnv, a + b);
     SetAttack(v.WVolEnv, value);
     SetHoldVolEnv(v, 0, v.WVolEnv.iHold);
     return value;
 }
 
 int SetHoldVolEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenHoldVolEnv, a + b);
+    const int value = AmountWithinLimits(gen::holdVolEnv, a + b);
     if (value < -11999)
         v.WVolEnv.Hold = v.WVolEnv.Attack;
     else
@@ -98,7 +98,7 @@ int SetHoldVolEnv(WNoteWaveRec& v, int a, int b) {
 }
 
 int SetDecayVolEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenDecayVolEnv, a + b);
+    const int value = AmountWithinLimits(gen::decayVolEnv, a + b);
     const double t = std::min(MinDecaySeconds(value), 40.0);
     const double ratio = Rate() * t / Tables().EnvDecaySteps;
     v.WVolEnv.DecayStep = ratio >= 1 ? RoundInt(ratio) : -RoundInt(1 / ratio);
@@ -106,7 +106,7 @@ int SetDecayVolEnv(WNoteWaveRec& v, int a, int b) {
 }
 
 int SetSustainVolEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenSustainVolEnv, a + b);
+    const int value = AmountWithinLimits(gen::sustainVolEnv, a + b);
     if (value == 0)
         v.WVolEnv.Sustain = 1;
     else if (value < 1000)
@@ -117,7 +117,7 @@ int SetSustainVolEnv(WNoteWaveRec& v, int a, int b) {
 }
 
 int SetReleaseVolEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenReleaseVolEnv, a + b);
+    const int value = AmountWithinLimits(gen::releaseVolEnv, a + b);
     double n = Rate() * std::min(ReleaseSeconds(value), 10.0);
     if (VoiceSettings().ReleaseEnvDecay == 0)
         n *= 1.4;
@@ -131,32 +131,32 @@ int SetReleaseVolEnv(WNoteWaveRec& v, int a, int b) {
 }
 
 int SetdelayModEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenDelayModEnv, a + b);
+    const int value = AmountWithinLimits(gen::delayModEnv, a + b);
     v.WModEnv.Delay = DelaySamples(value);
     return value;
 }
 
 int SetAttackModEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenAttackModEnv, a + b);
+    const int value = AmountWithinLimits(gen::attackModEnv, a + b);
     SetAttack(v.WModEnv, value);
     SetHoldModEnv(v, 0, v.WModEnv.iHold);
     return value;
 }
 
 int SetHoldModEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenHoldModEnv, a + b);
+    const int value = AmountWithinLimits(gen::holdModEnv, a + b);
     SetHold(v.WModEnv, value);
     return value;
 }
 
 int SetDecayModEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenDecayModEnv, a + b);
+    const int value = AmountWithinLimits(gen::decayModEnv, a + b);
     v.WModEnv.DecayDec = float(1 / (Rate() * MinDecaySeconds(value)));
     return value;
 }
 
 int SetSustainModEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenSustainModEnv, a + b);
+    const int value = AmountWithinLimits(gen::sustainModEnv, a + b);
     if (value <= 0)
         v.WModEnv.Sustain = 1;
     else if (value < 1000)
@@ -167,7 +167,7 @@ int SetSustainModEnv(WNoteWaveRec& v, int a, int b) {
 }
 
 int SetReleaseModEnv(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenReleaseModEnv, a + b);
+    const int value = AmountWithinLimits(gen::releaseModEnv, a + b);
     const double n = Rate() * std::min(ReleaseSeconds(value), 10.0);
     v.WModEnv.Release = uint32_t(RoundInt(n));
     v.WModEnv.ReleaseDec = float(1 / n);
@@ -175,25 +175,25 @@ int SetReleaseModEnv(WNoteWaveRec& v, int a, int b) {
 }
 
 int SetModLFOfactor(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenFreqModLFO, a + b);
+    const int value = AmountWithinLimits(gen::freqModLFO, a + b);
     v.WModLFOfactor = LfoFactor(value);
     return value;
 }
 
 int SetVibLFOfactor(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenFreqVibLFO, a + b);
+    const int value = AmountWithinLimits(gen::freqVibLFO, a + b);
     v.WVibLFOfactor = LfoFactor(value);
     return value;
 }
 
 int SetdelayModLFO(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenDelayModLFO, a + b);
+    const int value = AmountWithinLimits(gen::delayModLFO, a + b);
     v.WdelayModLFO = DelaySamples(value);
     return value;
 }
 
 int SetdelayVibLFO(WNoteWaveRec& v, int a, int b) {
-    const int value = LocalAmountWithinLimits(kGenDelayVibLFO, a + b);
+    const int value = AmountWithinLimits(gen::delayVibLFO, a + b);
     v.WdelayVibLFO = DelaySamples(value);
     return value;
 }

@@ -1,5 +1,5 @@
 #include "engine/voice_filter.h"
-#include "engine/local_gen_limits.h"
+#include "engine/gen_limits.h"
 
 namespace tv::engine {
 
@@ -20,7 +20,7 @@ void SelectRows(WNoteWaveRec& v) {
 } // namespace
 
 int SetFilterFc(WNoteWaveRec& v, int a, int b) {
-    const int fc = LocalAmountWithinLimits(kGenInitialFilterFc, a + b);
+    const int fc = AmountWithinLimits(gen::initialFilterFc, a + b);
     v.WFilterFc = uint16_t(fc);
     v.WFilterFcNew = uint16_t(fc);
     v.WlpFilter.defined = fc < kFilterFcMax;
@@ -30,7 +30,7 @@ int SetFilterFc(WNoteWaveRec& v, int a, int b) {
 }
 
 int SetFilterQ(WNoteWaveRec& v, int a, int b) {
-    const int q = LocalAmountWithinLimits(kGenInitialFilterQ, a + b);
+    const int q = AmountWithinLimits(gen::initialFilterQ, a + b);
     v.WlpFilterQ = uint16_t(q);
     SelectRows(v);
     v.WlpFilter.defined = v.WFilterFc < kFilterFcMax;
