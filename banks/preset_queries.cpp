@@ -1,11 +1,8 @@
 #include "banks/preset_queries.h"
 
-#include "platform/log.h"
-
 #include <algorithm>
 #include <bitset>
 #include <cstdlib>
-#include <exception>
 
 namespace tv {
 
@@ -39,15 +36,11 @@ bool TSf2Riff::GetRPresetData(uint16_t Bank, uint16_t Preset, bool GetSampleData
         for (size_t l = 1; l < found->Layers.size(); ++l) {
             const RInstData* inst = found->Layers[l].Inst;
             if (!inst) continue;
-            try {
-                for (size_t s = 1; s < inst->SplitIGENs.size(); ++s) {
-                    const RInstGenList& split = inst->SplitIGENs[s];
-                    if (!split.Gens[gen::sampleID].Set) continue;
-                    GetRSampleDataWav(split.Sample);
-                    GetRSampleDataWav(split.LinkedSample);
-                }
-            } catch (const std::exception&) {
-                ods("?");
+            for (size_t s = 1; s < inst->SplitIGENs.size(); ++s) {
+                const RInstGenList& split = inst->SplitIGENs[s];
+                if (!split.Gens[gen::sampleID].Set) continue;
+                GetRSampleDataWav(split.Sample);
+                GetRSampleDataWav(split.LinkedSample);
             }
         }
     }

@@ -84,8 +84,10 @@ public:
     // freed. justOpen: only the preset list is wanted (PHDR kept). new_file: an empty bank.
     static std::unique_ptr<TSf2Riff> Create(const std::string& aFileName, bool aRomAlarm,
                                             bool justOpen, bool new_file = false);
-    // Reads the file again into new objects; track program entries, the selections and the
-    // old objects are dealt with as described in banks/bank_open.cpp. Only while no render runs.
+    // Reads the file again into new objects (FileType 255 when that fails). Track program
+    // entries that played this bank's old presets take the new preset of their ArrBank:ArrPreset
+    // (or none), selections of old objects are cleared, then the old objects are freed. Only
+    // while no render runs.
     void Reload();
 
     // Initialises an empty, never saved SoundFont 2 bank named FileName.
