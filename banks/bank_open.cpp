@@ -6,10 +6,8 @@
 #include "core/file_types.h"
 #include "core/song.h"
 #include "platform/call_stack.h"
-#include "platform/log.h"
 #include "platform/ui_host.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <unordered_set>
 

@@ -161,10 +161,14 @@ bool GroupReader::ReadRow(const std::string& value, bool drums) {
     preset->GroupData = std::make_unique<RGroupPresetData>();
     RGroupPresetData& group = *preset->GroupData;
     group.Volume = (volume < 0 ? 100 : volume) / 100.0f;
-    if (sourceText.size() >= 3) {
-        group.Bnk = static_cast<uint16_t>(std::max(0, ParseNumber(sourceText.substr(0, 3))));
-        group.Prst = static_cast<uint16_t>(
-            std::max(0, ParseNumber(sourceText.substr(sourceText.size() - 3))));
+    // "BBB:PPP": the first three characters are the bank, the last three the program.
+    const int srcBank = sourceText.size() >= 3 ? ParseNumber(sourceText.substr(0, 3)) : -1;
+    const int srcProgram =
+        sourceText.size() >= 3 ? ParseNumber(sourceText.substr(sourceText.size() - 3)) : -1;
+    const bool validSource = srcBank >= 0 && srcProgram >= 0;
+    if (validSource) {
+        group.Bnk = static_cast<uint16_t>(srcBank);
+        group.Prst = static_cast<uint16_t>(srcProgram);
     }
     std::unique_ptr<TSf2Riff> source;
     if (!file.empty() && !IsOpenGroup(file)) {
@@ -177,7 +181,7 @@ bool GroupReader::ReadRow(const std::string& value, bool drums) {
                        DlgType::Error, mbAbort | mbIgnore) == mrAbort)
             return false;
     } else {
-        fill = FillFromSource(*preset, sourceText, *source);
+        fill = validSource ? FillFromSource(*preset, sourceText, *source) : Fill::MissingPreset;
         if (fill == Fill::MissingPreset &&
             MessageDlg(Format("Could not find Program %s for Preset %s.", sourceText.c_str(),
                               preset->PresetName.c_str()) +
@@ -202,8 +206,7 @@ GroupReader::Fill GroupReader::FillFromSource(RPresetData& preset, const std::st
     const RGroupPresetData& group = *preset.GroupData;
     RPresetData* from = nullptr;
     // A one-preset file stands for any program asked of it.
-    if (sourceText.size() >= 3)
-        source.GetRPresetData(group.Bnk, group.Prst, false, false, from, true);
+    source.GetRPresetData(group.Bnk, group.Prst, false, false, from, true);
     if (!from) return Fill::MissingPreset;
     preset.Layers.clear();
     preset.Layers.reserve(from->Layers.size());

@@ -2,14 +2,12 @@
 // so render threads may load beside the window thread; the data are published once.
 #include "banks/sample_data.h"
 
-#include "platform/format.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <new>
 
