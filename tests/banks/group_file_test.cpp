@@ -4,6 +4,7 @@
 #include "banks/sample_data.h"
 #include "tests/banks/bank_read.h"
 #include "tests/banks/peer_tools.h"
+#include "tests/banks/wav_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/sf2_builder.h"
 
@@ -194,6 +195,28 @@ TEST(GroupFile, MissingOrDamagedGroupFiles) {
     EXPECT_EQ(bank->AllPresets[0]->PresetName, "NOT FOUND");
     EXPECT_EQ(bank->AllPresets[1]->PresetName, "NOT FOUND");
     EXPECT_EQ(ui.shown.size(), 2u);
+}
+
+TEST(GroupFile, StereoWavMemberPlaysInterleavedFrames) {
+    test::ScriptedUi ui;
+    test::WavSpec w;
+    w.channels = 2;
+    w.bits = 8;
+    w.data = {129, 127, 130, 126, 131, 125};
+    const std::string wav = test::TempPath("pad.wav");
+    test::WriteFile(wav, w.Build());
+    auto bank = TSf2Riff::Create(
+        GroupFile("w.tvgrp", "[Bank 0]\n0=000|" + wav + "|\"Pad\"|000:001|100\n"), false, false);
+    ASSERT_EQ(bank->AllSamples.size(), 1u);
+    RSampleData& s = *bank->AllSamples[0];
+    EXPECT_EQ(s.SampleType, smpl::StereoInterleaved);
+    EXPECT_EQ(s.NumSamples, 3u);
+    ASSERT_TRUE(s.sampleFile);
+    EXPECT_EQ(s.sampleFile->SmplSize, 2);
+    EXPECT_TRUE(s.sampleFile->IsStereo);
+    ASSERT_TRUE(bank->GetRSampleDataWav(&s));
+    EXPECT_EQ(*s.Wave(), (TWaveArr{256, -256, 512, -512, 768, -768}));
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST(GroupFile, TwoRowsOverTimGm6mb) {
