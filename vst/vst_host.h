@@ -8,13 +8,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <shared_mutex>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tv {
 
+class BridgeHostChannel;
+class SharedSection;
 class TVSTPlugin;
+
+// The registry key of this edition (a section of the INI stand-in) and its value names; "@"
+// stands for the key's default value, the install folder.
+inline constexpr const char* kEditionRegistryKey =
+    sizeof(void*) == 4 ? "Software\\Tonvale2" : "Software\\Tonvale2x64";
+inline constexpr const char* kInstallFolderValue = "@";
+inline constexpr const char* kBridgePathValue = "VSTBridge";
 
 // Every plug-in object of the program; owns them. Readers (the host callback on any thread)
 // take the shared lock; a removed object is freed after the lock is released, so a plug-in
@@ -38,14 +51,37 @@ private:
 
 class TfVSTHost {
 public:
+    TfVSTHost();
+    ~TfVSTHost();
+    TfVSTHost(const TfVSTHost&) = delete;
+    TfVSTHost& operator=(const TfVSTHost&) = delete;
+
+    // The calling thread becomes the window thread (the only one that may ask the user).
     void FormCreate();
-    // Frees every plug-in object in list order, closing editor windows first.
+    // Frees every plug-in object in list order, closing editor windows first; then releases
+    // the control block and closes the bridge (WM_CLOSE, up to 5 s, then killed).
     void FormDestroy();
     void SetSampleRate(int rate);
     void SetBlockSize(int size);
-    // Whether the bridge process of the other bitness is there to host a plug-in. Without a
-    // bridge client no bridge window exists, so plug-ins of the other bitness do not open.
+
+    // Finds, starts and waits for the bridge of the other bitness; true when it is there.
     bool LoadBridge();
+    // MSG_BridgeOk from a bridge: adopts it and maps its control block.
+    void MsgBridgeOk(std::uint64_t bridgeWindow);
+    // base + "_" + the host id, created or opened and mapped whole; nullptr on failure.
+    std::unique_ptr<SharedSection> CreateSharedMap(const std::string& base, std::size_t size);
+    // Whether the announced bridge is still there (the design's IsWindow(BridgeHWND)).
+    bool BridgeWindowExists();
+    // A synchronous request to the bridge; nothing when there is none or it is gone.
+    std::optional<std::int64_t> SendToBridge(std::uint32_t message, std::uint64_t wParam,
+                                             std::int64_t lParam,
+                                             std::span<const std::uint8_t> payload = {});
+    // The host id in decimal: the bridge's argument and the end of every section name.
+    std::string HostIdText() const;
+    BridgeHostChannel* Channel() { return channel_.get(); }
+    // The control block "VST_FileMap"; nullptr while none is mapped.
+    std::uint8_t* MapData() const;
+
     // The proxy AEffect of a bridged plug-in, nullptr when no bridge can open it.
     vst2::AEffect* OpenVST(const std::string& FileName);
 
@@ -60,7 +96,21 @@ public:
     std::int32_t HostVersion = 0; // reported as the host's vendor version
     float HostTempo = 0;
     std::int32_t SampleRate = 0;
-    MsgHandle BridgeHWND = 0; // the bridge's window; 0 until it has announced itself
+    MsgHandle BridgeHWND = 0;               // the bridge's window; 0 until it has announced itself
+    std::unique_ptr<SharedSection> FileMap; // "VST_FileMap", shared with the bridge
+    // Where LoadBridge looks first (the program's folder unless a test says otherwise).
+    std::string ProgramFolder;
+    // Set when the user was asked to locate the bridge: never asked twice in a run.
+    bool BridgeAsked = false;
+    std::thread::id WindowThread;
+    // Held while one request and its reply use the control block.
+    std::recursive_mutex ControlMutex;
+
+private:
+    bool StartBridge(const std::string& path);
+    std::string LocateBridge();
+
+    std::unique_ptr<BridgeHostChannel> channel_;
 };
 
 TfVSTHost& fVSTHost();
