@@ -6,6 +6,7 @@
 #include "vst/abi/vst2.h"
 #include "vst/dll_type.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,31 @@ public:
 
     // The proxy AEffect of a bridged plug-in, nullptr when no bridge can open it.
     vst2::AEffect* OpenVST(const std::string& FileName);
+    // Maps a bridged plug-in's audio (and, for instruments, event) sections.
+    void OpenBridgedSections(TVSTPlugin& plugin);
+    // MSG_CloseVST while the plug-in's bridge is still there.
+    void CloseBridged(TVSTPlugin& plugin);
+
+    // The dispatcher of a bridged plug-in: each opcode as its bridge message. 0 when the
+    // plug-in's bridge is gone (BridgeIsValid turns false).
+    std::int32_t BridgeDispatcher(TVSTPlugin& plugin, std::int32_t opcode, std::int32_t index,
+                                  std::intptr_t value, void* ptr, float opt);
+    // The state fetch of sub-codes 23, 7 and 24 into data; its size, 0 when there is none.
+    std::int32_t FetchState(TVSTPlugin& plugin, std::vector<std::uint8_t>& data);
+    void BridgedSetParameter(TVSTPlugin& plugin, std::int32_t index, float value);
+    float BridgedGetParameter(TVSTPlugin& plugin, std::int32_t index);
+    // Sub-code 25 (save) or 26 (load) with the path; true when the bridge answered 1.
+    bool BridgedPresetFile(TVSTPlugin& plugin, const std::string& FileName, bool save);
+
+    // A render-thread message to the bridge (time information) that allocates nothing; false
+    // when there is no bridge.
+    bool NotifyBridge(std::uint32_t message, std::uint64_t wParam);
+    // One block of a bridged effect, processed in place in channels[0] and channels[1]; a
+    // block whose bridge is gone stays dry.
+    void Process(TVSTPlugin& plugin, float** channels, std::int32_t frames);
+    // One block (BlockSize frames) of a bridged instrument into channels[0] and channels[1];
+    // left as they were when the bridge is gone.
+    void ProcessInst(TVSTPlugin& plugin, float** channels);
 
     static TDLLType GetDLLType(const std::string& path) { return FileDLLType(path); }
 
@@ -105,9 +131,24 @@ public:
     std::thread::id WindowThread;
     // Held while one request and its reply use the control block.
     std::recursive_mutex ControlMutex;
+    // The block size the bridge was last told; blocks of another size resend it.
+    std::atomic<std::int32_t> BridgeBlockSize{0};
 
 private:
     bool StartBridge(const std::string& path);
+    // Whether the plug-in's own bridge is the current one; otherwise BridgeIsValid := false.
+    bool BridgeFor(TVSTPlugin& plugin);
+    // MSG_DispatchSpecial for the plug-in; nothing (and BridgeIsValid false) when gone.
+    std::optional<std::int64_t> Special(TVSTPlugin& plugin, std::uint16_t subCode,
+                                        std::uint64_t wParam,
+                                        std::span<const std::uint8_t> payload = {});
+    std::int32_t TextRequest(TVSTPlugin& plugin, std::uint16_t subCode, std::uint64_t wParam,
+                             void* ptr);
+    std::int32_t SendState(TVSTPlugin& plugin, const void* data, std::intptr_t size);
+    void SendEvents(TVSTPlugin& plugin, const vst2::VstEvents* events);
+    // Tells the bridge a new block size when frames differs from the last one sent.
+    bool SyncBlockSize(TVSTPlugin& plugin, std::int32_t frames);
+
     std::string LocateBridge();
 
     std::unique_ptr<BridgeHostChannel> channel_;
