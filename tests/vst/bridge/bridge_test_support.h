@@ -26,9 +26,11 @@ inline std::string EnvPath(const char* name) {
 class BridgedTest : public testing::Test {
 protected:
     void SetUp() override {
-        bridge_ = EnvPath("TONVALE_OTHER_BRIDGE");
-        plugins_ = EnvPath("TONVALE_OTHER_PLUGINS");
-        if (bridge_.empty() || !std::filesystem::exists(bridge_) ||
+        std::string tree = EnvPath("TONVALE_OTHER_TREE");
+        bridge_ = tree + "/bridge/" + bridge::kEditionBridgeExecutable;
+        plugins_ = tree + "/tests/vst/plugins";
+        otherHost_ = tree + "/tests/vst/tvt_host";
+        if (tree.empty() || !std::filesystem::exists(bridge_) ||
             !std::filesystem::exists(plugins_ + "/tvt_gain100.so"))
             GTEST_SKIP() << "the other tree's bridge and plug-ins are not built";
         host().FormCreate();
@@ -58,6 +60,7 @@ protected:
 
     std::string bridge_;
     std::string plugins_;
+    std::string otherHost_;
 };
 
 } // namespace tv::test
