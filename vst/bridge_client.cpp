@@ -68,6 +68,7 @@ void TfVSTHost::MsgBridgeOk(std::uint64_t bridgeWindow) {
         FileMap.reset();
     }
     BridgeHWND = static_cast<MsgHandle>(bridgeWindow);
+    BridgeBlockSize = 0; // a new bridge is told the block size with the next block
     FileMap = CreateSharedMap(bridge::kControlBlockBase, bridge::kControlBlockSize);
     ods("fVSTHost.MsgBRIDGEOK ok");
 }

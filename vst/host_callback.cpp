@@ -16,6 +16,8 @@ namespace {
 // Plug-ins hand 64-byte buffers for vendor and product texts.
 constexpr std::size_t kHostTextSize = 64;
 
+} // namespace
+
 void CopyHostText(void* ptr, const std::string& text) {
     if (!ptr) return;
     std::size_t length = std::min(text.size(), kHostTextSize - 1);
@@ -23,15 +25,13 @@ void CopyHostText(void* ptr, const std::string& text) {
     static_cast<char*>(ptr)[length] = 0;
 }
 
-bool HostCanDo(const void* ptr) {
+bool HostCanDo(const void* ptr, bool sizeWindow) {
     if (!ptr) return false;
     const char* text = static_cast<const char*>(ptr);
-    for (const char* known : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "sizeWindow"})
+    for (const char* known : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo"})
         if (std::strcmp(text, known) == 0) return true;
-    return false;
+    return sizeWindow && std::strcmp(text, "sizeWindow") == 0;
 }
-
-} // namespace
 
 TVSTPlugin* FindThePlugin(const vst2::AEffect* effect) {
     return effect ? VSTPlugins().FindByEffect(effect) : nullptr;

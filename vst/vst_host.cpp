@@ -116,9 +116,9 @@ void TfVSTHost::SetSampleRate(int rate) {
 
 void TfVSTHost::SetBlockSize(int size) {
     BlockSize = size;
-    if (BridgeHWND)
-        SendToBridge(bridge::MSG_SetBlockSize, static_cast<std::uint64_t>(size),
-                     bridge::PluginLParam(bridge::kNoPlugin));
+    if (BridgeHWND && SendToBridge(bridge::MSG_SetBlockSize, static_cast<std::uint64_t>(size),
+                                   bridge::PluginLParam(bridge::kNoPlugin)))
+        BridgeBlockSize = size;
 }
 
 } // namespace tv

@@ -5,33 +5,11 @@
 #include "vst/secure_fpu.h"
 #include "vst/vst_host.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string>
-
 namespace tv {
 namespace {
 
-// Plug-ins hand 64-byte buffers for vendor and product texts.
-constexpr std::size_t kHostTextSize = 64;
 constexpr std::int32_t kBridgeHostVersion = 2400;
 constexpr std::int32_t kStartFlags = 0xFF00;
-
-void CopyHostText(void* ptr, const std::string& text) {
-    if (!ptr) return;
-    std::size_t length = std::min(text.size(), kHostTextSize - 1);
-    std::memcpy(ptr, text.data(), length);
-    static_cast<char*>(ptr)[length] = 0;
-}
-
-// The bridge does not resize editors, so "sizeWindow" is not among its abilities.
-bool BridgeCanDo(const void* ptr) {
-    if (!ptr) return false;
-    const char* text = static_cast<const char*>(ptr);
-    for (const char* known : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo"})
-        if (std::strcmp(text, known) == 0) return true;
-    return false;
-}
 
 } // namespace
 
@@ -85,7 +63,8 @@ std::intptr_t BridgeCallback(vst2::AEffect* effect, std::int32_t opcode, std::in
     case vst2::audioMasterGetVendorVersion:
         return fVSTHost().HostVersion;
     case vst2::audioMasterCanDo:
-        return BridgeCanDo(ptr) ? 1 : 0;
+        // The bridge does not resize editors.
+        return HostCanDo(ptr, false) ? 1 : 0;
     default:
         return 0;
     }

@@ -403,22 +403,25 @@ void TBridgePlugins::SetBlockSize(std::uint64_t size) {
         static_cast<std::int32_t>(std::min<std::uint64_t>(size, kMaxBlockFrames));
 }
 
-void TBridgePlugins::FillScratchChannels(float** channels, std::size_t frames) {
+bool TBridgePlugins::BlockChannels(TBridgePlugin& plugin, float** channels) {
+    std::int32_t n = fVSTHost().BlockSize;
+    if (!plugin.FileMemProcess || n <= 0 || !plugin.PVSTEffect) return false;
+    auto frames = static_cast<std::size_t>(n);
+    channels[0] = static_cast<float*>(plugin.FileMemProcess->View());
+    channels[1] = channels[0] + frames;
     for (auto& buffer : scratch_)
         std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(frames), 0.0f);
     for (std::size_t c = 2; c < kChannels; ++c)
         channels[c] = scratch_[c % 2].data();
+    return true;
 }
 
 std::int64_t TBridgePlugins::ProcessEffect(TBridgePlugin& plugin, std::uint64_t mix) {
     std::int32_t n = fVSTHost().BlockSize;
     vst2::AEffect* effect = plugin.PVSTEffect;
-    if (!plugin.FileMemProcess || n <= 0 || !effect) return 0;
-    auto frames = static_cast<std::size_t>(n);
     float* channels[kChannels];
-    channels[0] = static_cast<float*>(plugin.FileMemProcess->View());
-    channels[1] = channels[0] + frames;
-    FillScratchChannels(channels, frames);
+    if (!BlockChannels(plugin, channels)) return 0;
+    auto frames = static_cast<std::size_t>(n);
     mix = std::min<std::uint64_t>(mix, 100);
     if (mix == 100 && effect->processReplacing) {
         effect->processReplacing(effect, channels, channels, n);
@@ -447,12 +450,9 @@ std::int64_t TBridgePlugins::ProcessInst(TBridgePlugin& plugin) {
     std::int32_t n = fVSTHost().BlockSize;
     AdvanceTimeInfo(BridgeTimeInfo(), n);
     vst2::AEffect* effect = plugin.PVSTEffect;
-    if (!plugin.FileMemProcess || n <= 0 || !effect) return 0;
-    auto frames = static_cast<std::size_t>(n);
     float* channels[kChannels];
-    channels[0] = static_cast<float*>(plugin.FileMemProcess->View());
-    channels[1] = channels[0] + frames;
-    FillScratchChannels(channels, frames);
+    if (!BlockChannels(plugin, channels)) return 0;
+    auto frames = static_cast<std::size_t>(n);
     if (plugin.CanReplacing && effect->processReplacing) {
         effect->processReplacing(effect, channels, channels, n);
         return 1;

@@ -49,8 +49,9 @@ private:
     std::int64_t ProcessEvents(TBridgePlugin& plugin, std::uint64_t count);
     std::int64_t TimeMessage(const Frame& request);
     void SetBlockSize(std::uint64_t size);
-    // Channels 2 to 63 of a block: zeroed scratch buffers, alternating.
-    void FillScratchChannels(float** channels, std::size_t frames);
+    // The block's 64 channels: left and right in the plug-in's audio section, channels 2 to
+    // 63 zeroed scratch buffers, alternating. False when the plug-in has no audio section.
+    bool BlockChannels(TBridgePlugin& plugin, float** channels);
 
     std::uint32_t nextId_ = 0;
     std::vector<float> scratch_[2];

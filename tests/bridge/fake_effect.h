@@ -25,7 +25,7 @@ struct FakeEffect {
     std::int32_t lastOpcode = -1;
     std::intptr_t lastValue = 0;
     void* lastPtr = nullptr;
-    std::uint8_t ptrFirstBytes[8] = {};
+    std::uint8_t ptrFirstBytes[sizeof(void*)] = {}; // every ptr handed over holds this much
     std::int32_t processed = 0;
     bool otherChannelsZero = true;
     std::int32_t closes = 0;

@@ -122,8 +122,9 @@ TEST_F(Handlers, GenericPointersBecomeZeroedScratchExceptTheEditorWindow) {
     Generic(0, vst2::effGetParameterProperties, 0xDEADBEEF);
     EXPECT_NE(fake.lastPtr, reinterpret_cast<void*>(0xDEADBEEF));
     ASSERT_NE(fake.lastPtr, nullptr);
-    EXPECT_EQ(std::vector<std::uint8_t>(fake.ptrFirstBytes, fake.ptrFirstBytes + 8),
-              std::vector<std::uint8_t>(8, 0));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(std::begin(fake.ptrFirstBytes), std::end(fake.ptrFirstBytes)),
+        std::vector<std::uint8_t>(sizeof fake.ptrFirstBytes, 0));
     Generic(0, vst2::effEditOpen, 0x1234);
     EXPECT_EQ(fake.lastPtr, reinterpret_cast<void*>(0x1234));
     Generic(0, vst2::effMainsChanged, 0, 1);
