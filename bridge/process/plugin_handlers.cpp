@@ -251,7 +251,8 @@ std::int64_t TBridgePlugins::GetState(TBridgePlugin& plugin, const std::string& 
     // copied past its end (opening it with this size fails).
     auto section =
         SharedSection::CreateOrOpen(NumberedBase(kChunkBase, plugin.BridgeID), suffix, size);
-    if (!section) return 0;
+    // Only the client's own section is used: one made here would reach nobody.
+    if (!section || section->Creator()) return 0;
     std::memcpy(section->View(), source, size);
     plugin.FileMemChunk = std::move(section);
     plugin.FileMemDataSize = static_cast<std::uint32_t>(size);
@@ -265,7 +266,8 @@ std::int64_t TBridgePlugins::SetState(TBridgePlugin& plugin, std::uint64_t size,
     // Opening checks that the client's section holds at least size bytes.
     auto section = SharedSection::CreateOrOpen(NumberedBase(kChunkBase, plugin.BridgeID), suffix,
                                                static_cast<std::size_t>(size));
-    if (!section) return 0;
+    // Without the client's section there is no state to hand over.
+    if (!section || section->Creator()) return 0;
     return plugin.VSTDispatch(vst2::effSetChunk, 1, static_cast<std::intptr_t>(size),
                               section->View());
 }

@@ -169,7 +169,9 @@ TEST_F(Handlers, StateOfZeroBytesAndStateSizes) {
     EXPECT_EQ(static_cast<std::uint8_t*>(exact->View())[999], 7);
     Special(2, SubReleaseState);
 
-    // Sub-code 6 opens only a section of at least the size asked.
+    // Sub-code 6 opens only the client's section, of at least the size asked.
+    EXPECT_EQ(Special(0, SubSetState, 1u << 30), 0);
+    EXPECT_EQ(SectionsOfHost(suffix_).size(), 4u); // the three audio sections and the state's
     std::memset(exact->View(), 9, 1000);
     EXPECT_EQ(Special(2, SubSetState, 5000), 0);
     EXPECT_EQ(Special(2, SubSetState, 1000), 1);
