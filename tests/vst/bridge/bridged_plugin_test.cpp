@@ -140,6 +140,21 @@ TEST_F(Bridged, StateWithoutChunksIsEveryParameterAsAFloat) {
         EXPECT_EQ(floats[i], static_cast<float>(i) / 128.0f) << i;
 }
 
+TEST_F(Bridged, StateOfZeroBytesStopsAtItsSize) {
+    TVSTPlugin* plugin = OpenOther("noparams");
+    ASSERT_NE(plugin, nullptr);
+    void* data = &plugin;
+    EXPECT_EQ(plugin->GetChunk(data, false), 0);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_TRUE(plugin->chunk.empty());
+    std::vector<std::uint8_t> copy;
+    EXPECT_EQ(plugin->GetParsBridged(copy), 0);
+    EXPECT_TRUE(copy.empty());
+    for (const auto& name : SectionsOfHost(host().HostIdText()))
+        EXPECT_EQ(name.find("VST_ChunkMap"), std::string::npos) << name;
+    EXPECT_TRUE(plugin->BridgeIsValid);
+}
+
 TEST_F(Bridged, MixOfTheEffectBlock) {
     TVSTPlugin* gain = OpenOther("gain"); // gain 0.5
     ASSERT_NE(gain, nullptr);

@@ -43,6 +43,9 @@ constexpr std::int32_t kUniqueID = 0x41424344; // 'ABCD'
 #if defined(TVT_GAIN100)
 constexpr int kParams = 100; // a state without chunks of 400 bytes
 constexpr std::int32_t kVersion = 0x10203;
+#elif defined(TVT_NOPARAMS)
+constexpr int kParams = 0;                     // a state of 0 bytes
+constexpr std::int32_t kVersion = 1234;
 #else
 constexpr int kParams = 1;
 constexpr std::int32_t kVersion = 1234;
@@ -62,7 +65,7 @@ struct Plugin {
     int note = -1;
     std::int32_t midiTotal = 0;
     std::int32_t lastMidiWord = 0;
-    float params[kParams] = {};
+    float params[kParams > 0 ? kParams : 1] = {};
 };
 
 Plugin* Self(AEffect* effect) {
