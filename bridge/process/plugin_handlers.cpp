@@ -188,9 +188,11 @@ std::int64_t TBridgePlugins::OpenVST(std::uint8_t* block, const std::string& suf
     }
     auto plugin = std::make_unique<TBridgePlugin>();
     if (!FileExists(path) || !plugin->Open(path, TINVALID, false) || plugin->UseBridge) {
+        ods("VST Bridge says: " + path + " is not a valid VST Plugin!");
         ods("Could not open file " + path);
         return kReplyUnknown;
     }
+    ods(std::string(kOwnBridgeExecutable) + " opened " + path);
     TBridgePlugin* added = AddPlugin(std::move(plugin), suffix);
     if (!added) return kReplyUnknown;
     const vst2::AEffect& effect = *added->PVSTEffect;
