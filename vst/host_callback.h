@@ -24,6 +24,12 @@ void CopyHostText(void* ptr, const std::string& text);
 // The host's CanDo answer for the text at ptr; sizeWindow: whether editors can be resized.
 bool HostCanDo(const void* ptr, bool sizeWindow = true);
 
+// The answers of a host callback (every call masks floating-point exceptions first): GetTime
+// hands out time; editors false leaves IOChanged and SizeWindow unserved and "sizeWindow" out
+// of CanDo (the bridge's callback).
+std::intptr_t AnswerHost(vst2::AEffect* effect, std::int32_t opcode, std::int32_t index,
+                         std::intptr_t value, void* ptr, vst2::VstTimeInfo& time, bool editors);
+
 std::intptr_t AudioMasterCallback(vst2::AEffect* effect, std::int32_t opcode, std::int32_t index,
                                   std::intptr_t value, void* ptr, float opt);
 

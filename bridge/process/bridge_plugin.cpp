@@ -2,7 +2,6 @@
 
 #include "platform/shared_section.h"
 #include "vst/host_callback.h"
-#include "vst/secure_fpu.h"
 #include "vst/vst_host.h"
 
 namespace tv {
@@ -39,35 +38,10 @@ void BridgeHostStart() {
     info.flags = kStartFlags;
 }
 
-std::intptr_t BridgeCallback(vst2::AEffect* effect, std::int32_t opcode, std::int32_t,
-                             std::intptr_t, void* ptr, float) {
-    SecureFpu();
-    switch (opcode) {
-    case vst2::audioMasterVersion:
-        return kBridgeHostVersion;
-    case vst2::audioMasterGetTime:
-        return reinterpret_cast<std::intptr_t>(&BridgeTimeInfo());
-    case vst2::audioMasterNeedIdle:
-        if (TVSTPlugin* plugin = FindThePlugin(effect)) plugin->VSTDispatch(vst2::effIdle);
-        return 0;
-    case vst2::audioMasterGetSampleRate:
-        return fVSTHost().SampleRate;
-    case vst2::audioMasterGetBlockSize:
-        return fVSTHost().BlockSize;
-    case vst2::audioMasterGetVendorString:
-        CopyHostText(ptr, fVSTHost().VendorString);
-        return 0;
-    case vst2::audioMasterGetProductString:
-        CopyHostText(ptr, "Tonvale");
-        return 0;
-    case vst2::audioMasterGetVendorVersion:
-        return fVSTHost().HostVersion;
-    case vst2::audioMasterCanDo:
-        // The bridge does not resize editors.
-        return HostCanDo(ptr, false) ? 1 : 0;
-    default:
-        return 0;
-    }
+std::intptr_t BridgeCallback(vst2::AEffect* effect, std::int32_t opcode, std::int32_t index,
+                             std::intptr_t value, void* ptr, float) {
+    // The bridge does not resize editors, and its host values are the bridge's.
+    return AnswerHost(effect, opcode, index, value, ptr, BridgeTimeInfo(), false);
 }
 
 } // namespace tv
