@@ -111,7 +111,13 @@ void ChunkWriter::FlushOffsBefore(int64_t when) {
 }
 
 void ChunkWriter::Text(uint8_t type, const std::string& text) {
-    const std::string bytes = ToCp1252(text).substr(0, 0x0FFFFFFF);
+    std::string bytes = ToCp1252(text).substr(0, 0x0FFFFFFF);
+    // Texts that would read back as something else get zero bytes, where a read text ends:
+    // a sequence-number text shorter than 3 bytes would be a number, sequencer data of a
+    // chord's 7 bytes a chord.
+    if (type == 0x00 && bytes.size() < 3) bytes.resize(3, '\0');
+    if (type == 0x7F && bytes.size() == 7 && bytes.compare(0, 3, "\x43\x7B\x01") == 0)
+        bytes.push_back('\0');
     payload_.push_back(0xFF);
     payload_.push_back(type);
     PutVar(payload_, static_cast<uint32_t>(bytes.size()));
