@@ -170,17 +170,15 @@ inline void ResetSong() {
     EmptyMarkerList();
 }
 
-// Saves the analysed song without dialogs; a format-2 song answers the question with Yes and
-// the save dialog with the same name and format 1.
+// Saves the analysed song without dialogs: a format-2 song answers the question with Yes, and
+// the save dialog (format 2, read-only file) gives the same name and format 1.
 inline bool SaveHeadless(const std::string& path) {
     ScriptedUi ui;
     CoreHooks saved = Hooks();
-    if (Song().MidiIO->wasType2) {
-        ui.Answer({mrYes});
-        Hooks().SaveMidiDialog = [path](const std::string&, bool, int, bool) {
-            return std::optional<SaveMidiChoice>(SaveMidiChoice{path, 1});
-        };
-    }
+    if (Song().MidiIO->wasType2) ui.Answer({mrYes});
+    Hooks().SaveMidiDialog = [path](const std::string&, bool, int, bool) {
+        return std::optional<SaveMidiChoice>(SaveMidiChoice{path, 1});
+    };
     std::string name = path;
     const bool ok = Song().MidiIO->SaveFile(name, false, false, false);
     Hooks() = saved;
