@@ -2,6 +2,7 @@
 // and (through the fixture) written and read back to the same song.
 #include "core/smf_encoder.h"
 #include "midi_read_fixture.h"
+#include "song_fixture.h"
 
 #include <algorithm>
 
@@ -73,6 +74,23 @@ TEST_F(MidiReadTest, TrackChannelFromTheEventsItKeeps) {
         EXPECT_EQ(Track(t).MidiChnl, channels[t - 1]) << "track " << t;
         EXPECT_EQ(Track(t).DefMidiChnl, channels[t - 1]) << "track " << t;
     }
+}
+
+// Overlapping notes of one key whose ends come in the other order: a reader gives the first
+// note-off to the first note. The writer gives the ends in that order, so the note-offs of
+// other keys at the same tick keep their place when the file is read and written again.
+TEST_F(SongTest, OverlappingNotesOfOneKeyEndFirstInFirstOut) {
+    Tracks({0});
+    T(1).Data = {NoteEv(0, 0, 60, 100, 50), NoteEv(5, 0, 62, 100, 15), NoteEv(10, 0, 60, 100, 10)};
+    const Bytes first = EncodeSmf(Io(), 1, TableOrder()).Bytes;
+    const Bytes chunk(first.begin() + 22, first.end());
+    EXPECT_EQ(chunk, (Bytes{0x00, 0x90, 60,   100,  0x05, 0x90, 62,   100,  0x05, 0x90,
+                            60,   100,  0x0A, 0x80, 60,   0,    0x00, 0x80, 62,   0,
+                            0x1E, 0x80, 60,   0,    0x00, 0xFF, 0x2F, 0x00}));
+    MemoryByteSource source(first);
+    ASSERT_TRUE(Io().ReadFrom(source, "song.mid", true));
+    Io().AnalyzeTracks(0, false);
+    EXPECT_EQ(EncodeSmf(Io(), 1, TableOrder()).Bytes, first);
 }
 
 } // namespace
