@@ -11,8 +11,13 @@
 //   8, 9 and the unknown ones are not written; the Silent flags of texts follow the lyric counts
 //   and are not compared;
 // - pool indexes (texts, SysEx, chords) compare by what they point to;
-// - formats 0 and 2 were converted into format 1 by the first read, which is what is written;
-//   a format-2 song asks before the save and goes through the save dialog (answered here).
+// - the first read already did what the written file only repeats, so both sides agree on it:
+//   formats 0 and 2 converted to format 1 (a format-2 song asks before the save and goes
+//   through the save dialog, answered here), division above 1024 scaled to 1024, notes never
+//   ended dropped, tempo changes moved into track 1, texts cut at a zero byte and 10001 bytes,
+//   line breaks and the code page, controller values above 127, RMID and unknown chunks;
+// - a gap over 0x0FFFFFFF ticks (the largest delta time) inside a track cannot be written: files
+//   that have one are left out by their tests.
 #pragma once
 #include "core/bank_select.h"
 #include "core/byte_source.h"
