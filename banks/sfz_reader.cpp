@@ -334,7 +334,8 @@ RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created)
         file.sFilename = wav;
         file.Ftype = TFileTypes::WAV;
         file.FPos = dataPos;
-        file.sFormat = fmt.wFormatTag;
+        // 32-bit data are float (the header reader accepts no other), the rest integer PCM.
+        file.sFormat = fmt.wBitsPerSample == 32 ? 3 : 1;
         file.IsStereo = fmt.nChannels == 2;
         file.SmplSize = static_cast<uint16_t>(fmt.wBitsPerSample / 8 * fmt.nChannels);
         sd->SampleRate = fmt.nSamplesPerSec;

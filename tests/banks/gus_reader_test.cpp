@@ -26,10 +26,10 @@ const TGenSlot& Gen(const RInstGenList& split, int g) {
 TEST(GusReader, ThreeSamplesGiveFourSplitsInOrder) {
     GusSample a, b, c;
     a.data = b.data = c.data = test::Bytes(8, 0);
-    a.highFreq = 261626; // up to key 60
-    b.lowFreq = 261626;  // starts at 60 too: moved to 61
-    b.highFreq = 523251; // 72
-    c.lowFreq = 587330;  // 74
+    a.highFreq = 261626;   // up to key 60
+    b.lowFreq = 261626;    // starts at 60 too: moved to 61
+    b.highFreq = 523251;   // 72
+    c.lowFreq = 587330;    // 74
     c.highFreq = 20000000; // no key within 1,000 Hz: 60
     TSf2Riff bank;
     ASSERT_EQ(ReadPatch(bank, test::GusPatch({a, b, c})), 0);
@@ -67,7 +67,7 @@ TEST(GusReader, PanEnvelopesAndLoops) {
         {0, 63, true, -500, false, 0},   // rate 63: no value
         {15, 0x40, true, 500, false, 0}, // increment 0: no value (no division by zero)
         {7, 0x01, false, 0, true, TimeCents(4096.0 / 1 * 0.00002241)},
-        {7, 0x3E, false, 0, false, 0},   // 1.48 ms: too short
+        {7, 0x3E, false, 0, false, 0}, // 1.48 ms: too short
         {7, 0xC1, false, 0, true, TimeCents(4096.0 * 512 * 0.00002241)},
     };
     for (const Case& c : cases) {
@@ -105,10 +105,10 @@ TEST(GusReader, WaveDataConvertedToSigned16Bit) {
         std::vector<int16_t> wave;
     };
     const Case cases[] = {
-        {1, {0x34, 0x12, 0x00, 0x80}, {0x1234, -32768}},              // signed 16-bit
+        {1, {0x34, 0x12, 0x00, 0x80}, {0x1234, -32768}},               // signed 16-bit
         {3, {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x80}, {-32768, 32767, 0}}, // unsigned 16-bit
-        {0, {0x7F, 0x80, 0x01}, {32512, -32768, 256}},                  // signed 8-bit
-        {2, {0x00, 0xFF, 0x80}, {-32768, 32512, 0}},                    // unsigned 8-bit
+        {0, {0x7F, 0x80, 0x01}, {32512, -32768, 256}},                 // signed 8-bit
+        {2, {0x00, 0xFF, 0x80}, {-32768, 32512, 0}},                   // unsigned 8-bit
     };
     for (const Case& c : cases) {
         GusSample s;

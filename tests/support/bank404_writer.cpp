@@ -29,8 +29,8 @@ void PutU32At(Bytes& out, size_t at, uint32_t v) {
         out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 void PutZone(Bytes& out, const Bank404Zone& z) {
-    for (uint32_t v : {z.sampleId, uint32_t{z.keyLo}, uint32_t{z.keyHi}, uint32_t{z.velLo},
-                       uint32_t{z.velHi}})
+    for (uint32_t v :
+         {z.sampleId, uint32_t{z.keyLo}, uint32_t{z.keyHi}, uint32_t{z.velLo}, uint32_t{z.velHi}})
         PutU32(out, v);
 }
 
@@ -42,8 +42,8 @@ Bytes Write404(const Bank404& bank) {
     PutTag(out, bank.leadTag.empty() ? lead : bank.leadTag.c_str());
     if (bank.multi) {
         const uint32_t timbres = 2;
-        for (uint32_t v : {1u, static_cast<uint32_t>(bank.patches.size()), 0u, timbres, 0u, 0u,
-                           35u, 0u, 0u})
+        for (uint32_t v :
+             {1u, static_cast<uint32_t>(bank.patches.size()), 0u, timbres, 0u, 0u, 35u, 0u, 0u})
             PutU32(out, v);
         PutText(out, "Multi", 256);
         PutText(out, "multi patch", 64);
@@ -73,7 +73,8 @@ Bytes Write404(const Bank404& bank) {
             for (const Bank404Zone& z : m.zones)
                 PutZone(out, z);
     } else {
-        const auto& zones = bank.keyMaps.empty() ? std::vector<Bank404Zone>{} : bank.keyMaps[0].zones;
+        const auto& zones =
+            bank.keyMaps.empty() ? std::vector<Bank404Zone>{} : bank.keyMaps[0].zones;
         PutU32(out, zones.size());
         PutU32(out, bank.samples.size());
         for (const Bank404Zone& z : zones)
