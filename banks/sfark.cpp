@@ -94,7 +94,8 @@ bool LoadSfArkLib() {
     SfArkLib& s = State();
     if (s.decode != nullptr) return true;
     for (const std::string& name : {s.shimName, s.libName}) {
-        const std::string local = ExecutableFolder() + name;
+        const std::string local =
+            name.find('/') == std::string::npos ? ExecutableFolder() + name : name;
         ods(FileExists(local) ? local + " exists. SafeLoadLibrary now..."
                               : local + " does not exist");
     }
