@@ -140,10 +140,13 @@ std::string SfArkTargetName(const std::string& ArchiveName) {
     std::string name = ExtractFileName(ArchiveName);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
-    std::string folder = ExtractFilePath(ArchiveName);
-    // The program folder is not for extracted files, nor is a folder that cannot be written.
-    if (SameFileName(folder, ExecutableFolder()) || !FolderWritable(folder)) folder = TempFolder();
-    return folder + name + ".sf2";
+    const std::string folder = ExtractFilePath(ArchiveName);
+    // The program folder is not for extracted files, nor is a folder that cannot be written
+    // (unless an earlier extraction lies there already).
+    if (SameFileName(folder, ExecutableFolder())) return TempFolder() + name + ".sf2";
+    const std::string beside = folder + name + ".sf2";
+    if (FileExists(beside) || FolderWritable(folder)) return beside;
+    return TempFolder() + name + ".sf2";
 }
 
 bool sfArk_Decompress(const std::string& ArchiveName, std::string& Sf2Name) {

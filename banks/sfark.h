@@ -12,7 +12,7 @@ namespace tv {
 // when the archive lies in the program folder or in a folder that cannot be written.
 bool sfArk_Decompress(const std::string& ArchiveName, std::string& Sf2Name);
 
-// The ".sf2" file an archive extracts to.
+// The ".sf2" file an archive extracts to (the folder rules above).
 std::string SfArkTargetName(const std::string& ArchiveName);
 
 // Deletes the files extracted in this run unless the retain option is set; empties the list.

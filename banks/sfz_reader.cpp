@@ -120,6 +120,8 @@ Section GetSectionData(const std::vector<std::string>& lines, size_t& i, size_t 
 }
 
 struct SfzReader {
+    explicit SfzReader(TSf2Riff& b) : bank(b) {}
+
     TSf2Riff& bank;
     std::string sfzFolder;
     std::string defaultPath;
@@ -128,6 +130,7 @@ struct SfzReader {
     RInstGenList* split = nullptr;
     RSampleData* sample = nullptr;
     bool createdSample = false;
+    std::vector<std::pair<std::string, RSampleData*>> samplesByPath; // as the regions name them
 
     void SetIgen(int gen, double value);
     void Apply(const Opcode& op);
@@ -272,11 +275,11 @@ std::string SfzReader::ResolvePath(const std::string& given) const {
     std::string path = defaultPath + given;
     for (char& c : path)
         if (c == '\\') c = '/';
-    std::string found = FindFileNoCase(path);
-    if (found.empty() && (path.empty() || path[0] != '/')) path = sfzFolder + path;
+    // Relative paths start at the SFZ file's folder, not at the working folder.
+    if (path.empty() || path[0] != '/') path = sfzFolder + path;
     std::error_code ec;
     path = fs::absolute(fs::path(path), ec).lexically_normal().string();
-    found = FindFileNoCase(path);
+    const std::string found = FindFileNoCase(path);
     return found.empty() ? path : found;
 }
 
@@ -307,10 +310,10 @@ std::string SampleWavFile(const std::string& given) {
 }
 
 RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created) {
-    for (auto& s : bank.AllSamples)
-        if (s->sampleFile && SameFileName(s->sampleFile->sFilename, path)) {
+    for (const auto& [named, s] : samplesByPath)
+        if (SameFileName(named, path)) {
             created = false;
-            return s.get();
+            return s;
         }
     created = true;
     auto sd = std::make_unique<RSampleData>();
@@ -343,6 +346,7 @@ RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created)
         if (file.IsStereo) sd->SampleType = smpl::StereoInterleaved;
     }
     sd->sampleFile = file;
+    samplesByPath.emplace_back(path, sd.get());
     bank.AllSamples.push_back(std::move(sd));
     return bank.AllSamples.back().get();
 }
@@ -380,7 +384,8 @@ int ReadSFZFile(const std::string& FileName, TSf2Riff& Sf2) {
 
     std::string name = ExtractFileName(FileName);
     name = name.substr(0, name.rfind('.'));
-    SfzReader r{Sf2, ExtractFilePath(FileName), ""};
+    SfzReader r(Sf2);
+    r.sfzFolder = ExtractFilePath(FileName);
     if (!r.sfzFolder.empty() && r.sfzFolder[0] != '/')
         r.sfzFolder = std::filesystem::absolute(r.sfzFolder).string();
     r.inst = &AddInstrument(Sf2, 0, name);

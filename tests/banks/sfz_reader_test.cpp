@@ -289,7 +289,8 @@ TEST_F(SfzOgg, SubstitutedOggIsDecodedOnceAndMatchesOggdec) {
 TEST_F(SfzOgg, NamedOggIsReplacedByItsWav) {
     MakeOgg("y", false);
     TSf2Riff bank;
-    ASSERT_EQ(ReadSfz(bank, "<region> sample=y.ogg\n"), 0);
+    ASSERT_EQ(ReadSfz(bank, "<region> sample=y.ogg\n<region> sample=Y.OGG\n"), 0);
+    EXPECT_EQ(bank.AllSamples.size(), 1u);
     const TsampleFile& f = *bank.AllSamples[0]->sampleFile;
     EXPECT_EQ(f.sFilename, Dir() + "y.wav");
     EXPECT_EQ(f.Ftype, TFileTypes::WAV);
