@@ -1,5 +1,6 @@
 #include "banks/bank404_reader.h"
 
+#include "banks/le_bytes.h"
 #include "banks/zone_build.h"
 #include "platform/file_util.h"
 #include "platform/log.h"
@@ -12,32 +13,13 @@ namespace tv {
 
 namespace {
 
-constexpr size_t kNameSize = 256, kZoneSize = 20, kSampleHeaderSize = 360;
+using le::F32;
+using le::F64;
+using le::FixedText;
+using le::U16;
+using le::U32;
 
-uint32_t U32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-float F32(const uint8_t* p) {
-    uint32_t bits = U32(p);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-double F64(const uint8_t* p) {
-    uint64_t bits = U32(p) | static_cast<uint64_t>(U32(p + 4)) << 32;
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
-std::string CText(const uint8_t* p, size_t n) {
-    size_t len = 0;
-    while (len < n && p[len] != 0)
-        ++len;
-    return std::string(reinterpret_cast<const char*>(p), len);
-}
+constexpr size_t kNameSize = 256, kZoneSize = 20, kSampleHeaderSize = 360;
 
 // Channel a patch is bound to; NaN and out-of-range parameters give no valid channel.
 int PatchChannel(float p0) {
@@ -78,7 +60,7 @@ int T404File::readMultiPatches() {
     uint8_t name[kNameSize];
     for (uint32_t i = 0; i < synth; ++i) {
         if (myread(name, sizeof name) < 0) return -3;
-        PtrSynthPatchName.push_back(CText(name, sizeof name));
+        PtrSynthPatchName.push_back(FixedText(name, sizeof name));
     }
     uint8_t rec[kNumParams * 4];
     for (uint32_t i = 0; i < synth; ++i) {
@@ -96,7 +78,7 @@ int T404File::readSynthesis() {
     uint8_t name[kNameSize];
     if (myread(word, 4) < 0 || myread(name, sizeof name) < 0) return -3;
     const uint32_t n = std::min<uint32_t>(U32(word), kNumParams);
-    PtrSynthPatchName.push_back(CText(name, sizeof name));
+    PtrSynthPatchName.push_back(FixedText(name, sizeof name));
     auto& params = MultiSynthPatches.emplace_back();
     params.fill(0);
     uint8_t rec[kNumParams * 4];
@@ -113,7 +95,7 @@ int T404File::readSamples() {
         if (myread(h, sizeof h) < 0) return -3;
         TSampleHeader s;
         s.present = true;
-        s.name = CText(h, kNameSize).substr(0, 19);
+        s.name = FixedText(h, kNameSize).substr(0, 19);
         const uint32_t id = U32(h + 256);
         s.length = U32(h + 260);
         s.stereo = U32(h + 264) == 1;

@@ -1,5 +1,6 @@
 #include "banks/gus_reader.h"
 
+#include "banks/le_bytes.h"
 #include "banks/zone_build.h"
 #include "platform/file_util.h"
 
@@ -10,21 +11,11 @@ namespace tv {
 
 namespace {
 
+using le::FixedText;
+using le::U16;
+using le::U32;
+
 constexpr size_t kFileHeader = 129, kInstHeader = 63, kLayerHeader = 47, kSampleHeader = 96;
-
-uint32_t U32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-std::string FixedText(const uint8_t* p, size_t n) {
-    size_t len = 0;
-    while (len < n && p[len] != 0)
-        ++len;
-    return std::string(reinterpret_cast<const char*>(p), len);
-}
 
 // Wave data as 16-bit values: 8-bit data scaled up, unsigned data moved to signed.
 std::unique_ptr<TWaveArr> ConvertWave(const std::vector<uint8_t>& bytes, uint32_t points,

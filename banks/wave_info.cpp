@@ -1,21 +1,14 @@
 #include "banks/wave_info.h"
 
 #include "banks/bank_file.h"
+#include "banks/le_bytes.h"
 
 #include <cstring>
 
 namespace tv {
 
-namespace {
-
-uint32_t U32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-} // namespace
+using le::U16;
+using le::U32;
 
 bool GetWaveInfo(const std::string& FileName, TWaveFormatEx& Format, uint32_t& DataSize,
                  int64_t& DataOffset) {

@@ -2,38 +2,16 @@
 // that no input makes the reader write files.
 #include "banks/ogg_extract.h"
 #include "banks/sfz_reader.h"
-#include "platform/ui_host.h"
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-const std::string& InputPath() {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string p = std::string(tmp ? tmp : "/tmp") + "/fuzz_sfz_XXXXXX";
-        int fd = mkstemp(p.data());
-        if (fd < 0) std::abort();
-        close(fd);
-        std::atexit([] { std::remove(InputPath().c_str()); });
-        tv::SetVorbisFileLibName("libtonvale_fuzz_no_vorbisfile.so");
-        return p;
-    }();
-    return path;
-}
-
-} // namespace
+#include "tests/support/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& path = InputPath();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const bool noOgg = [] {
+        tv::SetVorbisFileLibName("libtonvale_fuzz_no_vorbisfile.so");
+        return true;
+    }();
+    (void)noOgg;
+    const std::string path = tv::test::FuzzInputFile("fuzz_sfz_", data, size);
+    if (path.empty()) return 0;
     tv::TSf2Riff bank;
     tv::ReadSFZFile(path, bank);
     return 0;
