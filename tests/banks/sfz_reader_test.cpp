@@ -319,17 +319,25 @@ TEST_F(SfzOgg, ExistingWavIsNeverOverwritten) {
     EXPECT_EQ(text, "keep");
 }
 
-TEST_F(SfzOgg, MissingLibraryIsReportedAndRemembered) {
-    MakeOgg("w", false);
+// Also the behaviour where the library is not installed at all (the 32-bit tree).
+TEST(SfzOggLibrary, MissingLibraryIsReportedAndRemembered) {
+    WriteText(Dir() + "w.ogg", "any bytes: the library never gets to see them");
+    ResetOggDecodingFailed();
     SetVorbisFileLibName("libtonvale_no_vorbisfile.so.3");
     test::ScriptedUi ui;
     TSf2Riff bank;
     ASSERT_EQ(ReadSfz(bank, "<region> sample=w.wav\n<region> sample=v.wav\n"), 0);
     EXPECT_TRUE(OggDecodingFailed());
     ASSERT_EQ(ui.Texts().size(), 2u); // the library box, then the conversion box, once
-    EXPECT_EQ(ui.Texts()[0].rfind("Library file required for converting OGG to WAV", 0), 0u);
+    EXPECT_EQ(ui.Texts()[0],
+              "Library file required for converting OGG to WAV may be missing\nor could not be "
+              "loaded: \"libtonvale_no_vorbisfile.so.3\"");
     EXPECT_EQ(ui.Texts()[1], "Reading SFZ-file: Could not convert OGG to WAV!");
     EXPECT_EQ(bank.AllSamples[0]->sampleFile->Ftype, TFileTypes::OFFLINE);
+    EXPECT_EQ(bank.AllSamples[1]->sampleFile->Ftype, TFileTypes::OFFLINE);
+    EXPECT_FALSE(FileExists(Dir() + "w.wav"));
+    SetVorbisFileLibName("libvorbisfile.so.3");
+    ResetOggDecodingFailed();
 }
 
 } // namespace
