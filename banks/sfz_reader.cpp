@@ -306,7 +306,9 @@ std::string SampleWavFile(const std::string& given) {
         return "";
     }
     if (!substituted) return wav;
-    return FileExists(given) ? given : "";
+    // A decoded stand-in serves only a name that asked for a WAV file.
+    const bool asksWav = given.size() >= 4 && Lower(given.substr(given.size() - 4)) == ".wav";
+    return asksWav ? wav : "";
 }
 
 RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created) {

@@ -257,8 +257,10 @@ TEST_F(SfzOgg, SubstitutedOggIsDecodedOnceAndMatchesOggdec) {
     std::vector<std::string> log;
     SetLogCapture([&log](const std::string& line) { log.push_back(line); });
     TSf2Riff bank;
-    ASSERT_EQ(ReadSfz(bank, "<region> sample=x.wav\n"), 0);
+    ASSERT_EQ(ReadSfz(bank, "<region> sample=x.wav\n<region> sample=x.flac\n"), 0);
     ASSERT_TRUE(FileExists(Dir() + "x.wav"));
+    // Only a name that asks for a WAV file takes the decoded stand-in.
+    EXPECT_EQ(bank.AllSamples.at(1)->sampleFile->Ftype, TFileTypes::OFFLINE);
     const RSampleData& sd = *bank.AllSamples[0];
     EXPECT_EQ(sd.sampleFile->Ftype, TFileTypes::WAV);
     EXPECT_EQ(sd.sampleFile->sFilename, Dir() + "x.wav");
