@@ -335,4 +335,9 @@ void T404File::BuildInstrument(int patch, uint8_t& keyLo, uint8_t& keyHi) {
     }
 }
 
+int Read404Bank(TSf2Riff& bank, const std::string& fileName, TSf2RawData&) {
+    T404File reader;
+    return reader.ReadFile(fileName, bank);
+}
+
 } // namespace tv

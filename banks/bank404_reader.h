@@ -3,6 +3,7 @@
 // whose data stay in the file. Each patch becomes one preset and one instrument.
 #pragma once
 #include "banks/bank_file.h"
+#include "banks/sf2_records.h"
 #include "banks/sf2_riff.h"
 
 #include <array>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace tv {
+
+// The bank opener's reader of ".404" files: T404File::ReadFile (raw is not used).
+int Read404Bank(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw);
 
 class T404File {
 public:

@@ -150,4 +150,9 @@ int TGUSFile::ReadFile(const std::string& filename, TSf2Riff& bank) {
     return 0;
 }
 
+int ReadGusBank(TSf2Riff& bank, const std::string& fileName, TSf2RawData&) {
+    TGUSFile gus;
+    return gus.ReadFile(fileName, bank);
+}
+
 } // namespace tv

@@ -2,6 +2,7 @@
 // patch instrument, one split per wave sample; the wave data are loaded at once.
 #pragma once
 #include "banks/bank_file.h"
+#include "banks/sf2_records.h"
 #include "banks/sf2_riff.h"
 
 #include <cstdint>
@@ -23,6 +24,9 @@ private:
     int Fail(int code);
     TBankFile fd;
 };
+
+// The bank opener's reader of ".pat" files: TGUSFile::ReadFile (raw is not used).
+int ReadGusBank(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw);
 
 // The MIDI key whose equal-tempered pitch lies nearest to Frequency (thousandths of a hertz);
 // 60 when no key is within 1,000 Hz.

@@ -1,5 +1,6 @@
 #include "banks/sfark.h"
 
+#include "banks/sf2_reader.h"
 #include "banks/sfark_shim/sfark_shim.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
@@ -198,6 +199,13 @@ void RemoveExtractedFiles() {
 
 const std::vector<std::string>& SfArkExtractedFiles() {
     return State().extracted;
+}
+
+int ReadSfArkBank(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw) {
+    std::string sf2;
+    if (!sfArk_Decompress(fileName, sf2)) return -1;
+    bank.FileName = sf2;
+    return ReadSf2(bank, sf2, raw) ? 0 : -1;
 }
 
 } // namespace tv

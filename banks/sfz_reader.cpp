@@ -427,4 +427,8 @@ int ReadSFZFile(const std::string& FileName, TSf2Riff& Sf2) {
     return 0;
 }
 
+int ReadSfzBank(TSf2Riff& bank, const std::string& fileName, TSf2RawData&) {
+    return ReadSFZFile(fileName, bank);
+}
+
 } // namespace tv

@@ -2,6 +2,7 @@
 // separate WAV (or Ogg Vorbis, decoded once to WAV beside them) files. The file becomes a bank
 // with one preset, one instrument and one split per "<region>"; samples stay in their files.
 #pragma once
+#include "banks/sf2_records.h"
 #include "banks/sf2_riff.h"
 
 #include <string>
@@ -11,6 +12,9 @@ namespace tv {
 // 0 when the file exists (whatever it holds), -4 when it does not. Fills the bank's three
 // lists and clears its INFO texts.
 int ReadSFZFile(const std::string& FileName, TSf2Riff& Sf2);
+
+// The bank opener's reader of ".sfz" files: ReadSFZFile (raw is not used).
+int ReadSfzBank(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw);
 
 // A key as a number (limited to 0..255) or a note name ("c4" = 60, "c#4" = 61); 0 when unknown.
 int GetKeyNumber(const std::string& Text);

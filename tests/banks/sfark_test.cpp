@@ -89,6 +89,18 @@ TEST_F(SfArk, ExtractsOnceBesideTheArchiveAndReusesIt) {
     EXPECT_EQ(SfArkExtractedFiles().size(), 1u);
 }
 
+TEST_F(SfArk, OpenerReaderReadsTheExtractedSoundFont) {
+    TSf2Riff bank;
+    TSf2RawData raw;
+    ASSERT_EQ(ReadSfArkBank(bank, Archive("Pads.sfArk", Sf2Fixture()), raw), 0);
+    EXPECT_EQ(bank.FileName, test::TempPath("Pads.sf2"));
+    BuildPresets(bank, raw);
+    EXPECT_EQ(bank.AllPresets.at(0)->PresetName, "Strings");
+
+    TSf2Riff failed;
+    EXPECT_LT(ReadSfArkBank(failed, Archive("f.sfArk", test::Bytes{'F', 'A', 'I', 'L'}), raw), 0);
+}
+
 TEST_F(SfArk, RemoveExtractedFilesFollowsTheRetainOption) {
     for (bool retain : {false, true}) {
         const std::string archive = Archive(retain ? "a.sfark" : "b.sfark", Sf2Fixture());
@@ -158,10 +170,14 @@ TEST_F(SfArk, RealLibraryRejectsAFileThatIsNoArchive) {
     // The library keeps its work buffers after a failed decode; that is not ours to check.
     if (__lsan_disable) __lsan_disable();
     EXPECT_FALSE(sfArk_Decompress(Archive("plain.sfArk", Sf2Fixture()), sf2));
+    TSf2Riff bank;
+    TSf2RawData raw;
+    EXPECT_LT(ReadSfArkBank(bank, Archive("plain2.sfArk", Sf2Fixture()), raw), 0);
     if (__lsan_enable) __lsan_enable();
     EXPECT_EQ(sf2, "");
-    ASSERT_EQ(ui.status.size(), 1u);
-    EXPECT_EQ(ui.status[0].rfind("sfArk failed with error code: -", 0), 0u) << ui.status[0];
+    ASSERT_EQ(ui.status.size(), 2u);
+    for (const std::string& status : ui.status)
+        EXPECT_EQ(status.rfind("sfArk failed with error code: -", 0), 0u) << status;
     EXPECT_FALSE(FileExists(test::TempPath("plain.sf2")));
 }
 
