@@ -5,13 +5,18 @@
 namespace tv {
 
 struct CoreOptions {
-    bool UseShortChords = false;       // [Options] "Use Short Chords"
-    bool CheckEmptyBars = false;       // setup "Check for empty bars (no events at all)"
-    bool MidiHistory = false;          // [Options] "Save Midi History"
-    bool OldStyleDialogs = false;      // the older style of file dialogs
-    bool IsPercussionTrack = false;    // browser "Treat a single track as a percussion track"
-    double InitialSilence = 0;         // silence before the song, in beats (other options)
-    bool RetainExtractedFiles = false; // setup "Retain sfArk-extracted Sf2 files for later use"
+    bool UseShortChords = false;    // [Options] "Use Short Chords"
+    bool CheckEmptyBars = false;    // setup "Check for empty bars (no events at all)"
+    bool MidiHistory = false;       // [Options] "Save Midi History"
+    bool OldStyleDialogs = false;   // the older style of file dialogs
+    bool IsPercussionTrack = false; // browser "Treat a single track as a percussion track"
+    double InitialSilence = 0;      // silence before the song, in beats (other options)
+    bool SaveMidiInArrFile = false; // setup "Save MIDI data in Arrangement file"
+    bool AskSaveArrOnExit = false;  // setup "Always ask to save changed Arrangement files ..."
+    // [Pianoroll] "Sort markers" ("Sort markers automatically")
+    bool SortMarkersAutomatically = true;
+    // setup "Retain sfArk-extracted Sf2 files for later use"
+    bool RetainExtractedFiles = false;
 };
 
 CoreOptions& Options();
