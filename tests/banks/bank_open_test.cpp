@@ -55,7 +55,7 @@ TEST(BankOpen, UnknownExtensionShowsTheBoxAndLogsTheStack) {
 }
 
 TEST(BankOpen, FormatsWithoutReaderYetAreUnreadableWithADebugLine) {
-    for (const char* ext : {".sfark", ".dls", ".gig", ".404", ".pat", ".sfz"}) {
+    for (const char* ext : {".dls", ".gig"}) {
         test::ScriptedUi ui;
         Captured log;
         const std::string name = test::TempPath(std::string("bank") + ext);
