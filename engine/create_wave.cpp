@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace tv::engine {
@@ -72,6 +73,8 @@ struct NoteBuild {
     int VelDyn = 0;
     int8_t PortaNote = 0;
     int Count = 0;
+    TAtomicByte* SeqCounter = nullptr; // SFZ round robin: the first matching split's counter
+    int SeqLength = 256;               // smallest length among the matching splits
     std::vector<std::unique_ptr<WNoteWaveRec>> Voices;
 
     void Splits(RInstData& inst, const RPresetLayersData* layer, const TGenSlots* P,
@@ -91,6 +94,8 @@ struct NoteBuild {
             }
             if (!SplitMatches(split, Key, Velocity)) continue;
             if (Preset && Bank->FileType == ftype::Gig && !CheckGigaDims(*Preset, split)) continue;
+            if (!SeqCounter) SeqCounter = &split.SeqCounter;
+            SeqLength = std::min<int>(SeqLength, split.SeqLength);
             if (Create) {
                 int16_t exclusive = 0;
                 if (GetIGENValueOrGlobal(split, gen::exclusiveClass, exclusive, global))
@@ -201,6 +206,8 @@ int Build(TrackDataRec* E, RPresetData* Preset, bool Create, const TCreateWaveEx
         }
     }
 
+    // Round robin is carried, not applied: every matching region sounds.
+    if (b.SeqCounter && b.SeqLength < *b.SeqCounter) *b.SeqCounter = 0;
     if (!Create) return b.Count;
     ExtraEventRec& note = *E->E;
     for (WNoteWaveRec* old : note.WTRz)
@@ -220,9 +227,9 @@ int GetVelToAtten(int velDyn, int velocity) {
     return std::clamp(v, 0, 127);
 }
 
-int CreateWave(TrackDataRec* E, RPresetData* Preset, bool Create, const TCreateWaveEx* Ex) {
+int GuardedNoteStart(const std::function<int()>& build) {
     try {
-        return Build(E, Preset, Create, Ex);
+        return build();
     } catch (const std::exception& e) {
         ods(std::string("Exception! ") + e.what());
     } catch (...) {
@@ -230,6 +237,10 @@ int CreateWave(TrackDataRec* E, RPresetData* Preset, bool Create, const TCreateW
     }
     StopRequested() = true;
     return 0;
+}
+
+int CreateWave(TrackDataRec* E, RPresetData* Preset, bool Create, const TCreateWaveEx* Ex) {
+    return GuardedNoteStart([&] { return Build(E, Preset, Create, Ex); });
 }
 
 } // namespace tv::engine

@@ -5,6 +5,8 @@
 #include "core/track_data.h"
 #include "engine/voice_records.h"
 
+#include <functional>
+
 namespace tv::engine {
 
 // Create: builds the note's voice list into E's render record (allocated when null) and
@@ -13,6 +15,10 @@ namespace tv::engine {
 // instrument, layer or split. 0 = nothing to play. An exception logs "Exception! ...", sets
 // StopRequested and gives 0.
 int CreateWave(TrackDataRec* E, RPresetData* Preset, bool Create, const TCreateWaveEx* Ex);
+
+// Runs a note start: an exception logs "Exception! " + its message, sets StopRequested and
+// gives 0.
+int GuardedNoteStart(const std::function<int()>& build);
 
 // The velocity through the track's velocity dynamics d (0 and 51 leave it as it is).
 int GetVelToAtten(int velDyn, int velocity);

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -311,6 +314,39 @@ TEST_F(CreateWaveStructure, VelocityLawAndTrackDynamics) {
     ASSERT_EQ(spread.Create(&k.p), 1);
     const double f96 = -0.18 * std::log(96 / 127.0);
     EXPECT_NEAR(spread.V().WAttenuation, std::pow(10.0, -std::lround(960 * f96) / 200.0), 1e-6);
+}
+
+TEST_F(CreateWaveStructure, ExceptionLogsAndRequestsStop) {
+    std::vector<std::string> lines;
+    SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+    const int n = engine::GuardedNoteStart([]() -> int { throw std::runtime_error("bad zone"); });
+    SetLogCapture(nullptr);
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(engine::StopRequested());
+    EXPECT_EQ(lines, std::vector<std::string>{"Exception! bad zone"});
+}
+
+// SFZ round robin is carried only: every matching region sounds, and the first region's
+// counter returns to 0 when it passed the shortest sequence.
+TEST_F(CreateWaveStructure, SfzRoundRobinPlaysEveryRegion) {
+    ModelBank mb(ftype::Sfz);
+    RSampleData& s = mb.AddSample(10000);
+    RInstData& inst = mb.AddInstrument();
+    for (uint8_t i = 0; i < 3; ++i) {
+        ModelBank::AddSplit(inst, &s);
+        inst.SplitIGENs.back().SeqPosition = i;
+        inst.SplitIGENs.back().SeqLength = 2;
+    }
+    inst.SplitIGENs[1].SeqCounter = 5;
+    RPresetData& p = mb.AddPreset();
+    ModelBank::AddLayer(p, &inst);
+    test::TestNote note(60);
+    EXPECT_EQ(note.Create(&p), 3);
+    EXPECT_EQ(inst.SplitIGENs[1].SeqCounter, 0);
+    inst.SplitIGENs[1].SeqCounter = 1;
+    test::TestNote again(60);
+    EXPECT_EQ(again.Create(&p), 3);
+    EXPECT_EQ(inst.SplitIGENs[1].SeqCounter, 1);
 }
 
 } // namespace
