@@ -18,6 +18,13 @@ uint32_t Samples(double seconds, double fs) {
     return uint32_t(std::lrint(seconds * fs));
 }
 
+// An envelope delay: a full second for 0, none below the shortest one.
+uint32_t DelaySamples(int value, double fs, double shortest) {
+    if (value == 0) return uint32_t(fs);
+    const double t = Seconds(value);
+    return t >= shortest ? Samples(t, fs) : 0;
+}
+
 // A time generator with key scaling: value + scale x (60 - key) when the scaling generator is
 // set, limited to the time generator's range again.
 int KeyScaled(const VoiceZone& z, int g, int scaleGen) {
@@ -39,10 +46,7 @@ void VolumeEnvelope(WNoteWaveRec& v, const VoiceZone& z, int velocity, double fs
 
     int value = CombinedGen(z, gen::delayVolEnv);
     e.iDelay = int16_t(value);
-    if (value == 0)
-        e.Delay = uint32_t(fs);
-    else
-        e.Delay = Seconds(value) >= 0.005 ? Samples(Seconds(value), fs) : 0;
+    e.Delay = DelaySamples(value, fs, 0.005);
 
     value = CombinedGen(z, gen::attackVolEnv);
     if (dls && z.I[gen::unused2].Set) value += z.I[gen::unused2].Amount * velocity / 127;
@@ -131,10 +135,7 @@ void ModulationEnvelope(WNoteWaveRec& v, const VoiceZone& z, int velocity, doubl
     TModEnvelope& e = v.WModEnv;
     int value = CombinedGen(z, gen::delayModEnv);
     e.iDelay = int16_t(value);
-    if (value == 0)
-        e.Delay = uint32_t(fs);
-    else
-        e.Delay = Seconds(value) >= 0.001 ? Samples(Seconds(value), fs) : 0;
+    e.Delay = DelaySamples(value, fs, 0.001);
 
     value = CombinedGen(z, gen::attackModEnv);
     bool set = false;

@@ -316,6 +316,23 @@ TEST_F(CreateWaveStructure, VelocityLawAndTrackDynamics) {
     EXPECT_NEAR(spread.V().WAttenuation, std::pow(10.0, -std::lround(960 * f96) / 200.0), 1e-6);
 }
 
+// Banks other than SoundFont 2 play interleaved stereo samples centred; the voice reads no
+// frame beyond the interleaved data.
+TEST_F(CreateWaveStructure, InterleavedStereoOfOtherBanks) {
+    ModelBank mb(ftype::Gig);
+    RSampleData& s = mb.AddSample(1000); // 1000 values: 500 frames
+    s.SampleType = smpl::StereoInterleaved;
+    RInstData& inst = mb.AddInstrument();
+    ModelBank::AddSplit(inst, &s, {{gen::pan, 300}});
+    RPresetData& p = mb.AddPreset();
+    ModelBank::AddLayer(p, &inst);
+    test::TestNote note(60);
+    ASSERT_EQ(note.Create(&p), 1);
+    EXPECT_TRUE(note.V().WStereoData);
+    EXPECT_FLOAT_EQ(note.V().WLpan, 0.5f);
+    EXPECT_EQ(note.V().WSize, 500u);
+}
+
 TEST_F(CreateWaveStructure, ExceptionLogsAndRequestsStop) {
     std::vector<std::string> lines;
     SetLogCapture([&](const std::string& line) { lines.push_back(line); });
