@@ -5,6 +5,7 @@
 #include "engine/voice_filter.h"
 #include "platform/log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv::engine {
@@ -144,7 +145,7 @@ void UseNoteModulators(WNoteWaveRec& v, const TPCCModulatorArray& mods, int velo
             out.VelocityFactor *= float(std::pow(10.0, -b / 200.0));
         else if (m->GenOp == gen::fineTune)
             ods("finetune error!");
-        else if (m->GenOp != gen::initialAttenuation)
+        else
             acc.Add(m->GenOp, b);
     }
     if (acc.sum[gen::initialFilterFc] != 0)
