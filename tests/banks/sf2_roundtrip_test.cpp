@@ -1,0 +1,124 @@
+// Round trip of a real bank: TimGM6mb.sf2 read, written, read again gives the same model and
+// the same wave data; independent readers (sf2dump, rifftree) parse the written file and
+// fluidsynth plays a note from it as loud as from the original.
+#include "banks/sf2_writer.h"
+#include "tests/banks/peer_tools.h"
+#include "tests/banks/writer_fixture.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/smf_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace tv {
+namespace {
+
+class TimGm6mbRoundTrip : public testing::Test {
+protected:
+    void SetUp() override {
+        source_ = test::TimGm6mbPath();
+        if (source_.empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+        written_ = test::TempPath("copy.sf2");
+        original_ = test::ReadBack(source_);
+        auto bank = test::ReadBack(source_);
+        std::string name = written_;
+        bool asSnapshot = false;
+        ASSERT_EQ(SaveSoundFont(*bank, name, false, true, false, false, asSnapshot), 0);
+        ASSERT_EQ(name, written_);
+    }
+
+    // RMS amplitude of fluidsynth's rendering of one note, or a negative value.
+    static double RenderedRms(const std::string& sf2) {
+        const std::string mid = test::TempPath("note.mid");
+        test::SmfTrack track;
+        track.Program(0, 0, 0).NoteOn(0, 0, 60, 110).NoteOff(480, 0, 60).EndOfTrack();
+        test::WriteFile(mid, test::SmfFile(0, 480, {track}));
+        const std::string wav = test::TempPath("note.wav");
+        test::Run("fluidsynth -ni -q -F '" + wav + "' -r 44100 '" + sf2 + "' '" + mid +
+                  "' >/dev/null 2>&1");
+        const std::string stat = test::Run("sox '" + wav + "' -n stat 2>&1");
+        std::smatch m;
+        if (!std::regex_search(stat, m, std::regex(R"(RMS\s+amplitude:\s+([0-9.]+))"))) return -1;
+        return std::stod(m[1].str());
+    }
+
+    test::ScriptedUi ui;
+    std::string source_, written_;
+    std::unique_ptr<TSf2Riff> original_;
+};
+
+TEST_F(TimGm6mbRoundTrip, SameModelAndWaveData) {
+    auto back = test::ReadBack(written_);
+    ASSERT_EQ(back->FileType, ftype::Sf2);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(back->INAM, "copy.sf2");
+    EXPECT_EQ(back->ISNG, original_->ISNG);
+    EXPECT_EQ(back->ICOP, original_->ICOP);
+    ASSERT_EQ(back->AllSamples.size(), original_->AllSamples.size());
+    ASSERT_EQ(back->AllInsts.size(), original_->AllInsts.size());
+    ASSERT_EQ(back->AllPresets.size(), original_->AllPresets.size());
+    for (size_t i = 0; i < back->AllSamples.size(); ++i) {
+        const RSampleData &a = *original_->AllSamples[i], &b = *back->AllSamples[i];
+        SCOPED_TRACE(a.SName);
+        EXPECT_EQ(a.SName, b.SName);
+        EXPECT_EQ(a.NumSamples, b.NumSamples);
+        EXPECT_EQ(a.Startloop, b.Startloop);
+        EXPECT_EQ(a.Endloop, b.Endloop);
+        EXPECT_EQ(a.SampleRate, b.SampleRate);
+        EXPECT_EQ(a.OriginalKey, b.OriginalKey);
+        EXPECT_EQ(a.Correction, b.Correction);
+        EXPECT_EQ(a.SampleType, b.SampleType);
+        ASSERT_EQ(test::WaveOf(*original_, i), test::WaveOf(*back, i));
+    }
+    for (size_t i = 0; i < back->AllInsts.size(); ++i) {
+        const RInstData &a = *original_->AllInsts[i], &b = *back->AllInsts[i];
+        EXPECT_EQ(a.IName, b.IName);
+        ASSERT_EQ(a.numSplits(), b.numSplits());
+        for (int s = 0; s < a.numSplits(); ++s) {
+            EXPECT_EQ(a.SplitIGENs[s].Gens, b.SplitIGENs[s].Gens) << a.IName << " split " << s;
+            EXPECT_EQ(a.SplitIGENs[s].Mods, b.SplitIGENs[s].Mods);
+            EXPECT_EQ(static_cast<bool>(a.SplitIGENs[s].Skip),
+                      static_cast<bool>(b.SplitIGENs[s].Skip));
+        }
+    }
+    for (size_t i = 0; i < back->AllPresets.size(); ++i) {
+        const RPresetData &a = *original_->AllPresets[i], &b = *back->AllPresets[i];
+        EXPECT_EQ(a.PresetName, b.PresetName);
+        EXPECT_EQ(a.Bank, b.Bank);
+        EXPECT_EQ(a.Preset, b.Preset);
+        ASSERT_EQ(a.numLayers(), b.numLayers());
+        for (int l = 0; l < a.numLayers(); ++l) {
+            EXPECT_EQ(a.Layers[l].Gens, b.Layers[l].Gens) << a.PresetName << " layer " << l;
+            EXPECT_EQ(a.Layers[l].Mods, b.Layers[l].Mods);
+            EXPECT_EQ(a.Layers[l].LayerCount, b.Layers[l].LayerCount);
+        }
+    }
+}
+
+TEST_F(TimGm6mbRoundTrip, PeersReadTheWrittenFile) {
+    if (!test::HaveTool("sf2dump") || !test::HaveTool("rifftree"))
+        GTEST_SKIP() << "gigtools is not installed";
+    const std::string dump = test::Run("sf2dump '" + written_ + "' 2>&1");
+    EXPECT_NE(dump.find("Bank Name: copy.sf2"), std::string::npos);
+    const std::regex sample(R"(Sample Type: )");
+    EXPECT_EQ(std::distance(std::sregex_iterator(dump.begin(), dump.end(), sample),
+                            std::sregex_iterator()),
+              520);
+    const std::string tree = test::Run("rifftree '" + written_ + "' 2>&1");
+    for (const char* id : {"RIFF(sfbk)", "LIST(INFO)", "LIST(sdta)", "smpl;", "LIST(pdta)", "phdr;",
+                           "pbag;", "pmod;", "pgen;", "inst;", "ibag;", "imod;", "igen;", "shdr;"})
+        EXPECT_NE(tree.find(id), std::string::npos) << id;
+}
+
+TEST_F(TimGm6mbRoundTrip, FluidsynthPlaysANote) {
+    if (!test::HaveTool("fluidsynth") || !test::HaveTool("sox"))
+        GTEST_SKIP() << "fluidsynth or sox is not installed (scripts/packages/banks-writer.txt)";
+    const double written = RenderedRms(written_);
+    const double original = RenderedRms(source_);
+    EXPECT_GT(written, 0.001);
+    EXPECT_NEAR(written, original, original * 0.01);
+}
+
+} // namespace
+} // namespace tv
