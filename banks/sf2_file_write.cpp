@@ -155,7 +155,7 @@ bool TSampleWriter::WriteSamples() {
     const int n = static_cast<int>(bank_.AllSamples.size());
     size_t longest = 0;
     for (const auto& s : bank_.AllSamples)
-        if (HasWrittenData(*s) && !s->Wave())
+        if (HasWrittenData(*s) && !(s->Wave() && s->Wave()->size() >= s->NumSamples))
             longest = std::max(longest, WaveValueCount(bank_, *s));
     buffer_.resize(longest);
     if (progress_) BankSaveHooks().ProgressLabel(Format("Writing %d samples", n));

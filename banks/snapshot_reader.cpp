@@ -1,6 +1,7 @@
 #include "banks/snapshot_reader.h"
 
 #include "banks/modulator_queries.h"
+#include "banks/selection.h"
 #include "banks/sf2_zones.h"
 #include "banks/snapshot_fields.h"
 #include "banks/snapshot_writer.h"
@@ -235,6 +236,16 @@ bool ReadSnapshot(TSf2Riff& bank, const std::string& snapFile) {
                    DlgType::Error, mbOK);
         return false;
     }
+    // The objects are freed: selections of them go.
+    TBankSelection& sel = Selection();
+    auto inBank = [&](const auto& list, const void* object) {
+        for (const auto& item : list)
+            if (item.get() == object) return true;
+        return false;
+    };
+    if (inBank(bank.AllPresets, sel.SelectedPreset)) sel.SelectedPreset = nullptr;
+    if (inBank(bank.AllInsts, sel.SelectedInstrument)) sel.SelectedInstrument = nullptr;
+    if (inBank(bank.AllSamples, sel.SelectedSample)) sel.SelectedSample = nullptr;
     ClearBank(bank);
     if (bank.FileName.empty()) bank.FileName = stored;
     BusyCursor busy;

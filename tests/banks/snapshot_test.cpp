@@ -2,6 +2,7 @@
 // SoundFont (with and without the ".swav"), refusal of a foreign snapshot, names, and damaged
 // files.
 #include "banks/save_hooks.h"
+#include "banks/selection.h"
 #include "banks/sf2_writer.h"
 #include "banks/snapshot_fields.h"
 #include "banks/snapshot_reader.h"
@@ -202,6 +203,19 @@ TEST_F(Snapshot, StoredNameAndUnicodePath) {
     test::WriteFile(Path("bare.snap"), bare);
     GetSnapshotSF2Name(Path("bare.snap"), name);
     EXPECT_EQ(name, Path("y.sf2"));
+}
+
+TEST_F(Snapshot, ReadingOnTopClearsSelectionsOfTheOldObjects) {
+    auto bank = SavedBank(Path("s.sf2"), {10});
+    ASSERT_TRUE(SaveSnapshot(*bank, Path("s.snap")));
+    Selection().SelectedSample = bank->AllSamples[0].get();
+    Selection().SelectedInstrument = bank->AllInsts[0].get();
+    Selection().SelectedPreset = bank->AllPresets[0].get();
+    ASSERT_TRUE(ReadSnapshot(*bank, Path("s.snap")));
+    EXPECT_EQ(Selection().SelectedSample, nullptr);
+    EXPECT_EQ(Selection().SelectedInstrument, nullptr);
+    EXPECT_EQ(Selection().SelectedPreset, nullptr);
+    EXPECT_EQ(bank->AllSamples.size(), 1u);
 }
 
 TEST_F(Snapshot, DamagedFilesFailWithoutCrash) {
