@@ -206,6 +206,23 @@ TEST_F(Sf2Writer, AbortLeavesTheOriginal) {
     EXPECT_EQ(LastSaveError(), 3);
 }
 
+TEST_F(Sf2Writer, AbortCodesAfterTheSamples) {
+    // 150 samples ask 150 times, then once after the sample data and once per "pdta" chunk.
+    const int codes[] = {4, 6, 7, 8, 9, 11, 12, 13, 14, 15};
+    const std::string target = Path("late.sf2");
+    test::WriteFile(target, test::Bytes{'o', 'l', 'd'});
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        int asked = 0;
+        BankSaveHooks().ProgressAborted = [&] { return ++asked == 151 + k; };
+        auto bank = test::MemoryBank(target, std::vector<uint32_t>(150, 4));
+        std::string name = target;
+        EXPECT_EQ(Save(*bank, name, false, false, true), codes[k]);
+        EXPECT_EQ(test::FileBytes(target), "old");
+        EXPECT_EQ(Listing(), std::vector<std::string>{"late.sf2"});
+    }
+}
+
 TEST_F(Sf2Writer, ReadOnlyTargetGoesToANumberedName) {
     const std::string target = Path("locked.sf2");
     test::WriteFile(target, test::Bytes{'o', 'l', 'd'});
