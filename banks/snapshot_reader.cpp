@@ -189,15 +189,7 @@ void TSnapshotParser::Presets() {
             } else {
                 ref.Set = 0;
             }
-            // The range copies as the SoundFont reader derives them.
-            if (layer.Gens[gen::keyRange].Set) {
-                layer.KeyLo = RangeLo(layer.Gens[gen::keyRange].Amount);
-                layer.KeyHi = RangeHi(layer.Gens[gen::keyRange].Amount);
-            }
-            if (layer.Gens[gen::velRange].Set) {
-                layer.VelLo = RangeLo(layer.Gens[gen::velRange].Amount);
-                layer.VelHi = RangeHi(layer.Gens[gen::velRange].Amount);
-            }
+            CopyLayerRanges(layer);
             layer.numGens = CountSetGens(layer.Gens);
         }
         bank_.AllPresets.push_back(std::move(preset));

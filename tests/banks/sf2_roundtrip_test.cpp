@@ -55,45 +55,9 @@ TEST_F(TimGm6mbRoundTrip, SameModelAndWaveData) {
     EXPECT_EQ(back->INAM, "copy.sf2");
     EXPECT_EQ(back->ISNG, original_->ISNG);
     EXPECT_EQ(back->ICOP, original_->ICOP);
-    ASSERT_EQ(back->AllSamples.size(), original_->AllSamples.size());
-    ASSERT_EQ(back->AllInsts.size(), original_->AllInsts.size());
-    ASSERT_EQ(back->AllPresets.size(), original_->AllPresets.size());
-    for (size_t i = 0; i < back->AllSamples.size(); ++i) {
-        const RSampleData &a = *original_->AllSamples[i], &b = *back->AllSamples[i];
-        SCOPED_TRACE(a.SName);
-        EXPECT_EQ(a.SName, b.SName);
-        EXPECT_EQ(a.NumSamples, b.NumSamples);
-        EXPECT_EQ(a.Startloop, b.Startloop);
-        EXPECT_EQ(a.Endloop, b.Endloop);
-        EXPECT_EQ(a.SampleRate, b.SampleRate);
-        EXPECT_EQ(a.OriginalKey, b.OriginalKey);
-        EXPECT_EQ(a.Correction, b.Correction);
-        EXPECT_EQ(a.SampleType, b.SampleType);
-        ASSERT_EQ(test::WaveOf(*original_, i), test::WaveOf(*back, i));
-    }
-    for (size_t i = 0; i < back->AllInsts.size(); ++i) {
-        const RInstData &a = *original_->AllInsts[i], &b = *back->AllInsts[i];
-        EXPECT_EQ(a.IName, b.IName);
-        ASSERT_EQ(a.numSplits(), b.numSplits());
-        for (int s = 0; s < a.numSplits(); ++s) {
-            EXPECT_EQ(a.SplitIGENs[s].Gens, b.SplitIGENs[s].Gens) << a.IName << " split " << s;
-            EXPECT_EQ(a.SplitIGENs[s].Mods, b.SplitIGENs[s].Mods);
-            EXPECT_EQ(static_cast<bool>(a.SplitIGENs[s].Skip),
-                      static_cast<bool>(b.SplitIGENs[s].Skip));
-        }
-    }
-    for (size_t i = 0; i < back->AllPresets.size(); ++i) {
-        const RPresetData &a = *original_->AllPresets[i], &b = *back->AllPresets[i];
-        EXPECT_EQ(a.PresetName, b.PresetName);
-        EXPECT_EQ(a.Bank, b.Bank);
-        EXPECT_EQ(a.Preset, b.Preset);
-        ASSERT_EQ(a.numLayers(), b.numLayers());
-        for (int l = 0; l < a.numLayers(); ++l) {
-            EXPECT_EQ(a.Layers[l].Gens, b.Layers[l].Gens) << a.PresetName << " layer " << l;
-            EXPECT_EQ(a.Layers[l].Mods, b.Layers[l].Mods);
-            EXPECT_EQ(a.Layers[l].LayerCount, b.Layers[l].LayerCount);
-        }
-    }
+    test::ExpectSameModel(*original_, *back);
+    for (size_t i = 0; i < back->AllSamples.size(); ++i)
+        ASSERT_EQ(test::WaveOf(*original_, i), test::WaveOf(*back, i)) << i;
 }
 
 TEST_F(TimGm6mbRoundTrip, PeersReadTheWrittenFile) {

@@ -43,53 +43,6 @@ protected:
     std::string dir_;
 };
 
-// Model values a snapshot must keep.
-void ExpectSameModel(const TSf2Riff& a, const TSf2Riff& b) {
-    EXPECT_EQ(a.INAM, b.INAM);
-    EXPECT_EQ(a.ISNG, b.ISNG);
-    EXPECT_EQ(a.ICMT, b.ICMT);
-    EXPECT_EQ(a.ifil.wMinor, b.ifil.wMinor);
-    ASSERT_EQ(a.AllSamples.size(), b.AllSamples.size());
-    for (size_t i = 0; i < a.AllSamples.size(); ++i) {
-        const RSampleData &x = *a.AllSamples[i], &y = *b.AllSamples[i];
-        EXPECT_EQ(x.SName, y.SName);
-        EXPECT_EQ(x.NumSamples, y.NumSamples);
-        EXPECT_EQ(x.Startloop, y.Startloop);
-        EXPECT_EQ(x.Endloop, y.Endloop);
-        EXPECT_EQ(x.FileOfs, y.FileOfs);
-        EXPECT_EQ(x.SampleType, y.SampleType);
-        EXPECT_EQ(x.SampleLink ? x.SampleLink->Indx : -1, y.SampleLink ? y.SampleLink->Indx : -1);
-    }
-    ASSERT_EQ(a.AllInsts.size(), b.AllInsts.size());
-    for (size_t i = 0; i < a.AllInsts.size(); ++i) {
-        const RInstData &x = *a.AllInsts[i], &y = *b.AllInsts[i];
-        EXPECT_EQ(x.IName, y.IName);
-        ASSERT_EQ(x.numSplits(), y.numSplits());
-        for (int s = 0; s < x.numSplits(); ++s) {
-            EXPECT_EQ(x.SplitIGENs[s].Gens, y.SplitIGENs[s].Gens);
-            EXPECT_EQ(x.SplitIGENs[s].Mods, y.SplitIGENs[s].Mods);
-            EXPECT_EQ(x.SplitIGENs[s].Sample ? x.SplitIGENs[s].Sample->Indx : -1,
-                      y.SplitIGENs[s].Sample ? y.SplitIGENs[s].Sample->Indx : -1);
-        }
-    }
-    ASSERT_EQ(a.AllPresets.size(), b.AllPresets.size());
-    for (size_t i = 0; i < a.AllPresets.size(); ++i) {
-        const RPresetData &x = *a.AllPresets[i], &y = *b.AllPresets[i];
-        EXPECT_EQ(x.PresetName, y.PresetName);
-        EXPECT_EQ(x.Bank, y.Bank);
-        EXPECT_EQ(x.Preset, y.Preset);
-        ASSERT_EQ(x.numLayers(), y.numLayers());
-        for (int l = 0; l < x.numLayers(); ++l) {
-            EXPECT_EQ(x.Layers[l].Gens, y.Layers[l].Gens);
-            EXPECT_EQ(x.Layers[l].Mods, y.Layers[l].Mods);
-            EXPECT_EQ(x.Layers[l].KeyLo, y.Layers[l].KeyLo);
-            EXPECT_EQ(x.Layers[l].KeyHi, y.Layers[l].KeyHi);
-            EXPECT_EQ(x.Layers[l].Inst ? x.Layers[l].Inst->IIndx : -1,
-                      y.Layers[l].Inst ? y.Layers[l].Inst->IIndx : -1);
-        }
-    }
-}
-
 TEST_F(Snapshot, UneditedBankHasNoWaveFile) {
     auto bank = SavedBank(Path("x.sf2"), {100, 50});
     bank->AllPresets[0]->Layers[1].Gens[gen::keyRange] = {MakeRange(10, 20), 1};
@@ -105,7 +58,7 @@ TEST_F(Snapshot, UneditedBankHasNoWaveFile) {
     EXPECT_EQ(back.FileType, ftype::Sf2);
     bank->AllPresets[0]->Layers[1].KeyLo = 10;
     bank->AllPresets[0]->Layers[1].KeyHi = 20;
-    ExpectSameModel(*bank, back);
+    test::ExpectSameModel(*bank, back);
     for (const auto& s : back.AllSamples)
         EXPECT_FALSE(s->sampleFile);
     EXPECT_EQ(test::WaveOf(back, 1), test::Pattern(1, 50));

@@ -6,6 +6,8 @@
 #include "banks/sf2_riff.h"
 #include "tests/banks/bank_read.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +102,61 @@ inline std::vector<int16_t> Pattern(size_t s, size_t n) {
     for (size_t k = 0; k < n; ++k)
         v[k] = PatternValue(s, k);
     return v;
+}
+
+// The samples' headers, the instruments' splits and the presets' layers (with the objects
+// they play, by position) of two banks are the same.
+inline void ExpectSameModel(const TSf2Riff& a, const TSf2Riff& b) {
+    ASSERT_EQ(a.AllSamples.size(), b.AllSamples.size());
+    for (size_t i = 0; i < a.AllSamples.size(); ++i) {
+        const RSampleData &x = *a.AllSamples[i], &y = *b.AllSamples[i];
+        SCOPED_TRACE(x.SName);
+        EXPECT_EQ(x.SName, y.SName);
+        EXPECT_EQ(x.NumSamples, y.NumSamples);
+        EXPECT_EQ(x.Startloop, y.Startloop);
+        EXPECT_EQ(x.Endloop, y.Endloop);
+        EXPECT_EQ(x.SampleRate, y.SampleRate);
+        EXPECT_EQ(x.OriginalKey, y.OriginalKey);
+        EXPECT_EQ(x.Correction, y.Correction);
+        EXPECT_EQ(x.SampleType, y.SampleType);
+        EXPECT_EQ(x.SampleLink ? x.SampleLink->Indx : -1, y.SampleLink ? y.SampleLink->Indx : -1);
+    }
+    auto sampleAt = [](const RSampleData* s) { return s ? int{s->Indx} : -1; };
+    ASSERT_EQ(a.AllInsts.size(), b.AllInsts.size());
+    for (size_t i = 0; i < a.AllInsts.size(); ++i) {
+        const RInstData &x = *a.AllInsts[i], &y = *b.AllInsts[i];
+        SCOPED_TRACE(x.IName);
+        EXPECT_EQ(x.IName, y.IName);
+        ASSERT_EQ(x.numSplits(), y.numSplits());
+        for (int s = 0; s < x.numSplits(); ++s) {
+            const RInstGenList &p = x.SplitIGENs[s], &q = y.SplitIGENs[s];
+            EXPECT_EQ(p.Gens, q.Gens) << "split " << s;
+            EXPECT_EQ(p.Mods, q.Mods) << "split " << s;
+            EXPECT_EQ(sampleAt(p.Sample), sampleAt(q.Sample));
+            EXPECT_EQ(sampleAt(p.LinkedSample), sampleAt(q.LinkedSample));
+            EXPECT_EQ(static_cast<bool>(p.Skip), static_cast<bool>(q.Skip));
+        }
+    }
+    ASSERT_EQ(a.AllPresets.size(), b.AllPresets.size());
+    for (size_t i = 0; i < a.AllPresets.size(); ++i) {
+        const RPresetData &x = *a.AllPresets[i], &y = *b.AllPresets[i];
+        SCOPED_TRACE(x.PresetName);
+        EXPECT_EQ(x.PresetName, y.PresetName);
+        EXPECT_EQ(x.Bank, y.Bank);
+        EXPECT_EQ(x.Preset, y.Preset);
+        ASSERT_EQ(x.numLayers(), y.numLayers());
+        for (int l = 0; l < x.numLayers(); ++l) {
+            const RPresetLayersData &p = x.Layers[l], &q = y.Layers[l];
+            EXPECT_EQ(p.Gens, q.Gens) << "layer " << l;
+            EXPECT_EQ(p.Mods, q.Mods) << "layer " << l;
+            EXPECT_EQ(p.LayerCount, q.LayerCount);
+            EXPECT_EQ(p.KeyLo, q.KeyLo);
+            EXPECT_EQ(p.KeyHi, q.KeyHi);
+            EXPECT_EQ(p.VelLo, q.VelLo);
+            EXPECT_EQ(p.VelHi, q.VelHi);
+            EXPECT_EQ(p.Inst ? int{p.Inst->IIndx} : -1, q.Inst ? int{q.Inst->IIndx} : -1);
+        }
+    }
 }
 
 } // namespace tv::test
