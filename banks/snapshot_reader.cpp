@@ -19,6 +19,9 @@ namespace {
 // Bytes of one stored zone without its modulators: two counts and 59 slots.
 constexpr size_t kZoneBytes = 4 + 3 * kNumGenerators;
 constexpr size_t kModBytes = 10;
+// Bytes of the smallest stored sample: five numbers, an empty name, index, correction, link,
+// type, three flags and the wave flag.
+constexpr size_t kSampleBytes = 5 * 4 + 2 + 2 + 2 + 2 + 2 + 3 + 1;
 
 // Fails the read when fewer than count items of at least itemBytes each can follow.
 void CheckCount(const TSnapIn& in, uint64_t count, size_t itemBytes) {
@@ -86,7 +89,7 @@ void TSnapshotParser::Head() {
 void TSnapshotParser::Samples() {
     const uint16_t count = in_.U16();
     in_.U16();
-    CheckCount(in_, count, 20 + 2 + 10 + 5);
+    CheckCount(in_, count, kSampleBytes);
     std::vector<uint16_t> links;
     for (uint16_t i = 0; i < count; ++i) {
         auto s = std::make_unique<RSampleData>();

@@ -171,6 +171,20 @@ TEST_F(Snapshot, ReadingOnTopClearsSelectionsOfTheOldObjects) {
     EXPECT_EQ(bank->AllSamples.size(), 1u);
 }
 
+TEST_F(Snapshot, ManySamplesWithoutInstruments) {
+    auto bank = test::MemoryBank(Path("m.sf2"), std::vector<uint32_t>(300, 4));
+    bank->AllPresets.clear();
+    bank->AllInsts.clear();
+    for (auto& s : bank->AllSamples) {
+        s->SName.clear();
+        s->wChanged = false;
+    }
+    ASSERT_TRUE(SaveSnapshot(*bank, Path("m.snap")));
+    TSf2Riff back;
+    ASSERT_TRUE(ReadSnapshot(back, Path("m.snap")));
+    EXPECT_EQ(back.AllSamples.size(), 300u);
+}
+
 TEST_F(Snapshot, DamagedFilesFailWithoutCrash) {
     auto bank = SavedBank(Path("d.sf2"), {10, 20});
     ASSERT_TRUE(SaveSnapshot(*bank, Path("d.snap")));
