@@ -151,6 +151,7 @@ void TSnapshotParser::Instruments() {
         for (uint32_t k = 0; k < splits; ++k) {
             RInstGenList& split = inst->SplitIGENs[k];
             ReadZone(in_, split.numGens, split.Gens, split.Mods);
+            split.numMods = static_cast<uint16_t>(split.Mods.size());
             TGenSlot& id = split.Gens[gen::sampleID];
             if (k > 0 && id.Set) {
                 const auto index = static_cast<uint16_t>(id.Amount);

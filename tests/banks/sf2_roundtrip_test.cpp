@@ -1,7 +1,10 @@
 // Round trip of a real bank: TimGM6mb.sf2 read, written, read again gives the same model and
-// the same wave data; independent readers (sf2dump, rifftree) parse the written file and
-// fluidsynth plays a note from it as loud as from the original.
+// the same wave data, and so does a snapshot of it; independent readers (sf2dump, rifftree) parse
+// the written file and fluidsynth plays a note from it as loud as from the original.
 #include "banks/sf2_writer.h"
+#include "banks/snapshot_reader.h"
+#include "banks/snapshot_writer.h"
+#include "platform/file_util.h"
 #include "tests/banks/peer_tools.h"
 #include "tests/banks/writer_fixture.h"
 #include "tests/support/scripted_ui.h"
@@ -58,6 +61,19 @@ TEST_F(TimGm6mbRoundTrip, SameModelAndWaveData) {
     test::ExpectSameModel(*original_, *back);
     for (size_t i = 0; i < back->AllSamples.size(); ++i)
         ASSERT_EQ(test::WaveOf(*original_, i), test::WaveOf(*back, i)) << i;
+}
+
+TEST_F(TimGm6mbRoundTrip, SnapshotGivesTheSameModel) {
+    const std::string snap = test::TempPath("tim.snap");
+    ASSERT_TRUE(SaveSnapshot(*original_, snap));
+    EXPECT_FALSE(FileExists(SnapshotWaveFile(snap)));
+    TSf2Riff back;
+    back.FileName = original_->FileName;
+    ASSERT_TRUE(ReadSnapshot(back, snap));
+    EXPECT_EQ(back.INAM, original_->INAM);
+    test::ExpectSameModel(*original_, back);
+    for (size_t i : {0u, 260u, 519u})
+        EXPECT_EQ(test::WaveOf(*original_, i), test::WaveOf(back, i)) << i;
 }
 
 TEST_F(TimGm6mbRoundTrip, PeersReadTheWrittenFile) {

@@ -47,6 +47,8 @@ TEST_F(Snapshot, UneditedBankHasNoWaveFile) {
     auto bank = SavedBank(Path("x.sf2"), {100, 50});
     bank->AllPresets[0]->Layers[1].Gens[gen::keyRange] = {MakeRange(10, 20), 1};
     bank->AllPresets[0]->Layers[1].Mods.push_back({100, gen::pan, 129, 0, 0, 0});
+    bank->AllPresets[0]->Layers[1].numGens = 2; // as the editing operations recount
+    bank->AllPresets[0]->Layers[1].numMods = 1;
     bank->ICMT = "comment";
     const std::string snap = Path("x.snap");
     ASSERT_TRUE(SaveSnapshot(*bank, snap));

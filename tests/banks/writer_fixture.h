@@ -132,6 +132,8 @@ inline void ExpectSameModel(const TSf2Riff& a, const TSf2Riff& b) {
             const RInstGenList &p = x.SplitIGENs[s], &q = y.SplitIGENs[s];
             EXPECT_EQ(p.Gens, q.Gens) << "split " << s;
             EXPECT_EQ(p.Mods, q.Mods) << "split " << s;
+            EXPECT_EQ(p.numMods, q.numMods) << "split " << s;
+            EXPECT_EQ(p.numGens, q.numGens) << "split " << s;
             EXPECT_EQ(sampleAt(p.Sample), sampleAt(q.Sample));
             EXPECT_EQ(sampleAt(p.LinkedSample), sampleAt(q.LinkedSample));
             EXPECT_EQ(static_cast<bool>(p.Skip), static_cast<bool>(q.Skip));
@@ -149,6 +151,8 @@ inline void ExpectSameModel(const TSf2Riff& a, const TSf2Riff& b) {
             const RPresetLayersData &p = x.Layers[l], &q = y.Layers[l];
             EXPECT_EQ(p.Gens, q.Gens) << "layer " << l;
             EXPECT_EQ(p.Mods, q.Mods) << "layer " << l;
+            EXPECT_EQ(p.numMods, q.numMods) << "layer " << l;
+            EXPECT_EQ(p.numGens, q.numGens) << "layer " << l;
             EXPECT_EQ(p.LayerCount, q.LayerCount);
             EXPECT_EQ(p.KeyLo, q.KeyLo);
             EXPECT_EQ(p.KeyHi, q.KeyHi);
