@@ -244,7 +244,7 @@ void WriteFile(TSf2Riff& bank, TFileOut& out, const std::string& targetName, boo
     WriteInfo(bank, out, targetName);
 
     TPdtaChunks chunks;
-    const uint64_t D = CreateSHDR(bank, chunks.shdr);
+    const uint64_t D = CreateSHDR(bank, chunks.RawShdr);
     if (D == 0) throw WriteStop{2};
     const bool with24 = Is204(bank);
     const uint64_t S = with24 ? ((D / 2 + 1) & ~uint64_t{1}) : 0;
@@ -256,7 +256,7 @@ void WriteFile(TSf2Riff& bank, TFileOut& out, const std::string& targetName, boo
     out.Text("smpl");
     out.U32(static_cast<uint32_t>(D));
     const int64_t oldChunkSize = bank.SampleChunkSize;
-    TSampleWriter samples(bank, out, chunks.shdr, progress, oldChunkSize);
+    TSampleWriter samples(bank, out, chunks.RawShdr, progress, oldChunkSize);
     if (!samples.WriteSamples()) throw WriteStop{3};
     if (with24) {
         out.Text("sm24");
@@ -278,16 +278,16 @@ void WriteFile(TSf2Riff& bank, TFileOut& out, const std::string& targetName, boo
     // Layers name instruments by IIndx: renumber before the preset records take them.
     CheckInstIndexes(bank);
     if (!Create_PHDR1_PBAG1_PGEN1(bank, chunks)) throw WriteStop{5};
-    WriteSubChunk(out, "phdr", chunks.phdr, progress, step, 6);
-    WriteSubChunk(out, "pbag", chunks.pbag, progress, step, 7);
-    WriteSubChunk(out, "pmod", chunks.pmod, progress, step, 8);
-    WriteSubChunk(out, "pgen", chunks.pgen, progress, step, 9);
+    WriteSubChunk(out, "phdr", chunks.PHDR, progress, step, 6);
+    WriteSubChunk(out, "pbag", chunks.RawPbag, progress, step, 7);
+    WriteSubChunk(out, "pmod", chunks.RawPmod, progress, step, 8);
+    WriteSubChunk(out, "pgen", chunks.RawPgen, progress, step, 9);
     if (!Create_INST1_IBAG1_IGEN1(bank, chunks)) throw WriteStop{10};
-    WriteSubChunk(out, "inst", chunks.inst, progress, step, 11);
-    WriteSubChunk(out, "ibag", chunks.ibag, progress, step, 12);
-    WriteSubChunk(out, "imod", chunks.imod, progress, step, 13);
-    WriteSubChunk(out, "igen", chunks.igen, progress, step, 14);
-    WriteSubChunk(out, "shdr", chunks.shdr, progress, step, 15);
+    WriteSubChunk(out, "inst", chunks.RawInst, progress, step, 11);
+    WriteSubChunk(out, "ibag", chunks.RawIbag, progress, step, 12);
+    WriteSubChunk(out, "imod", chunks.RawImod, progress, step, 13);
+    WriteSubChunk(out, "igen", chunks.RawIgen, progress, step, 14);
+    WriteSubChunk(out, "shdr", chunks.RawShdr, progress, step, 15);
 
     const uint64_t end = out.Position();
     if (end - 8 > k4GB) throw WriteStop{21};

@@ -33,6 +33,9 @@ enum : int {
 // window for banks of more than 100 samples; AskBackup asks whether to keep the old file;
 // SavedAsSnapshot tells that the dialog's choice was a snapshot and it was written; DlgPos
 // places the backup question. Returns 0 when written, else a code above (failures are shown).
+// After a save the bank's stream is closed and its samples still point into the file it was
+// read from: the caller opens the written file (TSf2Riff::Reload when it replaced the bank's
+// own). The bank's FileName is not changed.
 int SaveSoundFont(TSf2Riff& bank, std::string& FileName, bool SaveAs, bool KeepCursor,
                   bool ShowProgress, bool AskBackup, bool& SavedAsSnapshot, TDlgPos DlgPos = {});
 

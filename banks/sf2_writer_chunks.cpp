@@ -84,79 +84,81 @@ void CheckInstIndexes(TSf2Riff& bank) {
 }
 
 bool Create_PHDR1_PBAG1_PGEN1(TSf2Riff& bank, TPdtaChunks& c) {
-    c.phdr.clear();
-    c.pbag.clear();
-    c.pmod.clear();
-    c.pgen.clear();
+    c.PHDR.clear();
+    c.RawPbag.clear();
+    c.RawPmod.clear();
+    c.RawPgen.clear();
     for (auto& preset : bank.AllPresets) {
         sfPresetHeader h;
         PutName(h.achPresetName, preset->PresetName);
         h.wPreset = preset->Preset;
         h.wBank = preset->Bank;
-        h.wPresetBagNdx = static_cast<uint16_t>(c.pbag.size());
-        c.phdr.push_back(h);
+        h.wPresetBagNdx = static_cast<uint16_t>(c.RawPbag.size());
+        c.PHDR.push_back(h);
         preset->PChanged = false;
         for (int l = 0; l < preset->numLayers(); ++l) {
             RPresetLayersData& layer = preset->Layers[l];
             layer.numGens = CountSetGens(layer.Gens);
             if (l == 0 && IsEmptyZone(layer)) continue;
-            c.pbag.push_back(
-                {static_cast<uint16_t>(c.pgen.size()), static_cast<uint16_t>(c.pmod.size())});
+            c.RawPbag.push_back(
+                {static_cast<uint16_t>(c.RawPgen.size()), static_cast<uint16_t>(c.RawPmod.size())});
             int instIndex = layer.Inst ? layer.Inst->IIndx : 0;
             const bool withInst = layer.Inst && layer.Gens[gen::instrument].Set;
-            layer.numGens = AppendZoneGens(c.pgen, layer.Gens, gen::instrument,
+            layer.numGens = AppendZoneGens(c.RawPgen, layer.Gens, gen::instrument,
                                            withInst ? &instIndex : nullptr);
             layer.numMods = static_cast<uint16_t>(layer.Mods.size());
-            AppendZoneMods(c.pmod, layer.Mods);
+            AppendZoneMods(c.RawPmod, layer.Mods);
         }
     }
     sfPresetHeader eop;
     PutName(eop.achPresetName, "EOP");
     eop.wPreset = 255;
     eop.wBank = 255;
-    eop.wPresetBagNdx = static_cast<uint16_t>(c.pbag.size());
-    const size_t bags = c.pbag.size();
-    c.phdr.push_back(eop);
-    c.pbag.push_back({static_cast<uint16_t>(c.pgen.size()), static_cast<uint16_t>(c.pmod.size())});
-    c.pgen.push_back({});
-    c.pmod.push_back({});
-    return WithinLimits("Preset", c.pgen.size(), bags, c.pmod.size());
+    eop.wPresetBagNdx = static_cast<uint16_t>(c.RawPbag.size());
+    const size_t bags = c.RawPbag.size();
+    c.PHDR.push_back(eop);
+    c.RawPbag.push_back(
+        {static_cast<uint16_t>(c.RawPgen.size()), static_cast<uint16_t>(c.RawPmod.size())});
+    c.RawPgen.push_back({});
+    c.RawPmod.push_back({});
+    return WithinLimits("Preset", c.RawPgen.size(), bags, c.RawPmod.size());
 }
 
 bool Create_INST1_IBAG1_IGEN1(TSf2Riff& bank, TPdtaChunks& c) {
     CheckInstIndexes(bank);
-    c.inst.clear();
-    c.ibag.clear();
-    c.imod.clear();
-    c.igen.clear();
+    c.RawInst.clear();
+    c.RawIbag.clear();
+    c.RawImod.clear();
+    c.RawIgen.clear();
     for (auto& inst : bank.AllInsts) {
         sfInst h;
         PutName(h.achInstName, inst->IName);
-        h.wInstBagNdx = static_cast<uint16_t>(c.ibag.size());
-        c.inst.push_back(h);
+        h.wInstBagNdx = static_cast<uint16_t>(c.RawIbag.size());
+        c.RawInst.push_back(h);
         inst->IChanged = false;
         for (int s = 0; s < inst->numSplits(); ++s) {
             RInstGenList& split = inst->SplitIGENs[s];
             split.numGens = CountSetGens(split.Gens);
             if (s == 0 && IsEmptyZone(split)) continue;
-            c.ibag.push_back(
-                {static_cast<uint16_t>(c.igen.size()), static_cast<uint16_t>(c.imod.size())});
+            c.RawIbag.push_back(
+                {static_cast<uint16_t>(c.RawIgen.size()), static_cast<uint16_t>(c.RawImod.size())});
             int sampleIndex = split.Sample ? split.Sample->Indx : 0;
-            split.numGens = AppendZoneGens(c.igen, split.Gens, gen::sampleID,
+            split.numGens = AppendZoneGens(c.RawIgen, split.Gens, gen::sampleID,
                                            split.Sample ? &sampleIndex : nullptr);
             split.numMods = static_cast<uint16_t>(split.Mods.size());
-            AppendZoneMods(c.imod, split.Mods);
+            AppendZoneMods(c.RawImod, split.Mods);
         }
     }
     sfInst eoi;
     PutName(eoi.achInstName, "EOI");
-    eoi.wInstBagNdx = static_cast<uint16_t>(c.ibag.size());
-    const size_t bags = c.ibag.size();
-    c.inst.push_back(eoi);
-    c.ibag.push_back({static_cast<uint16_t>(c.igen.size()), static_cast<uint16_t>(c.imod.size())});
-    c.igen.push_back({});
-    c.imod.push_back({});
-    return WithinLimits("Instrument", c.igen.size(), bags, c.imod.size());
+    eoi.wInstBagNdx = static_cast<uint16_t>(c.RawIbag.size());
+    const size_t bags = c.RawIbag.size();
+    c.RawInst.push_back(eoi);
+    c.RawIbag.push_back(
+        {static_cast<uint16_t>(c.RawIgen.size()), static_cast<uint16_t>(c.RawImod.size())});
+    c.RawIgen.push_back({});
+    c.RawImod.push_back({});
+    return WithinLimits("Instrument", c.RawIgen.size(), bags, c.RawImod.size());
 }
 
 bool HasWrittenData(const RSampleData& s) {

@@ -11,16 +11,9 @@
 
 namespace tv {
 
-struct TPdtaChunks {
-    std::vector<sfPresetHeader> phdr;
-    std::vector<sfPresetBag> pbag;
-    std::vector<sfModList> pmod;
-    std::vector<sfGenList> pgen;
-    std::vector<sfInst> inst;
-    std::vector<sfInstBag> ibag;
-    std::vector<sfInstModList> imod;
-    std::vector<sfInstGenList> igen;
-    std::vector<sfSample> shdr;
+// The records of a file to write: the raw "pdta" arrays and the preset headers.
+struct TPdtaChunks : TSf2RawData {
+    std::vector<sfPresetHeader> PHDR;
 };
 
 // Renumbers every instrument's IIndx to its list position when any of them differs.
