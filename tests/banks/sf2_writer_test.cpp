@@ -380,6 +380,36 @@ TEST_F(Sf2Writer, PendingPresetVolumesAreApplied) {
     EXPECT_EQ(bank->AllPresets[0]->PresetVolume, 0);
 }
 
+TEST_F(Sf2Writer, GeneratorLimits) {
+    // 1,200 zones of 57 generators (and the sample or instrument of zone 1) do not fit 16-bit
+    // indexes; the preset count includes the terminal record.
+    auto fill = [](TGenSlots& gens) {
+        for (int g = 0; g < kNumGenerators; ++g)
+            if (g != gen::instrument && g != gen::sampleID) gens[g] = {1, 1};
+    };
+    auto insts = test::MemoryBank(Path("i.sf2"), {10});
+    insts->AllInsts[0]->SplitIGENs.resize(1200);
+    for (RInstGenList& split : insts->AllInsts[0]->SplitIGENs)
+        fill(split.Gens);
+    std::string name = Path("i.sf2");
+    EXPECT_EQ(Save(*insts, name), 20);
+    EXPECT_EQ(ui.Texts().back(), "The number of Instrument Generators, 68401, is too big (limit is "
+                                 "65535).\nThe file cannot be saved.");
+
+    auto presets = test::MemoryBank(Path("p.sf2"), {10});
+    presets->AllPresets[0]->Layers.resize(1200);
+    for (RPresetLayersData& layer : presets->AllPresets[0]->Layers)
+        fill(layer.Gens);
+    name = Path("p.sf2");
+    EXPECT_EQ(Save(*presets, name), 5);
+    const std::vector<std::string> texts = ui.Texts();
+    EXPECT_EQ(texts[texts.size() - 2], "The number of Preset Generators, 68402, is too big (limit "
+                                       "is 65535).\nThe file cannot be saved.");
+    EXPECT_EQ(texts.back(), "File was not written. Error code=5");
+    EXPECT_FALSE(FileExists(Path("p.sf2")));
+    EXPECT_FALSE(FileExists(Path("i.sf2")));
+}
+
 TEST(PresetVolumes, LayersWithAttenuation) {
     auto bank = test::MemoryBank("v.sf2", {10, 10});
     RPresetData& p = *bank->AllPresets[0];
