@@ -1,5 +1,6 @@
 #include "banks/snapshot_reader.h"
 
+#include "banks/bank_file.h"
 #include "banks/modulator_queries.h"
 #include "banks/selection.h"
 #include "banks/sf2_zones.h"
@@ -210,8 +211,11 @@ void TSnapshotParser::Trailer() {
 
 void GetSnapshotSF2Name(const std::string& snapFile, std::string& sf2Name) {
     sf2Name.clear();
-    std::string bytes;
-    if (!ReadWholeFile(snapFile, bytes)) return;
+    // Only the head: the count and at most 65,535 units.
+    TBankFile file;
+    if (!file.Open(snapFile)) return;
+    std::string bytes(static_cast<size_t>(std::min<int64_t>(file.Size(), 2 + 2 * 65535)), '\0');
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
     TSnapIn in(bytes);
     try {
         sf2Name = in.ReadString();
