@@ -1,6 +1,8 @@
 // The program options that the song model reads. The options window and the settings file
 // fill them; headless runs keep the defaults.
 #pragma once
+#include <cstdint>
+#include <vector>
 
 namespace tv {
 
@@ -15,6 +17,14 @@ struct CoreOptions {
     bool AskSaveArrOnExit = false;  // setup "Always ask to save changed Arrangement files ..."
     // [Pianoroll] "Sort markers" ("Sort markers automatically")
     bool SortMarkersAutomatically = true;
+    // Opening a song.
+    bool AlwaysSplitTracks = false;  // setup "Always split MIDI tracks with data for ..."
+    bool ReadMidiFromArr = true;     // "Read MIDI from Arrangement (when available)"
+    bool CreateTrackMarkers = false; // setup "Always create Midi file Track Markers ..."
+    int EmptyBarsSize = 4;           // bars the empty-bar check looks for
+    uint64_t DrumChannels = (1ull << 9) | (1ull << 25); // channels 0..63 that are drums
+    bool FreezeVolumes = false;                         // Synth Rack: volumes kept at an open
+    std::vector<int> VoiceLimitList = {100, 150, 200, 250, 300, 400, 500, 750, 1000};
 };
 
 CoreOptions& Options();
