@@ -33,6 +33,8 @@ public:
     }
     bool ResolveTrackSounds(MemIniFile&) override { return replaced; }
     void TrackCreated(int track) override { created.push_back(track); }
+    void ShowTempo(double bpm, double newTempo) override { tempo = {bpm, newTempo}; }
+    std::pair<double, double> tempo;
     std::string defSf2;
     bool playList = false;
     bool replaced = false;
@@ -359,6 +361,39 @@ TEST_F(OpenFileTest, LastFileAndUnreadableInput) {
     EXPECT_EQ(Open(PutFile(dir + "bad.mid", "MThd garbage"), true), 2);
     EXPECT_EQ(doc.ArrFileName, "");
     EXPECT_EQ(Open(dir + "nothing.mid", true), 1);
+}
+
+TEST_F(OpenFileTest, ReplacedBanksMarkersAndTempo) {
+    const std::string midi = Midi("song.mid", {0, 1});
+    const std::string arr =
+        PutFile(dir + "song.t2arr", ArrText(midi, "[Track names]\n1=Piano\n"
+                                                  "[Pianoroll Markers]\nVerse=192\n"));
+    Options().CreateTrackMarkers = true;
+    host.replaced = true;
+    ASSERT_EQ(Open(arr), 0);
+    EXPECT_TRUE(doc.ArrChanged);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"The Arrangement has changed: some SoundFonts "
+                                                   "have been replaced or the path has changed."});
+    std::vector<std::pair<std::string, int>> markers;
+    for (const auto& m : Song().Markers) markers.emplace_back(m->Txt, m->When);
+    EXPECT_EQ(markers, (std::vector<std::pair<std::string, int>>{
+                           {"Start", 0}, {"1: (Piano)", 96}, {"2:", 96}, {"Verse", 192}}));
+    EXPECT_DOUBLE_EQ(host.tempo.first, 150.0); // 400000 microseconds per quarter note
+    host.playList = true;
+    ui.shown.clear();
+    ASSERT_EQ(Open(arr), 0);
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(OpenFileTest, SplitStateFromArrangementOrOption) {
+    const std::string midi = Midi("song.mid");
+    Options().AlwaysSplitTracks = true;
+    ASSERT_EQ(Open(midi), 0);
+    EXPECT_EQ(Io().DoSplitTracks, 14);
+    EXPECT_EQ(DirectIniFile(Common().IniFileName).ReadInteger("Options", "Split tracks", 0), 10);
+    PutFile(dir + "song.t2arr", "[File]\nSplit tracks=7\n[Arrangement]\nMidi file=" + midi);
+    ASSERT_EQ(Open(midi), 0);
+    EXPECT_EQ(Io().DoSplitTracks, 7);
 }
 
 } // namespace
