@@ -34,8 +34,8 @@ std::string MakeArrangements() {
         ForceDirectories(sub);
         const std::string ext = i % 2 ? ".t2arr" : ".tvarr";
         WriteFileAtomic(sub + "song" + std::to_string(i) + ext,
-                        "[File]\nVersion=2601\nHas midi data=1\n[Arrangement]\nMidi file=" +
-                            midi + "\nPlay Tracks=,1,1\n" + body);
+                        "[File]\nVersion=2601\nHas midi data=1\n[Arrangement]\nMidi file=" + midi +
+                            "\nPlay Tracks=,1,1\n" + body);
     }
     return folder;
 }

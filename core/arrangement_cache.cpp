@@ -18,13 +18,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string ChangeExt(const std::string& path, const std::string& ext) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
-    return path.substr(0, dot) + ext;
-}
-
 // The entry's MIDI path when its drive is mounted and the file exists.
 bool Keep(const std::string& midi) {
     return !midi.empty() && IsDriveOk(midi) && FileExists(midi);
@@ -107,7 +100,7 @@ std::string FindArrFile(const std::string& midiName) {
     if (const std::string* arr = Lookup(caches.T2Arr, midiName)) return *arr;
     if (const std::string* arr = Lookup(caches.TvArr, midiName)) return *arr;
     for (auto [ext, cache] : {std::pair{".t2arr", &caches.T2Arr}, {".tvarr", &caches.TvArr}}) {
-        const std::string beside = ChangeExt(midiName, ext);
+        const std::string beside = ChangeFileExt(midiName, ext);
         if (FileExists(beside)) {
             cache->Midis.push_back(midiName);
             cache->Arrs.push_back(beside);

@@ -8,12 +8,6 @@
 namespace tv {
 namespace {
 
-// The name part of a path written here or on Windows.
-std::string BareName(const std::string& path) {
-    const size_t sep = path.find_last_of("/\\");
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
 std::string ShownName(const std::string& path) {
     std::string name = ExtractFileName(path);
     std::string out;
@@ -62,7 +56,7 @@ std::optional<LostMidiResult> SearchForLostMidiFiles(const std::string& searchFo
             if (midi.empty() || FileExists(midi)) {
                 status = " - OK -";
             } else {
-                const std::string name = BareName(midi);
+                const std::string name = AnyFileName(midi);
                 status = "LOST";
                 for (const std::string& candidate : midis) {
                     if (!SameFileName(ExtractFileName(candidate), name)) continue;

@@ -10,20 +10,8 @@
 namespace tv {
 namespace {
 
-std::string BareName(const std::string& path) {
-    const size_t sep = path.find_last_of("/\\");
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
 bool HasFolder(const std::string& path) {
     return path.find_first_of("/\\") != std::string::npos;
-}
-
-std::string ChangeExt(const std::string& path, const std::string& ext) {
-    const size_t sep = path.find_last_of("/\\");
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return path + ext;
-    return path.substr(0, dot) + ext;
 }
 
 bool IsArrangementExt(const std::string& path) {
@@ -103,7 +91,7 @@ int ReadArrangementNames(OpenContext& ctx) {
         } else if (!ctx.fromArr) {
             if (!MidiFileNotFound(ctx)) return 1;
         } else {
-            doc.MidiFileName = ChangeExt(doc.ArrFileName, ".mid");
+            doc.MidiFileName = ChangeFileExt(doc.ArrFileName, ".mid");
             ctx.midiFound = CheckDrive(ctx, doc.MidiFileName, false, false);
         }
         if (!doc.ArrHasMidiData && IsRealPath(doc.MidiFileName)) {
@@ -126,7 +114,8 @@ bool CheckDrive(OpenContext& ctx, std::string& fileName, bool ask, bool goOn) {
         if (FindOnOtherDrives(fileName)) return true;
         if (!goOn) return false;
     }
-    if (!ask) return FileExists(fileName);
+    // A file named without drive that is there needs no search.
+    if (!ask || FileExists(fileName)) return FileExists(fileName);
     if (LookForMidiFile(ctx, fileName)) return true;
     if (!ctx.noMessages) MessageDlg("MIDI file not found: " + fileName, DlgType::Error, mbOK);
     return false;
@@ -134,7 +123,7 @@ bool CheckDrive(OpenContext& ctx, std::string& fileName, bool ask, bool goOn) {
 
 bool CheckArrFolder(OpenContext& ctx) {
     const std::string candidate =
-        ExtractFilePath(ctx.doc.ArrFileName) + BareName(ctx.doc.MidiFileName);
+        ExtractFilePath(ctx.doc.ArrFileName) + AnyFileName(ctx.doc.MidiFileName);
     if (!FileExists(candidate)) return false;
     ctx.doc.MidiFileName = candidate;
     return true;
@@ -144,7 +133,7 @@ bool LookForMidiFile(OpenContext& ctx, std::string& fileName) {
     std::string start = fileName;
     const std::string folder = ExtractFilePath(fileName);
     if (folder.empty() || !DirectoryExists(folder)) {
-        const std::string name = BareName(fileName);
+        const std::string name = AnyFileName(fileName);
         const std::string arrFolder =
             ctx.doc.ArrFileName.empty() ? std::string() : ExtractFilePath(ctx.doc.ArrFileName);
         for (const std::string& f : {Common().AppFolder, arrFolder, Common().MidiFolder}) {
@@ -174,7 +163,7 @@ bool MidiFileNotFound(OpenContext& ctx) {
         std::string folder = ExtractFilePath(doc.MidiFileName);
         if (folder.empty() || !DirectoryExists(folder)) folder = Common().MidiFolder;
         if (std::optional<std::string> chosen =
-                ctx.host.SearchMissingFile(folder + BareName(doc.MidiFileName))) {
+                ctx.host.SearchMissingFile(folder + AnyFileName(doc.MidiFileName))) {
             doc.MidiFileName = *chosen;
             ctx.midiFound = true;
             return true;

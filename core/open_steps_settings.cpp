@@ -18,13 +18,6 @@
 namespace tv {
 namespace {
 
-std::string ChangeExt(const std::string& path, const std::string& ext) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
-    return path.substr(0, dot) + ext;
-}
-
 void NormaliseVoiceLimit(int32_t& limit) {
     const std::vector<int>& list = Options().VoiceLimitList;
     const int largest = list.empty() ? 0 : *std::max_element(list.begin(), list.end());
@@ -38,7 +31,7 @@ int FindSoundFonts(OpenContext& ctx) {
     const std::string& midi = ctx.doc.MidiFileName;
     ctx.doc.SongBank.clear();
     for (const char* ext : {".sf2", ".sfArk"}) {
-        const std::string bank = ChangeExt(midi, ext);
+        const std::string bank = ChangeFileExt(midi, ext);
         if (!midi.empty() && FileExists(bank)) {
             ctx.doc.SongBank = bank;
             break;

@@ -83,7 +83,7 @@ TEST_F(DrivesTest, MovedFileFoundOnAnotherRoot) {
 
 TEST_F(DrivesTest, ArrangementReadsOnlyItsSection) {
     const std::string arr = PutFile(dir + "x.t2arr", "\xEF\xBB\xBF[File]\r\nMidi file=no\r\n"
-                                                      "[arrangement]\r\n midi FILE = /m/a.mid \r\n");
+                                                     "[arrangement]\r\n midi FILE = /m/a.mid \r\n");
     EXPECT_EQ(ReadArrMidiFileName(arr), "/m/a.mid");
     EXPECT_EQ(ReadArrMidiFileName(PutFile(dir + "y.t2arr", Arr("") + "")), "");
     EXPECT_EQ(ReadArrMidiFileName(PutFile(dir + "z.t2arr", "[Arrangement]\n[Other]\nMidi file=/q")),

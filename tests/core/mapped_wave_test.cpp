@@ -72,9 +72,9 @@ TEST(MemoryMappedFileTest, Failures) {
 
     TMemoryMappedFile missing;
     missing.SetCreationDistribution(cdOpenExisting);
-    EXPECT_EQ(ErrorOf(missing,
-                      [](TMemoryMappedFile& f) { f.SetFileName("/no/such/folder/x.wav"); }),
-              "CreateFile failed with Error Code: 2");
+    EXPECT_EQ(
+        ErrorOf(missing, [](TMemoryMappedFile& f) { f.SetFileName("/no/such/folder/x.wav"); }),
+        "CreateFile failed with Error Code: 2");
     EXPECT_EQ(missing.FileName(), "");
 
     // A sparse file of 5 GB.
@@ -98,7 +98,8 @@ TEST(MemoryMappedFileTest, Failures) {
 // --- WAVE headers ---
 
 void Le(std::string& s, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += static_cast<char>(v >> (8 * i) & 0xFF);
+    for (int i = 0; i < bytes; ++i)
+        s += static_cast<char>(v >> (8 * i) & 0xFF);
 }
 
 std::string Chunk(const std::string& id, const std::string& body) {
@@ -169,9 +170,8 @@ TEST(WaveInfoTest, ChunksWalkedBySize) {
     const std::string dir = NewTempFolder();
     // An odd-sized LIST chunk (padded) holding the text "data" before the real data.
     const std::string list = Chunk("LIST", "INFOdata!");
-    const std::string path =
-        PutFile(dir + "list.wav", Wave(Chunk("fmt ", Fmt(1, 1, 16)) + list +
-                                       Chunk("data", std::string(8, '\x01'))));
+    const std::string path = PutFile(dir + "list.wav", Wave(Chunk("fmt ", Fmt(1, 1, 16)) + list +
+                                                            Chunk("data", std::string(8, '\x01'))));
     Info i = Read(path);
     ASSERT_TRUE(i.ok);
     EXPECT_EQ(i.offset, 12 + 8 + 16 + 8 + 10 + 8);
@@ -194,12 +194,12 @@ TEST(WaveInfoTest, RefusedFiles) {
     const std::string dir = NewTempFolder();
     const std::string data = Chunk("data", "abcd");
     const std::string files[] = {
-        Wave(Chunk("fmt ", Fmt(1, 2, 32)) + data),                     // 32-bit integer
+        Wave(Chunk("fmt ", Fmt(1, 2, 32)) + data),                         // 32-bit integer
         Wave(Chunk("fmt ", Fmt(kWaveFormatExtensible, 2, 32, 40)) + data), // extensible 32
-        Wave(Chunk("fmt ", Fmt(1, 2, 16).substr(0, 14)) + data),       // fmt too short
-        Wave(Chunk("LIST", "x") + Chunk("fmt ", Fmt(1, 2, 16)) + data), // fmt not first
-        Wave(Chunk("fmt ", Fmt(1, 2, 16))),                             // no data
-        Wave(Chunk("fmt ", Fmt(1, 0, 16)) + data),                      // no channels
+        Wave(Chunk("fmt ", Fmt(1, 2, 16).substr(0, 14)) + data),           // fmt too short
+        Wave(Chunk("LIST", "x") + Chunk("fmt ", Fmt(1, 2, 16)) + data),    // fmt not first
+        Wave(Chunk("fmt ", Fmt(1, 2, 16))),                                // no data
+        Wave(Chunk("fmt ", Fmt(1, 0, 16)) + data),                         // no channels
         "RIFX" + Wave(Chunk("fmt ", Fmt(1, 2, 16)) + data).substr(4),
         Wave(Chunk("fmt ", Fmt(1, 2, 16)) + "LIST\xff\xff\xff\xff" + data), // huge chunk
         "RIFF",

@@ -48,13 +48,15 @@ TEST_F(LostMidiTest, StatusesAndRepairs) {
     const auto result = SearchForLostMidiFiles(search);
     ASSERT_TRUE(result);
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const LostMidiRow& r : result->Rows) rows.emplace_back(r.Name, r.Status);
-    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
-                        {"a\xC2\xBB" "b.t2arr", " - OK -"},
-                        {"data.tvarr", "@ARR"},
-                        {"empty.t2arr", " - OK -"},
-                        {"moved.t2arr", "FOUND"},
-                        {"lost.tvarr", "LOST"}}));
+    for (const LostMidiRow& r : result->Rows)
+        rows.emplace_back(r.Name, r.Status);
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{{"a\xC2\xBB"
+                                                                       "b.t2arr",
+                                                                       " - OK -"},
+                                                                      {"data.tvarr", "@ARR"},
+                                                                      {"empty.t2arr", " - OK -"},
+                                                                      {"moved.t2arr", "FOUND"},
+                                                                      {"lost.tvarr", "LOST"}}));
     EXPECT_EQ(MemIniFile(moved).ReadString("Arrangement", "Midi file"), found);
     EXPECT_EQ(result->Lost, 1);
     EXPECT_EQ(result->BadArrs, std::vector<std::string>{lost});

@@ -267,8 +267,9 @@ TEST_F(OpenFileTest, NoDefaultSoundFont) {
     EXPECT_TRUE(Logged("OpenFile Error Result=4"));
     EXPECT_TRUE(ui.Texts().empty());
     EXPECT_EQ(Open(midi, false), 4);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
-                              "Could not successfully open MIDI or Arrangement file! Error code=4."});
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{
+                  "Could not successfully open MIDI or Arrangement file! Error code=4."});
     // An arrangement opens without one.
     EXPECT_EQ(Open(PutFile(dir + "song.t2arr", ArrText(midi))), 0);
     // A default without extension gets ".sf2".
@@ -278,9 +279,9 @@ TEST_F(OpenFileTest, NoDefaultSoundFont) {
 
 TEST_F(OpenFileTest, SingleTrackKeepsFlagsAndVoiceLimits) {
     const std::string midi = Midi("one.mid", {0});
-    const std::string arr = PutFile(
-        dir + "one.t2arr", ArrText(midi, "Play Tracks=,0\nActive Tracks=,0\n[Options]\n"
-                                         "Max polyphony=50\n"));
+    const std::string arr =
+        PutFile(dir + "one.t2arr", ArrText(midi, "Play Tracks=,0\nActive Tracks=,0\n[Options]\n"
+                                                 "Max polyphony=50\n"));
     ASSERT_EQ(Open(midi), 0);
     EXPECT_TRUE(T(1).Play);
     EXPECT_TRUE(T(1).Active);
@@ -305,8 +306,8 @@ TEST_F(OpenFileTest, SingleTrackKeepsFlagsAndVoiceLimits) {
 TEST_F(OpenFileTest, LayerAndAudioTracks) {
     const std::string midi = Midi("song.mid", {9, 0});
     const std::string wav = dir + "take.wav";
-    ASSERT_EQ(std::system(("sox -q -n -r 22050 -c 1 -b 16 " + wav + " synth 0.05 sine 300").c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("sox -q -n -r 22050 -c 1 -b 16 " + wav + " synth 0.05 sine 300").c_str()), 0);
     PutFile(dir + "song.t2arr",
             ArrText(midi, "Num Layer Tracks=3\nNum Audio Tracks=1\nTrack 3 parent=1\n"
                           "Track 4 parent=2\nTrack 5 parent=5\nTrack 6 Audio Data=" +
@@ -344,10 +345,10 @@ TEST_F(OpenFileTest, TrackCountsFromTheArrangementAreClamped) {
 TEST_F(OpenFileTest, AlternativesDropStaleEntries) {
     const std::string midi = Midi("song.mid");
     const std::string alt = PutFile(dir + "arr/alt.t2arr", ArrText(midi));
-    const std::string arr = PutFile(
-        dir + "arr/song.t2arr",
-        ArrText(midi, "[Alternatives]\n1=alt.t2arr\n2=/gone.t2arr\n3=\n4=" + dir +
-                          "arr/song.t2arr\n"));
+    const std::string arr =
+        PutFile(dir + "arr/song.t2arr",
+                ArrText(midi, "[Alternatives]\n1=alt.t2arr\n2=/gone.t2arr\n3=\n4=" + dir +
+                                  "arr/song.t2arr\n"));
     ASSERT_EQ(Open(arr), 0);
     EXPECT_EQ(settings.Alternatives, std::vector<std::string>{alt});
     EXPECT_EQ(MemIniFile(arr).ReadSection("Alternatives"), std::vector<std::string>{"1"});
@@ -375,7 +376,8 @@ TEST_F(OpenFileTest, ReplacedBanksMarkersAndTempo) {
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"The Arrangement has changed: some SoundFonts "
                                                    "have been replaced or the path has changed."});
     std::vector<std::pair<std::string, int>> markers;
-    for (const auto& m : Song().Markers) markers.emplace_back(m->Txt, m->When);
+    for (const auto& m : Song().Markers)
+        markers.emplace_back(m->Txt, m->When);
     EXPECT_EQ(markers, (std::vector<std::pair<std::string, int>>{
                            {"Start", 0}, {"1: (Piano)", 96}, {"2:", 96}, {"Verse", 192}}));
     EXPECT_DOUBLE_EQ(host.tempo.first, 150.0); // 400000 microseconds per quarter note

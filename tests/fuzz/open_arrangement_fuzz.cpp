@@ -1,8 +1,8 @@
 // Any bytes as an arrangement opened without messages: names, MIDI data, track counts,
 // layer and audio tracks, alternatives and every song-level key.
 #include "core/common.h"
-#include "core/drive_paths.h"
 #include "core/document_host.h"
+#include "core/drive_paths.h"
 #include "core/song.h"
 #include "core/song_document.h"
 #include "core/song_settings.h"
