@@ -28,7 +28,7 @@ void TMemoryMappedFile::Fail(const std::string& what, int error) {
 void TMemoryMappedFile::OpenFile() {
     CloseHandle();
     size_ = 0;
-    int flags = (accessMode_ == amRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_LARGEFILE;
+    int flags = (accessMode_ == amRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_LARGEFILE | O_NONBLOCK;
     switch (creation_) {
     case cdCreateNew:
         flags |= O_CREAT | O_EXCL;

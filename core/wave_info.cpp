@@ -1,5 +1,7 @@
 #include "core/wave_info.h"
 
+#include "platform/file_util.h"
+
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -73,6 +75,7 @@ bool GetWaveInfo(std::istream& in, TWaveFormatEx& format, uint32_t& dataSize, in
 
 bool GetWaveInfo(const std::string& fileName, TWaveFormatEx& format, uint32_t& dataSize,
                  int32_t& dataOffset) {
+    if (!FileExists(fileName)) return false; // a pipe or device would block or never end
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return false;
     return GetWaveInfo(in, format, dataSize, dataOffset);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tv {
@@ -211,6 +212,10 @@ TEST(WaveInfoTest, RefusedFiles) {
     }
     EXPECT_FALSE(Read(dir + "missing.wav").ok);
     EXPECT_FALSE(Read(dir).ok);
+    // A pipe is no file: refused without blocking.
+    const std::string fifo = dir + "pipe.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_FALSE(Read(fifo).ok);
 }
 
 } // namespace
