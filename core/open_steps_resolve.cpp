@@ -178,6 +178,7 @@ bool MidiFileNotFound(OpenContext& ctx) {
 
 int ResolveNames(OpenContext& ctx) {
     SongDocument& doc = ctx.doc;
+    if (ctx.newSong) doc.ArrFileName.clear();
     for (;;) {
         if (IsRealPath(doc.MidiFileName)) {
             Common().MidiFolder = ExtractFilePath(doc.MidiFileName);
@@ -190,6 +191,8 @@ int ResolveNames(OpenContext& ctx) {
                     // An arrangement of another MIDI file (or of none) is not used.
                     if (!arr.empty() && ReadArrMidiFileName(arr) != doc.MidiFileName) arr.clear();
                     doc.ArrFileName = arr;
+                } else {
+                    doc.ArrFileName.clear(); // the previous song's arrangement is not this one's
                 }
             }
             if (FileExists(doc.MidiFileName)) {

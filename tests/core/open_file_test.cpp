@@ -222,6 +222,15 @@ TEST_F(OpenFileTest, NewSongOfFourTracks) {
     EXPECT_EQ(T(4).MidiChnl, 2);
 }
 
+TEST_F(OpenFileTest, NewSongAfterAnArrangementIsNew) {
+    const std::string midi = Midi("song.mid", {0, 1, 2});
+    ASSERT_EQ(Open(PutFile(dir + "song.t2arr", ArrText(midi))), 0);
+    ASSERT_EQ(Open("?2"), 0);
+    EXPECT_FALSE(doc.HasArrangement);
+    EXPECT_EQ(doc.ArrFileName, "");
+    EXPECT_EQ(Song().NumTracks, 2);
+}
+
 TEST_F(OpenFileTest, NewSongTrackCountIsClamped) {
     ASSERT_EQ(Open("?0"), 0);
     EXPECT_EQ(Song().NumTracks, 1);
