@@ -17,6 +17,9 @@ struct CoreOptions {
     bool AskSaveArrOnExit = false;  // setup "Always ask to save changed Arrangement files ..."
     // [Pianoroll] "Sort markers" ("Sort markers automatically")
     bool SortMarkersAutomatically = true;
+    int MidiChannelBase = 0; // [Options] "Midi Channel Base": above 0 shows 1..16, 1..128
+    // setup "Retain sfArk-extracted Sf2 files for later use"
+    bool RetainExtractedFiles = false;
     // Opening a song.
     bool AlwaysSplitTracks = false;  // setup "Always split MIDI tracks with data for ..."
     bool ReadMidiFromArr = true;     // "Read MIDI from Arrangement (when available)"
