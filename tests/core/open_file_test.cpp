@@ -169,6 +169,13 @@ TEST_F(OpenFileTest, StoredMidiDataOpenWithoutTheMidiFile) {
     EXPECT_TRUE(host.searches.empty());
     // Ignoring the stored data needs the file.
     EXPECT_EQ(Open(arr.FileName(), true, true), 1);
+    // A path on a network share is taken unchanged.
+    arr.WriteString("Arrangement", "Midi file", "//server/share/song.mid");
+    ASSERT_TRUE(arr.UpdateFile());
+    ASSERT_EQ(Open(arr.FileName()), 0);
+    EXPECT_EQ(doc.MidiFileName, "//server/share/song.mid");
+    EXPECT_EQ(MemIniFile(arr.FileName()).ReadString("Arrangement", "Midi file"),
+              "//server/share/song.mid");
 }
 
 TEST_F(OpenFileTest, ArrangementWithoutMidiFileOrData) {
