@@ -159,7 +159,10 @@ void TDLSFile::ReadRegionWsmp(uint32_t size) {
 void TDLSFile::ReadArticulation(uint32_t size) {
     uint8_t head[8];
     if (!ReadUpTo(head, 8, size)) return;
-    const uint32_t count = std::min<uint32_t>(LeU32(head + 4), size >= 8 ? (size - 8) / 12 : 0);
+    // No more blocks than the chunk, and the file, hold.
+    const int64_t room = std::min<int64_t>(size, fd.Size() - fd.Position() + 8);
+    const uint32_t count =
+        static_cast<uint32_t>(std::min<int64_t>(LeU32(head + 4), room >= 8 ? (room - 8) / 12 : 0));
     if (count == 0) return;
     TBlocks blocks(count);
     for (connblock_t& c : blocks) {
