@@ -131,8 +131,7 @@ void AddBlock(const TBlocks& blocks, std::vector<sfInstGenList>& gens) {
 }
 
 int TDLSFile::PlayableBytes(const SAMPLE_t& s) {
-    const bool pcm = s.formatTag == 1 || s.formatTag == 0xFFFE;
-    if (!pcm || s.chan < 1 || s.chan > 2 || s.offset > UINT32_MAX) return 0;
+    if (!s.IsPcm() || s.chan < 1 || s.chan > 2 || s.offset > UINT32_MAX) return 0;
     if (s.bits == 16) return 2;
     if (s.bits == 8 && s.chan == 1) return 1;
     return 0;

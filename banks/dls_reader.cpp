@@ -191,11 +191,7 @@ void TDLSFile::ReadFmt(uint32_t size) {
     uint8_t b[18];
     if (!ReadUpTo(b, sizeof b, size)) return;
     if (numSample < 0) return;
-    SAMPLE_t& s = sample[numSample];
-    s.formatTag = LeU16(b);
-    s.chan = LeU16(b + 2);
-    s.rate = LeU32(b + 4);
-    s.bits = LeU16(b + 14);
+    sample[numSample].SetFormat(b);
 }
 
 void TDLSFile::ReadWaveSmpl(uint32_t size) {
@@ -239,19 +235,7 @@ void TDLSFile::ReadInfo(uint32_t id, uint32_t size) {
         }
         return;
     }
-    std::string* target = nullptr;
-    if (id == FourCC("ICRD"))
-        target = &Sf2->ICRD;
-    else if (id == FourCC("IPRD"))
-        target = &Sf2->IPRD;
-    else if (id == FourCC("IENG"))
-        target = &Sf2->IENG;
-    else if (id == FourCC("ICOP"))
-        target = &Sf2->ICOP;
-    else if (id == FourCC("ISFT"))
-        target = &Sf2->ISFT;
-    else if (id == FourCC("ICMT"))
-        target = &Sf2->ICMT;
+    std::string* target = BankInfoText(*Sf2, id);
     if (!target) return;
     std::string text = ReadText(size, kInfoLimit);
     if (!text.empty()) *target = std::move(text);

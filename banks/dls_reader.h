@@ -2,11 +2,11 @@
 // and builds the bank from them, so that the rest of the program treats it as a SoundFont.
 // Wave data stay in the file: sample positions are byte positions (FileType 3).
 #pragma once
+#include "banks/dls_wave.h"
 #include "banks/riff_walk.h"
 #include "banks/sf2_records.h"
 #include "banks/sf2_riff.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -62,18 +62,6 @@ private:
         uint32_t loopStart = 0, loopEnd = 0; // frames from the wave start, end exclusive
         bool wsmpDone = false;
         TBlocks blocks; // region-level articulation (drum kits)
-    };
-    struct SAMPLE_t {
-        int64_t offset = 0; // byte position of the data
-        uint32_t bytes = 0;
-        uint16_t formatTag = 0;
-        uint32_t rate = 0;
-        uint16_t chan = 0, bits = 0;
-        std::string Name;
-        std::array<uint8_t, 36> wsmp{};
-        bool hasWsmp = false;
-        std::array<uint8_t, 60> smpl{};
-        bool hasSmpl = false;
     };
 
     void OnList(uint32_t type) override;

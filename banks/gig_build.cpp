@@ -32,8 +32,7 @@ void TGIGAFile::CreateAllSamples() {
         s->SampleRate = w.rate;
         s->SmplSize = static_cast<uint8_t>(w.bits / 8);
         s->SampleType = w.chan == 2 ? smpl::StereoInterleaved : smpl::Mono;
-        const bool pcm = w.formatTag == 1 || w.formatTag == 0xFFFE;
-        const bool playable = pcm && (w.bits == 16 || w.bits == 24) &&
+        const bool playable = w.IsPcm() && (w.bits == 16 || w.bits == 24) &&
                               (w.chan == 1 || w.chan == 2) && w.offset <= UINT32_MAX;
         // Compressed and unsupported waves are kept without data rather than read as noise.
         if (w.compressed)

@@ -3,11 +3,11 @@
 // instrument, one split per dimension region, with the dimension slots in each split's
 // GigaDims. Wave data stay in the file: sample positions are byte positions (FileType 4).
 #pragma once
+#include "banks/dls_wave.h"
 #include "banks/gig_dimensions.h"
 #include "banks/riff_walk.h"
 #include "banks/sf2_riff.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -34,19 +34,6 @@ private:
         // First dimension region and count of each region ("3lnk").
         std::vector<std::pair<size_t, size_t>> groups;
         uint8_t DimensionKeyRange_low = 0, DimensionKeyRange_high = 0;
-    };
-    struct SAMPLE_t {
-        int64_t offset = 0; // byte position of the data
-        uint32_t bytes = 0;
-        uint16_t formatTag = 0;
-        uint32_t rate = 0;
-        uint16_t chan = 0, bits = 0;
-        std::string Name;
-        std::array<uint8_t, 36> wsmp{};
-        bool hasWsmp = false;
-        std::array<uint8_t, 60> smpl{};
-        bool hasSmpl = false;
-        bool compressed = false;
     };
 
     void OnList(uint32_t type) override;

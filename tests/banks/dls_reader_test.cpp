@@ -22,15 +22,6 @@ Bytes Region(uint8_t keyLo, uint8_t keyHi, uint32_t wave, const std::vector<Byte
     return List("rgn ", chunks);
 }
 
-Bytes Instrument(const std::string& name, uint32_t bank, uint32_t program,
-                 const std::vector<Bytes>& regions, const std::vector<Bytes>& extra = {}) {
-    std::vector<Bytes> chunks = {InfoList({{"INAM", name}}),
-                                 Insh(static_cast<uint32_t>(regions.size()), bank, program),
-                                 List("lrgn", regions)};
-    chunks.insert(chunks.end(), extra.begin(), extra.end());
-    return List("ins ", chunks);
-}
-
 Bytes Wave16(const std::string& name, const std::vector<Bytes>& extra = {}) {
     return WaveList(name, 1, 16, Bytes(16, 0), extra);
 }
@@ -51,7 +42,7 @@ Bytes Dls(const std::vector<Bytes>& instruments, const std::vector<Bytes>& waves
 
 // One melodic instrument with one full-range region over one wave.
 Bytes Simple() {
-    return Dls({Instrument("Inst", 0, 0, {Region(0, 127, 0)})}, {Wave16("W")});
+    return Dls({InstrumentList("Inst", 0, 0, {Region(0, 127, 0)})}, {Wave16("W")});
 }
 
 int ReadDls(TSf2Riff& bank, const Bytes& bytes, const std::string& name = "t.dls") {
@@ -88,13 +79,14 @@ TEST(DlsReader, ResultCodes) {
          Dls({}, {List("wave", {Chunk("fmt ", Bytes(20, 0)), Chunk("data", Bytes(4, 0))})}), -2},
         {"insh of 10 bytes", Dls({List("ins ", {Chunk("insh", Bytes(10, 0))})}, {}), -2},
         {"wlnk of 8 bytes",
-         Dls({Instrument("I", 0, 0, {List("rgn ", {Rgnh(0, 127), Chunk("wlnk", Bytes(8, 0))})})},
+         Dls({InstrumentList("I", 0, 0,
+                             {List("rgn ", {Rgnh(0, 127), Chunk("wlnk", Bytes(8, 0))})})},
              {}),
          -2},
         {"rgnh of 16 bytes",
-         Dls({Instrument("I", 0, 0, {List("rgn ", {Chunk("rgnh", Bytes(16, 0))})})}, {}), -2},
+         Dls({InstrumentList("I", 0, 0, {List("rgn ", {Chunk("rgnh", Bytes(16, 0))})})}, {}), -2},
         {"wsmp shorter than its header",
-         Dls({Instrument("I", 0, 0, {Region(0, 127, 0, {badWsmp})})}, {Wave16("W")}), -2},
+         Dls({InstrumentList("I", 0, 0, {Region(0, 127, 0, {badWsmp})})}, {Wave16("W")}), -2},
         {"smpl with two loops", Dls({}, {Wave16("W", {Smpl(60, 0, {{0, 4}, {4, 8}})})}), -2},
         {"lists nested twelve deep", DlsForm({nested}), -2},
     };
@@ -123,8 +115,8 @@ TEST(DlsReader, RiffSizeZeroOrTooLargeWalksToTheEnd) {
 TEST(DlsReader, RegionsTakeTheWaveWsmpUnlessTheyHaveTheirOwn) {
     const Bytes waveWsmp = Wsmp(50, 0, 30 * 655360, true, 2, 4);
     const Bytes file =
-        Dls({Instrument("I", 0, 0,
-                        {Region(0, 59, 0), Region(60, 127, 0, {Wsmp(62, 0, 0, true, 3, 4)})})},
+        Dls({InstrumentList("I", 0, 0,
+                            {Region(0, 59, 0), Region(60, 127, 0, {Wsmp(62, 0, 0, true, 3, 4)})})},
             {Wave16("W", {waveWsmp})});
     TSf2Riff bank;
     ASSERT_EQ(ReadDls(bank, file), 0);
@@ -145,8 +137,9 @@ TEST(DlsReader, RegionsTakeTheWaveWsmpUnlessTheyHaveTheirOwn) {
 }
 
 TEST(DlsReader, RangeGeneratorsOnlyForPartialRanges) {
-    const Bytes file = Dls(
-        {Instrument("I", 0, 0, {Region(0, 127, 0), Region(10, 20, 0, {}, 5, 100)})}, {Wave16("W")});
+    const Bytes file =
+        Dls({InstrumentList("I", 0, 0, {Region(0, 127, 0), Region(10, 20, 0, {}, 5, 100)})},
+            {Wave16("W")});
     TSf2Riff bank;
     ASSERT_EQ(ReadDls(bank, file), 0);
     EXPECT_FALSE(Gen(bank, 0, 1, gen::keyRange).Set);
@@ -157,12 +150,12 @@ TEST(DlsReader, RangeGeneratorsOnlyForPartialRanges) {
 
 TEST(DlsReader, DrumKitsAndMelodicArticulations) {
     const Bytes pan = Lart({{0, 0, 4, 0, 100 * 65536}}); // pan 100
-    const Bytes file =
-        Dls({Instrument("Piano", 0, 0, {Region(0, 127, 0)}, {pan}),
-             Instrument("Kit", 0x80000000u, 0,
+    const Bytes file = Dls(
+        {InstrumentList("Piano", 0, 0, {Region(0, 127, 0)}, {pan}),
+         InstrumentList("Kit", 0x80000000u, 0,
                         {List("rgn ", {Rgnh(36, 36), Wlnk(0), Lart({{0, 0, 4, 0, -50 * 65536}})}),
                          Region(38, 38, 0)})},
-            {Wave16("W")});
+        {Wave16("W")});
     TSf2Riff bank;
     ASSERT_EQ(ReadDls(bank, file), 0);
     ASSERT_EQ(bank.AllPresets.size(), 2u);
@@ -193,7 +186,7 @@ TEST(DlsReader, BankNumbers) {
     for (const Row& row : rows) {
         std::vector<Bytes> instruments;
         for (const auto& [bankNo, program] : row.bankProgram)
-            instruments.push_back(Instrument("I", bankNo, program, {Region(0, 127, 0)}));
+            instruments.push_back(InstrumentList("I", bankNo, program, {Region(0, 127, 0)}));
         TSf2Riff bank;
         ASSERT_EQ(ReadDls(bank, Dls(instruments, {Wave16("W")})), 0) << row.name;
         ASSERT_EQ(bank.AllPresets.size(), row.banks.size()) << row.name;
@@ -268,7 +261,7 @@ TEST(DlsReader, InfoTextsAndBankName) {
 
     const std::string longName(200, 'n');
     const std::string comment(70000, 'c');
-    const Bytes file = Dls({Instrument(longName, 0, 0, {Region(0, 127, 0)})}, {Wave16("W")},
+    const Bytes file = Dls({InstrumentList(longName, 0, 0, {Region(0, 127, 0)})}, {Wave16("W")},
                            {InfoList({{"INAM", "Named"}, {"ICMT", comment}, {"ICOP", "(c)"}})});
     TSf2Riff bank;
     ASSERT_EQ(ReadDls(bank, file), 0);
@@ -285,8 +278,8 @@ TEST(DlsReader, WavesAreFoundByPoolPosition) {
     PutU32(ptbl, 2);
     PutU32(ptbl, 100); // cues that do not match the pool order
     PutU32(ptbl, 0);
-    const Bytes file = Dls({Instrument("I", 0, 0, {Region(0, 127, 1)})}, {Wave16("A"), Wave16("B")},
-                           {Chunk("ptbl", ptbl)});
+    const Bytes file = Dls({InstrumentList("I", 0, 0, {Region(0, 127, 1)})},
+                           {Wave16("A"), Wave16("B")}, {Chunk("ptbl", ptbl)});
     TSf2Riff bank;
     ASSERT_EQ(ReadDls(bank, file), 0);
     EXPECT_EQ(bank.AllInsts.at(0)->SplitIGENs.at(1).Sample->SName, "B");
@@ -295,9 +288,9 @@ TEST(DlsReader, WavesAreFoundByPoolPosition) {
 TEST(DlsReader, TablesGrowAndBadWaveIndexesGiveNoSplit) {
     Bytes file =
         DlsForm({Colh(1),
-                 List("lins", {Instrument("A", 0, 0, {Region(0, 127, 0)}),
-                               Instrument("B", 0, 1, {Region(0, 60, 7), Region(61, 127, 0)}),
-                               Instrument("C", 0, 2, {Region(0, 127, 0)})}),
+                 List("lins", {InstrumentList("A", 0, 0, {Region(0, 127, 0)}),
+                               InstrumentList("B", 0, 1, {Region(0, 60, 7), Region(61, 127, 0)}),
+                               InstrumentList("C", 0, 2, {Region(0, 127, 0)})}),
                  List("wvpl", {Wave16("W")})});
     TSf2Riff bank;
     ASSERT_EQ(ReadDls(bank, file), 0);
@@ -340,7 +333,7 @@ TEST(DlsReader, JustOpenKeepsThePresetHeaders) {
 
 TEST(DlsReader, LoopOffsetsBeyondFineRangeUseCoarseOffsets) {
     const Bytes file =
-        Dls({Instrument("I", 0, 0, {Region(0, 127, 0, {Wsmp(60, 0, 0, true, 40002, 10)})})},
+        Dls({InstrumentList("I", 0, 0, {Region(0, 127, 0, {Wsmp(60, 0, 0, true, 40002, 10)})})},
             {Wave16("W", {Wsmp(60, 0, 0, true, 2, 10)})});
     TSf2Riff bank;
     ASSERT_EQ(ReadDls(bank, file), 0);

@@ -13,15 +13,6 @@ namespace {
 
 using namespace test;
 
-Bytes GigIns(const std::string& name, uint32_t bank, uint32_t program,
-             const std::vector<Bytes>& regions, const std::vector<Bytes>& extra = {}) {
-    std::vector<Bytes> chunks = {InfoList({{"INAM", name}}),
-                                 Insh(static_cast<uint32_t>(regions.size()), bank, program),
-                                 List("lrgn", regions)};
-    chunks.insert(chunks.end(), extra.begin(), extra.end());
-    return List("ins ", chunks);
-}
-
 Bytes Gig(bool v3, const std::vector<Bytes>& instruments, const std::vector<Bytes>& waves,
           const std::vector<Bytes>& extra = {}) {
     std::vector<Bytes> chunks = {GigVers(v3), List("lins", instruments), List("wvpl", waves)};
@@ -64,7 +55,7 @@ const RInstGenList& Split(const TSf2Riff& bank, size_t inst, size_t split) {
 
 TEST(GigReader, ResultCodes) {
     const Bytes good =
-        Gig(true, {GigIns("I", 0, 0, {DimRegion(true, 0, 127, {}, {0})})}, {Wave("W")});
+        Gig(true, {InstrumentList("I", 0, 0, {DimRegion(true, 0, 127, {}, {0})})}, {Wave("W")});
     Bytes rifx = good;
     rifx[0] = 'X';
     struct Row {
@@ -88,7 +79,7 @@ TEST(GigReader, ResultCodes) {
 
 TEST(GigReader, AFileCutShortKeepsWhatItHas) {
     const Bytes good =
-        Gig(true, {GigIns("I", 0, 0, {DimRegion(true, 0, 127, {}, {0})})}, {Wave("W")});
+        Gig(true, {InstrumentList("I", 0, 0, {DimRegion(true, 0, 127, {}, {0})})}, {Wave("W")});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, Bytes(good.begin(), good.end() - 10)), 0);
     ASSERT_EQ(bank.AllSamples.size(), 1u);
@@ -97,11 +88,11 @@ TEST(GigReader, AFileCutShortKeepsWhatItHas) {
 }
 
 TEST(GigReader, DefaultNamesAndEmptyInstruments) {
-    const Bytes file =
-        Gig(true,
-            {GigIns("Empty", 0, 0, {}), GigIns("A", 0, 1, {DimRegion(true, 0, 127, {}, {0})}),
-             GigIns("B", 0, 2, {DimRegion(true, 0, 127, {}, {0})})},
-            {Wave("W")});
+    const Bytes file = Gig(true,
+                           {InstrumentList("Empty", 0, 0, {}),
+                            InstrumentList("A", 0, 1, {DimRegion(true, 0, 127, {}, {0})}),
+                            InstrumentList("B", 0, 2, {DimRegion(true, 0, 127, {}, {0})})},
+                           {Wave("W")});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, file, "Grand.gig"), 0);
     EXPECT_EQ(bank.IPRD, "GigaSampler");
@@ -119,10 +110,10 @@ TEST(GigReader, VersionsReadFiveOrEightDefinitions) {
     const std::vector<GigDim> eighth = {{}, {}, {}, {}, {}, {}, {}, {130, 1, 2}};
     TSf2Riff v3;
     ASSERT_EQ(ReadGig(v3, Gig(true,
-                              {GigIns("I", 0, 0,
-                                      {DimRegion(true, 0, 127, eighth, {0, 0},
-                                                 {{{35, 0}, {36, 63u << 24}},
-                                                  {{35, 0}, {36, 127u << 24}}})})},
+                              {InstrumentList("I", 0, 0,
+                                              {DimRegion(true, 0, 127, eighth, {0, 0},
+                                                         {{{35, 0}, {36, 63u << 24}},
+                                                          {{35, 0}, {36, 127u << 24}}})})},
                               {Wave("W")})),
               0);
     ASSERT_EQ(v3.AllInsts.at(0)->numSplits(), 3);
@@ -132,12 +123,13 @@ TEST(GigReader, VersionsReadFiveOrEightDefinitions) {
 
     // Version 2: five slots, and the velocity limit from word 31.
     TSf2Riff v2;
-    ASSERT_EQ(ReadGig(v2, Gig(false,
-                              {GigIns("I", 0, 0,
-                                      {DimRegion(false, 0, 127, {{}, {}, {}, {}, {130, 1, 2}},
-                                                 {0, 0}, {{{31, 50}}, {{31, 127}}})})},
-                              {Wave("W")})),
-              0);
+    ASSERT_EQ(
+        ReadGig(v2, Gig(false,
+                        {InstrumentList("I", 0, 0,
+                                        {DimRegion(false, 0, 127, {{}, {}, {}, {}, {130, 1, 2}},
+                                                   {0, 0}, {{{31, 50}}, {{31, 127}}})})},
+                        {Wave("W")})),
+        0);
     ASSERT_EQ(v2.AllInsts.at(0)->numSplits(), 3);
     EXPECT_EQ(Split(v2, 0, 1).GigaDims[4].dimtype, 130);
     EXPECT_EQ(Split(v2, 0, 1).Gens[gen::velRange].Amount, MakeRange(0, 50));
@@ -145,9 +137,9 @@ TEST(GigReader, VersionsReadFiveOrEightDefinitions) {
 }
 
 TEST(GigReader, Version2ControllerZonesDivideTheRange) {
-    const Bytes file =
-        Gig(false, {GigIns("I", 0, 0, {DimRegion(false, 0, 127, {{1, 2, 4}}, {0, 0, 0, 0})})},
-            {Wave("W")});
+    const Bytes file = Gig(
+        false, {InstrumentList("I", 0, 0, {DimRegion(false, 0, 127, {{1, 2, 4}}, {0, 0, 0, 0})})},
+        {Wave("W")});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, file), 0);
     ASSERT_EQ(bank.AllInsts.at(0)->numSplits(), 5);
@@ -163,9 +155,9 @@ TEST(GigReader, Version2ControllerZonesDivideTheRange) {
 TEST(GigReader, Version3ZonesBeyondTheStatedCountAreSkipped) {
     const Bytes file =
         Gig(true,
-            {GigIns("I", 0, 0,
-                    {DimRegion(true, 0, 127, {{130, 2, 3}}, {0, 0, 0, 0},
-                               {{Limits(40)}, {Limits(90)}, {Limits(127)}, {Limits(0)}})})},
+            {InstrumentList("I", 0, 0,
+                            {DimRegion(true, 0, 127, {{130, 2, 3}}, {0, 0, 0, 0},
+                                       {{Limits(40)}, {Limits(90)}, {Limits(127)}, {Limits(0)}})})},
             {Wave("W")});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, file), 0);
@@ -178,9 +170,9 @@ TEST(GigReader, Version3ZonesBeyondTheStatedCountAreSkipped) {
 TEST(GigReader, StereoChannelDimensionHalvesTheSplits) {
     const std::pair<int, uint32_t> pan = {27, 20u << 8};
     const Bytes file = Gig(true,
-                           {GigIns("I", 0, 0,
-                                   {DimRegion(true, 0, 127, {{128, 1, 2}}, {0, 0},
-                                              {{pan, Limits(63)}, {pan, Limits(127)}})})},
+                           {InstrumentList("I", 0, 0,
+                                           {DimRegion(true, 0, 127, {{128, 1, 2}}, {0, 0},
+                                                      {{pan, Limits(63)}, {pan, Limits(127)}})})},
                            {Wave("St", 2, 16)});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, file), 0);
@@ -195,8 +187,8 @@ TEST(GigReader, StereoChannelDimensionHalvesTheSplits) {
 TEST(GigReader, KeyboardDimensionTakesTheDimensionKeyRange) {
     const Bytes file =
         Gig(true,
-            {GigIns("I", 0, 0, {DimRegion(true, 40, 100, {{133, 2, 4}}, {0, 0, 0, 0})},
-                    {List("lart", {Ewg3(24, 27)})})},
+            {InstrumentList("I", 0, 0, {DimRegion(true, 40, 100, {{133, 2, 4}}, {0, 0, 0, 0})},
+                            {List("lart", {Ewg3(24, 27)})})},
             {Wave("W")});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, file), 0);
@@ -212,10 +204,11 @@ TEST(GigReader, KeyboardDimensionTakesTheDimensionKeyRange) {
 }
 
 TEST(GigReader, RoundRobinAndAftertouchAreOfferedButNotUsed) {
-    const Bytes file = Gig(
-        true,
-        {GigIns("I", 0, 0, {DimRegion(true, 0, 127, {{134, 1, 2}, {131, 1, 2}}, {0, 0, 0, 0})})},
-        {Wave("W")});
+    const Bytes file =
+        Gig(true,
+            {InstrumentList("I", 0, 0,
+                            {DimRegion(true, 0, 127, {{134, 1, 2}, {131, 1, 2}}, {0, 0, 0, 0})})},
+            {Wave("W")});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, file), 0);
     EXPECT_EQ(bank.AllPresets[0]->hasGigaDims, gigflag::RoundRobin | gigflag::ChannelAftertouch);
@@ -250,9 +243,10 @@ TEST(GigReader, ArticulationGenerators) {
     for (const Row& row : rows) {
         TSf2Riff bank;
         ASSERT_EQ(
-            ReadGig(bank,
-                    Gig(true, {GigIns("I", 0, 0, {DimRegion(true, 0, 127, {}, {0}, {row.words})})},
-                        {Wave("W")})),
+            ReadGig(bank, Gig(true,
+                              {InstrumentList("I", 0, 0,
+                                              {DimRegion(true, 0, 127, {}, {0}, {row.words})})},
+                              {Wave("W")})),
             0)
             << row.name;
         const TGenSlot& g = Split(bank, 0, 1).Gens[row.gen];
@@ -267,9 +261,10 @@ TEST(GigReader, ArticulationGenerators) {
 TEST(GigReader, RegionWithoutWaveIsDropped) {
     const Bytes file =
         Gig(true,
-            {GigIns("I", 0, 0,
-                    {DimRegion(true, 0, 127, {{130, 1, 2}}, {0xFFFFFFFFu, 1},
-                               {{{7, 100u << 16}, Limits(63)}, {{7, 200u << 16}, Limits(127)}})})},
+            {InstrumentList(
+                "I", 0, 0,
+                {DimRegion(true, 0, 127, {{130, 1, 2}}, {0xFFFFFFFFu, 1},
+                           {{{7, 100u << 16}, Limits(63)}, {{7, 200u << 16}, Limits(127)}})})},
             {Wave("A"), Wave("B")});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, file), 0);
@@ -309,32 +304,34 @@ TEST(GigReader, DimensionRegionCountsAreBounded) {
     // Version 2 holds at most 5 dimension bits: a 6-bit region makes no dimension regions and
     // its instrument disappears.
     TSf2Riff v2;
-    ASSERT_EQ(ReadGig(v2, Gig(false,
-                              {GigIns("I", 0, 0,
-                                      {DimRegion(false, 0, 127, {{1, 3, 8}, {2, 3, 8}}, {0})})},
-                              {Wave("W")})),
-              0);
+    ASSERT_EQ(
+        ReadGig(v2, Gig(false,
+                        {InstrumentList("I", 0, 0,
+                                        {DimRegion(false, 0, 127, {{1, 3, 8}, {2, 3, 8}}, {0})})},
+                        {Wave("W")})),
+        0);
     EXPECT_TRUE(v2.AllPresets.empty());
     // A 3lnk chunk cut to four wave indexes gives four dimension regions, not eight.
     Bytes lnk = Lnk3({{1, 3, 8}}, {0, 0, 0, 0, 0, 0, 0, 0}, true);
     const uint32_t size = 4 + 64 + 16;
     lnk = RawChunk("3lnk", size, Bytes(lnk.begin() + 8, lnk.begin() + 8 + size));
     TSf2Riff v3;
-    ASSERT_EQ(ReadGig(v3, Gig(true,
-                              {GigIns("I", 0, 0,
-                                      {GigRegion(0, 127, lnk,
-                                                 {Ewl(Ewa3({}, true)), Ewl(Ewa3({}, true)),
-                                                  Ewl(Ewa3({}, true)), Ewl(Ewa3({}, true))})})},
-                              {Wave("W")})),
-              0);
+    ASSERT_EQ(
+        ReadGig(v3, Gig(true,
+                        {InstrumentList("I", 0, 0,
+                                        {GigRegion(0, 127, lnk,
+                                                   {Ewl(Ewa3({}, true)), Ewl(Ewa3({}, true)),
+                                                    Ewl(Ewa3({}, true)), Ewl(Ewa3({}, true))})})},
+                        {Wave("W")})),
+        0);
     EXPECT_EQ(v3.AllInsts.at(0)->numSplits(), 5);
 }
 
 TEST(GigReader, MoreThan128Instruments) {
     std::vector<Bytes> instruments;
     for (int i = 0; i < 130; ++i)
-        instruments.push_back(
-            GigIns("I" + std::to_string(i), 0, i % 128, {DimRegion(true, 0, 127, {}, {0})}));
+        instruments.push_back(InstrumentList("I" + std::to_string(i), 0, i % 128,
+                                             {DimRegion(true, 0, 127, {}, {0})}));
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, Gig(true, instruments, {Wave("W")})), 0);
     ASSERT_EQ(bank.AllPresets.size(), 130u);
@@ -345,9 +342,10 @@ TEST(GigReader, WaveWsmpServesRegionsWithoutTheirOwn) {
     auto noWsmpRegion = [] {
         return GigRegion(0, 127, Lnk3({}, {0}, true), {Ewl(Ewa3({}, true))});
     };
-    const Bytes file =
-        Gig(true, {GigIns("A", 0, 0, {noWsmpRegion()}), GigIns("B", 0, 1, {noWsmpRegion()})},
-            {Wave("W", 1, 16, {Wsmp(70, 0, 0, true, 2, 4)})});
+    const Bytes file = Gig(
+        true,
+        {InstrumentList("A", 0, 0, {noWsmpRegion()}), InstrumentList("B", 0, 1, {noWsmpRegion()})},
+        {Wave("W", 1, 16, {Wsmp(70, 0, 0, true, 2, 4)})});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, file), 0);
     for (size_t i = 0; i < 2; ++i) {
@@ -361,7 +359,8 @@ TEST(GigReader, WsmpInAnotherListIsLogged) {
     std::vector<std::string> log;
     SetLogCapture([&](const std::string& line) { log.push_back(line); });
     const Bytes file = Gig(
-        true, {GigIns("I", 0, 0, {DimRegion(true, 0, 127, {}, {0})}, {List("lart", {Wsmp(61)})})},
+        true,
+        {InstrumentList("I", 0, 0, {DimRegion(true, 0, 127, {}, {0})}, {List("lart", {Wsmp(61)})})},
         {Wave("W")});
     TSf2Riff bank;
     const int code = ReadGig(bank, file);

@@ -67,6 +67,15 @@ Bytes Insh(uint32_t regions, uint32_t bank, uint32_t program) {
     return Chunk("insh", d);
 }
 
+Bytes InstrumentList(const std::string& name, uint32_t bank, uint32_t program,
+                     const std::vector<Bytes>& regions, const std::vector<Bytes>& extra) {
+    std::vector<Bytes> chunks = {InfoList({{"INAM", name}}),
+                                 Insh(static_cast<uint32_t>(regions.size()), bank, program),
+                                 List("lrgn", regions)};
+    chunks.insert(chunks.end(), extra.begin(), extra.end());
+    return List("ins ", chunks);
+}
+
 Bytes Rgnh(uint8_t keyLo, uint8_t keyHi, uint8_t velLo, uint8_t velHi) {
     Bytes d;
     for (uint16_t v : {keyLo, keyHi, velLo, velHi})

@@ -26,6 +26,9 @@ Bytes WaveList(const std::string& name, uint16_t channels, uint16_t bits, const 
 Bytes InfoList(const std::vector<std::pair<std::string, std::string>>& texts);
 
 Bytes Insh(uint32_t regions, uint32_t bank, uint32_t program);
+// An "ins " list: name, header, the region lists in "lrgn", then the extra chunks.
+Bytes InstrumentList(const std::string& name, uint32_t bank, uint32_t program,
+                     const std::vector<Bytes>& regions, const std::vector<Bytes>& extra = {});
 Bytes Rgnh(uint8_t keyLo, uint8_t keyHi, uint8_t velLo = 0, uint8_t velHi = 127);
 Bytes Wlnk(uint32_t waveIndex);
 
