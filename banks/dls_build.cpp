@@ -138,9 +138,9 @@ int TDLSFile::PlayableBytes(const SAMPLE_t& s) {
 }
 
 int TDLSFile::CreateSHDR(TSf2RawData& raw) {
-    raw.RawShdr.assign(sample.size() + 1, sfSample{});
-    for (size_t i = 0; i < sample.size(); ++i) {
-        SAMPLE_t& s = sample[i];
+    raw.RawShdr.assign(samples.size() + 1, sfSample{});
+    for (size_t i = 0; i < samples.size(); ++i) {
+        SAMPLE_t& s = samples[i];
         sfSample& h = raw.RawShdr[i];
         Str30Copy(h.achSampleName, s.Name);
         h.dwSampleRate = s.rate;
@@ -171,7 +171,7 @@ int TDLSFile::CreateSHDR(TSf2RawData& raw) {
 }
 
 int TDLSFile::CreateIgensImods(TSf2RawData& raw) {
-    const size_t waves = sample.size();
+    const size_t waves = samples.size();
     std::vector<sfInstGenList>& gens = raw.RawIgen;
     instBag.assign(instruments.size(), 0);
     for (size_t i = 0; i < instruments.size(); ++i) {

@@ -13,20 +13,14 @@ namespace tv {
 namespace {
 
 constexpr uint32_t kInfoLimit = 65536; // an INFO text longer than this is cut
-constexpr uint32_t kNameLimit = 132;   // an instrument or wave INAM longer than this is cut
 
 } // namespace
 
 // Every "wave" list is the next wave of the pool, whatever order its chunks come in.
 void TDLSFile::OnList(uint32_t type) {
     if (error) return;
-    if (type == FourCC("wave") || type == FourCC("WAVE")) {
-        if (numSample + 1 >= kMaxWaves) {
-            error = -2; // more waves than a bank can hold
-            return;
-        }
-        ++numSample;
-        sample.emplace_back();
+    if (IsWaveList(type)) {
+        StartWave();
         return;
     }
     if (type != FourCC("ins ")) return;
@@ -65,11 +59,9 @@ void TDLSFile::OnChunk(uint32_t listType, uint32_t id, uint32_t size) {
     case FourCC("WAVE"):
         if (id == FourCC("fmt "))
             ReadFmt(size);
-        else if (id == FourCC("data") && numSample >= 0) {
-            SAMPLE_t& s = sample[numSample];
-            s.offset = fd.Position();
-            s.bytes = static_cast<uint32_t>(std::min<int64_t>(size, fd.Size() - s.offset));
-        } else if (id == FourCC("smpl"))
+        else if (id == FourCC("data"))
+            ReadData(size);
+        else if (id == FourCC("smpl"))
             ReadWaveSmpl(size);
         else if (id == FourCC("wsmp"))
             ReadWaveWsmp(size);
@@ -183,17 +175,6 @@ void TDLSFile::ReadArticulation(uint32_t size) {
     }
 }
 
-void TDLSFile::ReadFmt(uint32_t size) {
-    if (size > 18) {
-        error = -2;
-        return;
-    }
-    uint8_t b[18];
-    if (!ReadUpTo(b, sizeof b, size)) return;
-    if (numSample < 0) return;
-    sample[numSample].SetFormat(b);
-}
-
 void TDLSFile::ReadWaveSmpl(uint32_t size) {
     if (size > 60) {
         error = -2; // a second loop is more than the reader holds
@@ -203,8 +184,8 @@ void TDLSFile::ReadWaveSmpl(uint32_t size) {
     if (!ReadUpTo(copy.data(), copy.size(), size) || numSample < 0) return;
     if (LeU32(copy.data() + 16) > 127) copy[16] = 127, copy[17] = copy[18] = copy[19] = 0;
     if (size < 60) copy[28] = copy[29] = copy[30] = copy[31] = 0; // no complete loop
-    sample[numSample].smpl = copy;
-    sample[numSample].hasSmpl = true;
+    samples[numSample].smpl = copy;
+    samples[numSample].hasSmpl = true;
 }
 
 void TDLSFile::ReadWaveWsmp(uint32_t size) {
@@ -213,8 +194,8 @@ void TDLSFile::ReadWaveWsmp(uint32_t size) {
     const int16_t fine = std::clamp<int16_t>(static_cast<int16_t>(LeU16(w.data() + 6)), -127, 127);
     w[6] = static_cast<uint8_t>(fine & 0xFF);
     w[7] = static_cast<uint8_t>((static_cast<uint16_t>(fine) >> 8) & 0xFF);
-    sample[numSample].wsmp = w;
-    sample[numSample].hasWsmp = true;
+    samples[numSample].wsmp = w;
+    samples[numSample].hasWsmp = true;
     const auto linked = regionsOfWave.find(static_cast<uint32_t>(numSample));
     if (linked == regionsOfWave.end()) return;
     for (int32_t r : linked->second)
@@ -224,21 +205,12 @@ void TDLSFile::ReadWaveWsmp(uint32_t size) {
 
 void TDLSFile::ReadInfo(uint32_t id, uint32_t size) {
     const uint32_t owner = OuterList();
-    if (id == FourCC("INAM")) {
-        if (owner == FourCC("ins ") && instrnum >= 0)
-            instruments[instrnum].name = ReadText(size, kNameLimit).substr(0, 19);
-        else if (owner == FourCC("wave") && numSample >= 0)
-            sample[numSample].Name = ReadText(size, kNameLimit).substr(0, 19);
-        else if (owner == FourCC("DLS ")) {
-            std::string name = ReadText(size, 256);
-            if (!name.empty()) Sf2->INAM = name;
-        }
-        return;
-    }
-    std::string* target = BankInfoText(*Sf2, id);
-    if (!target) return;
-    std::string text = ReadText(size, kInfoLimit);
-    if (!text.empty()) *target = std::move(text);
+    std::string* name = nullptr;
+    if (owner == FourCC("ins ") && instrnum >= 0)
+        name = &instruments[instrnum].name;
+    else if (owner == FourCC("wave") && CurrentWave())
+        name = &CurrentWave()->Name;
+    ReadInfoChunk(id, size, name, kInfoLimit);
 }
 
 int TDLSFile::ReadFile(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw) {
@@ -268,8 +240,8 @@ int TDLSFile::ReadFile(TSf2Riff& bank, const std::string& fileName, TSf2RawData&
     bank.SampleFPos = 0;
     if (bank.justOpen) return 0;
     BuildPresets(bank, raw);
-    for (size_t i = 0; i < bank.AllSamples.size() && i < sample.size(); ++i)
-        bank.AllSamples[i]->SmplSize = static_cast<uint8_t>(PlayableBytes(sample[i]));
+    for (size_t i = 0; i < bank.AllSamples.size() && i < samples.size(); ++i)
+        bank.AllSamples[i]->SmplSize = static_cast<uint8_t>(PlayableBytes(samples[i]));
     return 0;
 }
 

@@ -31,7 +31,7 @@ void AddBlock(const TBlocks& blocks, std::vector<sfInstGenList>& gens);
 // volume envelope's sustain is so high that no generator is written.
 bool DlsSustainToCentibels(int amount, bool volumeEnvelope, int16_t& centibels);
 
-class TDLSFile : private TRiffWalker {
+class TDLSFile : private TWavePoolWalker {
 public:
     // Reads fileName into bank: INFO texts, PHDR and the records of raw; unless the bank is
     // opened only for its preset list, builds the presets (BuildPresets) and empties raw.
@@ -40,7 +40,6 @@ public:
     int ReadFile(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw);
 
     static constexpr int kMaxRegions = 65535;
-    static constexpr int kMaxWaves = 65535;
 
 private:
     struct intrument_t {
@@ -71,7 +70,6 @@ private:
     void ReadWlnk(uint32_t size);
     void ReadRegionWsmp(uint32_t size);
     void ReadArticulation(uint32_t size);
-    void ReadFmt(uint32_t size);
     void ReadWaveSmpl(uint32_t size);
     void ReadWaveWsmp(uint32_t size);
     void ReadInfo(uint32_t id, uint32_t size);
@@ -85,13 +83,10 @@ private:
     int CreateIgensImods(TSf2RawData& raw);
     void CreatePresets(TSf2RawData& raw);
 
-    TSf2Riff* Sf2 = nullptr;
     int32_t instrnum = -1;
     int32_t LayerNum = -1;
-    int32_t numSample = -1;
     std::vector<intrument_t> instruments;
     std::vector<REGION_t> region;
-    std::vector<SAMPLE_t> sample;
     // Regions by the wave they link to, for the waves' own "wsmp".
     std::unordered_map<uint32_t, std::vector<int32_t>> regionsOfWave;
     std::vector<int32_t> instBag; // first bag of each instrument

@@ -1,6 +1,6 @@
 #include "banks/dls_wave.h"
 
-#include "banks/riff_walk.h"
+#include <algorithm>
 
 namespace tv {
 
@@ -28,6 +28,47 @@ std::string* BankInfoText(TSf2Riff& bank, uint32_t id) {
     default:
         return nullptr;
     }
+}
+
+void TWavePoolWalker::StartWave() {
+    if (numSample + 1 >= kMaxWaves) {
+        error = -2;
+        return;
+    }
+    ++numSample;
+    samples.emplace_back();
+}
+
+void TWavePoolWalker::ReadFmt(uint32_t size) {
+    if (size > 18) {
+        error = -2;
+        return;
+    }
+    uint8_t b[18];
+    if (ReadUpTo(b, sizeof b, size) && CurrentWave()) CurrentWave()->SetFormat(b);
+}
+
+void TWavePoolWalker::ReadData(uint32_t size) {
+    SAMPLE_t* s = CurrentWave();
+    if (!s) return;
+    s->offset = fd.Position();
+    s->bytes = static_cast<uint32_t>(std::min<int64_t>(size, fd.Size() - s->offset));
+}
+
+void TWavePoolWalker::ReadInfoChunk(uint32_t id, uint32_t size, std::string* ownerName,
+                                    uint32_t textLimit) {
+    if (id == FourCC("INAM")) {
+        std::string name = ReadText(size, kNameLimit);
+        if (ownerName)
+            *ownerName = name.substr(0, 19);
+        else if (OuterList() == FourCC("DLS ") && !name.empty())
+            Sf2->INAM = std::move(name);
+        return;
+    }
+    std::string* target = BankInfoText(*Sf2, id);
+    if (!target) return;
+    std::string text = ReadText(size, textLimit);
+    if (!text.empty()) *target = std::move(text);
 }
 
 } // namespace tv

@@ -1,11 +1,13 @@
-// What the DLS and GigaSampler readers share besides the chunk walk: the entry they keep for
-// each wave of the pool, the "fmt " decoding, and the bank INFO texts their INFO chunks name.
+// What the DLS and GigaSampler readers share on top of the chunk walk: the wave pool with
+// the entry they keep per wave, and the INFO texts of the bank, its instruments and waves.
 #pragma once
+#include "banks/riff_walk.h"
 #include "banks/sf2_riff.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tv {
 
@@ -31,5 +33,34 @@ struct SAMPLE_t {
 
 // The bank text an INFO chunk id names (ICRD, IPRD, IENG, ICOP, ISFT, ICMT), or null.
 std::string* BankInfoText(TSf2Riff& bank, uint32_t id);
+
+// A chunk walk that collects the wave pool: every "wave" list is the next wave, whatever order
+// its chunks come in.
+class TWavePoolWalker : public TRiffWalker {
+public:
+    static constexpr int kMaxWaves = 65535;
+
+protected:
+    static bool IsWaveList(uint32_t type) {
+        return type == FourCC("wave") || type == FourCC("WAVE");
+    }
+    // A "wave" list begins; more waves than a bank can hold set error -2.
+    void StartWave();
+    // The current wave, or null before the first "wave" list.
+    SAMPLE_t* CurrentWave() { return numSample >= 0 ? &samples[numSample] : nullptr; }
+    // "fmt " (more than 18 bytes set error -2) and "data" of the current wave.
+    void ReadFmt(uint32_t size);
+    void ReadData(uint32_t size);
+    // An INFO chunk: INAM names ownerName (cut to 19 characters; null: the bank when the INFO
+    // list is the file's own), the other texts are the bank's when not empty.
+    void ReadInfoChunk(uint32_t id, uint32_t size, std::string* ownerName, uint32_t textLimit);
+
+    TSf2Riff* Sf2 = nullptr;
+    int32_t numSample = -1;
+    std::vector<SAMPLE_t> samples;
+
+private:
+    static constexpr uint32_t kNameLimit = 132; // a longer INAM is cut
+};
 
 } // namespace tv

@@ -15,7 +15,6 @@ namespace tv {
 
 namespace {
 
-constexpr uint32_t kNameLimit = 128;  // an instrument, wave or bank INAM longer is cut
 constexpr uint32_t kInfoLimit = 5001; // other INFO texts
 
 int16_t Clamp16(double v) {
@@ -37,13 +36,8 @@ int16_t LfoCents(uint32_t w) {
 // Every "wave" list is the next wave of the pool, whatever order its chunks come in.
 void TGIGAFile::OnList(uint32_t type) {
     if (error) return;
-    if (type == FourCC("wave") || type == FourCC("WAVE")) {
-        if (numSample + 1 >= kMaxWaves) {
-            error = -2; // more waves than a bank can hold
-            return;
-        }
-        ++numSample;
-        samples.emplace_back();
+    if (IsWaveList(type)) {
+        StartWave();
         return;
     }
     if (type != FourCC("ins ")) return;
@@ -95,11 +89,9 @@ void TGIGAFile::OnChunk(uint32_t listType, uint32_t id, uint32_t size) {
             ReadFmt(size);
         else if (numSample < 0)
             break;
-        else if (id == FourCC("data")) {
-            SAMPLE_t& s = samples[numSample];
-            s.offset = fd.Position();
-            s.bytes = static_cast<uint32_t>(std::min<int64_t>(size, fd.Size() - s.offset));
-        } else if (id == FourCC("smpl") && size >= 36) {
+        else if (id == FourCC("data"))
+            ReadData(size);
+        else if (id == FourCC("smpl") && size >= 36) {
             SAMPLE_t& s = samples[numSample];
             if (!ReadUpTo(s.smpl.data(), s.smpl.size(), size)) return;
             if (size < 60) s.smpl[28] = s.smpl[29] = s.smpl[30] = s.smpl[31] = 0;
@@ -309,33 +301,14 @@ void TGIGAFile::Read3ewa(uint32_t size) {
          limits[4], limits[5], limits[6], limits[7]);
 }
 
-void TGIGAFile::ReadFmt(uint32_t size) {
-    if (size > 18) {
-        error = -2;
-        return;
-    }
-    uint8_t b[18];
-    if (!ReadUpTo(b, sizeof b, size)) return;
-    if (numSample < 0) return;
-    samples[numSample].SetFormat(b);
-}
-
 void TGIGAFile::ReadInfo(uint32_t id, uint32_t size) {
     const uint32_t owner = OuterList();
-    if (id == FourCC("INAM")) {
-        std::string name = ReadText(size, kNameLimit);
-        if (owner == FourCC("ins ") && Current())
-            Current()->name = name.substr(0, 19);
-        else if ((owner == FourCC("wave") || owner == FourCC("WAVE")) && numSample >= 0)
-            samples[numSample].Name = name.substr(0, 19);
-        else if (owner == FourCC("DLS ") && !name.empty())
-            Sf2->INAM = name;
-        return;
-    }
-    std::string* target = BankInfoText(*Sf2, id);
-    if (!target) return;
-    std::string text = ReadText(size, kInfoLimit);
-    if (!text.empty()) *target = std::move(text);
+    std::string* name = nullptr;
+    if (owner == FourCC("ins ") && Current())
+        name = &Current()->name;
+    else if (IsWaveList(owner) && CurrentWave())
+        name = &CurrentWave()->Name;
+    ReadInfoChunk(id, size, name, kInfoLimit);
 }
 
 int TGIGAFile::ReadFile(TSf2Riff& bank, const std::string& fileName) {

@@ -15,7 +15,7 @@
 
 namespace tv {
 
-class TGIGAFile : private TRiffWalker {
+class TGIGAFile : private TWavePoolWalker {
 public:
     // Reads fileName into bank's presets, instruments and samples; sets FileType 4 and
     // SampleFPos 0 on success. Returns 0, -1 (no file stream, or the walk failed
@@ -23,7 +23,6 @@ public:
     // file, no "RIFF").
     int ReadFile(TSf2Riff& bank, const std::string& fileName);
 
-    static constexpr int kMaxWaves = 65535;
     static constexpr int kMaxInstruments = 65535;
 
 private:
@@ -44,7 +43,6 @@ private:
     void Read3lnk(uint32_t size);
     void ReadWsmp(uint32_t listType, uint32_t size);
     void Read3ewa(uint32_t size);
-    void ReadFmt(uint32_t size);
     void ReadInfo(uint32_t id, uint32_t size);
     intrument_t* Current() { return instrnum >= 0 ? &instruments[instrnum] : nullptr; }
     // The dimension region the current "3ewl" list describes, or null.
@@ -54,11 +52,8 @@ private:
     void CreateInstruments();
     void AddSplit(RInstData& inst, const TREGION& r, bool stereoSlot);
 
-    TSf2Riff* Sf2 = nullptr;
     int32_t instrnum = -1;
-    int32_t numSample = -1;
     std::vector<intrument_t> instruments;
-    std::vector<SAMPLE_t> samples;
     TREGION BaseRegion;
     size_t RegionNum = 0; // the dimension region the next "3ewl" describes
     size_t RegionEnd = 0; // end of the current region's dimension regions
