@@ -75,16 +75,13 @@ void TDLSFile::OnChunk(uint32_t listType, uint32_t id, uint32_t size) {
 }
 
 void TDLSFile::ReadInsh(uint32_t size) {
-    if (size != 12) {
-        error = -2;
-        return;
+    TInstHeader h;
+    if (!ReadInstHeader(size, h)) return;
+    if (intrument_t* inst = instrnum >= 0 ? &instruments[instrnum] : nullptr) {
+        inst->bankLo = h.bankLo;
+        inst->bankHi = h.bankHi;
+        inst->progrm = h.progrm;
     }
-    uint8_t b[12];
-    if (!Read(b, 12) || instrnum < 0) return;
-    intrument_t& inst = instruments[instrnum];
-    inst.bankLo = LeU16(b + 4);
-    inst.bankHi = LeU16(b + 6);
-    inst.progrm = static_cast<uint16_t>(LeU32(b + 8));
 }
 
 void TDLSFile::ReadRgnh(uint32_t size) {

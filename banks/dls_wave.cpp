@@ -55,6 +55,19 @@ void TWavePoolWalker::ReadData(uint32_t size) {
     s->bytes = static_cast<uint32_t>(std::min<int64_t>(size, fd.Size() - s->offset));
 }
 
+bool TWavePoolWalker::ReadInstHeader(uint32_t size, TInstHeader& header) {
+    if (size != 12) {
+        error = -2;
+        return false;
+    }
+    uint8_t b[12];
+    if (!Read(b, 12)) return false;
+    header.bankLo = LeU16(b + 4);
+    header.bankHi = LeU16(b + 6);
+    header.progrm = static_cast<uint16_t>(LeU32(b + 8));
+    return true;
+}
+
 void TWavePoolWalker::ReadInfoChunk(uint32_t id, uint32_t size, std::string* ownerName,
                                     uint32_t textLimit) {
     if (id == FourCC("INAM")) {

@@ -51,6 +51,11 @@ protected:
     // "fmt " (more than 18 bytes set error -2) and "data" of the current wave.
     void ReadFmt(uint32_t size);
     void ReadData(uint32_t size);
+    // The bank and program of an "insh" chunk (any size but 12 sets error -2).
+    struct TInstHeader {
+        uint16_t bankLo = 0, bankHi = 0, progrm = 0;
+    };
+    bool ReadInstHeader(uint32_t size, TInstHeader& header);
     // An INFO chunk: INAM names ownerName (cut to 19 characters; null: the bank when the INFO
     // list is the file's own), the other texts are the bank's when not empty.
     void ReadInfoChunk(uint32_t id, uint32_t size, std::string* ownerName, uint32_t textLimit);

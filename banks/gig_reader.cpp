@@ -110,16 +110,13 @@ void TGIGAFile::OnChunk(uint32_t listType, uint32_t id, uint32_t size) {
 }
 
 void TGIGAFile::ReadInsh(uint32_t size) {
-    if (size != 12) {
-        error = -2;
-        return;
+    TInstHeader h;
+    if (!ReadInstHeader(size, h)) return;
+    if (intrument_t* inst = Current()) {
+        inst->bankLo = h.bankLo;
+        inst->bankHi = h.bankHi;
+        inst->progrm = h.progrm;
     }
-    uint8_t b[12];
-    if (!Read(b, 12) || !Current()) return;
-    intrument_t& inst = *Current();
-    inst.bankLo = LeU16(b + 4);
-    inst.bankHi = LeU16(b + 6);
-    inst.progrm = static_cast<uint16_t>(LeU32(b + 8));
 }
 
 void TGIGAFile::Read3ewg(uint32_t size) {
