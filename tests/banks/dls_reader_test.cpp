@@ -300,6 +300,22 @@ TEST(DlsReader, TablesGrowAndBadWaveIndexesGiveNoSplit) {
     EXPECT_EQ(Gen(bank, 1, 1, gen::keyRange).Amount, MakeRange(61, 127));
 }
 
+TEST(DlsReader, MoreRegionsOrWavesThanABankHoldsAreRefused) {
+    std::vector<Bytes> waves(65536, List("wave", {}));
+    TSf2Riff wavesBank;
+    EXPECT_EQ(ReadDls(wavesBank, Dls({}, waves)), -2);
+    waves.pop_back();
+    TSf2Riff fullBank;
+    EXPECT_EQ(ReadDls(fullBank, Dls({}, waves)), 0);
+    EXPECT_EQ(fullBank.AllSamples.size(), 65535u);
+
+    const Bytes region = List("rgn ", {Rgnh(0, 127)});
+    TSf2Riff regionsBank;
+    EXPECT_EQ(ReadDls(regionsBank,
+                      Dls({InstrumentList("I", 0, 0, std::vector<Bytes>(65536, region))}, {})),
+              -2);
+}
+
 TEST(DlsReader, WaveFormats) {
     const Bytes file =
         Dls({}, {WaveList("s16", 1, 16, Bytes(40, 0)), WaveList("s8", 1, 8, Bytes(40, 0)),

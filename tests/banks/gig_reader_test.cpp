@@ -258,14 +258,14 @@ TEST(GigReader, ArticulationGenerators) {
     }
 }
 
-TEST(GigReader, RegionWithoutWaveIsDropped) {
-    const Bytes file =
-        Gig(true,
-            {InstrumentList(
-                "I", 0, 0,
-                {DimRegion(true, 0, 127, {{130, 1, 2}}, {0xFFFFFFFFu, 1},
-                           {{{7, 100u << 16}, Limits(63)}, {{7, 200u << 16}, Limits(127)}})})},
-            {Wave("A"), Wave("B")});
+TEST(GigReader, RegionsWithoutAWaveAreDropped) {
+    const Bytes file = Gig(
+        true,
+        {InstrumentList("I", 0, 0,
+                        {DimRegion(true, 0, 127, {{130, 1, 2}}, {0xFFFFFFFFu, 1},
+                                   {{{7, 100u << 16}, Limits(63)}, {{7, 200u << 16}, Limits(127)}}),
+                         DimRegion(true, 0, 127, {}, {9})})}, // a wave the pool lacks: no split
+        {Wave("A"), Wave("B")});
     TSf2Riff bank;
     ASSERT_EQ(ReadGig(bank, file), 0);
     ASSERT_EQ(bank.AllInsts.at(0)->numSplits(), 2);
