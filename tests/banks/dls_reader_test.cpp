@@ -144,6 +144,8 @@ TEST(DlsReader, RangeGeneratorsOnlyForPartialRanges) {
     ASSERT_EQ(ReadDls(bank, file), 0);
     EXPECT_FALSE(Gen(bank, 0, 1, gen::keyRange).Set);
     EXPECT_FALSE(Gen(bank, 0, 1, gen::velRange).Set);
+    // Neither the region nor its wave has a "wsmp": the wave's root key stands.
+    EXPECT_FALSE(Gen(bank, 0, 1, gen::overridingRootKey).Set);
     EXPECT_EQ(Gen(bank, 0, 2, gen::keyRange).Amount, MakeRange(10, 20));
     EXPECT_EQ(Gen(bank, 0, 2, gen::velRange).Amount, MakeRange(5, 100));
 }
