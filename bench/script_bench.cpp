@@ -1,7 +1,9 @@
-// Interpreter speed: statements per second of a tight integer loop, and of calls.
+// Interpreter speed: statements per second of a tight integer loop, of calls, and of a host
+// record iterating events with the statement hook installed.
 #include <benchmark/benchmark.h>
 
 #include "options/script/engine.h"
+#include "options/script/statement_hook.h"
 
 namespace {
 
@@ -34,5 +36,46 @@ void BM_ScriptCalls(benchmark::State& state) {
         if (auto error = engine.run("Main")) state.SkipWithError(error->message.c_str());
 }
 BENCHMARK(BM_ScriptCalls)->Unit(benchmark::kMillisecond);
+
+// An event iterator over 1,000,000 events: GetNextEvent, one property read and one write per
+// event, with the hook that processes pending events every 10 ms called after each statement.
+struct Iterator {
+    int index = 0;
+    int count = 0;
+    int velocity = 0;
+};
+
+void BM_ScriptRecordIteration(benchmark::State& state) {
+    using namespace tv::script;
+    Engine engine;
+    engine.registerRecordType(RecordBuilder<Iterator>("RMidiData")
+                                  .onCreate([](Iterator& it) { it.count = 1000000; })
+                                  .method("GetNextEvent", 0, 0,
+                                          [](Iterator& it, std::span<const Value>) -> HostResult {
+                                              return Value(++it.index < it.count);
+                                          })
+                                  .property(
+                                      "Velocity",
+                                      [](Iterator& it) -> HostResult { return Value(it.velocity); },
+                                      [](Iterator& it, const Value& v) -> HostResult {
+                                          it.velocity = v.toInteger();
+                                          return HostResult();
+                                      })
+                                  .build());
+    int processed = 0;
+    StatementHook hook([&] { ++processed; });
+    hook.install(engine);
+    compileOrSkip(state, engine,
+                  "unit B; interface procedure Main; implementation\n"
+                  "procedure Main;\nvar md: RMidiData; v: Integer;\n"
+                  "begin\n  repeat\n    v := md.Velocity;\n    md.Velocity := v + 1;\n"
+                  "  until not md.GetNextEvent;\nend;\nend.");
+    for (auto _ : state)
+        if (auto error = engine.run("Main")) state.SkipWithError(error->message.c_str());
+    state.counters["events/s"] =
+        benchmark::Counter(1000000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(processed);
+}
+BENCHMARK(BM_ScriptRecordIteration)->Unit(benchmark::kMillisecond);
 
 } // namespace

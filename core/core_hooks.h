@@ -9,6 +9,7 @@
 namespace tv {
 
 class TSf2Riff;
+struct TMarker;
 struct RPresetData;
 
 // What the MIDI save dialog gives back: the chosen file and the format to write (0 or 1).
@@ -75,6 +76,11 @@ struct CoreHooks {
         localtime_r(&t, &tm);
         return tm;
     };
+    // A marker was added to Markers: the piano roll's and the Synth Rack's marker lists.
+    std::function<void(const TMarker& marker)> MarkerAdded = [](const TMarker&) {};
+    // The lyrics window: empty it, and rebuild it from the lyric pool.
+    std::function<void()> ClearLyrics = [] {};
+    std::function<void()> CreateLyrics = [] {};
 };
 
 CoreHooks& Hooks();

@@ -11,6 +11,10 @@ struct CoreOptions {
     bool OldStyleDialogs = false;   // the older style of file dialogs
     bool IsPercussionTrack = false; // browser "Treat a single track as a percussion track"
     double InitialSilence = 0;      // silence before the song, in beats (other options)
+    bool SaveMidiInArrFile = false; // setup "Save MIDI data in Arrangement file"
+    bool AskSaveArrOnExit = false;  // setup "Always ask to save changed Arrangement files ..."
+    // [Pianoroll] "Sort markers" ("Sort markers automatically")
+    bool SortMarkersAutomatically = true;
 };
 
 CoreOptions& Options();

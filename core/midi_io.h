@@ -10,6 +10,9 @@
 
 namespace tv {
 
+class MemIniFile;
+class ByteSource;
+
 // One entry of a text pool: the text and the event that owns it (valid until that track's
 // Data is resized).
 struct TPoolText {
@@ -38,8 +41,14 @@ public:
 
     // Standard MIDI File reading and writing.
     bool ReadFile(const std::string& fileName, bool skipWarnings);
+    // ReadFile on bytes from any source (tests, fuzzing); fileName only names the song.
+    bool ReadFrom(ByteSource& source, const std::string& fileName, bool skipWarnings);
     bool SaveFile(std::string& nFileName, bool saveAs, bool mustSave, bool doSaveBackup);
     void BuildLyrics(int textCount, int lyricCount);
+    // The MIDI tracks as packed event records inside an arrangement, and back; the read
+    // expects a freshly created song object.
+    void SaveMidiInArr(MemIniFile& arrangement);
+    bool ReadMidiFromArr(const MemIniFile& arrangement);
 
     // Analysis.
     void AnalyzeTracks(int track, bool doInit);
@@ -88,5 +97,9 @@ public:
     TKeySignature KeySignature;
     uint8_t LowNote = 255, HighNote = 0;
 };
+
+// The file browser's one-line description of a MIDI file, from its header only.
+std::string GetFileInfo(const std::string& fileName);
+std::string GetFileInfo(ByteSource& source);
 
 } // namespace tv

@@ -8,6 +8,7 @@
 
 namespace tv {
 
+// True for a regular file (not a folder, device or pipe).
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Last-write time in days since 1899-12-30, local time, with the fraction of the day; 0 when

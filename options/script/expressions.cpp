@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "options/script/host_adapter.h"
+#include "options/script/record_types.h"
+
 namespace tv::script {
 
 namespace {
@@ -170,9 +173,18 @@ CallExpr::CallExpr(int line, std::string name, Routine* r, std::vector<ExprPtr> 
 }
 
 Value CallExpr::eval(Context& ctx) const {
+    if (!routine) [[unlikely]] {
+        std::vector<Value> values;
+        values.reserve(args.size());
+        for (const auto& a : args)
+            values.push_back(a->eval(ctx));
+        return askHost(*hosts, name_, values);
+    }
     int line = ctx.line;
+    const std::string* unit = ctx.unit;
     Value result = invokeRoutine(ctx, *routine, args);
     ctx.line = line;
+    ctx.unit = unit;
     return result;
 }
 
@@ -186,7 +198,15 @@ Value HostCallExpr::eval(Context& ctx) const {
     values.reserve(args_.size());
     for (const auto& a : args_)
         values.push_back(a->eval(ctx));
-    HostResult r = host_->function(values);
+    HostResult r;
+    if (host_->refArgs) {
+        r = callHost([&] { return host_->mutating(values); });
+        if (!r.failed)
+            for (size_t i = 0; i < values.size() && i < 32; ++i)
+                if (host_->refArgs >> i & 1u) args_[i]->assign(ctx, std::move(values[i]));
+    } else {
+        r = callHost([&] { return host_->function(values); });
+    }
     if (r.failed) throw ScriptFault(r.error);
     return std::move(r.value);
 }
@@ -239,8 +259,23 @@ Value invokeRoutine(Context& ctx, const Routine& r, std::span<const ExprPtr> arg
         }
     } restore{ctx, ctx.frame};
     ctx.frame = Frame{slots, refs};
+    ctx.unit = r.unit;
     ++ctx.depth;
-    r.body->exec(ctx);
+    if (r.records.empty()) {
+        r.body->exec(ctx);
+    } else {
+        // Local records live from routine entry to its exit, however it is left.
+        size_t made = 0;
+        try {
+            for (; made < r.records.size(); ++made)
+                slots[r.records[made].first] = createRecord(*r.records[made].second);
+            r.body->exec(ctx);
+        } catch (...) {
+            disposeRecords(slots, std::span(r.records).first(made), true);
+            throw;
+        }
+        disposeRecords(slots, r.records, false);
+    }
     return r.isFunction ? std::move(slots[0]) : Value();
 }
 

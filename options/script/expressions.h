@@ -21,8 +21,9 @@ private:
 class VariableExpr : public Expr {
 public:
     enum class Where : uint8_t { Local, Global, Ref };
-    VariableExpr(int line, Where where, int index, ValueType type)
-        : Expr(line), where_(where), index_(index), type_(type) {}
+    VariableExpr(int line, Where where, int index, ValueType type,
+                 const RecordType* record = nullptr)
+        : Expr(line), where_(where), index_(index), type_(type), record_(record) {}
     Value eval(Context& ctx) const override { return *address(ctx); }
     bool assignable() const override { return true; }
     void assign(Context& ctx, Value v) const override {
@@ -39,11 +40,13 @@ public:
         }
     }
     ValueType declaredType() const override { return type_; }
+    const RecordType* record() const { return record_; }
 
 private:
     Where where_;
     int index_;
     ValueType type_;
+    const RecordType* record_;
 };
 
 // a[i] on a variant array (0-based) or s[i] on a string (1-based, one character).
@@ -102,13 +105,17 @@ private:
     std::vector<ExprPtr> items_;
 };
 
-// Call of a routine of the unit; the routine is bound once the whole unit is read.
+struct HostTable;
+
+// Call of a routine of the unit; the routine is bound once the whole unit is read. A name the
+// unit does not declare is left to the host's unknown-identifier handler (hosts set).
 class CallExpr : public Expr {
 public:
     CallExpr(int line, std::string name, Routine* routine, std::vector<ExprPtr> args);
     Value eval(Context& ctx) const override;
     const std::string& name() const { return name_; }
     Routine* routine = nullptr;
+    const HostTable* hosts = nullptr;
     std::vector<ExprPtr> args;
     bool valueUsed = false;
 

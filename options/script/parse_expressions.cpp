@@ -1,4 +1,5 @@
 #include "options/script/parser_impl.h"
+#include "options/script/record_types.h"
 
 namespace tv::script::compiler {
 
@@ -150,7 +151,8 @@ ExprPtr Parser::parseDesignator(bool statementStart) {
             e = std::make_unique<ConstExpr>(line, s->value);
             break;
         case Symbol::What::Variable:
-            e = std::make_unique<VariableExpr>(line, s->where, s->index, s->type);
+            e = std::make_unique<VariableExpr>(line, s->where, s->index, s->type, s->record);
+            if (s->record && at(Tok::Dot)) e = parseRecordMember(std::move(e), *s->record);
             break;
         case Symbol::What::Routine:
             if (s->routine == current_ && current_->isFunction && statementStart &&
@@ -171,6 +173,11 @@ ExprPtr Parser::parseDesignator(bool statementStart) {
         int n = static_cast<int>(args.size());
         if (n < host.minArgs || (host.maxArgs >= 0 && n > host.maxArgs))
             fail("Wrong number of arguments for '" + name + "'", line);
+        for (int i = 0; i < n && i < 32; ++i)
+            if ((host.refArgs >> i & 1u) &&
+                (!args[static_cast<size_t>(i)]->assignable() ||
+                 args[static_cast<size_t>(i)]->declaredType() == ValueType::Record))
+                fail("Variable required", args[static_cast<size_t>(i)]->line());
         e = checked(std::make_unique<HostCallExpr>(line, &host, std::move(args)));
     } else if (key == "true" || key == "false") {
         e = std::make_unique<ConstExpr>(line, Value(key == "true"));
@@ -198,6 +205,25 @@ ExprPtr Parser::routineCall(int line, const std::string& name, Routine* r) {
     auto call = std::make_unique<CallExpr>(line, name, r, parseArguments());
     calls_.push_back(call.get());
     return checked(std::move(call));
+}
+
+ExprPtr Parser::parseRecordMember(ExprPtr base, const RecordType& type) {
+    expect(Tok::Dot);
+    int line = tok().line;
+    std::string name = identifier();
+    std::string key = lowerCase(name);
+    if (auto m = type.methods.find(key); m != type.methods.end()) {
+        std::vector<ExprPtr> args = parseArguments();
+        int n = static_cast<int>(args.size());
+        const RecordMethod& method = m->second;
+        if (n < method.minArgs || (method.maxArgs >= 0 && n > method.maxArgs))
+            fail("Wrong number of arguments for '" + name + "'", line);
+        return checked(
+            std::make_unique<RecordMethodExpr>(line, std::move(base), &method, std::move(args)));
+    }
+    if (auto p = type.properties.find(key); p != type.properties.end())
+        return checked(std::make_unique<RecordPropertyExpr>(line, std::move(base), &p->second));
+    fail("Unknown identifier '" + name + "' of " + type.name, line);
 }
 
 ExprPtr Parser::parseSelectors(ExprPtr e) {

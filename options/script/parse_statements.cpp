@@ -1,4 +1,5 @@
 #include "options/script/parser_impl.h"
+#include "options/script/record_types.h"
 
 namespace tv::script::compiler {
 
@@ -131,7 +132,7 @@ StmtPtr Parser::parseFor() {
     if (s->what != Symbol::What::Variable ||
         (s->type != ValueType::Integer && s->type != ValueType::Variant))
         fail("Illegal counter variable '" + name + "'", varLine);
-    auto var = std::make_unique<VariableExpr>(varLine, s->where, s->index, s->type);
+    auto var = std::make_unique<VariableExpr>(varLine, s->where, s->index, s->type, s->record);
     expect(Tok::Assign);
     ExprPtr from = parseExpression();
     bool down = false;
@@ -234,12 +235,15 @@ StmtPtr Parser::parseSimpleStatement() {
     }
     ExprPtr target = parseDesignator(true);
     if (accept(Tok::Assign)) {
-        if (!target->assignable()) fail("Left side cannot be assigned to", line);
+        if (!target->assignable() || target->declaredType() == ValueType::Record)
+            fail("Left side cannot be assigned to", line);
         ExprPtr value = parseExpression();
         return std::make_unique<AssignStmt>(line, std::move(target), std::move(value));
     }
-    auto* call = dynamic_cast<CallExpr*>(target.get());
-    if (!call && !dynamic_cast<HostCallExpr*>(target.get()))
+    // Record methods and properties may act, so they stand as statements too.
+    Expr* e = target.get();
+    if (!dynamic_cast<CallExpr*>(e) && !dynamic_cast<HostCallExpr*>(e) &&
+        !dynamic_cast<RecordMethodExpr*>(e) && !dynamic_cast<RecordPropertyExpr*>(e))
         fail("Statement expected but expression found", line);
     return std::make_unique<CallStmt>(line, std::move(target));
 }

@@ -1,24 +1,46 @@
-#include "options/script/parser_impl.h"
+#include "options/script/unit_loader.h"
 
 namespace tv::script::compiler {
 
+Exports Parser::run() {
+    parseUnit();
+    bindCalls();
+    for (Routine* r : ownRoutines_)
+        if (!r->body) fail("Unsatisfied forward declaration: '" + r->name + "'", r->line);
+    loader_.leave();
+    program_.units.push_back(std::move(unit_));
+    return std::move(exports_);
+}
+
 void Parser::parseUnit() {
     expect(Tok::Unit);
-    program_->unitName = identifier();
+    int line = tok().line;
+    unit_->name = identifier();
+    loader_.enter(unit_->name);
+    if (hosts_.formFile) {
+        std::optional<std::string> form;
+        try {
+            form = callHost([&] { return hosts_.formFile(unit_->name); });
+        } catch (const ScriptFault& f) {
+            fail(f.what(), line);
+        }
+        if (form) fail("Forms are not supported", line);
+    }
     expect(Tok::Semicolon);
     expect(Tok::Interface);
     parseUses();
     parseDeclarations(true);
+    exports_ = globals_;
     expect(Tok::Implementation);
     parseUses();
     parseDeclarations(false);
     if (accept(Tok::Initialization)) {
-        program_->initialization = parseUnitBlock("initialization", {Tok::Finalization});
-        if (accept(Tok::Finalization)) program_->finalization = parseUnitBlock("finalization", {});
+        unit_->initialization = parseUnitBlock("initialization", {Tok::Finalization});
+        if (accept(Tok::Finalization)) unit_->finalization = parseUnitBlock("finalization", {});
     } else if (accept(Tok::Begin)) {
-        program_->initialization = parseUnitBlock("initialization", {});
+        unit_->initialization = parseUnitBlock("initialization", {});
     } else if (accept(Tok::Finalization)) {
-        program_->finalization = parseUnitBlock("finalization", {});
+        unit_->finalization = parseUnitBlock("finalization", {});
     }
     expect(Tok::End_);
     expect(Tok::Dot);
@@ -47,9 +69,13 @@ void Parser::parseDeclarations(bool interfacePart) {
 void Parser::parseUses() {
     if (!accept(Tok::Uses)) return;
     do {
-        identifier();
+        int line = tok().line;
+        std::string name = identifier();
         while (accept(Tok::Dot))
-            identifier();
+            name += "." + identifier();
+        if (const Exports* exports = loader_.use(name, line, unit_->name))
+            for (const auto& [key, symbol] : *exports)
+                imports_.insert_or_assign(key, symbol);
     } while (accept(Tok::Comma));
     expect(Tok::Semicolon);
 }
@@ -59,6 +85,7 @@ std::unique_ptr<Routine> Parser::parseUnitBlock(const char* name,
     auto r = std::make_unique<Routine>();
     r->name = name;
     r->line = tok().line;
+    r->unit = &unit_->name;
     enterRoutine(r.get());
     std::vector<Tok> ends(stops);
     ends.push_back(Tok::End_);
@@ -94,9 +121,10 @@ void Parser::parseVarSection() {
             names.emplace_back(identifier(), line);
         } while (accept(Tok::Comma));
         expect(Tok::Colon);
-        ValueType type = parseType();
+        const RecordType* record = nullptr;
+        ValueType type = parseType(&record);
         std::optional<Value> init;
-        if (!current_ && accept(Tok::Equal)) {
+        if (!current_ && !record && accept(Tok::Equal)) {
             if (names.size() != 1) fail("Only one variable can be initialized", names[0].second);
             init = convertChecked(type, constantValue(parseExpression()), names[0].second);
         }
@@ -105,14 +133,17 @@ void Parser::parseVarSection() {
             Symbol s;
             s.what = Symbol::What::Variable;
             s.type = type;
+            s.record = record;
             if (current_) {
                 s.where = VariableExpr::Where::Local;
                 s.index = static_cast<int>(current_->slotTypes.size());
                 current_->slotTypes.push_back(type);
+                if (record) current_->records.emplace_back(s.index, record);
             } else {
                 s.where = VariableExpr::Where::Global;
-                s.index = static_cast<int>(program_->globalInit.size());
-                program_->globalInit.push_back(init ? *init : zeroOf(type));
+                s.index = static_cast<int>(program_.globalInit.size());
+                program_.globalInit.push_back(init ? *init : zeroOf(type));
+                if (record) program_.globalRecords.emplace_back(s.index, record);
             }
             declare(scope(), name, std::move(s), line);
         }
@@ -156,9 +187,10 @@ Heading Parser::parseHeading() {
                     names.push_back(identifier());
                 } while (accept(Tok::Comma));
                 ValueType type = ValueType::Variant;
-                if (accept(Tok::Colon)) type = parseType();
+                const RecordType* record = nullptr;
+                if (accept(Tok::Colon)) type = parseType(&record);
                 for (auto& n : names)
-                    h.params.push_back(Param{n, type, byRef, 0});
+                    h.params.push_back(Param{n, type, byRef, 0, record});
             } while (accept(Tok::Semicolon));
         }
         expect(Tok::RParen);
@@ -176,6 +208,7 @@ Routine* Parser::declareRoutine(const Heading& h) {
     r->line = h.line;
     r->isFunction = h.isFunction;
     r->resultType = h.resultType;
+    r->unit = &unit_->name;
     r->slotTypes = {h.isFunction ? h.resultType : ValueType::Variant};
     for (Param p : h.params) {
         if (p.byRef) {
@@ -190,9 +223,10 @@ Routine* Parser::declareRoutine(const Heading& h) {
     s.what = Symbol::What::Routine;
     s.routine = r.get();
     declare(globals_, h.name, std::move(s), h.line);
-    program_->byName[lowerCase(h.name)] = r.get();
-    program_->routines.push_back(std::move(r));
-    return program_->routines.back().get();
+    unit_->byName[lowerCase(h.name)] = r.get();
+    ownRoutines_.push_back(r.get());
+    program_.routines.push_back(std::move(r));
+    return program_.routines.back().get();
 }
 
 void Parser::parseRoutine() {
@@ -228,6 +262,7 @@ void Parser::parseRoutine() {
         s.where = p.byRef ? VariableExpr::Where::Ref : VariableExpr::Where::Local;
         s.index = p.index;
         s.type = p.type;
+        s.record = p.record;
         declare(locals_, p.name, std::move(s), h.line);
     }
     while (true) {
@@ -261,9 +296,14 @@ void Parser::leaveRoutine() {
 void Parser::bindCalls() {
     for (CallExpr* call : calls_) {
         if (!call->routine) {
-            auto it = program_->byName.find(lowerCase(call->name()));
-            if (it == program_->byName.end())
-                fail("Unknown identifier '" + call->name() + "'", call->line());
+            auto it = unit_->byName.find(lowerCase(call->name()));
+            if (it == unit_->byName.end()) {
+                // Left to the host at run time, when it answers unknown identifiers.
+                if (!hosts_.unknownIdentifier)
+                    fail("Unknown identifier '" + call->name() + "'", call->line());
+                call->hosts = &hosts_;
+                continue;
+            }
             call->routine = it->second;
         }
         const Routine& r = *call->routine;
@@ -272,29 +312,15 @@ void Parser::bindCalls() {
         if (call->valueUsed && !r.isFunction)
             fail("Procedure '" + call->name() + "' has no value", call->line());
         for (size_t i = 0; i < r.params.size(); ++i) {
-            if (!r.params[i].byRef) continue;
+            if (!r.params[i].byRef && !r.params[i].record) continue;
             const Expr& arg = *call->args[i];
-            if (!dynamic_cast<const VariableExpr*>(&arg))
+            auto* var = dynamic_cast<const VariableExpr*>(&arg);
+            if (!var)
                 fail("Variable required for var parameter '" + r.params[i].name + "'", arg.line());
-            if (arg.declaredType() != r.params[i].type)
+            if (arg.declaredType() != r.params[i].type || var->record() != r.params[i].record)
                 fail("Types of actual and formal var parameters must be identical", arg.line());
         }
     }
 }
 
 } // namespace tv::script::compiler
-
-namespace tv::script {
-
-std::variant<std::unique_ptr<Program>, CompileError> compileUnit(std::string_view source,
-                                                                 const HostTable& hosts) {
-    LexResult lexed = tokenize(source);
-    if (!lexed.error.empty()) return CompileError{lexed.error, lexed.errorLine};
-    try {
-        return compiler::Parser(std::move(lexed.tokens), hosts).run();
-    } catch (const compiler::CompileFail& f) {
-        return CompileError{f.message, f.line};
-    }
-}
-
-} // namespace tv::script

@@ -9,30 +9,33 @@
 #include <variant>
 #include <vector>
 
-#include "options/script/runtime.h"
+#include "options/script/host_adapter.h"
 
 namespace tv::script {
 
-// What the host offers to scripts, keyed by lower-case name.
-struct HostTable {
-    std::unordered_map<std::string, HostRoutine> routines;
-    std::unordered_map<std::string, Value> constants;
-};
-
-struct Program {
-    std::string unitName;
-    std::vector<Value> globalInit; // start value of each unit-level variable
-    std::vector<std::unique_ptr<Routine>> routines;
+struct UnitCode {
+    std::string name;
     std::unordered_map<std::string, Routine*> byName; // lower-case name
     std::unique_ptr<Routine> initialization, finalization;
 };
 
+// A main unit with the units it uses; all units share one table of unit-level variables.
+struct Program {
+    std::vector<std::unique_ptr<UnitCode>> units; // in initialization order, the main unit last
+    std::vector<Value> globalInit;                // start value of each unit-level variable
+    std::vector<std::pair<int, const RecordType*>> globalRecords; // record variables by slot
+    std::vector<std::unique_ptr<Routine>> routines;
+    const UnitCode& main() const { return *units.back(); }
+};
+
 struct CompileError {
     std::string message;
+    std::string unit; // empty while the unit's name is not yet read
     int line = 0;
 };
 
-std::variant<std::unique_ptr<Program>, CompileError> compileUnit(std::string_view source,
-                                                                 const HostTable& hosts);
+// Compiles the main unit and, through the host's unit-source handler, the units it uses.
+std::variant<std::unique_ptr<Program>, CompileError> compileProgram(std::string_view source,
+                                                                    const HostTable& hosts);
 
 } // namespace tv::script

@@ -18,6 +18,7 @@ constexpr int kMaxExprDepth = 1000; // height of one expression tree
 struct CompileFail {
     std::string message;
     int line;
+    std::string unit;
 };
 
 struct Symbol {
@@ -26,8 +27,11 @@ struct Symbol {
     VariableExpr::Where where = VariableExpr::Where::Local;
     int index = 0;
     ValueType type = ValueType::Variant;
+    const RecordType* record = nullptr; // type of a record variable
     Routine* routine = nullptr;
 };
+using Exports = std::unordered_map<std::string, Symbol>; // a unit's interface, lower-case names
+class UnitLoader;
 
 struct Heading {
     std::string name;
@@ -40,16 +44,17 @@ struct Heading {
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, const HostTable& hosts)
-        : toks_(std::move(tokens)), hosts_(hosts), program_(std::make_unique<Program>()) {}
-
-    std::unique_ptr<Program> run() {
-        parseUnit();
-        bindCalls();
-        for (const auto& r : program_->routines)
-            if (!r->body) fail("Unsatisfied forward declaration: '" + r->name + "'", r->line);
-        return std::move(program_);
+    // name: the unit's name as asked for in "uses" (empty for the main unit), for errors
+    // before the unit names itself.
+    Parser(std::vector<Token> tokens, const HostTable& hosts, Program& program, UnitLoader& loader,
+           std::string name)
+        : toks_(std::move(tokens)), hosts_(hosts), program_(program), loader_(loader),
+          unit_(std::make_unique<UnitCode>()) {
+        unit_->name = std::move(name);
     }
+
+    // Compiles the unit into the program (after the units it uses) and returns its interface.
+    Exports run();
 
 private:
     // ---- tokens ----
@@ -67,7 +72,7 @@ private:
         return true;
     }
     [[noreturn]] void fail(std::string message, int line) const {
-        throw CompileFail{std::move(message), line};
+        throw CompileFail{std::move(message), line, unit_->name};
     }
     std::string describe(const Token& t) const {
         if (t.kind == Tok::Identifier) return "identifier '" + t.text + "'";
@@ -103,7 +108,9 @@ private:
             if (it != locals_.end()) return &it->second;
         }
         auto it = globals_.find(key);
-        return it != globals_.end() ? &it->second : nullptr;
+        if (it != globals_.end()) return &it->second;
+        auto imported = imports_.find(key);
+        return imported != imports_.end() ? &imported->second : nullptr;
     }
     void declare(std::unordered_map<std::string, Symbol>& scope, const std::string& name, Symbol s,
                  int line) {
@@ -112,10 +119,16 @@ private:
     }
     std::unordered_map<std::string, Symbol>& scope() { return current_ ? locals_ : globals_; }
 
-    ValueType parseType() {
+    // A type name; host record types only where record receives the type.
+    ValueType parseType(const RecordType** record = nullptr) {
         int line = tok().line;
         std::string name = identifier();
         std::string key = lowerCase(name);
+        if (auto it = hosts_.records.find(key); it != hosts_.records.end()) {
+            if (!record) fail("Record type '" + name + "' is not allowed here", line);
+            *record = it->second;
+            return ValueType::Record;
+        }
         if (key == "integer" || key == "byte" || key == "word" || key == "shortint" ||
             key == "smallint" || key == "longint" || key == "cardinal")
             return ValueType::Integer;
@@ -131,7 +144,7 @@ private:
     void parseUnit();
     // Const, var and routine sections; the interface holds routine headings only.
     void parseDeclarations(bool interfacePart);
-    // Units named in uses are loaded by the host; the names are only read here.
+    // Units named in uses: their interface identifiers become visible.
     void parseUses();
     std::unique_ptr<Routine> parseUnitBlock(const char* name, std::initializer_list<Tok> stops);
     void parseConstSection();
@@ -172,12 +185,18 @@ private:
     ExprPtr parseDesignator(bool statementStart);
     ExprPtr routineCall(int line, const std::string& name, Routine* r);
     ExprPtr parseSelectors(ExprPtr e);
+    // rec.Member on a variable of a host record type.
+    ExprPtr parseRecordMember(ExprPtr base, const RecordType& type);
 
     std::vector<Token> toks_;
     size_t pos_ = 0;
     const HostTable& hosts_;
-    std::unique_ptr<Program> program_;
-    std::unordered_map<std::string, Symbol> globals_, locals_;
+    Program& program_;
+    UnitLoader& loader_;
+    std::unique_ptr<UnitCode> unit_;
+    std::vector<Routine*> ownRoutines_;
+    std::unordered_map<std::string, Symbol> globals_, locals_, imports_;
+    Exports exports_;
     Routine* current_ = nullptr;
     std::vector<CallExpr*> calls_;
     int nesting_ = 0;

@@ -39,4 +39,8 @@ std::optional<Value> ExceptionObject::property(std::string_view name) const {
     return std::nullopt;
 }
 
+void notifyStatement(Context& ctx, int line) {
+    callHost([&] { (*ctx.onStatement)(*ctx.unit, line); });
+}
+
 } // namespace tv::script

@@ -13,7 +13,8 @@
 namespace tv::script {
 
 // The declared type of a variable, parameter or function result; stores are converted to it.
-enum class ValueType : uint8_t { Integer, Double, Boolean, String, Variant };
+// Record holds a host record instance; its variables cannot be assigned to.
+enum class ValueType : uint8_t { Integer, Double, Boolean, String, Variant, Record };
 
 Value zeroOf(ValueType type);
 Value convertSlow(ValueType type, const Value& value);
@@ -32,6 +33,7 @@ inline Value convertTo(ValueType type, Value value) {
         if (value.kind() == Kind::String) return value;
         break;
     case ValueType::Variant:
+    case ValueType::Record:
         return value;
     }
     return convertSlow(type, value);
@@ -69,13 +71,34 @@ struct HostResult {
     bool failed = false;
 };
 using HostFunction = std::function<HostResult(std::span<const Value> args)>;
+// A routine with var parameters: the arguments flagged in refArgs are written back.
+using MutatingFunction = std::function<HostResult(std::span<Value> args)>;
 
 struct HostRoutine {
     std::string name;
     int minArgs = 0;
     int maxArgs = 0; // -1: any number
     HostFunction function;
+    uint32_t refArgs = 0; // bit i: argument i is a var parameter (then mutating is called)
+    MutatingFunction mutating;
 };
+
+// Runs a host callback; whatever it throws becomes a ScriptFault with its message, so no
+// exception of the host escapes the interpreter.
+template <class F> decltype(auto) callHost(F&& f) {
+    try {
+        return f();
+    } catch (const ScriptFault&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ScriptFault(e.what());
+    } catch (...) {
+        throw ScriptFault("Unknown error in a host routine");
+    }
+}
+
+struct RecordType;
+using StatementHandler = std::function<void(const std::string& unit, int line)>;
 
 struct Frame {
     Value* slots = nullptr; // Result, value parameters, locals
@@ -86,12 +109,17 @@ struct Context {
     Value* globals = nullptr;
     Frame frame;
     int line = 0;
+    const std::string* unit = nullptr;             // unit of the running routine
+    const StatementHandler* onStatement = nullptr; // null when no host wants statement events
     int depth = 0;
     uintptr_t stackBase = 0;
     std::vector<std::shared_ptr<Object>> handling; // exceptions of the running except blocks
 };
 
 enum class Flow : uint8_t { Normal, Break, Continue, Exit };
+
+// Calls the host's statement handler for a statement of the running unit.
+void notifyStatement(Context& ctx, int line);
 
 class Expr {
 public:
@@ -118,6 +146,13 @@ public:
     explicit Stmt(int line) : line_(line) {}
     virtual ~Stmt() = default;
     virtual Flow exec(Context& ctx) const = 0;
+    // Executes the statement and then tells the host, when it asked to hear of every statement.
+    Flow run(Context& ctx) const {
+        Flow f = exec(ctx);
+        if (ctx.onStatement) [[unlikely]]
+            notifyStatement(ctx, line_);
+        return f;
+    }
     int line() const { return line_; }
 
 protected:
@@ -129,7 +164,8 @@ struct Param {
     std::string name;
     ValueType type = ValueType::Variant;
     bool byRef = false;
-    int index = 0; // slot, or ref index for var parameters
+    int index = 0;                      // slot, or ref index for var parameters
+    const RecordType* record = nullptr; // type of a record parameter (shares the caller's record)
 };
 
 struct Routine {
@@ -140,7 +176,9 @@ struct Routine {
     std::vector<Param> params;
     std::vector<ValueType> slotTypes{ValueType::Variant}; // slot 0 is Result
     int refCount = 0;
-    StmtPtr body; // null until the implementation is read
+    std::vector<std::pair<int, const RecordType*>> records; // local record variables by slot
+    const std::string* unit = nullptr;                      // the unit the routine belongs to
+    StmtPtr body;                                           // null until the implementation is read
 };
 
 } // namespace tv::script

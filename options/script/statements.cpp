@@ -6,7 +6,7 @@ namespace tv::script {
 
 Flow BlockStmt::exec(Context& ctx) const {
     for (const auto& s : body_) {
-        Flow f = s->exec(ctx);
+        Flow f = s->run(ctx);
         if (f != Flow::Normal) return f;
     }
     return Flow::Normal;
@@ -14,8 +14,8 @@ Flow BlockStmt::exec(Context& ctx) const {
 
 Flow IfStmt::exec(Context& ctx) const {
     ctx.line = line_;
-    if (cond_->eval(ctx).toBoolean()) return then_ ? then_->exec(ctx) : Flow::Normal;
-    return else_ ? else_->exec(ctx) : Flow::Normal;
+    if (cond_->eval(ctx).toBoolean()) return then_ ? then_->run(ctx) : Flow::Normal;
+    return else_ ? else_->run(ctx) : Flow::Normal;
 }
 
 Flow CaseStmt::exec(Context& ctx) const {
@@ -26,7 +26,7 @@ Flow CaseStmt::exec(Context& ctx) const {
             bool match = label.range ? applyBinary(BinaryOp::Ge, v, label.low).rawBoolean() &&
                                            applyBinary(BinaryOp::Le, v, label.high).rawBoolean()
                                      : applyBinary(BinaryOp::Eq, v, label.low).rawBoolean();
-            if (match) return branch.body ? branch.body->exec(ctx) : Flow::Normal;
+            if (match) return branch.body ? branch.body->run(ctx) : Flow::Normal;
         }
     }
     return else_ ? else_->exec(ctx) : Flow::Normal;
@@ -42,7 +42,7 @@ Flow ForStmt::exec(Context& ctx) const {
     for (int64_t i = from; down_ ? i >= to : i <= to; i += step) {
         *var = Value(static_cast<int32_t>(i));
         if (!body_) continue;
-        Flow f = body_->exec(ctx);
+        Flow f = body_->run(ctx);
         if (f == Flow::Break) break;
         if (f == Flow::Exit) return f;
     }
@@ -54,7 +54,7 @@ Flow WhileStmt::exec(Context& ctx) const {
         ctx.line = line_;
         if (!cond_->eval(ctx).toBoolean()) break;
         if (!body_) continue;
-        Flow f = body_->exec(ctx);
+        Flow f = body_->run(ctx);
         if (f == Flow::Break) break;
         if (f == Flow::Exit) return f;
     }
@@ -74,14 +74,19 @@ Flow RepeatStmt::exec(Context& ctx) const {
 
 Flow TryFinallyStmt::exec(Context& ctx) const {
     ctx.line = line_;
+    const std::string* unit = ctx.unit;
     Flow f;
     try {
         f = body_->exec(ctx);
     } catch (...) {
-        // The finally part runs, then the fault goes on with the line where it happened.
+        // The finally part runs, then the fault goes on with the unit and line where it
+        // happened.
         int line = ctx.line;
+        const std::string* faultUnit = ctx.unit;
+        ctx.unit = unit;
         finally_->exec(ctx);
         ctx.line = line;
+        ctx.unit = faultUnit;
         throw;
     }
     Flow g = finally_->exec(ctx);
@@ -90,6 +95,7 @@ Flow TryFinallyStmt::exec(Context& ctx) const {
 
 Flow TryExceptStmt::exec(Context& ctx) const {
     ctx.line = line_;
+    const std::string* unit = ctx.unit;
     std::shared_ptr<Object> caught;
     try {
         return body_->exec(ctx);
@@ -98,6 +104,7 @@ Flow TryExceptStmt::exec(Context& ctx) const {
     } catch (const ScriptFault& f) {
         caught = std::make_shared<ExceptionObject>(f.what());
     }
+    ctx.unit = unit;
     struct Handling {
         Context& ctx;
         ~Handling() { ctx.handling.pop_back(); }
@@ -107,7 +114,7 @@ Flow TryExceptStmt::exec(Context& ctx) const {
     if (!handlers_.empty()) {
         const ExceptHandler& h = handlers_.front();
         if (h.slot >= 0) ctx.frame.slots[h.slot] = Value(caught);
-        return h.body ? h.body->exec(ctx) : Flow::Normal;
+        return h.body ? h.body->run(ctx) : Flow::Normal;
     }
     return else_ ? else_->exec(ctx) : Flow::Normal;
 }

@@ -1,5 +1,7 @@
 // Statement nodes of the syntax tree. Each sets the context's current line, so a fault reports
-// the line of the statement that caused it.
+// the line of the statement that caused it. Statements inside others run through Stmt::run, so
+// the host hears of each; the statement lists of repeat, try and else parts are no statements
+// of their own.
 #pragma once
 
 #include "options/script/runtime.h"

@@ -77,7 +77,8 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Decimal or $hex integer text; nullopt when the text is not one or does not fit 32 bits.
+} // namespace
+
 std::optional<int32_t> parseInteger(std::string_view text) {
     text = trimmed(text);
     bool negative = false;
@@ -112,8 +113,6 @@ std::optional<double> parseDouble(std::string_view text) {
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
-
-} // namespace
 
 int32_t roundToInteger(double value) {
     // nearbyint rounds half to even in the default rounding mode.
@@ -200,25 +199,6 @@ std::string Value::toString() const {
         break;
     }
     cannotConvert(kind_, "String");
-}
-
-std::string formatDouble(double value) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    char buffer[64];
-    auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    std::string text(buffer, ec == std::errc() ? end : buffer);
-    auto e = text.find('e');
-    if (e == std::string::npos) return text;
-    // "1.5e+20" -> "1.5E20", "1e-05" -> "1E-5"
-    std::string mantissa = text.substr(0, e);
-    std::string exponent = text.substr(e + 1);
-    bool negative = !exponent.empty() && exponent[0] == '-';
-    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.erase(0, 1);
-    while (exponent.size() > 1 && exponent[0] == '0')
-        exponent.erase(0, 1);
-    return mantissa + "E" + (negative ? "-" : "") + exponent;
 }
 
 bool sameText(std::string_view a, std::string_view b) {

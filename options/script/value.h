@@ -77,8 +77,14 @@ private:
     std::shared_ptr<void> ref_; // std::string, Array or Object by kind
 };
 
-// Delphi-style text of a double: up to 15 significant digits, "E" exponent ("1.5E20").
+// Delphi-style text of a double: up to 15 significant digits, "E" exponent ("1.5E20") below
+// 0.0001 and beyond 15 integer digits (float_text.cpp).
 std::string formatDouble(double value);
+// Decimal or $hex integer text (blanks around allowed); nullopt when the text is not one or
+// does not fit 32 bits.
+std::optional<int32_t> parseInteger(std::string_view text);
+// An integer or a real with "." as decimal point; nullopt when the text is not a number.
+std::optional<double> parseDouble(std::string_view text);
 // A Double rounded half to even into Integer; out of range raises ScriptFault.
 int32_t roundToInteger(double value);
 // Case-insensitive ASCII comparison of identifiers.

@@ -1,0 +1,107 @@
+// What saving an arrangement needs of the windows and of later subsystems: bank and plug-in
+// names, the sections other subsystems write, the save dialog, the MIDI save command and the
+// menus that follow a save. Every call has a headless default (nothing written, dialogs
+// cancelled), so the song model saves without any of them.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tv {
+
+class MemIniFile;
+struct SongDocument;
+struct EffectEntry;
+
+// Which command asked for the save.
+enum class SaveSender {
+    None,                 // automatic save when the song is left
+    SaveArrAs,            // "Save As..."
+    SaveArrangementAs,    // "Save Arrangement as..."
+    SaveForMidiInputMode, // "Save Arrangement for MIDI Input mode..."
+    RewriteBackup,        // "Rewrite (with backup)"
+    SaveNewAuto,          // Synth Rack: save the new volume automation
+    SaveNewAutoB,         // Synth Rack: save the new tempo automation
+    Other,                // any other save command
+};
+
+// A track's VST instrument as stored.
+struct VstiInfo {
+    std::string FileName;
+    int32_t Instance = 0;
+    int32_t Program = 0;
+    bool LockedProg = false, MustBeChnlZero = false;
+    bool HasEditor = false;
+    int32_t Left = 0, Top = 0;
+};
+
+// The full path of a program's bank, or why it cannot be named.
+struct BankPathResult {
+    std::string Path;
+    std::string Error; // empty when Path is valid
+};
+
+// The Synth Rack's main reverb settings.
+struct MainReverbSettings {
+    int32_t Amount = 60;
+    int32_t RoomWidth = 80;
+    int32_t RoomSize = 3;
+    bool Enabled = false;
+    int32_t Model = 0; // 0 comb reverb, else plate
+};
+
+struct ArrDialogRequest {
+    std::string ProposedName;
+    bool MidiData = false; // the "MIDI data" check box
+    bool OldStyle = false; // the older dialog style
+};
+struct ArrDialogResult {
+    std::string FileName;
+    bool MidiData = false;
+};
+
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+
+    // Banks and plug-ins.
+    virtual void UpdatePool() {} // drop banks no track uses any more
+    virtual BankPathResult BankPath(int track, int prog);
+    virtual std::string DefSf2FileName() { return {}; }
+    virtual std::optional<VstiInfo> VstInstrument(int /*track*/) { return std::nullopt; }
+    virtual std::string MidiOutPortName(int port) { return std::to_string(port); }
+    // GigaSampler dimension keys of a track (key, value), in program order.
+    virtual std::vector<std::pair<std::string, std::string>> GigaKeys(int /*track*/) { return {}; }
+    virtual bool VSTHasChanged() { return false; }
+    virtual MainReverbSettings MainReverb() { return {}; }
+
+    // Sections other subsystems write into the arrangement.
+    virtual void SaveSongOptions(MemIniFile& /*arr*/) {}
+    virtual void SaveDefaultOptions() {} // song options as program defaults
+    virtual void SaveTuning(MemIniFile& /*arr*/) {}
+    virtual void SaveEffectPrograms(MemIniFile& /*arr*/, const EffectEntry& /*effect*/) {}
+    virtual void SaveChannelReverbs(MemIniFile& /*arr*/) {}
+    virtual void SaveEqualizers(MemIniFile& /*arr*/) {}
+
+    // Dialogs and commands.
+    virtual std::optional<ArrDialogResult> SaveArrDialog(const ArrDialogRequest& /*request*/) {
+        return std::nullopt;
+    }
+    // The MIDI save command; the default saves through the song object.
+    virtual void SaveMidiFile(SongDocument& doc, SaveSender sender);
+
+    // Window state that follows a save.
+    virtual void RefreshCaption() {}
+    virtual void EnableAddAlternative(bool /*enabled*/) {}
+    virtual void EnableReloadWithoutArr(bool /*enabled*/) {}
+    virtual void AutomationSaved(bool /*volume*/) {} // command disabled, recording unchecked
+    virtual void NewArrangementFile(const std::string& /*path*/) {} // menus, lists, browser
+    virtual void AddRecentFile(const std::string& /*path*/) {}
+};
+
+// The headless host.
+DocumentHost& HeadlessDocumentHost();
+
+} // namespace tv

@@ -1,0 +1,13 @@
+// Links between the text pool and the events that own its entries.
+#pragma once
+
+namespace tv {
+
+class TMidiIO;
+
+// Points every TextMessages entry at the event of tracks 1..lastTrack that holds its index
+// (texts, markers, sequence numbers stored as text, sequencer-specific data). Call after the
+// tracks' Data arrays were rebuilt; entries without an event keep no object.
+void RepointTextPool(TMidiIO& io, int lastTrack);
+
+} // namespace tv

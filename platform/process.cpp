@@ -1,0 +1,77 @@
+#include "platform/process.h"
+
+#include "platform/log.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace tv {
+
+ChildProcess::~ChildProcess() {
+    if (Started()) Running();
+}
+
+bool ChildProcess::Start(const std::string& path, const std::vector<std::string>& args,
+                         const std::string& workdir) {
+    if (Started() && Running()) return false;
+    if (access(path.c_str(), X_OK) != 0) return false;
+    std::vector<std::string> words{path};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+    pid_t pid = -1;
+    int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        ods("Cannot start %s: %s", path.c_str(), std::strerror(error));
+        return false;
+    }
+    pid_ = pid;
+    ended_ = false;
+    exitCode_.reset();
+    endSignal_.reset();
+    return true;
+}
+
+bool ChildProcess::Running() {
+    if (!Started() || ended_) return false;
+    int status = 0;
+    pid_t result;
+    do {
+        result = waitpid(pid_, &status, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0) return true;
+    ended_ = true;
+    if (result == pid_ && WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+    if (result == pid_ && WIFSIGNALED(status)) endSignal_ = WTERMSIG(status);
+    return false;
+}
+
+bool ChildProcess::WaitFor(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (Running()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void ChildProcess::Signal(int signal) {
+    if (Running()) kill(pid_, signal);
+}
+
+} // namespace tv
