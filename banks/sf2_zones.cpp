@@ -60,14 +60,6 @@ int16_t RoundTimeOrFrequency(int gen, int16_t amount) {
     return result;
 }
 
-void GetModulatorData2(uint16_t oper, uint8_t& source, uint8_t& curve) {
-    source = static_cast<uint8_t>(oper & 0xFF);
-    const int type = oper >> 10;
-    const int direction = (oper >> 8) & 1;
-    const int polarity = (oper >> 9) & 1;
-    curve = type <= 3 ? static_cast<uint8_t>(4 * type + 2 * polarity + direction) : 0;
-}
-
 TCCModulatorArray BuildZoneMods(const sfModList* records, size_t count) {
     // A record repeating the operators of an earlier one replaces it at the end: keep each
     // record that is the last of its operators, in order.

@@ -1,6 +1,7 @@
 // The clean-ups BuildPresets applies to zones: rounding of time and frequency generators,
 // modulator records of a zone, stereo pairs of splits and merging of identical layers.
 #pragma once
+#include "banks/modulator_queries.h"
 #include "banks/sf2_model.h"
 #include "banks/sf2_records.h"
 
@@ -16,9 +17,6 @@ bool IsTimeOrFrequencyGen(int gen);
 // Clamps the amount to the generator's limits, and rounds an amount within them to four
 // significant digits of the seconds or hertz it stands for.
 int16_t RoundTimeOrFrequency(int gen, int16_t amount);
-
-// Source byte and curve code of a SoundFont modulator source operator.
-void GetModulatorData2(uint16_t oper, uint8_t& source, uint8_t& curve);
 
 // The modulators of one zone from its raw records: destinations 59 and above dropped, a
 // record repeating the operators of an earlier one replaces it (appended at the end), and

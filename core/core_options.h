@@ -15,6 +15,7 @@ struct CoreOptions {
     bool AskSaveArrOnExit = false;  // setup "Always ask to save changed Arrangement files ..."
     // [Pianoroll] "Sort markers" ("Sort markers automatically")
     bool SortMarkersAutomatically = true;
+    int MidiChannelBase = 0; // [Options] "Midi Channel Base": above 0 shows 1..16, 1..128
 };
 
 CoreOptions& Options();

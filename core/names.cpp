@@ -37,6 +37,11 @@ std::string DrumPatch(int32_t program) {
     return "Unk perc set";
 }
 
+int32_t DrumKitProgram(int32_t index) {
+    if (index < 0 || index >= 16) return -1;
+    return kDrumKits[index].first;
+}
+
 uint8_t GetWhiteKey(int32_t index) {
     if (index < 0) return 0;
     return static_cast<uint8_t>((index / 7) * 12 + kWhiteKeys[index % 7]);

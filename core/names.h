@@ -12,6 +12,8 @@ std::string NoteName(int32_t note);
 std::string LongNoteName(int32_t note);
 // The GM/GS drum kit of a program number; "Unk perc set" for any other.
 std::string DrumPatch(int32_t program);
+// Program of the index-th kit of the GM/GS drum-kit table (0..15); -1 outside it.
+int32_t DrumKitProgram(int32_t index);
 // The key of the index-th white key counted from key 0; 0 for a negative index.
 uint8_t GetWhiteKey(int32_t index);
 

@@ -18,6 +18,8 @@ struct TCCModulator {
     uint8_t Curve1 = 0;
     uint8_t Source2 = 0;
     uint8_t Curve2 = 0;
+
+    bool operator==(const TCCModulator&) const = default;
 };
 static_assert(sizeof(TCCModulator) == 8);
 

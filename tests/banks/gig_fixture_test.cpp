@@ -263,6 +263,40 @@ TEST_F(GigFixtures, GigWaveBytesMatchGigextract) {
     }
 }
 
+TEST_F(GigFixtures, WavesLoadThroughTheOpener) {
+    auto dls = TSf2Riff::Create(File("melodic.dls"), true, false);
+    ASSERT_EQ(dls->FileType, ftype::Dls);
+    auto gig = TSf2Riff::Create(File("v3.gig"), true, false);
+    ASSERT_EQ(gig->FileType, ftype::Gig);
+    auto wave = [](TSf2Riff& bank, int index) {
+        RSampleData* s = bank.GetRSampleData(index, true);
+        return s && s->Wave() ? *s->Wave() : std::vector<int16_t>{};
+    };
+    const std::vector<int16_t> sine = wave(*dls, 0), bytes = wave(*dls, 1), mono = wave(*gig, 0),
+                               stereo = wave(*gig, 2), deep = wave(*gig, 3);
+    ASSERT_EQ(sine.size(), 200u);
+    ASSERT_EQ(bytes.size(), 200u);
+    ASSERT_EQ(mono.size(), 200u);
+    ASSERT_EQ(stereo.size(), 400u);
+    ASSERT_EQ(deep.size(), 200u);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(sine[i], i * 100 - 10000) << i;
+        EXPECT_EQ(bytes[i], (i - 128) * 256) << i;
+        EXPECT_EQ(mono[i], i * 100 - 10000) << i;
+        EXPECT_EQ(stereo[2 * i], i) << i;
+        EXPECT_EQ(stereo[2 * i + 1], -i) << i;
+        EXPECT_EQ(deep[i], static_cast<int16_t>(i * 256)) << i; // upper 16 of 24 bits
+    }
+}
+
+TEST_F(GigFixtures, BankdumpPrintsDimensionSlots) {
+    const std::string text =
+        RunCommand(std::string(TONVALE_BANKDUMP) + " '" + File("v3.gig") + "'");
+    EXPECT_NE(text.find("      dim 0 \"Keyboard (note)\" zones 4 bitzones 4 level 3 range 26-95\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(GigFixtures, BankTextListsDimensionSlots) {
     TSf2Riff bank;
     ASSERT_EQ(TGIGAFile().ReadFile(bank, File("v3.gig")), 0);

@@ -2,44 +2,14 @@
 // agrees with sf2dump (gigtools), the independent reader used as a test peer.
 #include "banks/sf2_reader.h"
 #include "tests/banks/bank_read.h"
+#include "tests/banks/peer_tools.h"
 #include "tests/support/scripted_ui.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <regex>
-#include <sstream>
 
 namespace tv {
-
-namespace test {
-
-namespace {
-
-std::string Run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-        out.append(buffer.data(), n);
-    return out;
-}
-
-// The path of TimGM6mb.sf2 from its Debian package, or empty.
-std::string TimGm6mbPath() {
-    std::istringstream files(Run("dpkg -L timgm6mb-soundfont 2>/dev/null"));
-    for (std::string line; std::getline(files, line);)
-        if (line.ends_with("/TimGM6mb.sf2") && std::filesystem::exists(line)) return line;
-    return {};
-}
-
-} // namespace
-} // namespace test
 
 namespace {
 

@@ -1,3 +1,2 @@
 tonvale_fuzz(fuzz_dls_reader SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/dls_reader_fuzz.cpp LIBS banks
              SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/dls_seeds)
-target_include_directories(fuzz_dls_reader PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,3 +1,2 @@
 tonvale_fuzz(fuzz_gig_reader SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/gig_reader_fuzz.cpp LIBS banks
              SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/gig_seeds)
-target_include_directories(fuzz_gig_reader PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,8 @@
 #include "tests/banks/tools/bank_text.h"
 
 #include "banks/gig_dimensions.h"
+#include "banks/modulator_queries.h"
+#include "banks/sample_data.h"
 #include "platform/format.h"
 
 namespace tv {
@@ -35,6 +37,13 @@ void Dims(std::ostream& out, const TGigaDimData (&dims)[8]) {
                       GetDimensionString(d.dimtype).c_str(), d.zones, d.bitzones, d.level, d.lo,
                       d.hi);
     }
+}
+
+void ModList(std::ostream& out, const char* title, const TPCCModulatorArray& list) {
+    out << "      " << title << " " << list.size() << "\n";
+    for (const TCCModulator* m : list)
+        out << Format("        mod src %u curve %u amtsrc %u curve %u -> %u amount %d\n",
+                      m->Source1, m->Curve1, m->Source2, m->Curve2, m->GenOp, m->Amount);
 }
 
 std::string SampleRef(const RSampleData* s) {
@@ -97,6 +106,48 @@ void WriteBankText(std::ostream& out, const TSf2Riff& bank) {
                       s->Indx, s->SName.c_str(), s->FileOfs, s->NumSamples, s->Startloop,
                       s->Endloop, s->SampleRate, s->OriginalKey, s->Correction, s->SampleType,
                       s->SampleLink ? Format("%u", s->SampleLink->Indx).c_str() : "-");
+}
+
+} // namespace tv
+
+namespace tv {
+
+void WritePresetText(std::ostream& out, const RPresetData& preset) {
+    out << Format("preset %u:%u \"%s\" layers %d\n", preset.Bank, preset.Preset,
+                  preset.PresetName.c_str(), preset.numLayers());
+    TPCCModulatorArray list;
+    const RPresetLayersData* globalLayer = preset.Layers.empty() ? nullptr : &preset.Layers[0];
+    for (int l = 1; l < preset.numLayers(); ++l) {
+        const RPresetLayersData& layer = preset.Layers[l];
+        out << Format("  layer %d keys %u-%u vel %u-%u gens%s\n", l, layer.KeyLo, layer.KeyHi,
+                      layer.VelLo, layer.VelHi, Gens(layer.Gens).c_str());
+        if (!layer.Inst) continue;
+        const RInstData& inst = *layer.Inst;
+        out << Format("    instrument %u \"%s\" splits %d\n", inst.IIndx, inst.IName.c_str(),
+                      inst.numSplits());
+        const RInstGenList* globalSplit = inst.SplitIGENs.empty() ? nullptr : &inst.SplitIGENs[0];
+        for (int s = 1; s < inst.numSplits(); ++s) {
+            const RInstGenList& split = inst.SplitIGENs[s];
+            out << Format("    split %d sample %s skip %u gens%s\n", s,
+                          SampleRef(split.Sample).c_str(), split.Skip.load(),
+                          Gens(split.Gens).c_str());
+            GetPresetModulators(layer, list, globalLayer);
+            ModList(out, "preset", list);
+            GetVelocityModulators(split, list, globalSplit);
+            ModList(out, "velocity", list);
+            GetControllerModulators(split, list, globalSplit);
+            ModList(out, "controller", list);
+        }
+    }
+}
+
+bool WriteWaveText(std::ostream& out, TSf2Riff& bank, RSampleData& sample) {
+    if (!bank.GetRSampleDataWav(&sample) || !sample.Wave()) return false;
+    const TWaveArr& wave = *sample.Wave();
+    out << Format("sample %u \"%s\" values %zu\n", sample.Indx, sample.SName.c_str(), wave.size());
+    for (size_t i = 0; i < wave.size(); ++i)
+        out << wave[i] << ((i % 16 == 15 || i + 1 == wave.size()) ? "\n" : " ");
+    return true;
 }
 
 } // namespace tv

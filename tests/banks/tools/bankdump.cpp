@@ -1,23 +1,59 @@
-// bankdump FILE: reads a SoundFont 2 bank and prints it as stable text (developer tool).
-#include "banks/sf2_reader.h"
+// bankdump FILE: opens a bank of any supported format and prints it as stable text.
+// bankdump --preset B:P FILE: one preset's layers with the modulator lists of each split.
+// bankdump --wave N FILE: the 16-bit values of sample N. (Developer tool.)
+#include "banks/sf2_riff.h"
 #include "tests/banks/tools/bank_text.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: bankdump [--preset B:P | --wave N] FILE\n");
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bankdump FILE\n");
-        return 2;
-    }
-    tv::TSf2Riff bank;
-    bank.RomAlarm = true; // boxes go to the debug log headless
-    tv::TSf2RawData raw;
-    if (!tv::ReadSf2(bank, argv[1], raw)) {
-        std::fprintf(stderr, "bankdump: cannot read %s\n", argv[1]);
+    if (argc != 2 && argc != 4) return Usage();
+    const std::string option = argc == 4 ? argv[1] : "";
+    const std::string file = argv[argc - 1];
+    auto bank = tv::TSf2Riff::Create(file, true, false); // boxes go to the debug log headless
+    if (bank->FileType == tv::ftype::Unreadable) {
+        std::fprintf(stderr, "bankdump: cannot read %s\n", file.c_str());
         return 1;
     }
-    tv::BuildPresets(bank, raw);
-    tv::WriteBankText(std::cout, bank);
-    return 0;
+    if (option.empty()) {
+        tv::WriteBankText(std::cout, *bank);
+        return 0;
+    }
+    const std::string value = argv[2];
+    if (option == "--preset") {
+        int b = 0, p = 0;
+        if (std::sscanf(value.c_str(), "%d:%d", &b, &p) != 2) return Usage();
+        tv::RPresetData* preset = nullptr;
+        if (!bank->GetRPresetData(static_cast<uint16_t>(b), static_cast<uint16_t>(p), false, false,
+                                  preset) ||
+            !preset) {
+            std::fprintf(stderr, "bankdump: no preset %d:%d\n", b, p);
+            return 1;
+        }
+        tv::WritePresetText(std::cout, *preset);
+        return 0;
+    }
+    if (option == "--wave") {
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        tv::RSampleData* sample = *end ? nullptr : bank->GetRSampleData(static_cast<int>(n), false);
+        if (!sample || !tv::WriteWaveText(std::cout, *bank, *sample)) {
+            std::fprintf(stderr, "bankdump: no wave data for sample %s\n", value.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
 }
