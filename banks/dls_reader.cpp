@@ -76,12 +76,8 @@ void TDLSFile::OnChunk(uint32_t listType, uint32_t id, uint32_t size) {
 
 void TDLSFile::ReadInsh(uint32_t size) {
     TInstHeader h;
-    if (!ReadInstHeader(size, h)) return;
-    if (intrument_t* inst = instrnum >= 0 ? &instruments[instrnum] : nullptr) {
-        inst->bankLo = h.bankLo;
-        inst->bankHi = h.bankHi;
-        inst->progrm = h.progrm;
-    }
+    if (ReadInstHeader(size, h) && instrnum >= 0)
+        static_cast<TInstHeader&>(instruments[instrnum]) = h;
 }
 
 void TDLSFile::ReadRgnh(uint32_t size) {

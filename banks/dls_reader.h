@@ -42,10 +42,7 @@ public:
     static constexpr int kMaxRegions = 65535;
 
 private:
-    struct intrument_t {
-        uint16_t bankLo = 0; // bank select LSB in bits 0-6, MSB in bits 8-14
-        uint16_t bankHi = 0; // top bit: drum kit
-        uint16_t progrm = 0;
+    struct intrument_t : TInstHeader {
         int32_t firstSplits = 0; // first region in region
         int32_t numRegions = 0;  // regions read inside this instrument's list
         std::string name;

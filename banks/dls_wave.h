@@ -31,6 +31,12 @@ struct SAMPLE_t {
     bool IsPcm() const { return formatTag == 1 || formatTag == 0xFFFE; }
 };
 
+// Bank and program of an instrument ("insh"): bank select LSB in bits 0-6 and MSB in bits 8-14
+// of bankLo; the top bit of bankHi marks a DLS drum kit.
+struct TInstHeader {
+    uint16_t bankLo = 0, bankHi = 0, progrm = 0;
+};
+
 // The bank text an INFO chunk id names (ICRD, IPRD, IENG, ICOP, ISFT, ICMT), or null.
 std::string* BankInfoText(TSf2Riff& bank, uint32_t id);
 
@@ -52,9 +58,6 @@ protected:
     void ReadFmt(uint32_t size);
     void ReadData(uint32_t size);
     // The bank and program of an "insh" chunk (any size but 12 sets error -2).
-    struct TInstHeader {
-        uint16_t bankLo = 0, bankHi = 0, progrm = 0;
-    };
     bool ReadInstHeader(uint32_t size, TInstHeader& header);
     // An INFO chunk: INAM names ownerName (cut to 19 characters; null: the bank when the INFO
     // list is the file's own), the other texts are the bank's when not empty.

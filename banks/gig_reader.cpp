@@ -111,12 +111,8 @@ void TGIGAFile::OnChunk(uint32_t listType, uint32_t id, uint32_t size) {
 
 void TGIGAFile::ReadInsh(uint32_t size) {
     TInstHeader h;
-    if (!ReadInstHeader(size, h)) return;
-    if (intrument_t* inst = Current()) {
-        inst->bankLo = h.bankLo;
-        inst->bankHi = h.bankHi;
-        inst->progrm = h.progrm;
-    }
+    if (ReadInstHeader(size, h) && instrnum >= 0)
+        static_cast<TInstHeader&>(instruments[instrnum]) = h;
 }
 
 void TGIGAFile::Read3ewg(uint32_t size) {

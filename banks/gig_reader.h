@@ -26,8 +26,7 @@ public:
     static constexpr int kMaxInstruments = 65535;
 
 private:
-    struct intrument_t {
-        uint16_t bankLo = 0, bankHi = 0, progrm = 0;
+    struct intrument_t : TInstHeader {
         std::string name;
         std::vector<TREGION> regions; // one per dimension region
         // First dimension region and count of each region ("3lnk").
