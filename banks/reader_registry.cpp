@@ -1,9 +1,13 @@
 #include "banks/reader_registry.h"
 
+#include "banks/bank404_reader.h"
 #include "banks/dls_reader.h"
 #include "banks/gig_reader.h"
 #include "banks/group_file.h"
+#include "banks/gus_reader.h"
 #include "banks/sf2_reader.h"
+#include "banks/sfark.h"
+#include "banks/sfz_reader.h"
 #include "banks/wav_bank.h"
 #include "platform/log.h"
 
@@ -29,12 +33,12 @@ constexpr std::array<TBankReaderEntry, 9> kReaders = {{
     {".sf2", ftype::Sf2, ReadSf2Bank},
     {".wav", ftype::Wav, ReadWavAsBank},
     {".tvgrp", ftype::Group, ReadGroupFile},
-    {".sfark", ftype::SfArk, nullptr},
+    {".sfark", ftype::SfArk, ReadSfArkBank},
     {".dls", ftype::Dls, ReadDlsBank},
     {".gig", ftype::Gig, ReadGigBank},
-    {".404", ftype::Bank404, nullptr},
-    {".pat", ftype::GusPatch, nullptr},
-    {".sfz", ftype::Sfz, nullptr},
+    {".404", ftype::Bank404, Read404Bank},
+    {".pat", ftype::GusPatch, ReadGusBank},
+    {".sfz", ftype::Sfz, ReadSfzBank},
 }};
 
 } // namespace

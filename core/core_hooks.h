@@ -69,6 +69,13 @@ struct CoreHooks {
     // Writes a boolean into the program settings file.
     std::function<void(const std::string& section, const std::string& key, bool value)>
         WriteBoolOption = [](const std::string&, const std::string&, bool) {};
+    // The wait window of long file operations (caption, label), its progress bar and its end;
+    // the main window is disabled while it shows.
+    std::function<void(const std::string& caption, const std::string& label)> ShowWaitWindow =
+        [](const std::string&, const std::string&) {};
+    std::function<void(int position)> WaitWindowProgress = [](int) {};
+    std::function<void()> CloseWaitWindow = [] {};
+    std::function<void(bool enabled)> EnableMainWindow = [](bool) {};
     // Local time of now (backup names).
     std::function<std::tm()> LocalNow = [] {
         std::time_t t = std::time(nullptr);

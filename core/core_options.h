@@ -16,6 +16,8 @@ struct CoreOptions {
     // [Pianoroll] "Sort markers" ("Sort markers automatically")
     bool SortMarkersAutomatically = true;
     int MidiChannelBase = 0; // [Options] "Midi Channel Base": above 0 shows 1..16, 1..128
+    // setup "Retain sfArk-extracted Sf2 files for later use"
+    bool RetainExtractedFiles = false;
 };
 
 CoreOptions& Options();

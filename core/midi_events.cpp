@@ -283,8 +283,8 @@ void MidiFileReader::ChannelEvent(uint8_t status, uint8_t data1) {
 }
 
 void MidiFileReader::SysEx() {
-    uint32_t unusedLength;
-    if (!ReadVlq(unusedLength)) return;
+    uint32_t declared;
+    if (!ReadVlq(declared)) return;
     std::vector<uint8_t> msg{0xF0};
     uint8_t b = 0;
     bool ended = false;
@@ -295,6 +295,9 @@ void MidiFileReader::SysEx() {
         }
         msg.push_back(b);
     }
+    // A message whose F7 ends it where its length says is followed by the next delta time,
+    // whose first byte may be 0xF7 or more: nothing to skip then.
+    const bool exact = ended && b == 0xF7 && msg.size() == declared;
     if (ended && b == 0xF7) {
         msg.push_back(0xF7);
         uint32_t ix = AddEvent(-1, kSysEx, kSysEx, 0);
@@ -306,7 +309,7 @@ void MidiFileReader::SysEx() {
     }
     // Stray end and realtime bytes after the message are dropped.
     uint8_t next;
-    while (!readFailed_ && remaining_ > 0 && Get(next)) {
+    while (!exact && !readFailed_ && remaining_ > 0 && Get(next)) {
         if (next < 0xF7) {
             src_->Skip(-1);
             ++remaining_;

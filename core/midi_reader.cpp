@@ -18,6 +18,22 @@
 #include <exception>
 
 namespace tv {
+namespace {
+
+// A format-1 track's channel: its first channel event's, or its last program change's. Taken
+// from the events the track keeps, so that a note never ended or a note-on of velocity 0 (no
+// event of its own) does not give the track a channel none of its events has.
+int8_t KeptChannel(const TrackEvents& data) {
+    int8_t chnl = -1;
+    for (const TrackDataRec& ev : data) {
+        const bool channelEvent = ev.Ctrl >= kNoteOn && ev.Ctrl <= kPitchBend && ev.Chnl >= 0;
+        if (channelEvent && (chnl < 0 || ev.Ctrl == kProgramChange)) chnl = ev.Chnl;
+    }
+    return chnl;
+}
+
+} // namespace
+
 bool TMidiIO::ReadFile(const std::string& fileName, bool skipWarnings) {
     MidiFileReader reader(*this, fileName, skipWarnings);
     reader.Begin();
@@ -191,12 +207,12 @@ void MidiFileReader::EndOfTrack() {
     auto& song = Song();
     if (io_.midiType == 1) {
         TrackInfoRec& track = song.TrackInfo[static_cast<size_t>(trackNr_)];
-        track.MidiChnl = track.DefMidiChnl = trackChannel_[static_cast<size_t>(trackNr_)];
         track.Play = true;
         if (countedEvents_ > 0)
             MoveListToTrack(lists_[0], trackNr_);
         else
             lists_[0].clear();
+        track.MidiChnl = track.DefMidiChnl = KeptChannel(track.Data);
     } else if (io_.midiType == 2 && trackNr_ < song.NumMidiTracks) {
         StartNextSequence();
     }

@@ -34,7 +34,8 @@ public:
     ChunkWriter(TMidiIO& io, std::vector<uint8_t>& out, int& skipped)
         : io_(io), out_(out), skipped_(skipped) {}
 
-    void Event(const TrackDataRec& ev, int track);
+    // noteEnd: the tick of a note's note-off (see FifoNoteEnds).
+    void Event(const TrackDataRec& ev, int track, int32_t noteEnd);
     void Begin(int32_t initialSilence);
     void End();
 
@@ -111,7 +112,13 @@ void ChunkWriter::FlushOffsBefore(int64_t when) {
 }
 
 void ChunkWriter::Text(uint8_t type, const std::string& text) {
-    const std::string bytes = ToCp1252(text).substr(0, 0x0FFFFFFF);
+    std::string bytes = ToCp1252(text).substr(0, 0x0FFFFFFF);
+    // Texts that would read back as something else get zero bytes, where a read text ends:
+    // a sequence-number text shorter than 3 bytes would be a number, sequencer data of a
+    // chord's 7 bytes a chord.
+    if (type == 0x00 && bytes.size() < 3) bytes.resize(3, '\0');
+    if (type == 0x7F && bytes.size() == 7 && bytes.compare(0, 3, "\x43\x7B\x01") == 0)
+        bytes.push_back('\0');
     payload_.push_back(0xFF);
     payload_.push_back(type);
     PutVar(payload_, static_cast<uint32_t>(bytes.size()));
@@ -217,15 +224,13 @@ bool ChunkWriter::Payload(const TrackDataRec& ev, int track) {
     return false;
 }
 
-void ChunkWriter::Event(const TrackDataRec& ev, int track) {
+void ChunkWriter::Event(const TrackDataRec& ev, int track, int32_t noteEnd) {
     FlushOffsBefore(ev.When);
     if (ev.Ctrl == 0xF4 || !Payload(ev, track)) return;
     Delta(ev.When);
     out_.insert(out_.end(), payload_.begin(), payload_.end());
     if (ev.Ctrl == kNoteOn) {
-        NoteOff off{static_cast<int32_t>(
-                        std::min<int64_t>(int64_t{ev.When} + std::max(ev.NLength, 0), INT32_MAX)),
-                    Chan(ev), Data7(ev.Note)};
+        NoteOff off{noteEnd, Chan(ev), Data7(ev.Note)};
         // first in, first out among note-offs of the same tick
         auto at = std::upper_bound(offs_.begin(), offs_.end(), off.When,
                                    [](int32_t when, const NoteOff& o) { return when < o.When; });
@@ -240,6 +245,47 @@ void ChunkWriter::End() {
     const uint32_t length = static_cast<uint32_t>(out_.size() - lengthAt_ - 4);
     for (int i = 0; i < 4; ++i)
         out_[lengthAt_ + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (24 - 8 * i));
+}
+
+struct Ref {
+    const TrackDataRec* Ev;
+    int Track;
+};
+
+// The note-off tick of each note of a chunk, in the order of the notes. A reader pairs the
+// note-offs of a channel and key with its note-ons first in, first out, so overlapping notes of
+// one key get their ends in that order: the file then reads back to the notes it was written
+// from, and writing those gives the same bytes.
+std::vector<int32_t> FifoNoteEnds(const std::vector<Ref>& events) {
+    std::vector<int32_t> ends;
+    std::vector<std::vector<size_t>> byKey(16 * 128);
+    for (const Ref& r : events) {
+        const TrackDataRec& ev = *r.Ev;
+        if (ev.Ctrl != kNoteOn) continue;
+        byKey[Chan(ev) * 128u + Data7(ev.Note)].push_back(ends.size());
+        ends.push_back(static_cast<int32_t>(
+            std::min<int64_t>(int64_t{ev.When} + std::max(ev.NLength, 0), INT32_MAX)));
+    }
+    std::vector<int32_t> sorted;
+    for (const std::vector<size_t>& notes : byKey) {
+        if (notes.size() < 2) continue;
+        sorted.clear();
+        for (size_t i : notes)
+            sorted.push_back(ends[i]);
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t k = 0; k < notes.size(); ++k)
+            ends[notes[k]] = sorted[k];
+    }
+    return ends;
+}
+
+void WriteChunk(ChunkWriter& writer, const std::vector<Ref>& events, int32_t initialSilence) {
+    const std::vector<int32_t> ends = FifoNoteEnds(events);
+    size_t note = 0;
+    writer.Begin(initialSilence);
+    for (const Ref& r : events)
+        writer.Event(*r.Ev, r.Track, r.Ev->Ctrl == kNoteOn ? ends[note++] : 0);
+    writer.End();
 }
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -296,31 +342,24 @@ SmfEncoding EncodeSmf(TMidiIO& io, int format, const std::vector<int>& order) {
     Put16(out, static_cast<uint32_t>(io.PPQN));
 
     ChunkWriter writer(io, out, result.SkippedMetas);
+    std::vector<Ref> chunk;
     if (format == 0) {
-        struct Ref {
-            const TrackDataRec* Ev;
-            int Track;
-        };
-        std::vector<Ref> merged;
-        merged.reserve(events);
+        chunk.reserve(events);
         for (int t = 1; t <= tracks; ++t)
             for (const TrackDataRec& ev : song.TrackInfo[static_cast<size_t>(t)].Data)
-                merged.push_back({&ev, t});
+                chunk.push_back({&ev, t});
         // by tick, the lower track first on equal ticks
-        std::stable_sort(merged.begin(), merged.end(),
+        std::stable_sort(chunk.begin(), chunk.end(),
                          [](const Ref& a, const Ref& b) { return a.Ev->When < b.Ev->When; });
-        writer.Begin(io.initialSilence);
-        for (const Ref& r : merged)
-            writer.Event(*r.Ev, r.Track);
-        writer.End();
+        WriteChunk(writer, chunk, io.initialSilence);
         return result;
     }
     for (int pos = 1; pos <= tracks; ++pos) {
         const int t = pos < static_cast<int>(order.size()) ? order[static_cast<size_t>(pos)] : pos;
-        writer.Begin(io.initialSilence);
+        chunk.clear();
         for (const TrackDataRec& ev : song.TrackInfo.at(static_cast<size_t>(t)).Data)
-            writer.Event(ev, t);
-        writer.End();
+            chunk.push_back({&ev, t});
+        WriteChunk(writer, chunk, io.initialSilence);
     }
     return result;
 }

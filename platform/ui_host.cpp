@@ -34,6 +34,12 @@ bool UiHost::InputQuery(const std::string& caption, const std::string& prompt, s
     return false;
 }
 
+std::string UiHost::OpenFileDialog(const std::string& title, const std::string&,
+                                   const std::string&) {
+    ods("[open] %s -> cancelled", title.c_str());
+    return {};
+}
+
 int ButtonResult(DlgButton button) {
     switch (button) {
     case mbYes:

@@ -59,6 +59,10 @@ public:
     // Hosts without input boxes answer Cancel.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
                             std::string& value);
+    // File-open dialog: the chosen path, or empty on Cancel. filter is "*.exe|*.exe" style.
+    // Hosts without file dialogs answer Cancel.
+    virtual std::string OpenFileDialog(const std::string& title, const std::string& filter,
+                                       const std::string& initialDir);
 };
 
 // The installed host; the headless default when none is installed.

@@ -3,6 +3,8 @@
 #include "platform/file_util.h"
 #include "platform/ui_host.h"
 #include "vst/byte_stream.h"
+#include "vst/proxy_effect.h"
+#include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
 
 #include <algorithm>
@@ -150,6 +152,8 @@ void TVSTPlugin::SavePreset(TByteStream& Stream) {
 }
 
 bool TVSTPlugin::SavePreset(const std::string& FileName) {
+    // A bridged plug-in's program is written by the bridge itself.
+    if (IsProxyEffect(PVSTEffect)) return fVSTHost().BridgedPresetFile(*this, FileName, true);
     TMemoryStream stream;
     SavePreset(stream);
     if (!PVSTEffect) return false;
@@ -187,7 +191,11 @@ bool TVSTPlugin::LoadPreset(TByteStream& Stream) {
 
 bool TVSTPlugin::LoadPreset(const std::string& FileName) {
     TFileStream file;
-    if (file.Open(FileName) && LoadPreset(file)) return true;
+    if (IsProxyEffect(PVSTEffect)) {
+        if (fVSTHost().BridgedPresetFile(*this, FileName, false)) return true;
+    } else if (file.Open(FileName) && LoadPreset(file)) {
+        return true;
+    }
     MessageDlg(kPresetLoadError, DlgType::Error, mbOK);
     return false;
 }

@@ -16,6 +16,8 @@ namespace {
 // Plug-ins hand 64-byte buffers for vendor and product texts.
 constexpr std::size_t kHostTextSize = 64;
 
+} // namespace
+
 void CopyHostText(void* ptr, const std::string& text) {
     if (!ptr) return;
     std::size_t length = std::min(text.size(), kHostTextSize - 1);
@@ -23,30 +25,28 @@ void CopyHostText(void* ptr, const std::string& text) {
     static_cast<char*>(ptr)[length] = 0;
 }
 
-bool HostCanDo(const void* ptr) {
+bool HostCanDo(const void* ptr, bool sizeWindow) {
     if (!ptr) return false;
     const char* text = static_cast<const char*>(ptr);
-    for (const char* known : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "sizeWindow"})
+    for (const char* known : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo"})
         if (std::strcmp(text, known) == 0) return true;
-    return false;
+    return sizeWindow && std::strcmp(text, "sizeWindow") == 0;
 }
-
-} // namespace
 
 TVSTPlugin* FindThePlugin(const vst2::AEffect* effect) {
     return effect ? VSTPlugins().FindByEffect(effect) : nullptr;
 }
 
-std::intptr_t AudioMasterCallback(vst2::AEffect* effect, std::int32_t opcode, std::int32_t index,
-                                  std::intptr_t value, void* ptr, float) {
+std::intptr_t AnswerHost(vst2::AEffect* effect, std::int32_t opcode, std::int32_t index,
+                         std::intptr_t value, void* ptr, vst2::VstTimeInfo& time, bool editors) {
     SecureFpu();
     switch (opcode) {
     case vst2::audioMasterVersion:
         return kHostVstVersion;
     case vst2::audioMasterGetTime:
-        return reinterpret_cast<std::intptr_t>(&HostTimeInfo());
+        return reinterpret_cast<std::intptr_t>(&time);
     case vst2::audioMasterIOChanged:
-        if (TVSTPlugin* plugin = FindThePlugin(effect)) {
+        if (TVSTPlugin* plugin = editors ? FindThePlugin(effect) : nullptr) {
             plugin->FnumInputs = effect->numInputs;
             plugin->FnumOutputs = effect->numOutputs;
             plugin->FnumPrograms = effect->numPrograms;
@@ -57,7 +57,7 @@ std::intptr_t AudioMasterCallback(vst2::AEffect* effect, std::int32_t opcode, st
         if (TVSTPlugin* plugin = FindThePlugin(effect)) plugin->VSTDispatch(vst2::effIdle);
         return 0;
     case vst2::audioMasterSizeWindow: {
-        TVSTPlugin* plugin = FindThePlugin(effect);
+        TVSTPlugin* plugin = editors ? FindThePlugin(effect) : nullptr;
         if (!plugin || !plugin->EditWindow) return 0;
         SendMsg(plugin->EditWindow, kMsgSizeWindow, static_cast<std::uintptr_t>(index), value);
         return 1;
@@ -75,10 +75,15 @@ std::intptr_t AudioMasterCallback(vst2::AEffect* effect, std::int32_t opcode, st
     case vst2::audioMasterGetVendorVersion:
         return fVSTHost().HostVersion;
     case vst2::audioMasterCanDo:
-        return HostCanDo(ptr) ? 1 : 0;
+        return HostCanDo(ptr, editors) ? 1 : 0;
     default:
         return 0;
     }
+}
+
+std::intptr_t AudioMasterCallback(vst2::AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                  std::intptr_t value, void* ptr, float) {
+    return AnswerHost(effect, opcode, index, value, ptr, HostTimeInfo(), true);
 }
 
 } // namespace tv

@@ -1,7 +1,9 @@
 #include "vst/host_time_info.h"
 
+#include "bridge/protocol/bridge_protocol.h"
 #include "vst/vst_host.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -33,10 +35,14 @@ void InitVstTimeInfo(int usecPerQuarter) {
     info.ppqPos = 0;
     info.tempo = TempoOf(usecPerQuarter);
     info.flags = (info.flags & ~0xFFFF) | kInitialFlags;
+    fVSTHost().NotifyBridge(bridge::MSG_TimeInit,
+                            static_cast<std::uint32_t>(std::max(usecPerQuarter, 0)));
 }
 
 void SetVstTimeInfoTempo(int usecPerQuarter) {
     HostTimeInfo().tempo = TempoOf(usecPerQuarter);
+    fVSTHost().NotifyBridge(bridge::MSG_TimeTempo,
+                            static_cast<std::uint32_t>(std::max(usecPerQuarter, 0)));
 }
 
 void VstTimeInfoPlaying(bool playing) {
@@ -45,11 +51,16 @@ void VstTimeInfoPlaying(bool playing) {
         info.flags |= vst2::kVstTransportPlaying;
     else
         info.flags &= ~vst2::kVstTransportPlaying;
+    fVSTHost().NotifyBridge(bridge::MSG_TimePlaying, playing ? 1 : 0);
 }
 
 void UpdateVstTimeInfo() {
-    vst2::VstTimeInfo& info = HostTimeInfo();
-    info.samplePos += fVSTHost().BlockSize;
+    fVSTHost().NotifyBridge(bridge::MSG_TimeAdvance, 0);
+    AdvanceTimeInfo(HostTimeInfo(), fVSTHost().BlockSize);
+}
+
+void AdvanceTimeInfo(vst2::VstTimeInfo& info, std::int32_t blockSize) {
+    info.samplePos += blockSize;
     if (info.sampleRate <= 0 || info.tempo <= 0) {
         // No rate or tempo yet: no bar to wrap in and no beat position to derive.
         info.ppqPos = 0;

@@ -4,6 +4,8 @@
 #pragma once
 #include "vst/abi/vst2.h"
 
+#include <cstdint>
+
 namespace tv {
 
 // The record; its address never changes.
@@ -17,5 +19,7 @@ void SetVstTimeInfoTempo(int usecPerQuarter);
 void VstTimeInfoPlaying(bool playing);
 // Advances by the host's block size; called once per block before the plug-ins run.
 void UpdateVstTimeInfo();
+// The advance itself on any record: one block on, one bar subtracted when reached.
+void AdvanceTimeInfo(vst2::VstTimeInfo& info, std::int32_t blockSize);
 
 } // namespace tv

@@ -1,5 +1,8 @@
 #include "vst/vst_host.h"
 
+#include "bridge/host/bridge_host_channel.h"
+#include "platform/folders.h"
+#include "platform/shared_section.h"
 #include "vst/host_time_info.h"
 #include "vst/vst_plugin.h"
 
@@ -59,6 +62,9 @@ TVSTPlugin* TVSTPluginList::At(std::size_t index) const {
     return index < items_.size() ? items_[index].get() : nullptr;
 }
 
+TfVSTHost::TfVSTHost() = default;
+TfVSTHost::~TfVSTHost() = default;
+
 void TfVSTHost::FormCreate() {
     VendorString.clear();
     ProductString.clear();
@@ -69,7 +75,15 @@ void TfVSTHost::FormCreate() {
     HostTempo = 0;
     SampleRate = 0;
     BridgeHWND = 0;
+    FileMap.reset();
     VSTMagic = vst2::kEffectMagic;
+    ProgramFolder = ExecutableFolder();
+    BridgeAsked = false;
+    WindowThread = std::this_thread::get_id();
+    channel_ = std::make_unique<BridgeHostChannel>();
+    channel_->SetNotifyHandler([this](const Frame& frame) {
+        if (frame.message == bridge::MSG_BridgeOk) MsgBridgeOk(frame.wParam);
+    });
 }
 
 void TfVSTHost::FormDestroy() {
@@ -87,24 +101,24 @@ void TfVSTHost::FormDestroy() {
         } catch (...) {
         }
     }
+    FileMap.reset();
+    if (channel_) channel_->CloseBridge();
     BridgeHWND = 0;
 }
 
 void TfVSTHost::SetSampleRate(int rate) {
     HostTimeInfo().sampleRate = rate;
     SampleRate = rate;
+    if (BridgeHWND)
+        SendToBridge(bridge::MSG_SetSampleRate, static_cast<std::uint64_t>(rate),
+                     bridge::PluginLParam(bridge::kNoPlugin));
 }
 
 void TfVSTHost::SetBlockSize(int size) {
     BlockSize = size;
-}
-
-bool TfVSTHost::LoadBridge() {
-    return IsSink(BridgeHWND);
-}
-
-vst2::AEffect* TfVSTHost::OpenVST(const std::string&) {
-    return nullptr;
+    if (BridgeHWND && SendToBridge(bridge::MSG_SetBlockSize, static_cast<std::uint64_t>(size),
+                                   bridge::PluginLParam(bridge::kNoPlugin)))
+        BridgeBlockSize = size;
 }
 
 } // namespace tv

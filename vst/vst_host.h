@@ -6,15 +6,29 @@
 #include "vst/abi/vst2.h"
 #include "vst/dll_type.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <shared_mutex>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tv {
 
+class BridgeHostChannel;
+class SharedSection;
 class TVSTPlugin;
+
+// The registry key of this edition (a section of the INI stand-in) and its value names; "@"
+// stands for the key's default value, the install folder.
+inline constexpr const char* kEditionRegistryKey =
+    sizeof(void*) == 4 ? "Software\\Tonvale2" : "Software\\Tonvale2x64";
+inline constexpr const char* kInstallFolderValue = "@";
+inline constexpr const char* kBridgePathValue = "VSTBridge";
 
 // Every plug-in object of the program; owns them. Readers (the host callback on any thread)
 // take the shared lock; a removed object is freed after the lock is released, so a plug-in
@@ -38,16 +52,64 @@ private:
 
 class TfVSTHost {
 public:
+    TfVSTHost();
+    ~TfVSTHost();
+    TfVSTHost(const TfVSTHost&) = delete;
+    TfVSTHost& operator=(const TfVSTHost&) = delete;
+
+    // The calling thread becomes the window thread (the only one that may ask the user).
     void FormCreate();
-    // Frees every plug-in object in list order, closing editor windows first.
+    // Frees every plug-in object in list order, closing editor windows first; then releases
+    // the control block and closes the bridge (WM_CLOSE, up to 5 s, then killed).
     void FormDestroy();
     void SetSampleRate(int rate);
     void SetBlockSize(int size);
-    // Whether the bridge process of the other bitness is there to host a plug-in. Without a
-    // bridge client no bridge window exists, so plug-ins of the other bitness do not open.
+
+    // Finds, starts and waits for the bridge of the other bitness; true when it is there.
     bool LoadBridge();
+    // MSG_BridgeOk from a bridge: adopts it and maps its control block.
+    void MsgBridgeOk(std::uint64_t bridgeWindow);
+    // base + "_" + the host id, created or opened and mapped whole; nullptr on failure.
+    std::unique_ptr<SharedSection> CreateSharedMap(const std::string& base, std::size_t size);
+    // Whether the announced bridge is still there (the design's IsWindow(BridgeHWND)).
+    bool BridgeWindowExists();
+    // A synchronous request to the bridge; nothing when there is none or it is gone.
+    std::optional<std::int64_t> SendToBridge(std::uint32_t message, std::uint64_t wParam,
+                                             std::int64_t lParam,
+                                             std::span<const std::uint8_t> payload = {});
+    // The host id in decimal: the bridge's argument and the end of every section name.
+    std::string HostIdText() const;
+    BridgeHostChannel* Channel() { return channel_.get(); }
+    // The control block "VST_FileMap"; nullptr while none is mapped.
+    std::uint8_t* MapData() const;
+
     // The proxy AEffect of a bridged plug-in, nullptr when no bridge can open it.
     vst2::AEffect* OpenVST(const std::string& FileName);
+    // Maps a bridged plug-in's audio (and, for instruments, event) sections.
+    void OpenBridgedSections(TVSTPlugin& plugin);
+    // MSG_CloseVST while the plug-in's bridge is still there.
+    void CloseBridged(TVSTPlugin& plugin);
+
+    // The dispatcher of a bridged plug-in: each opcode as its bridge message. 0 when the
+    // plug-in's bridge is gone (BridgeIsValid turns false).
+    std::int32_t BridgeDispatcher(TVSTPlugin& plugin, std::int32_t opcode, std::int32_t index,
+                                  std::intptr_t value, void* ptr, float opt);
+    // The state fetch of sub-codes 23, 7 and 24 into data; its size, 0 when there is none.
+    std::int32_t FetchState(TVSTPlugin& plugin, std::vector<std::uint8_t>& data);
+    void BridgedSetParameter(TVSTPlugin& plugin, std::int32_t index, float value);
+    float BridgedGetParameter(TVSTPlugin& plugin, std::int32_t index);
+    // Sub-code 25 (save) or 26 (load) with the path; true when the bridge answered 1.
+    bool BridgedPresetFile(TVSTPlugin& plugin, const std::string& FileName, bool save);
+
+    // A render-thread message to the bridge (time information) that allocates nothing; false
+    // when there is no bridge.
+    bool NotifyBridge(std::uint32_t message, std::uint64_t wParam);
+    // One block of a bridged effect, processed in place in channels[0] and channels[1]; a
+    // block whose bridge is gone stays dry.
+    void Process(TVSTPlugin& plugin, float** channels, std::int32_t frames);
+    // One block (BlockSize frames) of a bridged instrument into channels[0] and channels[1];
+    // left as they were when the bridge is gone.
+    void ProcessInst(TVSTPlugin& plugin, float** channels);
 
     static TDLLType GetDLLType(const std::string& path) { return FileDLLType(path); }
 
@@ -60,7 +122,36 @@ public:
     std::int32_t HostVersion = 0; // reported as the host's vendor version
     float HostTempo = 0;
     std::int32_t SampleRate = 0;
-    MsgHandle BridgeHWND = 0; // the bridge's window; 0 until it has announced itself
+    MsgHandle BridgeHWND = 0;               // the bridge's window; 0 until it has announced itself
+    std::unique_ptr<SharedSection> FileMap; // "VST_FileMap", shared with the bridge
+    // Where LoadBridge looks first (the program's folder unless a test says otherwise).
+    std::string ProgramFolder;
+    // Set when the user was asked to locate the bridge: never asked twice in a run.
+    bool BridgeAsked = false;
+    std::thread::id WindowThread;
+    // Held while one request and its reply use the control block.
+    std::recursive_mutex ControlMutex;
+    // The block size the bridge was last told; blocks of another size resend it.
+    std::atomic<std::int32_t> BridgeBlockSize{0};
+
+private:
+    bool StartBridge(const std::string& path);
+    // Whether the plug-in's own bridge is the current one; otherwise BridgeIsValid := false.
+    bool BridgeFor(TVSTPlugin& plugin);
+    // MSG_DispatchSpecial for the plug-in; nothing (and BridgeIsValid false) when gone.
+    std::optional<std::int64_t> Special(TVSTPlugin& plugin, std::uint16_t subCode,
+                                        std::uint64_t wParam,
+                                        std::span<const std::uint8_t> payload = {});
+    std::int32_t TextRequest(TVSTPlugin& plugin, std::uint16_t subCode, std::uint64_t wParam,
+                             void* ptr);
+    std::int32_t SendState(TVSTPlugin& plugin, const void* data, std::intptr_t size);
+    void SendEvents(TVSTPlugin& plugin, const vst2::VstEvents* events);
+    // Tells the bridge a new block size when frames differs from the last one sent.
+    bool SyncBlockSize(TVSTPlugin& plugin, std::int32_t frames);
+
+    std::string LocateBridge();
+
+    std::unique_ptr<BridgeHostChannel> channel_;
 };
 
 TfVSTHost& fVSTHost();

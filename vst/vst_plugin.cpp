@@ -2,8 +2,10 @@
 
 #include "platform/file_util.h"
 #include "platform/log.h"
+#include "platform/shared_section.h"
 #include "platform/ui_host.h"
 #include "vst/host_callback.h"
+#include "vst/proxy_effect.h"
 #include "vst/secure_fpu.h"
 #include "vst/vst_host.h"
 
@@ -46,6 +48,8 @@ vst2::EntryFunc FindEntry(void* handle) {
 
 } // namespace
 
+TVSTPlugin::TVSTPlugin() = default;
+
 TVSTPlugin::~TVSTPlugin() {
     if (PVSTEffect) CloseEffect();
     if (FDLLHandle) dlclose(FDLLHandle);
@@ -67,11 +71,9 @@ bool TVSTPlugin::Open(const std::string& FileName, TDLLType aDLLType, bool showE
             return false;
         }
         PVSTEffect = fVSTHost().OpenVST(FileName);
-        if (!PVSTEffect) {
-            ods("Could not open VST");
-            return false;
-        }
+        if (!PVSTEffect) return false;
         BridgeIsValid = true;
+        BridgeOwner = fVSTHost().BridgeHWND;
     } else if (!OpenInProcess(FileName, showError)) {
         return false;
     }
@@ -91,6 +93,7 @@ bool TVSTPlugin::Open(const std::string& FileName, TDLLType aDLLType, bool showE
     CanReplacing = effect.flags & vst2::effFlagsCanReplacing;
     hasProgChunks = effect.flags & vst2::effFlagsProgramChunks;
     isSynth = effect.flags & vst2::effFlagsIsSynth;
+    if (UseBridge) fVSTHost().OpenBridgedSections(*this);
 
     VSTDispatch(vst2::effOpen);
     VSTDispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(fVSTHost().SampleRate));
@@ -111,7 +114,7 @@ bool TVSTPlugin::OpenInProcess(const std::string& FileName, bool showError) {
         return false;
     }
     try {
-        PVSTEffect = entry(&AudioMasterCallback);
+        PVSTEffect = entry(HostCallback ? HostCallback : &AudioMasterCallback);
     } catch (...) {
         PVSTEffect = nullptr;
         ShowError(showError, FileName + " could not be initialized. Not a valid VST Plugin?");
@@ -123,7 +126,12 @@ bool TVSTPlugin::OpenInProcess(const std::string& FileName, bool showError) {
 void TVSTPlugin::CloseEffect() {
     FnumInputs = FnumOutputs = FnumPrograms = Fversion = -1;
     FuID.clear();
-    if (PVSTEffect) VSTDispatch(vst2::effClose);
+    if (IsProxyEffect(PVSTEffect)) {
+        fVSTHost().CloseBridged(*this);
+        FreeProxyEffect(PVSTEffect);
+    } else if (PVSTEffect) {
+        VSTDispatch(vst2::effClose);
+    }
     if (FDLLHandle) dlclose(FDLLHandle);
     FDLLHandle = nullptr;
     PVSTEffect = nullptr;
@@ -132,8 +140,10 @@ void TVSTPlugin::CloseEffect() {
 std::int32_t TVSTPlugin::VSTDispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                      void* ptr, float opt) {
     SecureFpu();
+    if (!PVSTEffect) return 0;
     // A bridged proxy has no dispatcher; its calls belong to the bridge client.
-    if (!PVSTEffect || !PVSTEffect->dispatcher) return 0;
+    if (IsProxyEffect(PVSTEffect))
+        return fVSTHost().BridgeDispatcher(*this, opcode, index, value, ptr, opt);
     try {
         return static_cast<std::int32_t>(
             PVSTEffect->dispatcher(PVSTEffect, opcode, index, value, ptr, opt));
@@ -152,10 +162,12 @@ void TVSTPlugin::ProcessReplacing(float** inputs, float** outputs, std::int32_t 
 }
 
 void TVSTPlugin::SetParameter(std::int32_t index, float value) {
+    if (IsProxyEffect(PVSTEffect)) return fVSTHost().BridgedSetParameter(*this, index, value);
     if (PVSTEffect && PVSTEffect->setParameter) PVSTEffect->setParameter(PVSTEffect, index, value);
 }
 
 float TVSTPlugin::GetParameter(std::int32_t index) {
+    if (IsProxyEffect(PVSTEffect)) return fVSTHost().BridgedGetParameter(*this, index);
     if (PVSTEffect && PVSTEffect->getParameter) return PVSTEffect->getParameter(PVSTEffect, index);
     return 0;
 }

@@ -7,17 +7,21 @@
 #include "vst/abi/vst2.h"
 #include "vst/dll_type.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tv {
 
+class SharedSection;
 class TByteStream;
 struct TFXPreset;
 
 class TVSTPlugin {
 public:
-    TVSTPlugin() = default;
+    TVSTPlugin();
     virtual ~TVSTPlugin();
     TVSTPlugin(const TVSTPlugin&) = delete;
     TVSTPlugin& operator=(const TVSTPlugin&) = delete;
@@ -29,6 +33,10 @@ public:
 
     virtual std::int32_t VSTDispatch(std::int32_t opcode, std::int32_t index = 0,
                                      std::intptr_t value = 0, void* ptr = nullptr, float opt = 0);
+
+    // The plug-in's state (chunk or parameter floats) through the bridge into data, which the
+    // caller owns; its size in bytes, 0 on failure.
+    std::int32_t GetParsBridged(std::vector<std::uint8_t>& data);
 
     // Direct calls of the process functions; a missing function leaves outputs untouched.
     void Process(float** inputs, float** outputs, std::int32_t frames);
@@ -112,6 +120,17 @@ public:
     bool chk = false;
     bool replace = false;
     std::int16_t MixVal = 0;
+
+    // The callback handed to the plug-in's entry (the bridge hands its own).
+    vst2::AudioMasterCallbackFunc HostCallback = nullptr;
+
+    // Bridged only: the last state fetched (what effGetChunk hands out), the bridge that
+    // opened the plug-in, its sections and its editor rectangle copied out of the control block.
+    std::vector<std::uint8_t> chunk;
+    std::uintptr_t BridgeOwner = 0;
+    std::unique_ptr<SharedSection> FileMemEvents;
+    std::unique_ptr<SharedSection> FileMemProcess;
+    vst2::ERect BridgedRect{};
 
 private:
     bool OpenInProcess(const std::string& FileName, bool showError);

@@ -5,6 +5,9 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <utility>
@@ -181,6 +184,48 @@ std::optional<int64_t> BridgeHostChannel::Send(uint32_t message, uint64_t wParam
     if (!current || current->Gone()) return std::nullopt;
     return current->Request(message, wParam, lParam, payload,
                             [&](const Frame& frame) { HandleNotify(current, frame); });
+}
+
+std::optional<int64_t> BridgeHostChannel::SendBlock(uint32_t message, uint64_t wParam,
+                                                    int64_t lParam) {
+    auto current = CurrentBridge();
+    if (!current || current->Gone()) return std::nullopt;
+    std::lock_guard lock(current->RequestMutex());
+    // The header on the stack: the frame codec's encoder would allocate per block.
+    uint8_t header[kFrameHeaderSize];
+    auto put = [&header](size_t at, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            header[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(0, static_cast<uint32_t>(FrameKind::Request), 4);
+    put(4, message, 4);
+    put(8, wParam, 8);
+    put(16, static_cast<uint64_t>(lParam), 8);
+    put(24, 0, 4);
+    size_t sent = 0;
+    while (sent < sizeof header) {
+        ssize_t n = send(current->Fd(), header + sent, sizeof header - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            current->Shutdown();
+            return std::nullopt;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    Frame frame;
+    while (current->ReadFrame(-1, frame) == UnixConnection::ReadStatus::Frame) {
+        if (frame.kind == FrameKind::Notify) {
+            HandleNotify(current, frame);
+        } else if (frame.kind == FrameKind::Request) {
+            current->SendFrame({FrameKind::Reply, frame.message, 0, kReplyUnknown, {}});
+        } else if (frame.message == message) {
+            return frame.lParam;
+        } else {
+            current->Shutdown(); // a reply to something never asked
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 void BridgeHostChannel::CloseBridge(std::chrono::milliseconds grace) {

@@ -59,6 +59,9 @@ public:
     // requests take turns.
     std::optional<int64_t> Send(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0,
                                 std::span<const uint8_t> payload = {});
+    // Send for the render threads: a request without payload that allocates nothing on the
+    // way out; false when the bridge is gone. Notifications that arrive meanwhile are handled.
+    std::optional<int64_t> SendBlock(uint32_t message, uint64_t wParam, int64_t lParam);
     // Accepts connections and handles notifications that arrived, waiting up to timeoutMs.
     void ProcessMessages(int timeoutMs = 0);
     // WM_CLOSE to the bridge; a bridge that was started here and has not ended after

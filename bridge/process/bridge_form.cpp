@@ -103,7 +103,9 @@ int64_t TBridgeForm::Dispatch(const Frame& request) {
     case MSG_UnmapClose:
         return MsgUnmapClose(request);
     default:
-        return kReplyUnknown;
+        if (!TBridgePlugins::Handles(request.message)) return kReplyUnknown;
+        return plugins_.Dispatch(request, clientWindowStr_,
+                                 fileMap_ ? static_cast<uint8_t*>(fileMap_->View()) : nullptr);
     }
 }
 
@@ -136,6 +138,7 @@ void TBridgeForm::FormClose() {
     if (closed_) return;
     closed_ = true;
     timerEnabled_ = false;
+    plugins_.CloseAll();
     // Another bridge may have published itself meanwhile; only our own entry goes.
     if (GetDesktopProperty(kOwnBridgeProperty) == bridgeId_)
         RemoveDesktopProperty(kOwnBridgeProperty);

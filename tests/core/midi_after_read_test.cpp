@@ -74,6 +74,7 @@ TEST_F(MidiReadTest, Format2SequencesStayInsideTheTickRange) {
     b.NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack();
     c.NoteOn(0, 0, 62, 100).NoteOff(10, 0, 62).EndOfTrack();
     ASSERT_TRUE(Read(SmfFile(2, 96, {a, b, c})));
+    NoRoundTrip();
     EXPECT_TRUE(Notes(2).empty()); // their note-offs lie beyond the range
     const int32_t last = 8 * 0x0FFFFFFF, max = 0x7FFFFFFF;
     std::vector<int32_t> when;

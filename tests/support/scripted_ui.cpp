@@ -10,6 +10,15 @@ int ScriptedUi::ShowMessage(const MessageRequest& request) {
     return result;
 }
 
+std::string ScriptedUi::OpenFileDialog(const std::string& title, const std::string& filter,
+                                       const std::string& initialDir) {
+    openDialogs.push_back(title + "|" + filter + "|" + initialDir);
+    if (chosen_.empty()) return {};
+    std::string path = chosen_.front();
+    chosen_.pop_front();
+    return path;
+}
+
 bool ScriptedUi::InputQuery(const std::string& caption, const std::string& prompt,
                             std::string& value) {
     inputPrompts.push_back(caption + "|" + prompt + "|" + value);

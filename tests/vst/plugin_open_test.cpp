@@ -125,9 +125,14 @@ TEST_F(PluginOpen, OtherBitnessNeedsTheBridge) {
     EXPECT_TRUE(plugin.UseBridge);
     EXPECT_EQ(plugin.PVSTEffect, nullptr);
     EXPECT_EQ(plugin.FDLLHandle, nullptr);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{kOwnDLLType == T64BIT
-                                                       ? "Could not load VST Bridge TVXBR32TO64"
-                                                       : "Could not load VST Bridge TVXBR64TO32"});
+    // No bridge beside the test program nor in the registry: the user is asked to locate it
+    // (the script cancels), then the open fails with its own message.
+    std::string bits = kOwnDLLType == T64BIT ? "64" : "32";
+    std::string exe = kOwnDLLType == T64BIT ? "TVXBR32TO64" : "TVXBR64TO32";
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "A file needed for using " + bits +
+                                  "bit libraries was not found. Please locate now the file " + exe,
+                              "Could not load VST Bridge " + exe}));
 }
 
 TEST_F(PluginOpen, TextWrappers) {

@@ -1,6 +1,8 @@
 // A headless host: opens one plug-in in the process, runs a number of stereo blocks through
 // it (a note for instruments, an impulse for effects) and prints the peak of the output.
-// Usage: tvt_host <plugin.so> <blocks>
+// Usage: tvt_host <plugin.so> <blocks> [--dump <file>] [--fxp <file>]
+// --dump writes every block's left then right samples as raw floats; --fxp saves the plug-in's
+// program before the blocks run (the bridge tests compare both with the bridged plug-in).
 #include "vst/host_time_info.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
@@ -8,7 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,6 +30,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     int blocks = std::atoi(argv[2]);
+    std::string dumpFile, fxpFile;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--dump") == 0) dumpFile = argv[i + 1];
+        if (std::strcmp(argv[i], "--fxp") == 0) fxpFile = argv[i + 1];
+    }
+    std::ofstream dump;
+    if (!dumpFile.empty()) dump.open(dumpFile, std::ios::binary);
     TfVSTHost& host = fVSTHost();
     host.FormCreate();
     host.SetSampleRate(44100);
@@ -42,6 +54,7 @@ int main(int argc, char** argv) {
     TVSTPlugin& plugin = *VSTPlugins().Add(std::move(owned));
     std::printf("opened %s: %d in, %d out, synth %d\n", plugin.FuID.c_str(), plugin.FnumInputs,
                 plugin.FnumOutputs, plugin.isSynth ? 1 : 0);
+    if (!fxpFile.empty() && !plugin.SavePreset(fxpFile)) return 1;
     plugin.MainsChanged(true);
 
     std::vector<std::vector<float>> buffers(kChannels, std::vector<float>(kBlockSize));
@@ -68,9 +81,13 @@ int main(int argc, char** argv) {
             plugin.ProcessReplacing(channels.data(), channels.data(), kBlockSize);
         else
             plugin.Process(channels.data(), channels.data(), kBlockSize);
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < 2; ++c) {
             for (float v : buffers[c])
                 peak = std::max(peak, std::fabs(v));
+            if (dump)
+                dump.write(reinterpret_cast<const char*>(buffers[c].data()),
+                           kBlockSize * sizeof(float));
+        }
     }
     plugin.MainsChanged(false);
     host.FormDestroy();

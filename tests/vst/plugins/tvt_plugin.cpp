@@ -40,6 +40,16 @@ constexpr std::int32_t kUniqueID = 0x54564544; // 'TVED'
 constexpr int kPrograms = 1;
 constexpr std::int32_t kUniqueID = 0x41424344; // 'ABCD'
 #endif
+#if defined(TVT_GAIN100)
+constexpr int kParams = 100; // a state without chunks of 400 bytes
+constexpr std::int32_t kVersion = 0x10203;
+#elif defined(TVT_NOPARAMS)
+constexpr int kParams = 0;                     // a state of 0 bytes
+constexpr std::int32_t kVersion = 1234;
+#else
+constexpr int kParams = 1;
+constexpr std::int32_t kVersion = 1234;
+#endif
 
 struct Plugin {
     AEffect effect{};
@@ -53,6 +63,9 @@ struct Plugin {
     ERect rect{10, 20, 210, 320};
     float phase = 0;
     int note = -1;
+    std::int32_t midiTotal = 0;
+    std::int32_t lastMidiWord = 0;
+    float params[kParams > 0 ? kParams : 1] = {};
 };
 
 Plugin* Self(AEffect* effect) {
@@ -89,7 +102,30 @@ void ReadFpu(tvt::Report& report) {
 
 std::intptr_t VendorSpecific(Plugin& self, std::int32_t index, std::intptr_t value, void* ptr) {
     if (index != tvt::kTvtIndex) return 0;
+    const VstTimeInfo* info = nullptr;
+    if (value >= tvt::kTvtTimeTempo && value <= tvt::kTvtTimeSamplePos)
+        info = reinterpret_cast<const VstTimeInfo*>(
+            self.host(&self.effect, audioMasterGetTime, 0, 0, nullptr, 0));
     switch (value) {
+    case tvt::kTvtMidiTotal:
+        return self.midiTotal;
+    case tvt::kTvtLastMidiWord:
+        return self.lastMidiWord;
+    case tvt::kTvtTimeTempo:
+        return info ? static_cast<std::intptr_t>(info->tempo * 1000) : -1;
+    case tvt::kTvtTimeFlags:
+        return info ? info->flags : -1;
+    case tvt::kTvtTimeSamplePos:
+        return info ? static_cast<std::intptr_t>(info->samplePos) : -1;
+    case tvt::kTvtHostCanDo: {
+        char text[] = "sizeWindow";
+        bool given = ptr && *static_cast<char*>(ptr);
+        return self.host(&self.effect, audioMasterCanDo, 0, 0, given ? ptr : text, 0);
+    }
+    case tvt::kTvtProcessCalls:
+        return self.report.processCalls;
+    case tvt::kTvtParamCount:
+        return self.effect.numParams;
     case tvt::kTvtReport:
         if (!ptr) return 0;
         std::memcpy(ptr, &self.report, sizeof self.report);
@@ -190,6 +226,8 @@ std::intptr_t Dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index,
             if (events->events[i]->type != kVstMidiType) continue;
             auto* midi = reinterpret_cast<VstMidiEvent*>(events->events[i]);
             auto* bytes = reinterpret_cast<unsigned char*>(midi->midiData);
+            ++self.midiTotal;
+            self.lastMidiWord = bytes[0] | bytes[1] << 8 | bytes[2] << 16;
             if (r.midiCount < tvt::kMaxMidi)
                 r.midiWords[r.midiCount++] = bytes[0] | bytes[1] << 8 | bytes[2] << 16;
             if ((bytes[0] & 0xF0) == 0x90 && bytes[2]) self.note = bytes[1];
@@ -265,9 +303,11 @@ void Render(Plugin& self, float** inputs, float** outputs, std::int32_t frames, 
 
 void SetParam(AEffect* effect, std::int32_t index, float value) {
     if (index == 0) Self(effect)->gain = value;
+    if (index > 0 && index < kParams) Self(effect)->params[index] = value;
 }
 
 float GetParam(AEffect* effect, std::int32_t index) {
+    if (index > 0 && index < kParams) return Self(effect)->params[index];
     return index == 0 ? Self(effect)->gain : 0;
 }
 
@@ -297,7 +337,7 @@ float GetParam(AEffect* effect, std::int32_t index) {
     e.setParameter = &SetParam;
     e.getParameter = &GetParam;
     e.numPrograms = kPrograms;
-    e.numParams = 1;
+    e.numParams = kParams;
     e.numInputs = kChannelsIn;
     e.numOutputs = kChannelsOut;
 #if !defined(TVT_QUAD) && !defined(TVT_NOPROCESS)
@@ -313,7 +353,7 @@ float GetParam(AEffect* effect, std::int32_t index) {
     if (kSynth) e.flags |= effFlagsIsSynth;
     e.object = self;
     e.uniqueID = kUniqueID;
-    e.version = 1234;
+    e.version = kVersion;
     e.ioRatio = 1;
     return &e;
 }

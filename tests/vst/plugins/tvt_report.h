@@ -11,6 +11,16 @@ enum Request : std::intptr_t {
     kTvtReport = 0,
     kTvtCrash = 1,     // only the crash variant: dies by SIGSEGV
     kTvtUnmaskFpu = 2, // only the FPU variant: unmasks zero-divide and invalid, then returns
+    // Queries answered in the result, so that they also work through the bridge (where ptr
+    // does not reach the caller):
+    kTvtMidiTotal = 10,     // MIDI events received so far
+    kTvtLastMidiWord = 11,  // the last one's bytes 0..2, low byte first
+    kTvtTimeTempo = 12,     // the host's time information now: tempo × 1000
+    kTvtTimeFlags = 13,     // ... its flags
+    kTvtTimeSamplePos = 14, // ... its samplePos
+    kTvtHostCanDo = 15,     // the host's CanDo answer for the text at ptr ("sizeWindow" if none)
+    kTvtProcessCalls = 16,  // process calls so far
+    kTvtParamCount = 17,    // numParams
 };
 
 inline constexpr int kMaxOpcode = 80;

@@ -1,0 +1,223 @@
+#include "banks/ogg_extract.h"
+
+#include "banks/bank_file.h"
+#include "platform/dynamic_library.h"
+#include "platform/file_util.h"
+#include "platform/log.h"
+#include "platform/ui_host.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace tv {
+
+namespace {
+
+// The parts of the vorbisfile interface this conversion calls.
+struct OvCallbacks {
+    size_t (*read)(void* ptr, size_t size, size_t count, void* source);
+    int (*seek)(void* source, int64_t offset, int whence);
+    int (*close)(void* source);
+    long (*tell)(void* source);
+};
+struct VorbisInfo {
+    int version;
+    int channels;
+    long rate;
+};
+// Room for the library's decoder state, which it fills in and we never look into.
+struct alignas(16) OvFileState {
+    unsigned char bytes[8192];
+};
+using OvOpenCallbacks = int (*)(void*, OvFileState*, const char*, long, OvCallbacks);
+using OvInfo = VorbisInfo* (*)(OvFileState*, int);
+using OvRead = long (*)(OvFileState*, char*, int, int, int, int, int*);
+using OvClear = int (*)(OvFileState*);
+
+struct VorbisLib {
+    TDynamicLibrary lib;
+    OvOpenCallbacks open = nullptr;
+    OvInfo info = nullptr;
+    OvRead read = nullptr;
+    OvClear clear = nullptr;
+};
+
+VorbisLib& Lib() {
+    static VorbisLib lib;
+    return lib;
+}
+std::string& LibName() {
+    static std::string name = "libvorbisfile.so.3";
+    return name;
+}
+bool g_failed = false;
+
+size_t ReadCb(void* ptr, size_t size, size_t count, void* source) {
+    if (size == 0) return 0;
+    return static_cast<TBankFile*>(source)->Read(ptr, size * count) / size;
+}
+int SeekCb(void* source, int64_t offset, int whence) {
+    auto* f = static_cast<TBankFile*>(source);
+    const int64_t pos = whence == 1   ? f->Position() + offset
+                        : whence == 2 ? f->Size() + offset
+                                      : offset;
+    if (pos < 0) return -1;
+    f->Seek(pos);
+    return 0;
+}
+int CloseCb(void*) {
+    return 0;
+}
+long TellCb(void* source) {
+    return static_cast<long>(static_cast<TBankFile*>(source)->Position());
+}
+
+void PutU16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(v & 0xFF);
+    out.push_back((v >> 8) & 0xFF);
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+// The 46-byte header of a 16-bit PCM WAV file with an 18-byte format record.
+std::vector<uint8_t> WavHeader(int channels, uint32_t rate, uint32_t dataBytes) {
+    std::vector<uint8_t> h;
+    auto id = [&h](const char* s) { h.insert(h.end(), s, s + 4); };
+    id("RIFF");
+    PutU32(h, dataBytes + 38);
+    id("WAVE");
+    id("fmt ");
+    PutU32(h, 18);
+    PutU16(h, 1);
+    PutU16(h, channels);
+    PutU32(h, rate);
+    PutU32(h, rate * channels * 2);
+    PutU16(h, channels * 2);
+    PutU16(h, 16);
+    PutU16(h, 0);
+    id("data");
+    PutU32(h, dataBytes);
+    return h;
+}
+
+enum class DecodeResult { NotOgg, WriteFailed, Done };
+
+// Decodes the opened stream into out, header first.
+DecodeResult Decode(TBankFile& ogg, std::FILE* out, const std::string& wavName) {
+    VorbisLib& v = Lib();
+    auto state = std::make_unique<OvFileState>();
+    const OvCallbacks cb{ReadCb, SeekCb, CloseCb, TellCb};
+    if (v.open(&ogg, state.get(), nullptr, 0, cb) < 0) {
+        ods("ExtractOgg: File does not appear to be an Ogg bitstream.");
+        return DecodeResult::NotOgg;
+    }
+    const VorbisInfo* info = v.info(state.get(), -1);
+    const int channels = info ? info->channels : 1;
+    const uint32_t rate = info ? static_cast<uint32_t>(info->rate) : 44100;
+    ods("ExtractOgg: -> " + wavName);
+    std::vector<uint8_t> header = WavHeader(channels, rate, 0);
+    bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    uint32_t dataBytes = 0;
+    char buffer[4096];
+    int section = 0;
+    for (;;) {
+        const long n = v.read(state.get(), buffer, sizeof buffer, 0, 2, 1, &section);
+        if (n == 0) break;
+        if (n < 0) {
+            ods("ExtractOgg: error in the stream.");
+            continue;
+        }
+        ok = ok && std::fwrite(buffer, 1, n, out) == static_cast<size_t>(n);
+        dataBytes += static_cast<uint32_t>(n);
+    }
+    header = WavHeader(channels, rate, dataBytes);
+    ok = ok && std::fseek(out, 0, SEEK_SET) == 0 &&
+         std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    v.clear(state.get());
+    return ok ? DecodeResult::Done : DecodeResult::WriteFailed;
+}
+
+} // namespace
+
+bool LoadVorbisFileLib() {
+    VorbisLib& v = Lib();
+    if (v.lib.IsOpen()) return true;
+    if (!v.lib.Open(LibName())) {
+        ods("LoadVorbisFileLib: " + v.lib.Error());
+        return false;
+    }
+    v.open = v.lib.Function<OvOpenCallbacks>("ov_open_callbacks");
+    v.info = v.lib.Function<OvInfo>("ov_info");
+    v.read = v.lib.Function<OvRead>("ov_read");
+    v.clear = v.lib.Function<OvClear>("ov_clear");
+    // A library without the entry points the conversion calls is of no use.
+    if (!v.open || !v.info || !v.read || !v.clear) {
+        v.lib.Close();
+        return false;
+    }
+    return true;
+}
+
+void UnloadVorbisFileLib() {
+    Lib().lib.Close();
+}
+
+bool OggDecodingFailed() {
+    return g_failed;
+}
+
+void SetVorbisFileLibName(const std::string& name) {
+    UnloadVorbisFileLib();
+    LibName() = name;
+}
+
+void ResetOggDecodingFailed() {
+    g_failed = false;
+}
+
+bool ExtractOgg(const std::string& OggFile, const std::string& WavFile) {
+    if (!LoadVorbisFileLib()) {
+        MessageDlg("Library file required for converting OGG to WAV may be missing\nor could "
+                   "not be loaded: \"" +
+                       LibName() + "\"",
+                   DlgType::Error, mbOK);
+        g_failed = true;
+        return false;
+    }
+    TBankFile ogg;
+    if (!ogg.Open(OggFile)) {
+        ods("ExtractOgg: Could not open Ogg file. " + OggFile);
+        UnloadVorbisFileLib();
+        return false;
+    }
+    bool decoded = false;
+    bool ran = true; // false only for a file that is no Ogg stream
+    const std::string temp = MakeTempFile(ExtractFilePath(WavFile), ".tvogg");
+    if (!temp.empty()) {
+        try {
+            std::FILE* out = std::fopen(temp.c_str(), "wb");
+            if (out != nullptr) {
+                const DecodeResult r = Decode(ogg, out, WavFile);
+                ran = r != DecodeResult::NotOgg;
+                decoded = std::fclose(out) == 0 && r == DecodeResult::Done;
+            }
+        } catch (...) {
+            ods("ExtractOgg: Unhandled exception");
+        }
+        // Only a complete file takes the WAV name, and never over an existing one.
+        if (!decoded || FileExists(WavFile) || !RenameFile(temp, WavFile))
+            std::filesystem::remove(temp);
+    } else {
+        ods("ExtractOgg: cannot write into the folder of " + WavFile);
+    }
+    ogg.Close();
+    UnloadVorbisFileLib();
+    return ran;
+}
+
+} // namespace tv

@@ -1,0 +1,25 @@
+// Decoding Ogg Vorbis sample files into 16-bit PCM WAV files with the system's vorbisfile
+// library, loaded at run time for each conversion.
+#pragma once
+#include <string>
+
+namespace tv {
+
+// Decodes OggFile into WavFile (written under a temporary name in WavFile's folder and renamed
+// when complete; an existing WavFile is left alone). True when the library was available and
+// the attempt ran: the caller tests whether WavFile exists. A library that cannot be loaded
+// is reported in an error box and remembered for the rest of the run.
+bool ExtractOgg(const std::string& OggFile, const std::string& WavFile);
+
+// Loads / releases the library; loading is true at once while it is loaded.
+bool LoadVorbisFileLib();
+void UnloadVorbisFileLib();
+
+// Whether loading the library has failed in this run.
+bool OggDecodingFailed();
+
+// Tests: the library name to load ("libvorbisfile.so.3"), and forgetting an earlier failure.
+void SetVorbisFileLibName(const std::string& name);
+void ResetOggDecodingFailed();
+
+} // namespace tv

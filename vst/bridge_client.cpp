@@ -1,0 +1,145 @@
+// The host's end of the bridge: finding and starting the bridge program of the other bitness,
+// adopting it when it announces itself, its control block and sections, and opening plug-ins
+// in it.
+#include "bridge/host/bridge_host_channel.h"
+#include "bridge/protocol/bridge_protocol.h"
+#include "platform/file_util.h"
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+#include "platform/log.h"
+#include "platform/shared_section.h"
+#include "platform/ui_host.h"
+#include "vst/proxy_effect.h"
+#include "vst/vst_host.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace tv {
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+    return !path.empty() && FileExists(path) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+const char* LocateText() {
+    return sizeof(void*) == 4 ? "A file needed for using 32bit libraries was not found. Please "
+                                "locate now the file "
+                              : "A file needed for using 64bit libraries was not found. Please "
+                                "locate now the file ";
+}
+
+} // namespace
+
+std::string TfVSTHost::HostIdText() const {
+    return channel_ ? channel_->HostIdText() : std::string();
+}
+
+std::uint8_t* TfVSTHost::MapData() const {
+    return FileMap ? static_cast<std::uint8_t*>(FileMap->View()) : nullptr;
+}
+
+bool TfVSTHost::BridgeWindowExists() {
+    return BridgeHWND != 0 && channel_ && channel_->BridgeAlive();
+}
+
+std::optional<std::int64_t> TfVSTHost::SendToBridge(std::uint32_t message, std::uint64_t wParam,
+                                                    std::int64_t lParam,
+                                                    std::span<const std::uint8_t> payload) {
+    if (!channel_) return std::nullopt;
+    return channel_->Send(message, wParam, lParam, payload);
+}
+
+std::unique_ptr<SharedSection> TfVSTHost::CreateSharedMap(const std::string& base,
+                                                          std::size_t size) {
+    if (!channel_) return nullptr;
+    return SharedSection::CreateOrOpen(base, channel_->HostIdText(), size);
+}
+
+void TfVSTHost::MsgBridgeOk(std::uint64_t bridgeWindow) {
+    if (BridgeHWND && BridgeHWND != bridgeWindow && FileMap) {
+        ods("BridgeForm: MsgBridgeOk - NEW");
+        FileMap.reset();
+    }
+    BridgeHWND = static_cast<MsgHandle>(bridgeWindow);
+    BridgeBlockSize = 0; // a new bridge is told the block size with the next block
+    FileMap = CreateSharedMap(bridge::kControlBlockBase, bridge::kControlBlockSize);
+    ods("fVSTHost.MsgBRIDGEOK ok");
+}
+
+// The bridge's path: beside the program, then the stored "VSTBridge" value, then the install
+// folder; last, once per run and only on the window thread, the user locates it. Empty when
+// none was found.
+std::string TfVSTHost::LocateBridge() {
+    const std::string exe = bridge::kEditionBridgeExecutable;
+    std::string path = WithSlash(ProgramFolder) + exe;
+    if (IsExecutableFile(path)) return path;
+
+    DirectIniFile registry(RegistryFileName());
+    std::string install = registry.ReadString(kEditionRegistryKey, kInstallFolderValue);
+    std::string stored = registry.ReadString(kEditionRegistryKey, kBridgePathValue);
+    ods("Install folder: " + install);
+    ods("Registry key: " + stored);
+    if (IsExecutableFile(stored)) return stored;
+
+    path = install.empty() ? std::string() : WithSlash(install) + exe;
+    if (!IsExecutableFile(path)) {
+        if (BridgeAsked || std::this_thread::get_id() != WindowThread) return {};
+        BridgeAsked = true;
+        MessageDlg(LocateText() + exe, DlgType::Error, mbOK);
+        path = Ui().OpenFileDialog("Find " + exe, exe + "|" + exe, WithSlash(ProgramFolder));
+        // A chosen file that is missing or cannot run counts as cancelled.
+        if (!IsExecutableFile(path)) return {};
+    }
+    // Failures to store are ignored: the bridge runs all the same.
+    ForceDirectories(ExtractFilePath(RegistryFileName()));
+    registry.WriteString(kEditionRegistryKey, kBridgePathValue, path);
+    return path;
+}
+
+bool TfVSTHost::StartBridge(const std::string& path) {
+    channel_->StartBridge(path, {channel_->HostIdText()}, ProgramFolder);
+    return BridgeWindowExists();
+}
+
+bool TfVSTHost::LoadBridge() {
+    if (!channel_) return false;
+    if (BridgeWindowExists()) return true;
+    std::string path = LocateBridge();
+    if (path.empty()) return false;
+    return StartBridge(path);
+}
+
+vst2::AEffect* TfVSTHost::OpenVST(const std::string& FileName) {
+    if (!BridgeWindowExists()) return nullptr;
+    // A longer path would be cut to another file's name: refused.
+    if (FileName.size() > 255) {
+        ods("Could not open VST");
+        return nullptr;
+    }
+    std::lock_guard lock(ControlMutex);
+    std::uint8_t* block = MapData();
+    if (!block) return nullptr;
+    bridge::OpenRequest request{};
+    request.path.length = static_cast<std::uint8_t>(FileName.size());
+    std::memcpy(request.path.text, FileName.data(), FileName.size());
+    std::memcpy(block, &request, sizeof request);
+    auto reply = SendToBridge(bridge::MSG_OpenVST, 0, 0);
+    ods("SendMessage (BridgeHWND, MSG_OpenVST) returned %lld",
+        static_cast<long long>(reply.value_or(-1)));
+    if (!reply || *reply < 0) {
+        ods("Could not open VST");
+        return nullptr;
+    }
+    bridge::OpenReply record;
+    std::memcpy(&record, block, sizeof record);
+    return NewProxyEffect(record, VSTMagic);
+}
+
+} // namespace tv

@@ -1,0 +1,19 @@
+// The AEffect that stands for a plug-in hosted by the bridge: the values of the open reply and
+// no functions, which is what marks it as a proxy. The plug-in object owns it.
+#pragma once
+#include "bridge/protocol/bridge_protocol.h"
+#include "vst/abi/vst2.h"
+
+#include <cstdint>
+
+namespace tv {
+
+// A zeroed AEffect of this tree's layout filled from the reply: magic, the 16-bit counts,
+// flags and version zero-extended, uniqueID, and resvd2 = the bridge id.
+vst2::AEffect* NewProxyEffect(const bridge::OpenReply& reply, std::int32_t magic);
+void FreeProxyEffect(vst2::AEffect* effect);
+inline bool IsProxyEffect(const vst2::AEffect* effect) {
+    return effect && !effect->dispatcher;
+}
+
+} // namespace tv
