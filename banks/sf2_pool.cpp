@@ -43,6 +43,13 @@ RPresetData* FindPreset(TSf2Riff* bank, int b, int p) {
     return nullptr;
 }
 
+// A program entry takes the default SoundFont.
+void GiveDefault(TProgsRec& prog, TSf2Riff* def, const std::string& path) {
+    prog.Sf2 = def;
+    prog.Sf2Orig = path;
+    prog.PPreset = FindPreset(def, prog.ArrBank, prog.ArrPreset);
+}
+
 bool BankFileExists(const TSf2Riff* bank) {
     return bank->newFile || FileExists(bank->FileName);
 }
@@ -203,11 +210,7 @@ void TSf2Pool::Update(bool removeUnused) {
             prog.Sf2 = replacement;
             prog.PPreset = FindPreset(replacement, prog.ArrBank, prog.ArrPreset);
         }
-        if (!prog.Sf2) {
-            prog.Sf2 = def_.get();
-            prog.Sf2Orig = defFileName_;
-            prog.PPreset = FindPreset(prog.Sf2, prog.ArrBank, prog.ArrPreset);
-        }
+        if (!prog.Sf2) GiveDefault(prog, def_.get(), defFileName_);
     });
 
     for (auto& bank : list_)
@@ -229,6 +232,11 @@ void TSf2Pool::Update(bool removeUnused) {
             }
         }
     }
+    // Entries left without a bank while no default was open take the one just opened.
+    if (def_)
+        ForEachProg([&](TProgsRec& prog) {
+            if (!prog.Sf2) GiveDefault(prog, def_.get(), defFileName_);
+        });
     if (removeUnused)
         std::erase_if(list_,
                       [](const std::unique_ptr<TSf2Riff>& bank) { return bank->UseCount == 0; });
