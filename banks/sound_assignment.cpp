@@ -228,6 +228,7 @@ bool TSoundAssignment::Assign_Preset(int track, int progNum, const std::string& 
     if (IsPluginFile(r.file)) {
         if (host_->VstRegistered(r.file)) {
             if (TVSTPlugin* inst = host_->AssignVstInstrument(track, r.file, ePreset)) {
+                ti.VSTInstrument = inst;
                 if (host_->AssignVstToAll())
                     for (int t = 1; t <= Song().NumTracks; ++t)
                         if (t != track && Song().TrackInfo[t].MidiChnl == ti.MidiChnl)
