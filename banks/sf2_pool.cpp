@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <unordered_map>
 
 namespace tv {
 
@@ -201,9 +202,17 @@ void TSf2Pool::Update(bool removeUnused) {
     CheckSoundfont(metronome_);
     Pack();
 
+    // File existence is asked once per bank: a few banks serve thousands of entries.
+    std::unordered_map<const TSf2Riff*, bool> exists;
+    auto fileExists = [&](const TSf2Riff* bank) {
+        auto [it, added] = exists.try_emplace(bank, false);
+        if (added) it->second = BankFileExists(bank);
+        return it->second;
+    };
+
     // Entries whose bank file vanished take their stored path's bank, or the default.
     ForEachProg([&](TProgsRec& prog) {
-        if (prog.Sf2 && !BankFileExists(prog.Sf2)) {
+        if (prog.Sf2 && !fileExists(prog.Sf2)) {
             TSf2Riff* replacement = nullptr;
             if (!prog.Sf2Orig.empty() && FileExists(prog.Sf2Orig))
                 replacement = GetSF(prog.Sf2Orig, false, true);
@@ -214,10 +223,12 @@ void TSf2Pool::Update(bool removeUnused) {
     });
 
     for (auto& bank : list_)
-        if (!BankFileExists(bank.get())) Drop(std::move(bank));
+        if (!fileExists(bank.get())) Drop(std::move(bank));
     Pack();
+    std::unordered_map<const TSf2Riff*, int> uses;
+    ForEachProg([&](const TProgsRec& prog) { ++uses[prog.Sf2]; });
     for (const auto& bank : list_)
-        CheckSoundfont(bank.get());
+        bank->UseCount = static_cast<uint16_t>(std::min(uses[bank.get()], 0xFFFF));
 
     if (Host().RenderRunning()) return;
 
