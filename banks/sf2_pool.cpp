@@ -37,11 +37,10 @@ bool Referenced(const TSf2Riff* bank) {
     return found;
 }
 
+// The preset bank:program of a bank, or null.
 RPresetData* FindPreset(TSf2Riff* bank, int b, int p) {
-    if (!bank) return nullptr;
-    for (const auto& preset : bank->AllPresets)
-        if (preset && preset->Bank == b && preset->Preset == p) return preset.get();
-    return nullptr;
+    RPresetData* preset = nullptr;
+    return bank && bank->GetRPresetData(b, p, false, false, preset) ? preset : nullptr;
 }
 
 // A program entry takes the default SoundFont.
@@ -73,7 +72,11 @@ std::string PoolPath(const std::string& fileName) {
 }
 
 TSf2Pool& Sf2Pool() {
-    static TSf2Pool pool;
+    static TSf2Pool& pool = []() -> TSf2Pool& {
+        ods("Sf2FileIO2 initialization");
+        static TSf2Pool instance;
+        return instance;
+    }();
     return pool;
 }
 
