@@ -125,6 +125,26 @@ TEST_F(AssignTest, CurrentProgramChangeOnlyLeavesTheOthers) {
         EXPECT_EQ(Prog(4, p).Sf2->FileName, other) << p;
 }
 
+TEST_F(AssignTest, WholeTrackCheckBoxSharesTheResultWithEqualPrograms) {
+    TrackInfoRec& ti = Song().TrackInfo[4];
+    const int programs[] = {5, 3, 5};
+    for (bool share : {false, true}) {
+        ti.Progs.assign(3, {});
+        for (int p = 0; p < 3; ++p) {
+            Prog(4, p).Sf2 = pool.DefSf2();
+            Prog(4, p).DefPreset = Prog(4, p).ArrPreset = static_cast<uint8_t>(programs[p]);
+        }
+        host.repainted.clear();
+        host.assignChoice = {2, share};
+        EXPECT_TRUE(sa.AssignSf2FileAll(userPath, 4, false, {2}));
+        EXPECT_EQ(host.repainted.size(), share ? 2u : 3u) << "assignments run";
+        EXPECT_EQ(Name(Prog(4, 0).PPreset), "user.sf2 0:0") << "5 is missing";
+        EXPECT_EQ(Name(Prog(4, 1).PPreset), "user.sf2 0:3");
+        EXPECT_EQ(Prog(4, 2).PPreset, Prog(4, 0).PPreset);
+        EXPECT_EQ(Prog(4, 2).ArrPreset, 0);
+    }
+}
+
 TEST_F(AssignTest, CancelledDialogRestoresTheProposedPreset) {
     ASSERT_TRUE(sa.Assign_Preset(1, 0, userPath, false, {1}, 9, 0));
     ASSERT_EQ(Name(Prog(1).PPreset), "user.sf2 0:9");
