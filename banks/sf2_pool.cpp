@@ -258,7 +258,10 @@ void TSf2Pool::Update(bool removeUnused) {
 }
 
 bool TSf2Pool::CheckFileAge(TSf2Riff& bank, bool silent, bool& renderStopped) {
-    if (MyFileAge(bank.FileName) <= bank.FileAge0) return false;
+    // Stored as a double first: an x87 register keeps more precision than FileAge0, which
+    // would make an unchanged file look newer in 32-bit builds.
+    volatile double age = MyFileAge(bank.FileName);
+    if (age <= bank.FileAge0) return false;
     int answer = mrYes;
     if (!silent && !yesToAll_)
         answer = MessageDlg(Format("The SoundFont file \"%s\" has changed. Do you want to reload?",
