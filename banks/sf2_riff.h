@@ -5,6 +5,7 @@
 #include "banks/bank_file.h"
 #include "banks/sf2_model.h"
 #include "banks/sf2_records.h"
+#include "core/wave_info.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,17 +30,6 @@ enum : uint8_t {
     Unreadable = 255, // the bank must be freed
 };
 } // namespace ftype
-
-// Wave format of a WAV bank.
-struct TWaveFormatEx {
-    uint16_t wFormatTag = 0;
-    uint16_t nChannels = 0;
-    uint32_t nSamplesPerSec = 0;
-    uint32_t nAvgBytesPerSec = 0;
-    uint16_t nBlockAlign = 0;
-    uint16_t wBitsPerSample = 0;
-    uint16_t cbSize = 0;
-};
 
 // One line of a preset list: its text and the preset it stands for.
 struct TPresetListItem {

@@ -1,8 +1,8 @@
 #include "banks/sfz_reader.h"
 
 #include "banks/ogg_extract.h"
-#include "banks/wave_info.h"
 #include "banks/zone_build.h"
+#include "core/wave_info.h"
 #include "platform/file_util.h"
 #include "platform/number_text.h"
 #include "platform/ui_host.h"
@@ -333,7 +333,7 @@ RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created)
     const std::string wav = SampleWavFile(path);
     TWaveFormatEx fmt;
     uint32_t dataSize = 0;
-    int64_t dataPos = 0;
+    int32_t dataPos = 0;
     if (!wav.empty() && GetWaveInfo(wav, fmt, dataSize, dataPos) && fmt.nChannels <= 2 &&
         fmt.wBitsPerSample % 8 == 0 && fmt.wBitsPerSample >= 8 && fmt.wBitsPerSample <= 32) {
         file.sFilename = wav;

@@ -1,4 +1,5 @@
 #include "core/arrangement_writer.h"
+#include "core/file_types.h"
 
 #include "core/arrangement_keys.h"
 #include "core/common.h"
@@ -38,13 +39,6 @@ std::string BaseName(const std::string& path) {
     std::string name = ExtractFileName(path);
     const size_t dot = name.find_last_of('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-std::string ChangeExt(const std::string& path, const std::string& ext) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
-    return path.substr(0, dot) + ext;
 }
 
 std::string DottedVersion() {
@@ -114,7 +108,7 @@ bool ArrangementSave::ChooseFile(const std::string& target) {
     else if (!target.empty())
         request.ProposedName = target;
     else
-        request.ProposedName = ChangeExt(doc_.MidiFileName, kArrExt);
+        request.ProposedName = ChangeFileExt(doc_.MidiFileName, kArrExt);
     dialogShown_ = true;
     std::optional<ArrDialogResult> chosen = host_.SaveArrDialog(request);
     if (!chosen || chosen->FileName.empty()) return false;
@@ -212,7 +206,7 @@ bool ArrangementSave::Run() {
                        ".t2arr",
                        DlgType::Information, mbOK | mbCancel) != mrOk)
             return false;
-        target_ = ChangeExt(target_, kArrExt);
+        target_ = ChangeFileExt(target_, kArrExt);
         if (doc_.ArrHasMidiData) doc_.MidiChanged = true;
     }
     // Step 12: lock probe and load.

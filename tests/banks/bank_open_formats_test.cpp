@@ -1,6 +1,6 @@
 // The SFZ, GUS patch, 404 and sfArk readers through the bank opener's reader table.
 #include "banks/sfark.h"
-#include "banks/wave_info.h"
+#include "core/wave_info.h"
 #include "platform/file_util.h"
 #include "tests/banks/bank_read.h"
 #include "tests/support/bank404_writer.h"
@@ -77,7 +77,7 @@ TEST(BankOpenFormats, SfzSamplesLoadFromTheirWavFiles) {
     ASSERT_TRUE(bank->GetRPresetData(0, 0, true, false, preset));
     TWaveFormatEx fmt;
     uint32_t size = 0;
-    int64_t pos = 0;
+    int32_t pos = 0;
     std::string bytes;
     ASSERT_TRUE(GetWaveInfo(wav, fmt, size, pos));
     ASSERT_TRUE(ReadWholeFile(wav, bytes));

@@ -1,7 +1,7 @@
 #include "banks/ogg_extract.h"
 #include "banks/sfz_reader.h"
-#include "banks/wave_info.h"
 #include "banks/zone_build.h"
+#include "core/wave_info.h"
 #include "platform/file_util.h"
 #include "platform/log.h"
 #include "tests/banks/bank_read.h"
@@ -206,7 +206,7 @@ TEST(SfzReader, SampleFormatsFromSox) {
         const TsampleFile& f = *sd.sampleFile;
         TWaveFormatEx fmt;
         uint32_t size = 0;
-        int64_t pos = 0;
+        int32_t pos = 0;
         ASSERT_TRUE(GetWaveInfo(Dir() + c.name, fmt, size, pos)) << c.name;
         EXPECT_EQ(f.Ftype, TFileTypes::WAV) << c.name;
         EXPECT_EQ(f.SmplSize, c.smplSize) << c.name;
@@ -224,7 +224,7 @@ TEST(SfzReader, SampleFormatsFromSox) {
 std::string PcmData(const std::string& path) {
     TWaveFormatEx fmt;
     uint32_t size = 0;
-    int64_t pos = 0;
+    int32_t pos = 0;
     std::string bytes;
     if (!GetWaveInfo(path, fmt, size, pos) || !ReadWholeFile(path, bytes)) return "";
     return bytes.substr(pos, size);
