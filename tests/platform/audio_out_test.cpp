@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace tv {
@@ -78,6 +81,22 @@ TEST(AudioOut, RenderNeverRunsMoreThanRingAheadOfTheClock) {
         out.Reset();
         EXPECT_EQ(out.Close(), aoOk);
     }
+}
+
+// The device's own thread on the steady clock: one block of 2048 frames (46 ms) plays.
+TEST(AudioOut, RealTimeNullDevicePlaysOnItsOwnThread) {
+    AudioOut out(std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::RealTime));
+    ASSERT_EQ(out.Open(kRate, 3, kFrames), aoOk);
+    std::atomic<int> done{0};
+    out.OnBlockDone([&] { ++done; });
+    ASSERT_EQ(out.Write(0), aoOk);
+    auto start = std::chrono::steady_clock::now();
+    while (out.IsQueued(0) && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(out.IsQueued(0));
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+    EXPECT_EQ(out.Close(), aoOk);
 }
 
 TEST(AudioOut, PauseHoldsThePositionAndRestartGoesOn) {
