@@ -89,6 +89,15 @@ TEST(RtAudioDevice, PlaysQueuedBlocksOnJackDummyServer) {
     EXPECT_EQ(out->Close(), aoOk);
 }
 
+TEST(RtAudioDevice, NoServerIsAnOpenErrorNotACrash) {
+    setenv("JACK_DEFAULT_SERVER", ("tonvale_absent_" + std::to_string(getpid())).c_str(), 1);
+    AudioOut out(std::make_unique<RtAudioDevice>(RtAudioDevice::Api::Jack));
+    int rc = out.Open(44100, 3, 2048);
+    EXPECT_NE(rc, aoOk);
+    EXPECT_FALSE(out.IsOpen());
+    EXPECT_EQ(out.Write(0), aoNotOpen);
+}
+
 } // namespace
 } // namespace tv
 #endif
