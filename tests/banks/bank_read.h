@@ -3,17 +3,13 @@
 #pragma once
 #include "banks/sf2_reader.h"
 #include "tests/support/riff_builder.h"
+#include "tests/support/temp_files.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace tv::test {
-
-inline std::string TempPath(const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return (std::filesystem::path(tmp ? tmp : "/tmp") / name).string();
-}
 
 // Reads bytes written to a file named name; builds the objects when the read succeeded.
 inline bool ReadBankBytes(TSf2Riff& bank, const Bytes& bytes, const std::string& name = "t.sf2") {

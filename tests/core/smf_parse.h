@@ -1,5 +1,6 @@
 // A small Standard MIDI File parser for checking what the writer produced.
 #pragma once
+#include "tests/support/temp_files.h"
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -19,11 +20,6 @@ struct SmfFile {
     std::vector<std::vector<SmfEvent>> Tracks;
     std::vector<std::vector<uint8_t>> Chunks; // raw track chunk contents
 };
-
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline SmfFile ParseSmf(const std::vector<uint8_t>& b) {
     size_t p = 0;

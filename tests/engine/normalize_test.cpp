@@ -97,7 +97,7 @@ TEST(Normalize, FinalFileAtPointNineFiveOfPeakAndRawFileGone) {
         EXPECT_NEAR(peak[0], 0.95 * c.fullScale, lsb);
         EXPECT_NEAR(peak[1], 0.95 * c.fullScale, lsb);
         if (c.depth == wdPcm16 && test::HaveTool("sox")) {
-            std::string stats = test::Run("sox '" + TempPath("song.wav") + "' -n stats");
+            std::string stats = test::Run("sox '" + TempPath("song.wav") + "' -n stats 2>&1");
             EXPECT_NE(stats.find("Pk lev dB      -0.45"), std::string::npos) << stats;
         }
     }

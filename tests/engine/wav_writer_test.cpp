@@ -288,13 +288,13 @@ TEST(WavWriter, SoxAndFfprobeReadOurFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.soxEncoding);
         std::string path = WriteSine(c.depth, 22, "peer.wav");
-        std::string info = test::Run("sox --i '" + path + "'");
+        std::string info = test::Run("sox --i '" + path + "' 2>&1");
         EXPECT_NE(info.find("Channels       : 2"), std::string::npos) << info;
         EXPECT_NE(info.find("Sample Rate    : 44100"), std::string::npos) << info;
         EXPECT_NE(info.find("= 45056 samples"), std::string::npos) << info;
         EXPECT_NE(info.find(c.soxEncoding), std::string::npos) << info;
         // 16000 of 32767: -6.22 dB peak on both sides.
-        std::string stats = test::Run("sox '" + path + "' -n stats");
+        std::string stats = test::Run("sox '" + path + "' -n stats 2>&1");
         EXPECT_NE(stats.find("Pk lev dB      -6.2"), std::string::npos) << stats;
         if (test::HaveTool("ffprobe")) {
             std::string probe = test::Run("ffprobe -v error -show_entries "

@@ -1,6 +1,7 @@
 // Helpers of the program-file tests: files in the test's temporary folder, big-endian fields,
 // parameter values and the tvt_fx back-channel.
 #pragma once
+#include "tests/support/temp_files.h"
 #include "tests/vst/plugins/tvt_fx_report.h"
 #include "tests/vst/vst_fixture.h"
 
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace tv::test {
-
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>());
-}
 
 inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
