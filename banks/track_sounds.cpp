@@ -20,12 +20,14 @@ int NumberOrZero(std::string text) {
     text = first == std::string::npos ? std::string() : text.substr(first);
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
-    while (*end == ' ') ++end;
+    while (*end == ' ')
+        ++end;
     return text.empty() || *end != '\0' || v < 0 || v > 255 ? 0 : static_cast<int>(v);
 }
 
 std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -106,8 +108,8 @@ bool TTrackSoundReader::GetNextProgram(int track, int index) {
         CurrentFile = host_.CheckDrive(CurrentFile);
         if (!FileExists(CurrentFile)) {
             const std::string twin =
-                CurrentFile.size() > 6 && SameFileName(CurrentFile.substr(CurrentFile.size() - 6),
-                                                       ".sfark")
+                CurrentFile.size() > 6 &&
+                        SameFileName(CurrentFile.substr(CurrentFile.size() - 6), ".sfark")
                     ? CurrentFile.substr(0, CurrentFile.size() - 6) + ".sf2"
                     : std::string();
             const std::string inMidi = host_.MidiFolder() + BareName(CurrentFile);
@@ -149,8 +151,8 @@ void TTrackSoundReader::FindSoundFont(int track, int index) {
     } else {
         Missing.push_back(upper);
     }
-    const size_t slot = static_cast<size_t>(
-        std::find(Missing.begin(), Missing.end(), upper) - Missing.begin());
+    const size_t slot =
+        static_cast<size_t>(std::find(Missing.begin(), Missing.end(), upper) - Missing.begin());
     if (!defaultFolder_.empty() && FileExists(defaultFolder_ + name)) {
         CurrentFile = defaultFolder_ + name;
         return;
@@ -166,10 +168,10 @@ void TTrackSoundReader::FindSoundFont(int track, int index) {
     }
     const int channel = Song().TrackInfo[static_cast<size_t>(track)].MidiChnl + 1;
     const std::string folder = Folder(CurrentFile);
-    const auto chosen = host_.AskSoundFont(
-        "SoundFont file (" + name + ") missing for channel " + std::to_string(channel) +
-            " - look for it",
-        DirectoryExists(folder) ? folder + "*.sf2" : defaultFolder_ + name);
+    const auto chosen =
+        host_.AskSoundFont("SoundFont file (" + name + ") missing for channel " +
+                               std::to_string(channel) + " - look for it",
+                           DirectoryExists(folder) ? folder + "*.sf2" : defaultFolder_ + name);
     if (chosen) {
         CurrentFile = *chosen;
         host_.SetLastSf2DialogFolder(Folder(*chosen));

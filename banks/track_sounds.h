@@ -13,7 +13,9 @@ class MemIniFile;
 
 // Lookup options handed to the preset assignment, one bit per small number (bit n = option n).
 using TTryThese = uint8_t;
-constexpr TTryThese TryBit(int n) { return static_cast<TTryThese>(1u << n); }
+constexpr TTryThese TryBit(int n) {
+    return static_cast<TTryThese>(1u << n);
+}
 
 // One entry taken from a "Sf2 Prog" text.
 struct TProgramEntry {
