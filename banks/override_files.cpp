@@ -158,12 +158,9 @@ void TOverrideTable::ReadOverrides(const std::string& fromFile) {
     AllOverridesDisabled = ini.ReadBool("Bank 0 Override", "All Disabled", false);
     AddRecentOverrideFile(OvrFile);
     if (file == IniFileName && !DefaultOverridesFile.empty()) {
-        const bool changed = OverridesChanged;
-        OverridesChanged = true; // the copy holds the whole table
         MemIniFile copy(DefaultOverridesFile);
         WriteTable(copy);
-        copy.UpdateFile();
-        OverridesChanged = changed;
+        if (!copy.UpdateFile()) Info("Could not write " + DefaultOverridesFile);
     }
     OverridesChanged = false;
 }

@@ -202,9 +202,10 @@ void TTrackSoundReader::ReadTrackSounds(MemIniFile& arr, int32_t version, bool m
 
         const std::string port = arr.ReadString(kArr, key("MIDIOutPort"));
         if (!port.empty()) {
-            const long numeric = std::strtol(port.c_str(), nullptr, 10);
+            char* end = nullptr;
+            const long numeric = std::strtol(port.c_str(), &end, 10);
             int portNumber = 0;
-            if (numeric >= 1001)
+            if (*end == '\0' && numeric >= 1001)
                 portNumber = host_.SerialPortPresent(static_cast<int>(numeric - 1000))
                                  ? static_cast<int>(numeric)
                                  : 0;
