@@ -1,6 +1,8 @@
 #include "banks/reader_registry.h"
 
 #include "banks/bank404_reader.h"
+#include "banks/dls_reader.h"
+#include "banks/gig_reader.h"
 #include "banks/group_file.h"
 #include "banks/gus_reader.h"
 #include "banks/sf2_reader.h"
@@ -19,13 +21,21 @@ int ReadSf2Bank(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw) {
     return ReadSf2(bank, fileName, raw) ? 0 : -1;
 }
 
+int ReadDlsBank(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw) {
+    return TDLSFile().ReadFile(bank, fileName, raw);
+}
+
+int ReadGigBank(TSf2Riff& bank, const std::string& fileName, TSf2RawData&) {
+    return TGIGAFile().ReadFile(bank, fileName);
+}
+
 constexpr std::array<TBankReaderEntry, 9> kReaders = {{
     {".sf2", ftype::Sf2, ReadSf2Bank},
     {".wav", ftype::Wav, ReadWavAsBank},
     {".tvgrp", ftype::Group, ReadGroupFile},
     {".sfark", ftype::SfArk, ReadSfArkBank},
-    {".dls", ftype::Dls, nullptr},
-    {".gig", ftype::Gig, nullptr},
+    {".dls", ftype::Dls, ReadDlsBank},
+    {".gig", ftype::Gig, ReadGigBank},
     {".404", ftype::Bank404, Read404Bank},
     {".pat", ftype::GusPatch, ReadGusBank},
     {".sfz", ftype::Sfz, ReadSfzBank},

@@ -54,6 +54,8 @@ void OwnFileSource(const TSf2Riff& bank, const RSampleData& s, TWaveSource& src)
     if (bank.FileType == ftype::Gig) {
         l.ValueBytes = s.SmplSize == 3 ? 3 : 2;
         if (s.SampleType == smpl::StereoInterleaved) l.Channels = 2;
+    } else if (bank.FileType == ftype::Dls && s.SmplSize == 1) {
+        l.ValueBytes = 1; // an 8-bit DLS wave, widened to 16 bits
     } else if (bank.FileType == ftype::Wav && !bank.WavFmts.empty()) {
         // The WAV bank counts values of every channel; the format gives their size.
         const TWaveFormatEx& fmt = bank.WavFmts.front();

@@ -249,14 +249,7 @@ void GetPresets(TSf2Riff& bank, const TSf2RawData& raw) {
                 ModRange(raw.RawPbag[b].wModNdx, raw.RawPbag[b + 1].wModNdx, raw.RawPmod.size()));
             layer.Mods = BuildZoneMods(raw.RawPmod.data() + mods.first, mods.count);
             layer.numMods = static_cast<uint16_t>(layer.Mods.size());
-            if (layer.Gens[gen::keyRange].Set) {
-                layer.KeyLo = RangeLo(layer.Gens[gen::keyRange].Amount);
-                layer.KeyHi = RangeHi(layer.Gens[gen::keyRange].Amount);
-            }
-            if (layer.Gens[gen::velRange].Set) {
-                layer.VelLo = RangeLo(layer.Gens[gen::velRange].Amount);
-                layer.VelHi = RangeHi(layer.Gens[gen::velRange].Amount);
-            }
+            CopyLayerRanges(layer);
             TGenSlot& instGen = layer.Gens[gen::instrument];
             const uint16_t instIndex = static_cast<uint16_t>(instGen.Amount);
             if (!global && instGen.Set && instIndex < bank.AllInsts.size())

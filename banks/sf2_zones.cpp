@@ -238,4 +238,15 @@ void RemoveDuplicatelayers(RPresetData& preset) {
     }
 }
 
+void CopyLayerRanges(RPresetLayersData& layer) {
+    if (layer.Gens[gen::keyRange].Set) {
+        layer.KeyLo = RangeLo(layer.Gens[gen::keyRange].Amount);
+        layer.KeyHi = RangeHi(layer.Gens[gen::keyRange].Amount);
+    }
+    if (layer.Gens[gen::velRange].Set) {
+        layer.VelLo = RangeLo(layer.Gens[gen::velRange].Amount);
+        layer.VelHi = RangeHi(layer.Gens[gen::velRange].Amount);
+    }
+}
+
 } // namespace tv

@@ -30,6 +30,9 @@ void CheckStereoPairs(TSf2Riff& bank);
 // then sets their types left and right).
 bool CompareNamesFast(RSampleData& S);
 
+// KeyLo/KeyHi and VelLo/VelHi from generators 43 and 44 when they are set.
+void CopyLayerRanges(RPresetLayersData& layer);
+
 // Merges layers that differ at most in their pan into one layer with a higher LayerCount.
 void RemoveDuplicatelayers(RPresetData& preset);
 

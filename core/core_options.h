@@ -1,6 +1,8 @@
 // The program options that the song model reads. The options window and the settings file
 // fill them; headless runs keep the defaults.
 #pragma once
+#include <cstdint>
+#include <vector>
 
 namespace tv {
 
@@ -18,6 +20,14 @@ struct CoreOptions {
     int MidiChannelBase = 0; // [Options] "Midi Channel Base": above 0 shows 1..16, 1..128
     // setup "Retain sfArk-extracted Sf2 files for later use"
     bool RetainExtractedFiles = false;
+    // Opening a song.
+    bool AlwaysSplitTracks = false;  // setup "Always split MIDI tracks with data for ..."
+    bool ReadMidiFromArr = true;     // "Read MIDI from Arrangement (when available)"
+    bool CreateTrackMarkers = false; // setup "Always create Midi file Track Markers ..."
+    int EmptyBarsSize = 4;           // bars the empty-bar check looks for
+    uint64_t DrumChannels = (1ull << 9) | (1ull << 25); // channels 0..63 that are drums
+    bool FreezeVolumes = false;                         // Synth Rack: volumes kept at an open
+    std::vector<int> VoiceLimitList = {100, 150, 200, 250, 300, 400, 500, 750, 1000};
 };
 
 CoreOptions& Options();

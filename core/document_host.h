@@ -99,6 +99,44 @@ public:
     virtual void AutomationSaved(bool /*volume*/) {} // command disabled, recording unchecked
     virtual void NewArrangementFile(const std::string& /*path*/) {} // menus, lists, browser
     virtual void AddRecentFile(const std::string& /*path*/) {}
+
+    // Opening a song.
+    virtual bool PlayListRunning() { return false; }
+    // The file browser plays a preview of this file.
+    virtual bool PreviewPlaying(const std::string& /*path*/) { return false; }
+    virtual void ClearPool() {} // banks of the previous song are dropped
+    virtual std::string OverrideFileName() { return {}; }
+    virtual void ReadOverrides(const std::string& /*file*/) {}
+    // The "Search for missing file" dialog at a start file; nothing when cancelled.
+    virtual std::optional<std::string> SearchMissingFile(const std::string& /*startFile*/) {
+        return std::nullopt;
+    }
+    // Asks for a default SoundFont; empty when none was chosen.
+    virtual std::string ChooseDefaultSoundFont() { return {}; }
+    // The 65 reverbs and equalizers: defaults, then the arrangement's (when there is one).
+    virtual void CreateReverbsAndEqualizers(const MemIniFile* /*arr*/) {}
+    virtual void ReadSongOptions(const MemIniFile& /*arr*/) {}
+    // Re-creates one stored effect; false for a plug-in the options' list does not know.
+    virtual bool RecreateEffect(const EffectEntry& /*effect*/) { return true; }
+    virtual void LoadDefaultEffectChains() {}
+    // Sound sources of every track from the arrangement; true when banks were replaced or
+    // their paths changed.
+    virtual bool ResolveTrackSounds(MemIniFile& /*arr*/) { return false; }
+    virtual void RouteTracksToDefaultPort() {}
+    virtual void DropVstInstrument(int /*track*/) {}
+    // Track controls: a track was added (layer, audio or new track) or all were released.
+    virtual void TrackCreated(int /*track*/) {}
+    virtual void TracksReleased() {}
+    virtual void AddAlternativeMenuItem(const std::string& /*caption*/,
+                                        const std::string& /*path*/) {}
+    virtual void EnableRemoveAlternative(bool /*enabled*/) {}
+    // The Synth Rack's tempo display (beats per minute) and new-tempo edit.
+    virtual void ShowTempo(double /*bpm*/, double /*newTempo*/) {}
+    // Window state before an open, and the views after one (grid, Synth Rack, piano roll,
+    // captions, play range); the main page back to its first page.
+    virtual void ResetViews() {}
+    virtual void SongOpened(const SongDocument& /*doc*/) {}
+    virtual void ShowFirstPage() {}
 };
 
 // The headless host.

@@ -51,4 +51,16 @@ double MyFileAge(const std::string& fileName) {
     return FileAge(fileName);
 }
 
+std::string AnyFileName(const std::string& path) {
+    const size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+    const size_t sep = path.find_last_of("/\\");
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return path + ext;
+    return path.substr(0, dot) + ext;
+}
+
 } // namespace tv

@@ -14,6 +14,10 @@ bool IsMidiFile(const std::string& fileName);
 bool IsGoodFileExt(const std::string& fileName);
 // A bank, sample, group file or plug-in that can sound a track.
 bool SupportedSoundSourceType(const std::string& fileName);
+// The name part of a path written here or on Windows ("/" and "\" separate folders).
+std::string AnyFileName(const std::string& path);
+// The path with its extension replaced (or the extension added when it has none).
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
 // Last-write time in days since 1899-12-30 (local time); 0 when the file is missing.
 double MyFileAge(const std::string& fileName);
 

@@ -8,6 +8,9 @@
 
 namespace tv {
 
+struct SongSettings;
+class DocumentHost;
+
 struct SongDocument {
     std::string MidiFileName;
     std::string ArrFileName;
@@ -21,10 +24,20 @@ struct SongDocument {
     bool ReadArrData = true;       // false while a MIDI file is re-loaded without its arrangement
     bool SaveWithMidiData = false; // "Save with MIDI data" menu check
     std::array<int32_t, 64> MidiChnlToVSTBus{}; // MIDI channel -> VST bus 1..16, or 0
+    std::string SongBank;      // a bank beside the MIDI file with its name, during an open
+    std::string DdeOutputFile; // output file of a DDE "play to file" request
 
     // Sets or clears ArrChanged; nothing while loading, without a song, or when unchanged.
     // True when the flag changed.
     bool ArrHasChanged(bool value);
+
+    // Opens the song named by MidiFileName: a MIDI file, an arrangement, "<<" (the most
+    // recent file) or "?n" (a new song of n tracks). noMessages: no questions or error
+    // boxes; doNotReadArrMidi: MIDI data stored in the arrangement are ignored. Result: 0
+    // loaded; 1 file not found or given up; 2 MIDI data unreadable or without tracks; 4 no
+    // default SoundFont and no arrangement.
+    int OpenFile(bool noMessages, bool doNotReadArrMidi, SongSettings& settings,
+                 DocumentHost& host);
 };
 
 } // namespace tv

@@ -54,20 +54,6 @@ TEST(BankOpen, UnknownExtensionShowsTheBoxAndLogsTheStack) {
     EXPECT_FALSE(log.lines.empty()); // one line per frame
 }
 
-TEST(BankOpen, FormatsWithoutReaderYetAreUnreadableWithADebugLine) {
-    for (const char* ext : {".dls", ".gig"}) {
-        test::ScriptedUi ui;
-        Captured log;
-        const std::string name = test::TempPath(std::string("bank") + ext);
-        test::WriteFile(name, {1, 2, 3});
-        auto bank = TSf2Riff::Create(name, true, true);
-        EXPECT_EQ(bank->FileType, ftype::Unreadable) << ext;
-        EXPECT_TRUE(ui.shown.empty());
-        EXPECT_EQ(log.lines, (std::vector<std::string>{std::string("No reader for ") + ext +
-                                                       " banks yet: " + name}));
-    }
-}
-
 TEST(BankOpen, JustOpenKeepsTheRawHeadersOfEveryFormat) {
     const std::string sf2 = test::TempPath("list.sf2");
     test::WriteFile(sf2, TwoPresets("Second").Build());

@@ -1,5 +1,6 @@
 #include "tests/banks/tools/bank_text.h"
 
+#include "banks/gig_dimensions.h"
 #include "banks/modulator_queries.h"
 #include "banks/sample_data.h"
 #include "platform/format.h"
@@ -25,6 +26,17 @@ void Mods(std::ostream& out, const TCCModulatorArray& mods) {
     for (const TCCModulator& m : mods)
         out << Format("      mod src %u curve %u amtsrc %u curve %u -> %u amount %d\n", m.Source1,
                       m.Curve1, m.Source2, m.Curve2, m.GenOp, m.Amount);
+}
+
+// The used GigaSampler dimension slots of a split, one line each.
+void Dims(std::ostream& out, const TGigaDimData (&dims)[8]) {
+    for (int s = 0; s < 8; ++s) {
+        const TGigaDimData& d = dims[s];
+        if (d.dimtype == 0) continue;
+        out << Format("      dim %d \"%s\" zones %u bitzones %u level %u range %u-%u\n", s,
+                      GetDimensionString(d.dimtype).c_str(), d.zones, d.bitzones, d.level, d.lo,
+                      d.hi);
+    }
 }
 
 void ModList(std::ostream& out, const char* title, const TPCCModulatorArray& list) {
@@ -55,6 +67,10 @@ void WriteBankText(std::ostream& out, const TSf2Riff& bank) {
         const RPresetData& preset = *bank.AllPresets[p];
         out << Format("preset %zu \"%s\" bank %u program %u layers %d\n", p,
                       preset.PresetName.c_str(), preset.Bank, preset.Preset, preset.numLayers());
+        if (preset.hasGigaDims)
+            out << Format("  dimensions has %u use %u keyboard %u-%u now %u\n", preset.hasGigaDims,
+                          preset.useGigaDims, preset.DimKeyboard_lo, preset.DimKeyboard_hi,
+                          preset.DimKeyboard_now.load());
         for (int l = 0; l < preset.numLayers(); ++l) {
             const RPresetLayersData& layer = preset.Layers[l];
             out << Format(
@@ -79,6 +95,7 @@ void WriteBankText(std::ostream& out, const TSf2Riff& bank) {
                           split.Skip.load(), split.numGens, Gens(split.Gens).c_str(),
                           split.numMods);
             Mods(out, split.Mods);
+            Dims(out, split.GigaDims);
         }
     }
 

@@ -1,0 +1,147 @@
+// What the sound-source assignment asks of the windows and of other subsystems: song state,
+// the grid, the Layers tab, the preset chooser, the SoundFont and "Assign file" dialogs, the
+// renders, the registered plug-ins and the override table. Every call has a headless default
+// (dialogs cancelled, nothing shown, no plug-ins, no overrides).
+#pragma once
+#include <optional>
+#include <string>
+
+namespace tv {
+
+class TSf2Riff;
+class TVSTPlugin;
+struct RPresetData;
+
+// What the preset chooser is given and gives back.
+struct PresetChoice {
+    TSf2Riff* Bank = nullptr;
+    int BankNum = 0;
+    int Preset = 0;
+    int Channel = 0;
+    int Track = 0;
+};
+
+// The SoundFont file dialog for assigning a file to a track.
+struct Sf2DialogRequest {
+    std::string Caption;
+    std::string FileName;
+    int Bank = 0;
+    int Preset = 0;
+};
+struct Sf2DialogResult {
+    bool Ok = false;
+    std::string FileName;
+    int Bank = 0; // the bank:preset selected when the dialog closed (also on Cancel)
+    int Preset = 0;
+};
+
+// The "Assign file" dialog: rgAssignTo 0 "The whole track", 1 "Current program change only",
+// 2 "From current program to the end"; cbToWholeTrack "Always assign to the whole track when
+// all program changes are the same".
+struct AssignFileChoice {
+    int AssignTo = 0;
+    bool ToWholeTrack = false;
+};
+
+// A plug-in found among the open instances, with its editor's check boxes.
+struct OpenPluginInfo {
+    TVSTPlugin* Plugin = nullptr;
+    int Instance = 0;
+    bool MustBeChnlZero = false; // "Force to MIDI channel 0"
+    bool LockedProg = false;     // "Lock program (no MIDI)"
+};
+
+// An answer of the override table for bank:preset of the default SoundFont: 0 none, above 0
+// a sound file (FileName; Bank and Preset may change), below 0 a VST instrument (FileName).
+struct OverrideAnswer {
+    int Result = 0;
+    int Bank = 0;
+    int Preset = 0;
+    std::string FileName;
+};
+
+class AssignmentHost {
+public:
+    virtual ~AssignmentHost() = default;
+
+    // Song state.
+    virtual bool HasArrangement() { return false; }
+    virtual bool FileLoading() { return false; }
+    virtual bool PlayListRunning() { return false; }
+    // Drum channels of the options: 0..127 and in the set.
+    virtual bool IsDrumChannel(int channel) { return channel == 9; }
+    // The bank named after the MIDI file, when there is one.
+    virtual TSf2Riff* SongBank() { return nullptr; }
+    virtual void ArrHasChanged() {}
+
+    // Track grid and displays.
+    virtual int FocusedTrack() { return 0; }
+    virtual bool IsTrackSelected(int track);
+    virtual void SelectGridRow(int /*track*/) {}
+    virtual void RepaintGridRow(int /*track*/) {}
+    virtual void RepaintGrid() {}
+    virtual void ShowVuPreset(int /*track*/) {} // the VU-meter window's preset display
+    virtual bool HasGridRow(int track);
+    // The Synth page: "Instruments" gives way to "Preset data".
+    virtual void LeaveInstrumentsTab() {}
+    // Preset buttons of the main window and the track editor ("SF2 Preset").
+    virtual void SetPresetButtons(const std::string& /*caption*/) {}
+    // The floating on-screen keyboard's caption, when it floats.
+    virtual void KeyboardCaption(const std::string& /*caption*/) {}
+    virtual void ShowGigaDimensions(int /*track*/) {}
+
+    // Layers tab: its current preset; showing one (null clears); refresh when the Synth page
+    // shows it.
+    virtual RPresetData* LayersPreset() { return nullptr; }
+    virtual void ShowLayersPreset(RPresetData* /*preset*/, int /*layer*/) {}
+    virtual void RefreshLayers(int /*track*/) {}
+
+    // Preset chooser: close it; modal choice (false = nothing chosen); open it for a track.
+    virtual void ClosePresetChooser() {}
+    virtual bool ChoosePreset(PresetChoice& /*choice*/) { return false; }
+    virtual void OpenPresetChooser(int /*track*/) {}
+
+    // Dialogs.
+    virtual Sf2DialogResult SoundFontDialog(const Sf2DialogRequest& request);
+    virtual AssignFileChoice AssignFileDialog(int /*track*/) { return {}; }
+
+    // Renders: running state and the new-preset hand-over.
+    virtual bool SongRenderRunning() { return false; }
+    virtual bool LiveRenderRunning() { return false; }
+    virtual void NewPreset(int /*track*/) {}
+
+    // Plug-ins: the registered instrument list; assigning one to a track (editor on program,
+    // stored programs loaded; null when it failed); "Automatically assign the VST instrument
+    // to all tracks with the same Midi Channel"; dropping a track's instrument; the open
+    // instance of a library; whether the Synth Rack still knows an instrument; its editor.
+    virtual bool VstRegistered(const std::string& /*file*/) { return false; }
+    virtual TVSTPlugin* AssignVstInstrument(int /*track*/, const std::string& /*file*/,
+                                            int /*program*/) {
+        return nullptr;
+    }
+    virtual bool AssignVstToAll() { return false; }
+    virtual void DropVSTInstrument(int track);
+    virtual std::optional<OpenPluginInfo> FindOpenPlugin(const std::string& /*file*/,
+                                                         int /*instance*/) {
+        return std::nullopt;
+    }
+    virtual bool VstKnown(const TVSTPlugin* /*plugin*/) { return true; }
+    virtual void ShowVstEditor(int /*track*/) {}
+
+    // Override table: bank:preset of the default SoundFont, and the replacement of a track's
+    // program for a file that cannot be opened (empty: none).
+    virtual OverrideAnswer Override(int /*track*/, int bank, int preset) {
+        return {0, bank, preset, {}};
+    }
+    virtual std::string OverrideReplacement(int /*track*/, int /*bank*/, int /*preset*/) {
+        return {};
+    }
+
+    // Play command: the three play buttons' tags, MIDI input, and the play request's state.
+    virtual void ResetPlayButtons() {}
+    virtual bool MidiInputOn() { return false; }
+    virtual void SwitchMidiInput() {}
+    virtual void EndPlayRequest() {} // destination and play-list mode 0, busy flag cleared
+};
+
+} // namespace tv
