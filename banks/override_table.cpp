@@ -1,6 +1,7 @@
 #include "banks/override_table.h"
 
 #include "banks/gm_names.h"
+#include "banks/sf2_pool.h"
 #include "banks/sound_file_manager.h"
 #include "core/song.h"
 #include "platform/file_util.h"
@@ -13,8 +14,14 @@ namespace tv {
 
 namespace {
 
+// Without a window host the default SoundFont is the pool's; no plug-ins are registered.
+class PoolHost : public OverrideHost {
+public:
+    std::string DefSf2FileName() override { return Sf2Pool().DefSf2FileName(); }
+};
+
 OverrideHost& DefaultHost() {
-    static OverrideHost host;
+    static PoolHost host;
     return host;
 }
 
@@ -114,7 +121,7 @@ int TOverrideTable::GetSfOverride(std::string& Sf2FileName, uint8_t& aBank, uint
         Sf2FileName = file;
         return 1;
     }
-    if (aBank >= 128) {
+    if (aBank >= 128 && !DefSf2FileName().empty()) {
         std::vector<TFilePreset> presets;
         Sf2FileName = DefSf2FileName();
         ReadFilePresets(Sf2FileName, presets);

@@ -1,5 +1,7 @@
 #include "banks/track_sounds.h"
 
+#include "banks/override_table.h"
+#include "banks/sound_file_manager.h"
 #include "core/arrangement_keys.h"
 #include "core/song.h"
 #include "platform/file_util.h"
@@ -95,11 +97,11 @@ bool TTrackSoundReader::GetNextProgram(int track, int index) {
         CurrentFile = host_.SongBankFileName();
         if (CurrentFile.empty()) {
             CurrentFile = host_.DefSf2FileName();
-            if (Bank == 0 || Bank == 128) Options = TryBit(2);
+            if (Bank == 0 || Bank == 128) Options = TTryThese{2};
         }
         return false;
     }
-    Options = TryBit(2);
+    Options = TTryThese{2};
     const std::string before = ProgramText;
     TProgramEntry e = TakeProgramEntry(ProgramText);
     if (e.HasPath) CurrentFile = e.Path;
@@ -196,7 +198,7 @@ void TTrackSoundReader::ReadTrackSounds(MemIniFile& arr, int32_t version, bool m
         if (ti.currProg >= ti.Progs.size()) ti.currProg = 0;
         const int32_t number = TrackKeyNumber(version, n);
         auto key = [&](std::string_view suffix) { return TrackKey(number, suffix); };
-        Options = TryBit(0);
+        Options = TTryThese{0};
         Bank = ti.DefBank;
         Preset = ti.DefPreset;
 
@@ -225,37 +227,60 @@ void TTrackSoundReader::ReadTrackSounds(MemIniFile& arr, int32_t version, bool m
             const std::string vsti = arr.ReadString(kArr, key("VSTi"));
             if (!vsti.empty() && host_.AssignVsti(n, Split(vsti, '>'))) continue;
             CurrentFile = host_.DefSf2FileName();
-            Options = TryBit(1);
+            Options = TTryThese{1};
         }
         const bool playList = host_.PlayListRunning();
         if (ti.Progs.size() > 1) {
             for (size_t j = 0; j < ti.Progs.size(); ++j) {
                 if (GetNextProgram(n, static_cast<int>(j))) {
-                    Options = playList ? TryBit(1) : TryBit(1) | TryBit(4);
+                    Options = playList ? TTryThese{1} : TTryThese{1, 4};
                     ti.Progs[j].ArrBank = static_cast<uint8_t>(Bank);
                     ti.Progs[j].ArrPreset = static_cast<uint8_t>(Preset);
                     host_.AssignPreset(n, static_cast<int>(j), CurrentFile, messages, Options,
                                        Preset, Bank);
                 } else {
-                    host_.AssignPreset(n, static_cast<int>(j), CurrentFile, messages, TryBit(0), 0,
-                                       -1);
+                    host_.AssignPreset(n, static_cast<int>(j), CurrentFile, messages, TTryThese{0},
+                                       0, -1);
                 }
                 ti.Progs[j].Silent = isSilent(j);
             }
         } else {
             if (GetNextProgram(n, 0)) {
-                Options = playList ? TryBit(1) | TryBit(2) : TryBit(1) | TryBit(2) | TryBit(4);
+                Options = playList ? TTryThese{1, 2} : TTryThese{1, 2, 4};
                 host_.SetAskOverride(false);
                 ti.Progs[0].ArrBank = static_cast<uint8_t>(Bank);
                 ti.Progs[0].ArrPreset = static_cast<uint8_t>(Preset);
                 host_.AssignPreset(n, 0, CurrentFile, messages, Options, Preset, Bank);
             } else {
-                host_.AssignPreset(n, 0, CurrentFile, messages, TryBit(0), 0, -1);
+                host_.AssignPreset(n, 0, CurrentFile, messages, TTryThese{0}, 0, -1);
             }
             ti.Progs[0].Silent = isSilent(0);
         }
         ti.currProg = 0;
     }
+}
+
+std::string AssignmentTrackSounds::DefSf2FileName() {
+    return Sf2Pool().DefSf2FileName();
+}
+
+bool AssignmentTrackSounds::SearchFolders(std::string& fileName) {
+    const TOverrideTable& table = Overrides();
+    return table.SearchForFile(fileName) ||
+           (table.Manager && table.Manager->SearchForFile(fileName));
+}
+
+bool AssignmentTrackSounds::AssignPreset(int track, int prog, const std::string& file,
+                                         bool romWarning, TTryThese options, int preset, int bank) {
+    return assignment_.Assign_Preset(track, prog, file, romWarning, options, preset, bank);
+}
+
+bool ResolveTrackSounds(MemIniFile& arr, const MemIniFile& programIni, TrackSoundsHost& host) {
+    int32_t version = 0;
+    ReadArrVersion(arr, version);
+    TTrackSoundReader reader(programIni, host);
+    reader.ReadTrackSounds(arr, version, host.MessagesAllowed(), host.LiveInputArrangement());
+    return reader.Replaced;
 }
 
 void CheckUseMidiOutAlways(const MemIniFile& programIni, TrackSoundsHost& host) {

@@ -2,6 +2,8 @@
 // instrument, or sound bank and bank:preset per program; moved banks are found again or asked
 // for once and reused.
 #pragma once
+#include "banks/sound_assignment.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,12 +12,6 @@
 namespace tv {
 
 class MemIniFile;
-
-// Lookup options handed to the preset assignment, one bit per small number (bit n = option n).
-using TTryThese = uint8_t;
-constexpr TTryThese TryBit(int n) {
-    return static_cast<TTryThese>(1u << n);
-}
 
 // One entry taken from a "Sf2 Prog" text.
 struct TProgramEntry {
@@ -65,6 +61,23 @@ public:
         return false;
     }
     virtual void SetAskOverride(bool /*on*/) {}
+    virtual bool LiveInputArrangement() { return false; }
+    virtual bool MessagesAllowed() { return !PlayListRunning(); }
+};
+
+// The reader on the program's assignment service, override table and sound-file manager;
+// dialogs, ports and plug-ins stay with the window host (override those).
+class AssignmentTrackSounds : public TrackSoundsHost {
+public:
+    explicit AssignmentTrackSounds(TSoundAssignment& assignment) : assignment_(assignment) {}
+    std::string DefSf2FileName() override;
+    bool SearchFolders(std::string& fileName) override;
+    bool AssignPreset(int track, int prog, const std::string& file, bool romWarning,
+                      TTryThese options, int preset, int bank) override;
+    void SetAskOverride(bool on) override { assignment_.askOverride = on; }
+
+private:
+    TSoundAssignment& assignment_;
 };
 
 class TTrackSoundReader {
@@ -81,7 +94,7 @@ public:
 
     std::string ProgramText;
     std::string CurrentFile;
-    TTryThese Options = 0;
+    TTryThese Options{0};
     int Bank = 0, Preset = 0;
     bool Replaced = false;
     std::vector<std::string> Missing;      // upper-cased paths
@@ -91,6 +104,10 @@ private:
     std::vector<std::string> history_;
     std::string defaultFolder_;
 };
+
+// The open's track-sound step: every track's source from the arrangement; true when bank
+// files were replaced.
+bool ResolveTrackSounds(MemIniFile& arr, const MemIniFile& programIni, TrackSoundsHost& host);
 
 // Without an arrangement: [Default MIDI Out Port] "Use always" with a chosen "Port name" routes
 // every track to that port.

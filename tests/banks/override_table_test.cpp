@@ -1,5 +1,6 @@
 // The override table: the lookup and its fallbacks, the bank tree, override files and the
 // instrument-name list.
+#include "banks/assignment_host.h"
 #include "banks/gm_names.h"
 #include "banks/override_table.h"
 #include "banks/sound_file_manager.h"
@@ -276,6 +277,32 @@ TEST(InstrumentNames, AnOldProgramFolderCopyIsReadWhileAFreshOneIsWritten) {
     EXPECT_EQ(ChooseInstrumentNameList(prog, data), data + "GM,GS,XG.txt");
     ASSERT_TRUE(ReadWholeFile(data + "GM,GS,XG.txt", written));
     EXPECT_EQ(written, "n");
+}
+
+} // namespace
+} // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(OverrideWiring, TheAssignmentServiceAsksTheProgramsTable) {
+    const std::string other = test::MakeBankFile(test::TempPath("w/Other.sf2"), {{0, 7}});
+    TOverrideTable& table = Overrides();
+    auto row = std::make_unique<TBanksPresets>();
+    row->tDefined = UserPreset;
+    row->SoundFont = other;
+    row->Sf2Bank = 2;
+    row->Sf2Preset = 9;
+    table.AllBanksPresets[7].push_back(std::move(row));
+    AssignmentHost host;
+    const OverrideAnswer answer = host.Override(1, 0, 7);
+    EXPECT_EQ(answer.Result, 1);
+    EXPECT_EQ(answer.FileName, other);
+    EXPECT_EQ(answer.Bank, 2);
+    EXPECT_EQ(answer.Preset, 9);
+    EXPECT_EQ(host.OverrideReplacement(1, 0, 7), other);
+    EXPECT_EQ(host.Override(1, 0, 8).Result, 0);
+    table.ClearRows();
 }
 
 } // namespace

@@ -19,7 +19,7 @@ struct Assigned {
     int track, prog;
     std::string file;
     int preset, bank;
-    TTryThese options;
+    TTryThese options{};
 };
 
 class FakeHost : public TrackSoundsHost {
@@ -114,7 +114,7 @@ TEST_F(Arrangement, AnEntryWithoutPathReusesThePreviousFile) {
     EXPECT_EQ(t2[1].preset, 6);
     EXPECT_EQ(t2[2].file, fluid);
     EXPECT_EQ(t2[2].bank, 1);
-    EXPECT_EQ(t2[0].options, TryBit(1) | TryBit(4));
+    EXPECT_TRUE(t2[0].options.Has(1) && t2[0].options.Has(4) && !t2[0].options.Has(2));
     EXPECT_TRUE(Song().TrackInfo[2].Progs[1].Silent);
     EXPECT_FALSE(reader.Replaced);
 }
@@ -149,7 +149,8 @@ TEST_F(Arrangement, MovedBanksAreFoundWithoutAsking) {
     EXPECT_EQ(host.assigned[0].file, moved);
     EXPECT_EQ(host.assigned[1].file, tim);
     EXPECT_EQ(host.assigned[2].file, host.def);
-    EXPECT_EQ(host.assigned[2].options, TryBit(1) | TryBit(2)); // play list: no option 4
+    EXPECT_TRUE(host.assigned[2].options.Has(2));
+    EXPECT_FALSE(host.assigned[2].options.Has(4)); // play list: no chooser
 }
 
 TEST_F(Arrangement, NotelessFirstTrackKeepsNoSource) {
@@ -195,6 +196,22 @@ TEST(MidiOutAlways, EveryTrackTakesTheNamedPort) {
     DefaultTrack(2);
     CheckUseMidiOutAlways(ini, host);
     EXPECT_EQ(Song().TrackInfo[2].MidiOutPort, 0);
+}
+
+} // namespace
+} // namespace tv
+
+namespace tv {
+namespace {
+
+TEST_F(Arrangement, TheOpenStepReportsReplacedBanks) {
+    Key(2, "Sf2 Prog", TempPath("then/TimGM6mb.sf2") + ">0:1");
+    host.midiFolder = TempPath("now/");
+    EXPECT_TRUE(ResolveTrackSounds(arr, ini, host));
+    ASSERT_EQ(host.assigned.size(), 3u);
+    EXPECT_EQ(host.assigned[1].file, tim);
+    Key(2, "Sf2 Prog", tim + ">0:1");
+    EXPECT_FALSE(ResolveTrackSounds(arr, ini, host));
 }
 
 } // namespace
