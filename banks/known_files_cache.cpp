@@ -1,5 +1,6 @@
 #include "banks/known_files_cache.h"
 
+#include "banks/stored_text.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 
@@ -8,11 +9,6 @@
 namespace tv {
 
 namespace {
-
-std::string BareName(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 bool ToNumber(std::string_view s, int& value) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);

@@ -1,6 +1,7 @@
 // Reading and writing the override table's files (".sf2ovr" or the program INI's sections).
 #include "banks/override_table.h"
 
+#include "banks/stored_text.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
@@ -11,17 +12,6 @@
 namespace tv {
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        parts.push_back(text.substr(start, at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
 
 bool ToByte(const std::string& s, int lo, int hi, int& value) {
     char* end = nullptr;
@@ -80,7 +70,7 @@ bool TOverrideTable::ReadSectionData(const MemIniFile& ini, uint8_t program, boo
     const std::string section = SectionName(program, vsti);
     if (!ini.SectionExists(section)) return true;
     for (const auto& [key, value] : ini.ReadSectionValues(section)) {
-        const auto ids = Split(key, '-');
+        const auto ids = SplitAt(key, '-');
         int group = 0, lsb = 0, msb = 0;
         if (ids.size() != 3 || !ToByte(ids[0], 0, 255, group) || !ToByte(ids[1], 0, 255, lsb) ||
             !ToByte(ids[2], 0, 255, msb))
@@ -89,7 +79,7 @@ bool TOverrideTable::ReadSectionData(const MemIniFile& ini, uint8_t program, boo
         for (auto& r : AllBanksPresets[program])
             if (r->Group == group && r->BankL == lsb && r->BankH == msb) row = r.get();
         if (!row || value.empty()) continue;
-        const auto parts = Split(value, '|');
+        const auto parts = SplitAt(value, '|');
         int bank = 0, preset = 0, volume = 0;
         if (parts.size() < 5 || !FileExists(parts[0]) || !ToByte(parts[2], 0, 255, bank) ||
             !ToByte(parts[3], 0, 255, preset) || !ToByte(parts[4], -128, 127, volume))

@@ -3,6 +3,7 @@
 #include "banks/gm_names.h"
 #include "banks/sf2_pool.h"
 #include "banks/sound_file_manager.h"
+#include "banks/stored_text.h"
 #include "core/song.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
@@ -28,12 +29,6 @@ OverrideHost& DefaultHost() {
 std::string Cut30(std::string s) {
     if (s.size() > 30) s.resize(30);
     return s;
-}
-
-// Bare name of a stored path: both separators count.
-std::string BareName(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 } // namespace

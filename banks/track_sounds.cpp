@@ -2,6 +2,7 @@
 
 #include "banks/override_table.h"
 #include "banks/sound_file_manager.h"
+#include "banks/stored_text.h"
 #include "core/arrangement_keys.h"
 #include "core/song.h"
 #include "platform/file_util.h"
@@ -33,25 +34,9 @@ std::string Upper(std::string s) {
     return s;
 }
 
-std::string BareName(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::string Folder(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        parts.push_back(text.substr(start, at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
 }
 
 } // namespace
@@ -225,7 +210,7 @@ void TTrackSoundReader::ReadTrackSounds(MemIniFile& arr, int32_t version, bool m
         auto isSilent = [&](size_t j) { return j < silent.size() && silent[j]; };
         if (ProgramText.empty()) {
             const std::string vsti = arr.ReadString(kArr, key("VSTi"));
-            if (!vsti.empty() && host_.AssignVsti(n, Split(vsti, '>'))) continue;
+            if (!vsti.empty() && host_.AssignVsti(n, SplitAt(vsti, '>'))) continue;
             CurrentFile = host_.DefSf2FileName();
             Options = TTryThese{1};
         }
