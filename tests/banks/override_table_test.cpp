@@ -231,6 +231,33 @@ TEST_F(OverrideTable, VstProgramFileNames) {
     EXPECT_EQ(ExtractFileName(t.VstProgramFileName(row, 5, 1)), "Live-1-2-5-My Synth-1.ovr");
 }
 
+TEST_F(OverrideTable, CreationTakesTheProgramIniKeysAndTheNameList) {
+    const std::string recent = TempPath("o/Recent.sf2ovr");
+    std::filesystem::create_directories(TempPath("o"));
+    test::WriteFile(recent, test::Bytes{10});
+    {
+        MemIniFile ini(t.IniFileName);
+        ini.WriteString("Files", "Override", recent);
+        ini.WriteString("Bank 0 Override", "Full expand", "1");
+        ini.WriteString("Override files", "1", recent);
+        ini.WriteString("Override files", "2", TempPath("o/Gone.sf2ovr"));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    TOverrideTable fresh;
+    fresh.IniFileName = t.IniFileName;
+    fresh.DataFolder = TempPath("created/");
+    fresh.Create(TempPath("noprog/"));
+    EXPECT_EQ(fresh.OvrFile, recent);
+    EXPECT_TRUE(fresh.FullExpand);
+    EXPECT_EQ(fresh.OvrFiles, std::vector<std::string>{recent});
+    EXPECT_EQ(fresh.DefaultOverridesFile, TempPath("DefaultOverrides.sf2ovr"));
+    EXPECT_EQ(fresh.GMGSXGok, fresh.DataFolder + "GM,GS,XG.txt");
+    ASSERT_FALSE(fresh.AllBanksPresets[0].empty());
+    EXPECT_EQ(fresh.AllBanksPresets[0][0]->MidiName, "Acoustic Grand");
+    fresh.WriteProgramIniKeys();
+    EXPECT_EQ(MemIniFile(t.IniFileName).ReadSection("Override files").size(), 1u);
+}
+
 TEST(InstrumentNames, LinesThatAreNotFiveValidFieldsAreSkipped) {
     const std::string text = "h1\nh2\nh3\n0, 1, 0, 0, Header line is dropped\n"
                              "# comment\n\n"
