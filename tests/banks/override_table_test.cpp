@@ -306,12 +306,6 @@ TEST(InstrumentNames, AnOldProgramFolderCopyIsReadWhileAFreshOneIsWritten) {
     EXPECT_EQ(written, "n");
 }
 
-} // namespace
-} // namespace tv
-
-namespace tv {
-namespace {
-
 TEST(OverrideWiring, TheAssignmentServiceAsksTheProgramsTable) {
     const std::string other = test::MakeBankFile(test::TempPath("w/Other.sf2"), {{0, 7}});
     TOverrideTable& table = Overrides();

@@ -198,12 +198,6 @@ TEST(MidiOutAlways, EveryTrackTakesTheNamedPort) {
     EXPECT_EQ(Song().TrackInfo[2].MidiOutPort, 0);
 }
 
-} // namespace
-} // namespace tv
-
-namespace tv {
-namespace {
-
 TEST_F(Arrangement, TheOpenStepReportsReplacedBanks) {
     Key(2, "Sf2 Prog", TempPath("then/TimGM6mb.sf2") + ">0:1");
     host.midiFolder = TempPath("now/");
