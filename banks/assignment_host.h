@@ -1,7 +1,7 @@
 // What the sound-source assignment asks of the windows and of other subsystems: song state,
 // the grid, the Layers tab, the preset chooser, the SoundFont and "Assign file" dialogs, the
 // renders, the registered plug-ins and the override table. Every call has a headless default
-// (dialogs cancelled, nothing shown, no plug-ins, no overrides).
+// (dialogs cancelled, nothing shown, no plug-ins, the program's override table).
 #pragma once
 #include <optional>
 #include <string>
@@ -130,12 +130,9 @@ public:
 
     // Override table: bank:preset of the default SoundFont, and the replacement of a track's
     // program for a file that cannot be opened (empty: none).
-    virtual OverrideAnswer Override(int /*track*/, int bank, int preset) {
-        return {0, bank, preset, {}};
-    }
-    virtual std::string OverrideReplacement(int /*track*/, int /*bank*/, int /*preset*/) {
-        return {};
-    }
+    // The defaults ask the program's override table (Overrides()).
+    virtual OverrideAnswer Override(int track, int bank, int preset);
+    virtual std::string OverrideReplacement(int track, int bank, int preset);
 
     // Play command: the three play buttons' tags, MIDI input, and the play request's state.
     virtual void ResetPlayButtons() {}
