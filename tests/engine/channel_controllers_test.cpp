@@ -192,7 +192,10 @@ TEST(ApplyController, EventSuppliesChannelControllerValueAndHistory) {
     EXPECT_EQ(r.state->CCHistory[10].Chnl, 9);
     EXPECT_EQ(r.state->CCHistory[10].Value, 32);
     EXPECT_EQ(r.state->CPan[9].Pan, 42);
-    EXPECT_EQ(r.voices.calls, std::vector<std::string>{"cc 9 10 32"});
+    EXPECT_TRUE(r.voices.calls.empty()); // pan is no modulator source
+    e.Note = 1, e.Vel = 5;
+    r.Controllers().ApplyController(&e, 0, 99, false, 0);
+    EXPECT_EQ(r.voices.calls, std::vector<std::string>{"cc 9 1 5"});
     r.Cc(9, 7, 50); // without an event the history stays
     EXPECT_EQ(r.state->CCHistory[7].Chnl, kNoHistoryChannel);
 }
@@ -345,6 +348,8 @@ TEST(SetController, GlidesOnlyWhileANoteSounds) {
 TEST(SetPan, TrackOffsetAndRepeatedValues) {
     Rig r;
     r.voices.options.PanOffset = 10;
+    r.Controllers().SetPan(1, 0, true, 0); // the render start's initial pan
+    EXPECT_EQ(r.state->CPan[0].Pan, 10);
     r.Cc(0, 10, 64);
     EXPECT_EQ(r.state->CPan[0].Pan, 74);
     EXPECT_EQ(r.state->CPan[0].Target, 64);

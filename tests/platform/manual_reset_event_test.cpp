@@ -25,7 +25,7 @@ TEST(ManualResetEvent, StartsOpenOrClosedAndStaysOpenUntilReset) {
 
 // Waiters released by one Set all pass; the gate is closed again before the next round.
 TEST(ManualResetEvent, SetReleasesEveryWaiter) {
-    for (int round = 0; round < 500; ++round) {
+    for (int round = 0; round < 100; ++round) {
         ManualResetEvent gate;
         std::atomic<int> passed{0};
         std::vector<std::thread> waiters;

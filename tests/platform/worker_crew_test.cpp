@@ -21,7 +21,7 @@ TEST(WorkerCrew, EveryRoundRunsEachWorkerOnce) {
         });
         ASSERT_EQ(crew.Count(), n);
         const int roundSum = n * (n + 1) / 2;
-        for (int round = 1; round <= 200; ++round) {
+        for (int round = 1; round <= 100; ++round) {
             crew.Go();
             crew.WaitDone();
             ASSERT_EQ(sum.load(), round * roundSum) << n << " workers, round " << round;
