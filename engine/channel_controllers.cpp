@@ -14,18 +14,18 @@ bool ValidChannel(int chnl) {
     return chnl >= 0 && chnl < kNumChannels;
 }
 
-// Steps of kGlideStep from the current value to the new one: how many, and the step.
-void StartGlide(float current, float x, int16_t& maxIx, int16_t& ix, bool& newVal, float& delta,
-                float& val) {
-    const float diff = current - x;
+// Starts a glide of a controller or pan record from its value to x in steps of kGlideStep;
+// a distance of one step or less jumps.
+template <class Rec> void StartGlide(Rec& r, float x) {
+    const float diff = r.Val - x;
     const int n = std::abs(int(std::lround(diff / kGlideStep)));
-    maxIx = int16_t(n);
-    ix = 1;
-    newVal = n > 1;
+    r.MaxIx = int16_t(n);
+    r.Ix = 1;
+    r.NewVal = n > 1;
     if (n > 1)
-        delta = diff / float(n);
+        r.Delta = diff / float(n);
     else
-        val = x;
+        r.Val = x;
 }
 
 } // namespace
@@ -182,7 +182,7 @@ void ChannelControllers::SetController(TControllers& controllers, int chnl, bool
         t.Val = x;
         return;
     }
-    StartGlide(t.Val, x, t.MaxIx, t.Ix, t.NewVal, t.Delta, t.Val);
+    StartGlide(t, x);
 }
 
 void ChannelControllers::SetPan(int track, int chnl, bool immediate, int value) {
@@ -201,7 +201,7 @@ void ChannelControllers::SetPan(int track, int chnl, bool immediate, int value) 
         p.NewVal = false;
         p.Val = position;
     } else {
-        StartGlide(p.Val, position, p.MaxIx, p.Ix, p.NewVal, p.Delta, p.Val);
+        StartGlide(p, position);
     }
     p.Left = 0.5f - p.Val;
     p.Right = 1 - p.Left;
