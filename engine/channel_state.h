@@ -1,6 +1,6 @@
-// The parts of the MIDI channel state that the voice start and the modulators read: the last
-// value of every controller number with its channel, and per channel the pitch-bend range and
-// the scaled pitch-wheel position. The render owns one; its render thread writes it.
+// The MIDI channel state of a render: smoothed volume, expression, pressure, mod wheel and pan,
+// pitch wheel and range, pedals, portamento, per-key pressure, RPN tuning and the last value of
+// every controller number. The render owns one; its render thread writes it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -18,12 +18,75 @@ struct TCCHistoryEntry {
     uint8_t Value = 0;
 };
 
+// No registered parameter selected.
+constexpr uint8_t kNoRpn = 255;
+
+// A controller smoothed sample by sample: Val moves by -Delta per sample while NewVal, from step
+// Ix up to MaxIx.
+struct TController {
+    float Val = 0;
+    float Delta = 0;
+    uint8_t Target = 0; // raw controller value last set
+    bool NewVal = false;
+    int16_t MaxIx = 0;
+    int16_t Ix = 0;
+};
+using TControllers = std::array<TController, kNumChannels>;
+
+// Pan of one channel: Val is the position (pan - 64) / 128, Left/Right the side gains.
+struct TPanRec {
+    float Val = 0;
+    float Delta = 0;
+    float Left = 0.5f;
+    float Right = 0.5f;
+    uint8_t Target = 64; // last controller 10 value
+    uint8_t Pan = 64;    // effective pan after the track's offset
+    bool NewVal = false;
+    int16_t MaxIx = 0;
+    int16_t Ix = 0;
+};
+
+// Per-key pressure ramp: Current moves towards Goal by Step per sample for Count samples.
+struct TKeyPressure {
+    float Goal = 1;
+    float Current = 1;
+    float Step = 0;
+    int32_t Count = 0;
+};
+
 struct ChannelState {
-    ChannelState() { PitchRange.fill(kDefaultPitchRange); }
+    ChannelState() {
+        PitchRange.fill(kDefaultPitchRange);
+        RpnLsb.fill(kNoRpn);
+        RpnMsb.fill(kNoRpn);
+        for (TController& c : CChnlPress)
+            c.Val = 1;
+    }
     // Per controller number: the channel and value of its last message on any channel.
     std::array<TCCHistoryEntry, 128> CCHistory{};
     std::array<float, kNumChannels> PitchRange;    // bend range in semitones / 127
     std::array<float, kNumChannels> CPitchWheel{}; // 0..1, centre 0.5; 0 = never set
+
+    TControllers CModWheel{};   // non-SoundFont vibrato depth: value x 0.02 / 127
+    TControllers CChnlPress{};  // channel-pressure gain
+    TControllers CExpression{}; // value^2 / 127^2
+    TControllers CVolume{};     // value^2 / 127^2
+    std::array<TPanRec, kNumChannels> CPan{};
+    std::array<bool, kNumChannels> CHoldPedal{};
+    std::array<bool, kNumChannels> CLegato{};
+    std::array<bool, kNumChannels> CPortamento{};
+    std::array<float, kNumChannels> CPortaTime{};   // seconds per semitone
+    std::array<uint8_t, kNumChannels> CPortaCtrl{}; // portamento source note; 0 = none
+    std::array<std::array<TKeyPressure, 128>, kNumChannels> CAftertouch{};
+
+    std::array<uint8_t, kNumChannels> RpnLsb;
+    std::array<uint8_t, kNumChannels> RpnMsb;
+    std::array<int8_t, kNumChannels> RpnCoarseTune{}; // semitones
+    std::array<float, kNumChannels> RpnFineTune{};    // cents
+    std::array<uint8_t, kNumChannels> LastNote{};
+    // Data entry (controllers 6 and 38): one pair for all channels.
+    uint8_t DataEntryMsb = 0, DataEntryLsb = 0;
+    bool DataEntryMsbSet = false, DataEntryLsbSet = false;
 };
 
 // Wheel position 0..1 of a signed 14-bit pitch-wheel value (-8192..8191).

@@ -1,0 +1,47 @@
+// A fixed crew of worker threads run in lock step with their owner: Go() wakes every worker
+// for one round of work, WaitDone() returns once all have finished it. The gates are a start
+// generation and a done counter on C++20 atomic wait/notify, so no round is lost or run twice.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace tv {
+
+class WorkerCrew {
+public:
+    // work(id) runs on worker id (0..count-1) once per round. An exception it throws ends that
+    // worker's round (the round still counts as done); it never ends the process.
+    using Work = std::function<void(int id)>;
+
+    WorkerCrew(int count, Work work);
+    ~WorkerCrew(); // terminates
+    WorkerCrew(const WorkerCrew&) = delete;
+    WorkerCrew& operator=(const WorkerCrew&) = delete;
+
+    int Count() const { return count_; }
+    // Starts one round on every worker. Call only while the crew is idle (after WaitDone).
+    void Go();
+    // Blocks until every worker has finished the round Go started.
+    void WaitDone();
+    // Ends and joins all workers; a running round is finished first. Idempotent.
+    void Terminate();
+    // Rounds whose work threw, over all workers.
+    uint64_t FailedRounds() const { return failed_.load(std::memory_order_relaxed); }
+
+private:
+    void Run(int id);
+
+    const int count_;
+    Work work_;
+    std::atomic<uint32_t> generation_{0};
+    std::atomic<int> done_{0};
+    std::atomic<bool> terminate_{false};
+    std::atomic<uint64_t> failed_{0};
+    bool running_ = false; // a round was started and not yet waited for (owner thread only)
+    std::vector<std::thread> threads_;
+};
+
+} // namespace tv
