@@ -1,6 +1,7 @@
 // ReadSf2 + BuildPresets of the Debian GM SoundFonts (no wave data), with the bytes the built
 // model holds. Targets: FluidR3_GM.sf2 within 150 ms and 30 MB, TimGM6mb.sf2 within 20 ms.
 #include "banks/sf2_reader.h"
+#include "bench/heap_meter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,27 +11,7 @@
 #include <malloc.h>
 #include <new>
 
-namespace {
-
-std::atomic<long long> liveBytes{0};
-
-} // namespace
-
-// Counts live heap bytes so the model's memory can be reported.
-void* operator new(size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    liveBytes += static_cast<long long>(malloc_usable_size(p));
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    liveBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    operator delete(p);
-}
+namespace {} // namespace
 
 namespace {
 
@@ -41,7 +22,7 @@ void ReadBank(benchmark::State& state, const char* path) {
     }
     long long modelBytes = 0;
     for (auto _ : state) {
-        const long long before = liveBytes;
+        const long long before = tv::bench::HeapLiveBytes();
         tv::TSf2Riff bank;
         tv::TSf2RawData raw;
         if (!tv::ReadSf2(bank, path, raw)) {
@@ -49,7 +30,7 @@ void ReadBank(benchmark::State& state, const char* path) {
             return;
         }
         tv::BuildPresets(bank, raw);
-        modelBytes = liveBytes - before;
+        modelBytes = tv::bench::HeapLiveBytes() - before;
         benchmark::DoNotOptimize(bank.AllPresets.data());
     }
     state.counters["model_MB"] = static_cast<double>(modelBytes) / (1024.0 * 1024.0);

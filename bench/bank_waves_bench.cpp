@@ -3,6 +3,7 @@
 // allocation (counted: "heap_allocs" must be 0).
 #include "banks/modulator_queries.h"
 #include "banks/sf2_riff.h"
+#include "bench/heap_meter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,29 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-} // namespace
-
-void* operator new(size_t size) {
-    ++allocations;
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-// The replaced new takes its memory from malloc, which GCC cannot see across the pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-void operator delete(void* p, size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -89,7 +67,7 @@ void BM_ModulatorCollectorsPerSplit(benchmark::State& state) {
         }
     tv::TPCCModulatorArray presetMods, velocityMods, controllerMods;
     size_t i = 0;
-    const long long before = allocations;
+    const long long before = tv::bench::HeapAllocations();
     for (auto _ : state) {
         const Zone& z = zones[i];
         if (++i == zones.size()) i = 0;
@@ -98,7 +76,7 @@ void BM_ModulatorCollectorsPerSplit(benchmark::State& state) {
         benchmark::DoNotOptimize(
             tv::GetControllerModulators(*z.split, controllerMods, z.globalSplit));
     }
-    state.counters["heap_allocs"] = static_cast<double>(allocations - before);
+    state.counters["heap_allocs"] = static_cast<double>(tv::bench::HeapAllocations() - before);
     state.counters["splits"] = static_cast<double>(zones.size());
 }
 

@@ -1,4 +1,4 @@
-tonvale_bench(bridge_block SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bridge_block.cpp LIBS vst_core)
+tonvale_bench(bridge_block SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bridge_block.cpp LIBS vst_core tonvale_heap_meter)
 target_compile_definitions(bridge_block PRIVATE
                            TONVALE_BRIDGE_PATH="$<TARGET_FILE:bridge_program>"
                            TVT_GAIN_PATH="$<TARGET_FILE:tvt_gain>"

@@ -2,6 +2,7 @@
 // events plus one instrument block (at most 250 µs), with the allocations the client makes
 // per block (target: none). This tree's bridge program stands in for the other bitness's
 // under the edition's name, hosting this tree's test plug-ins.
+#include "bench/heap_meter.h"
 #include "bridge/protocol/bridge_protocol.h"
 #include "vst/host_time_info.h"
 #include "vst/vst_host.h"
@@ -19,24 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+namespace {} // namespace
 
 namespace {
 
@@ -69,10 +53,9 @@ tv::TVSTPlugin* StartBridged(benchmark::State& state, const char* pluginPath, st
     return tv::VSTPlugins().Add(std::move(plugin));
 }
 
-void Finish(benchmark::State& state, std::string& folder, long blocks) {
+void Finish(benchmark::State& state, std::string& folder, long blocks, long long allocations) {
     state.counters["allocs_per_block"] =
-        blocks ? static_cast<double>(allocations.load()) / static_cast<double>(blocks) : 0;
-    allocations = 0;
+        blocks ? static_cast<double>(allocations) / static_cast<double>(blocks) : 0;
     tv::fVSTHost().FormDestroy();
     std::filesystem::remove_all(folder);
 }
@@ -86,14 +69,14 @@ void BM_BridgedEffectBlock(benchmark::State& state) {
     float* channels[] = {left.data(), right.data()};
     tv::fVSTHost().Process(*plugin, channels, kFrames); // sends the block size once
     long blocks = 0;
-    counting = true;
+    const long long before = tv::bench::HeapAllocations();
     for (auto _ : state) {
         tv::fVSTHost().Process(*plugin, channels, kFrames);
         ++blocks;
     }
-    counting = false;
+    const long long allocations = tv::bench::HeapAllocations() - before;
     if (!plugin->BridgeIsValid) state.SkipWithError("the bridge went away");
-    Finish(state, folder, blocks);
+    Finish(state, folder, blocks, allocations);
 }
 BENCHMARK(BM_BridgedEffectBlock)
     ->Unit(benchmark::kMicrosecond)
@@ -123,15 +106,15 @@ void BM_BridgedEventsAndInstrumentBlock(benchmark::State& state) {
     float* channels[] = {left.data(), right.data()};
     tv::fVSTHost().ProcessInst(*plugin, channels);
     long blocks = 0;
-    counting = true;
+    const long long before = tv::bench::HeapAllocations();
     for (auto _ : state) {
         plugin->ProcessEvents(events);
         tv::fVSTHost().ProcessInst(*plugin, channels);
         ++blocks;
     }
-    counting = false;
+    const long long allocations = tv::bench::HeapAllocations() - before;
     if (!plugin->BridgeIsValid) state.SkipWithError("the bridge went away");
-    Finish(state, folder, blocks);
+    Finish(state, folder, blocks, allocations);
 }
 BENCHMARK(BM_BridgedEventsAndInstrumentBlock)
     ->Unit(benchmark::kMicrosecond)

@@ -4,6 +4,7 @@
 // TimGM6mb.sf2 within 150 ms.
 #include "banks/sf2_reader.h"
 #include "banks/sf2_writer.h"
+#include "bench/heap_meter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,31 +15,9 @@
 #include <malloc.h>
 #include <new>
 
-namespace {
-
-std::atomic<long long> liveBytes{0};
-std::atomic<long long> peakBytes{0};
-
-} // namespace
+namespace {} // namespace
 
 // Counts live heap bytes and their peak.
-void* operator new(size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
-    long long peak = peakBytes;
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    liveBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -61,15 +40,15 @@ void WriteBank(benchmark::State& state, const char* path) {
     const std::string target = std::string(tmp ? tmp : "/tmp") + "/bench_sf2_write.sf2";
     long long extra = 0;
     for (auto _ : state) {
-        const long long before = liveBytes;
-        peakBytes = before;
+        const long long before = tv::bench::HeapLiveBytes();
+        tv::bench::ResetHeapPeak();
         std::string name = target;
         bool asSnapshot = false;
         if (tv::SaveSoundFont(bank, name, false, true, false, false, asSnapshot) != 0) {
             state.SkipWithError("save failed");
             break;
         }
-        extra = std::max(extra, peakBytes - before);
+        extra = std::max(extra, tv::bench::HeapPeakBytes() - before);
     }
     std::filesystem::remove(target);
     state.counters["extra_MB"] = static_cast<double>(extra) / (1024.0 * 1024.0);
