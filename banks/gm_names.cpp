@@ -3,6 +3,7 @@
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <charconv>
@@ -167,16 +168,8 @@ constexpr std::string_view kBuiltIn = R"LIST(# MIDI Instruments (Voices)
 5, 128, 128, 0, CM 64/32
 )LIST";
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool ToNumber(std::string_view s, int& value) {
-    s = Trim(s);
+    s = TrimLine(s);
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && end == s.data() + s.size();
 }
@@ -193,7 +186,7 @@ std::vector<TInstrumentName> ParseInstrumentNames(std::string_view text) {
     std::vector<TInstrumentName> result;
     if (lines.size() <= 5) return result;
     for (size_t i = 4; i < lines.size(); ++i) {
-        const std::string_view line = Trim(lines[i]);
+        const std::string_view line = TrimLine(lines[i]);
         if (line.empty() || line.front() == '#') continue;
         std::vector<std::string_view> fields;
         std::string_view rest = line;
@@ -210,7 +203,7 @@ std::vector<TInstrumentName> ParseInstrumentNames(std::string_view text) {
         if (group < 0 || group > 5 || program < 1 || program > 128 || msb < 0 || msb > 255 ||
             lsb < 0 || lsb > 255)
             continue;
-        const std::string_view name = Trim(fields[4]);
+        const std::string_view name = TrimLine(fields[4]);
         result.push_back({static_cast<uint8_t>(group), static_cast<uint8_t>(program - 1),
                           static_cast<uint8_t>(msb), static_cast<uint8_t>(lsb),
                           std::string(name.substr(0, 30))});

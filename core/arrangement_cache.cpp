@@ -10,14 +10,6 @@
 namespace tv {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The entry's MIDI path when its drive is mounted and the file exists.
 bool Keep(const std::string& midi) {
     return !midi.empty() && IsDriveOk(midi) && FileExists(midi);
@@ -47,7 +39,7 @@ std::string ReadArrMidiFileName(const std::string& arrPath) {
         std::string_view text = line;
         if (first && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
         first = false;
-        text = Trim(text);
+        text = TrimLine(text);
         if (!text.empty() && text.front() == '[') {
             if (inSection) break;
             const size_t close = text.find(']');
@@ -57,9 +49,9 @@ std::string ReadArrMidiFileName(const std::string& arrPath) {
         }
         if (!inSection) continue;
         const size_t eq = text.find('=');
-        if (eq == std::string_view::npos || !SameText(Trim(text.substr(0, eq)), "Midi file"))
+        if (eq == std::string_view::npos || !SameText(TrimLine(text.substr(0, eq)), "Midi file"))
             continue;
-        const std::string_view value = Trim(text.substr(eq + 1));
+        const std::string_view value = TrimLine(text.substr(eq + 1));
         return IsValidUtf8(value) ? std::string(value) : Cp1252ToUtf8(value);
     }
     return {};

@@ -23,4 +23,8 @@ std::string FoldCase(std::string_view utf8);
 // Case-insensitive equality in the sense of FoldCase.
 bool SameText(std::string_view a, std::string_view b);
 
+// A line of a text file without the blanks and tabs at its ends and a trailing carriage
+// return.
+std::string_view TrimLine(std::string_view line);
+
 } // namespace tv
