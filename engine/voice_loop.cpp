@@ -12,9 +12,23 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace tv::engine {
 
 namespace {
+
+// A step factor in fixed point (15 fraction bits), rounded to nearest like lrint, without a
+// library call.
+inline uint32_t StepFixed(float s) {
+#if defined(__x86_64__)
+    return uint32_t(_mm_cvtsd_si64(_mm_set_sd(double(s) * 32768)));
+#else
+    return uint32_t(std::lrint(double(s) * 32768));
+#endif
+}
 
 enum class Interp { Quadratic, BandLimited, Direct };
 enum class Layout { Mono, Frames, Linked };
@@ -32,6 +46,7 @@ struct NotePiece {
     float* OutL = nullptr;
     float* OutR = nullptr;
     float Floor = 0;
+    VibratoFactors* Vibrato = nullptr;
 };
 
 // Per-voice control values of a piece.
@@ -137,9 +152,8 @@ inline bool ControlSample(WNoteWaveRec& v, VoiceControl& c, const NotePiece& n, 
         }
     }
     if (s != v.WShiftFactorOld) [[unlikely]] {
-        v.WcShiftFactor = uint32_t(std::lrint(double(s) * 32768));
+        v.WcShiftFactor = StepFixed(s);
         v.WShiftFactorOld = s;
-        if (c.BandLimited) ChooseBandLimited(c, s);
     }
     if (cutoff) UpdateFilterCutoff(v, c.ModEnv ? v.WModEnv.Envelope : 0);
 
@@ -154,22 +168,25 @@ inline bool ControlSample(WNoteWaveRec& v, VoiceControl& c, const NotePiece& n, 
 
 // Sample index pair (i, i') of the current position; moves a looping voice back by whole loop
 // lengths. false: a non-looping voice reached its end.
-inline bool Position(WNoteWaveRec& v, bool looping, int64_t& i, int64_t& i1) {
-    i = v.Wf >> 15;
+struct LoopBounds {
+    int64_t Start, End, Length, Size;
+};
+
+inline bool Position(int64_t& pos, bool looping, const LoopBounds& b, int64_t& i, int64_t& i1) {
+    i = pos >> 15;
     if (looping) {
-        if (i > v.WELoop) [[unlikely]] {
-            const int64_t length = int64_t(v.WELoop) - v.WSLoop + 1;
-            const int64_t fraction = v.Wf & 32767;
-            if (i - v.WELoop > length)
-                v.Wf = (std::max<int64_t>(v.WSLoop - 1, 0) << 15) | fraction;
+        if (i > b.End) [[unlikely]] {
+            const int64_t fraction = pos & 32767;
+            if (i - b.End > b.Length)
+                pos = (std::max<int64_t>(b.Start - 1, 0) << 15) | fraction;
             else
-                v.Wf -= length << 15;
-            i = v.Wf >> 15;
+                pos -= b.Length << 15;
+            i = pos >> 15;
         }
-        i1 = i == v.WELoop ? v.WSLoop : i + 1;
+        i1 = i == b.End ? b.Start : i + 1;
         return true;
     }
-    if (i + 1 >= int64_t(v.WSize)) return false;
+    if (i + 1 >= b.Size) return false;
     i1 = i + 1;
     return true;
 }
@@ -179,123 +196,390 @@ template <class Read> inline float Quadratic(Read x, int64_t i, int64_t i1, int3
     if (phi <= 50) return float(x(i));
     if (phi >= 32718) return float(x(i1));
     const int32_t q = (phi * phi) >> 15;
-    const int64_t a = (q - phi) / 2;
-    const int64_t b = (q + phi) / 2;
-    const int64_t sum = x(i > 0 ? i - 1 : 0) * a + x(i1) * b - x(i) * int64_t(q - 32768);
+    const int32_t a = (q - phi) / 2;
+    const int32_t b = (q + phi) / 2;
+    const int64_t sum =
+        int64_t(x(i > 0 ? i - 1 : 0)) * a + int64_t(x(i1)) * b - int64_t(x(i)) * (q - 32768);
     return float((sum + 16384) >> 15);
 }
 
-template <Interp I, Layout L, bool Filter, bool Gain>
-bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, uint32_t& j) {
-    VoiceControl c = ControlFor(v, n);
-    if (c.BandLimited) ChooseBandLimited(c, v.WShiftFactorOld);
+} // namespace
+
+// Per-sample control values of one voice over a piece: the first pass (envelopes, LFOs, step,
+// cut-off) fills them, the second (position, interpolation, filter, mixing) reads them.
+struct VoiceControlTrack {
+    float Gain[kBufferSize];
+    uint32_t Step[kBufferSize];
+    float StepFactor[kBufferSize]; // band-limited voices
+    float FilterC[kBufferSize];    // voices whose cut-off is modulated
+    float FilterR[kBufferSize];
+    bool FilterOn[kBufferSize];
+};
+
+// Pitch factors 2^(clamp(depth x LfoSine[i]) / 1200) of the vibrato LFO for the depths the
+// worker's voices use, so a sustained voice reads its factor instead of computing it. Built on a
+// depth's first use; a slot is given to another depth only when it was not used in this piece.
+struct VibratoFactors {
+    static constexpr int kSlots = 32;
+    struct Slot {
+        int Depth = 0;
+        uint64_t LastPiece = 0;
+        bool Used = false;
+        float Factor[kLfoSineSize];
+    };
+    Slot Slots[kSlots];
+    uint64_t Piece = 1;
+
+    // The factors of a depth, or null when every slot is taken in this piece.
+    const float* For(int depth) {
+        Slot* free = nullptr; // an unused slot, else the one unused for longest before this piece
+        for (Slot& slot : Slots) {
+            if (slot.Used && slot.Depth == depth) {
+                slot.LastPiece = Piece;
+                return slot.Factor;
+            }
+            if (!slot.Used) {
+                if (!free || free->Used) free = &slot;
+            } else if (slot.LastPiece < Piece &&
+                       (!free || (free->Used && slot.LastPiece < free->LastPiece))) {
+                free = &slot;
+            }
+        }
+        if (!free) return nullptr;
+        free->Used = true;
+        free->Depth = depth;
+        free->LastPiece = Piece;
+        const float* sine = Tables().LfoSine.data();
+        for (int i = 0; i < kLfoSineSize; ++i) {
+            const float cents = std::clamp(float(depth) * sine[i], -12000.0f, 12000.0f);
+            free->Factor[i] = cents != 0 ? std::exp2(cents / 1200.0f) : 1.0f;
+        }
+        return free->Factor;
+    }
+};
+
+namespace {
+
+// The control pass; returns the samples before the envelope ended the voice (len: it did not).
+int ControlPass(WNoteWaveRec& v, VoiceControl& c, const NotePiece& n, int len,
+                VoiceControlTrack& t) {
+    float* __restrict gain = t.Gain;
+    uint32_t* __restrict step = t.Step;
+    uint32_t j = n.J0;
+    const bool extra = c.BandLimited || c.CutoffMod;
+    for (int k = 0; k < len; ++k, ++j) {
+        float g;
+        if (!ControlSample(v, c, n, j, k, g)) return k;
+        gain[k] = g;
+        step[k] = v.WcShiftFactor;
+        if (extra) [[unlikely]] {
+            t.StepFactor[k] = v.WShiftFactorOld;
+            t.FilterC[k] = v.WlpFilter.c;
+            t.FilterR[k] = v.WlpFilter.r;
+            t.FilterOn[k] = v.WlpFilter.defined;
+        }
+    }
+    return len;
+}
+
+enum class FilterMode { Off, Fixed, Modulated };
+
+// The filter recursion of one side with the note's dry share (0 without mixing).
+struct SideFilter {
+    float y, h;
+    inline float Run(float x, float c, float r, float gain, float dryShare) {
+        const float dry = dryShare * x;
+        const float v = c * (x - dry - y) + h;
+        y += v;
+        h = r * v;
+        return gain * y + dry;
+    }
+};
+
+// The audio pass over `count` samples; returns the samples played before a non-looping voice
+// reached its end.
+template <Interp I, Layout L, FilterMode F, bool Gain>
+int AudioPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int count,
+              const VoiceControlTrack& t, float& level) {
     const int16_t* const dl = v.Wave.L;
     const int16_t* const dr = v.Wave.R;
     const float volL = v.WVolumeL, volR = v.WVolumeR;
-    float* const outL = n.OutL;
-    float* const outR = n.OutR;
+    float* __restrict outL = n.OutL;
+    float* __restrict outR = n.OutR;
+    const float* __restrict gain = t.Gain;
+    const uint32_t* __restrict step = t.Step;
+    const LoopBounds bounds{v.WSLoop, v.WELoop, int64_t(v.WELoop) - v.WSLoop + 1, v.WSize};
+    const bool looping = c.Looping;
+    const bool keyUp = n.KeyUp;
     LP_FILTER& f = v.WlpFilter;
-    const ExtraEventRec& note = *n.Note;
-    float level = 0;
-    j = n.J0;
-    for (int k = 0; k < len; ++k, ++j) {
-        float g;
-        if (!ControlSample(v, c, n, j, k, g)) {
-            v.WLevel += level;
-            return false;
-        }
+    SideFilter left{f.history_1, f.history_0}, right{f.history_11, f.history_01};
+    const float fgain = f.gain;
+    const float dryShare = n.Note->WUseWlpFilterMix ? 1 - n.Note->WlpFilterMix : 0.0f;
+    float fc = f.c, fr = f.r;
+    bool fon = f.defined;
+    VoiceControl bl = c;
+    float lastStep = -1;
+    int64_t pos = v.Wf;
+    float sum = 0;
+    int k = 0;
+    for (; k < count; ++k) {
         int64_t i, i1;
-        if (!Position(v, c.Looping, i, i1)) {
-            v.WLevel += level;
-            return false;
-        }
-        float left, right;
+        if (!Position(pos, looping, bounds, i, i1)) break;
+        float xl, xr;
         if constexpr (I == Interp::Direct) {
             if constexpr (L == Layout::Frames) {
-                left = dl[2 * i];
-                right = dl[2 * i + 1];
+                xl = dl[2 * i];
+                xr = dl[2 * i + 1];
             } else {
-                left = right = dl[i];
+                xl = xr = dl[i];
             }
         } else if constexpr (I == Interp::BandLimited) {
+            if (t.StepFactor[k] != lastStep) {
+                lastStep = t.StepFactor[k];
+                ChooseBandLimited(bl, lastStep);
+            }
             auto one = [&](InterpolationSide side) {
-                return float(c.Up
-                                 ? FilterUp(v, v.Wf, c.Looping, side)
-                                 : FilterDn(v, v.Wf, c.Looping, c.FilterStep, c.FilterScale, side));
+                return float(bl.Up
+                                 ? FilterUp(v, pos, looping, side)
+                                 : FilterDn(v, pos, looping, bl.FilterStep, bl.FilterScale, side));
             };
             if constexpr (L == Layout::Frames) {
-                left = one({false, false});
-                right = one({true, false});
+                xl = one({false, false});
+                xr = one({true, false});
             } else if constexpr (L == Layout::Linked) {
-                left = one({false, false});
-                right = one({false, true});
+                xl = one({false, false});
+                xr = one({false, true});
             } else {
-                left = right = one({false, false});
+                xl = xr = one({false, false});
             }
         } else {
-            const int32_t phi = int32_t(v.Wf & 32767);
+            const int32_t phi = int32_t(pos & 32767);
             if constexpr (L == Layout::Frames) {
-                left = Quadratic([dl](int64_t x) { return int64_t(dl[2 * x]); }, i, i1, phi);
-                right = Quadratic([dl](int64_t x) { return int64_t(dl[2 * x + 1]); }, i, i1, phi);
+                xl = Quadratic([dl](int64_t x) { return dl[2 * x]; }, i, i1, phi);
+                xr = Quadratic([dl](int64_t x) { return dl[2 * x + 1]; }, i, i1, phi);
             } else if constexpr (L == Layout::Linked) {
-                left = Quadratic([dl](int64_t x) { return int64_t(dl[x]); }, i, i1, phi);
-                right = Quadratic([dr](int64_t x) { return int64_t(dr[x]); }, i, i1, phi);
+                xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
+                xr = Quadratic([dr](int64_t x) { return dr[x]; }, i, i1, phi);
             } else {
-                left = right = Quadratic([dl](int64_t x) { return int64_t(dl[x]); }, i, i1, phi);
+                xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
+                xr = xl;
             }
         }
         if constexpr (Gain) {
-            left *= g;
-            right *= g;
+            xl *= gain[k];
+            xr *= gain[k];
         }
-        if constexpr (Filter) {
-            if (f.defined) {
-                left = FilterSample(f, left, false, note);
+        if constexpr (F == FilterMode::Modulated) {
+            fc = t.FilterC[k];
+            fr = t.FilterR[k];
+            fon = t.FilterOn[k];
+        }
+        if constexpr (F != FilterMode::Off) {
+            if (F == FilterMode::Fixed || fon) {
+                xl = left.Run(xl, fc, fr, fgain, dryShare);
                 if constexpr (L == Layout::Mono)
-                    right = left;
+                    xr = xl;
                 else
-                    right = FilterSample(f, right, true, note);
+                    xr = right.Run(xr, fc, fr, fgain, dryShare);
             }
         }
-        const float ol = left * volL, orr = right * volR;
+        const float ol = xl * volL, orr = xr * volR;
         outL[k] += ol;
         outR[k] += orr;
-        if (n.KeyUp) level += std::max(ol, 0.0f) + std::max(orr, 0.0f);
-        v.Wf += v.WcShiftFactor;
+        if (keyUp) sum += std::max(ol, 0.0f) + std::max(orr, 0.0f);
+        pos += step[k];
     }
-    v.WLevel += level;
-    return true;
+    v.Wf = pos;
+    f.history_1 = left.y;
+    f.history_0 = left.h;
+    f.history_11 = right.y;
+    f.history_01 = right.h;
+    level += sum;
+    return k;
 }
 
-using VoiceRenderer = bool (*)(WNoteWaveRec&, const NotePiece&, int, uint32_t&);
+using AudioRenderer = int (*)(WNoteWaveRec&, const VoiceControl&, const NotePiece&, int,
+                              const VoiceControlTrack&, float&);
 
-template <Interp I, Layout L> VoiceRenderer PickFilter(bool filter, bool gain) {
+template <Interp I, Layout L> AudioRenderer PickFilter(FilterMode filter, bool gain) {
     if constexpr (I == Interp::Direct) {
-        return &RenderVoice<I, L, false, false>;
+        return &AudioPass<I, L, FilterMode::Off, false>;
     } else {
-        if (!gain) return &RenderVoice<I, L, false, false>;
-        return filter ? &RenderVoice<I, L, true, true> : &RenderVoice<I, L, false, true>;
+        if (!gain) return &AudioPass<I, L, FilterMode::Off, false>;
+        switch (filter) {
+        case FilterMode::Off:
+            return &AudioPass<I, L, FilterMode::Off, true>;
+        case FilterMode::Fixed:
+            return &AudioPass<I, L, FilterMode::Fixed, true>;
+        default:
+            return &AudioPass<I, L, FilterMode::Modulated, true>;
+        }
     }
 }
 
-template <Interp I> VoiceRenderer PickLayout(const WNoteWaveRec& v, bool filter, bool gain) {
+template <Interp I> AudioRenderer PickLayout(const WNoteWaveRec& v, FilterMode filter, bool gain) {
     if (v.WStereoData) return PickFilter<I, Layout::Frames>(filter, gain);
     if (v.WStereoLink) return PickFilter<I, Layout::Linked>(filter, gain);
     return PickFilter<I, Layout::Mono>(filter, gain);
 }
 
-VoiceRenderer PickRenderer(const WNoteWaveRec& v, const ExtraEventRec& note) {
+AudioRenderer PickRenderer(const WNoteWaveRec& v, const ExtraEventRec& note,
+                           const VoiceControl& c) {
     const bool wav = note.WSf2FileType == ftype::Wav;
-    const bool bandLimited = note.WPerfectPitch >= 1;
-    // A cut-off under modulation may switch the filter on during the piece.
-    const bool filter = v.WlpFilter.defined || v.WModEnvToFilterFc != 0 || v.WModLFOToFilterFc != 0;
-    if (bandLimited) return PickLayout<Interp::BandLimited>(v, filter, !wav);
-    if (wav) return PickLayout<Interp::Direct>(v, false, false);
+    // A modulated cut-off may also switch the filter on during the piece.
+    const FilterMode filter = c.CutoffMod           ? FilterMode::Modulated
+                              : v.WlpFilter.defined ? FilterMode::Fixed
+                                                    : FilterMode::Off;
+    if (note.WPerfectPitch >= 1) return PickLayout<Interp::BandLimited>(v, filter, !wav);
+    if (wav) return PickLayout<Interp::Direct>(v, FilterMode::Off, false);
     return PickLayout<Interp::Quadratic>(v, filter, true);
 }
 
+// The piece of a sustained voice whose only per-sample control is the vibrato LFO: the key is
+// down, the volume envelope past its attack at a level it keeps (sustain reached or none), no
+// modulation envelope or LFO, glide, mod-wheel vibrato, pressure ramp or tremolo, quadratic
+// interpolation. The same computation as the general passes, with the voice's state in locals.
+bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
+    const TEnvelope& e = v.WVolEnv;
+    return !n.Released && n.J0 > e.Attack && n.J0 >= e.Delay && e.Sustain >= 1 && !c.ModEnv &&
+           !c.ModLfo && !c.ModWheelVib && !c.BandLimited && v.WPortamentoCount0 == 0 &&
+           c.PressureCount <= 0 && v.WVibLFOToVol == 0 && n.J0 >= v.WdelayVibLFO &&
+           n.Note->WSf2FileType != ftype::Wav;
+}
+
+template <Layout L, bool Filter, bool VibPitch>
+int SteadyPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int len, float& level) {
+    const int16_t* const dl = v.Wave.L;
+    const int16_t* const dr = v.Wave.R;
+    const float volL = v.WVolumeL, volR = v.WVolumeR;
+    float* __restrict outL = n.OutL;
+    float* __restrict outR = n.OutR;
+    const LoopBounds bounds{v.WSLoop, v.WELoop, int64_t(v.WELoop) - v.WSLoop + 1, v.WSize};
+    const bool looping = c.Looping;
+    const bool keyUp = n.KeyUp;
+    const float g = v.WVolEnv.Envelope * v.WVolumeModLFOValue * v.WVolumeVibLFOValue * c.Pressure;
+    const float* const sine = Tables().LfoSine.data();
+    const uint32_t lfoEnd = uint32_t(kLfoSineSize) << 16;
+    const uint32_t factor = v.WVibLFOfactor;
+    const float depth = v.WVibLFOToPitch;
+    const float pw = v.WShiftFactorPW;
+    uint32_t tick = v.WVibLFOTick;
+    float lfo = v.WVibLFO;
+    float old = v.WShiftFactorOld;
+    uint32_t step = v.WcShiftFactor;
+    float lastCents = 0, lastFactor = 1;
+    const float* factors = VibPitch ? n.Vibrato->For(v.WVibLFOToPitch) : nullptr;
+    LP_FILTER& f = v.WlpFilter;
+    SideFilter left{f.history_1, f.history_0}, right{f.history_11, f.history_01};
+    const float fgain = f.gain, fc = f.c, fr = f.r;
+    const float dryShare = n.Note->WUseWlpFilterMix ? 1 - n.Note->WlpFilterMix : 0.0f;
+    int64_t pos = v.Wf;
+    float sum = 0;
+    int k = 0;
+    for (; k < len; ++k) {
+        uint32_t li = tick >> 16;
+        if (tick < lfoEnd) {
+            tick += factor;
+        } else {
+            tick = 0;
+            li = 0;
+        }
+        lfo = sine[li];
+        float s = pw;
+        if constexpr (VibPitch) {
+            if (factors) {
+                // The factor table holds exactly the power below; converting every sample
+                // gives the same step as converting on change.
+                s *= factors[li];
+                step = StepFixed(s);
+                old = s;
+            } else {
+                const float cents = std::clamp(depth * lfo, -12000.0f, 12000.0f);
+                if (cents != 0) {
+                    if (cents != lastCents) {
+                        lastCents = cents;
+                        lastFactor = std::exp2(cents / 1200.0f);
+                    }
+                    s *= lastFactor;
+                }
+            }
+        }
+        if (s != old) [[unlikely]] {
+            step = StepFixed(s);
+            old = s;
+        }
+        int64_t i, i1;
+        if (!Position(pos, looping, bounds, i, i1)) break;
+        const int32_t phi = int32_t(pos & 32767);
+        float xl, xr;
+        if constexpr (L == Layout::Frames) {
+            xl = Quadratic([dl](int64_t x) { return dl[2 * x]; }, i, i1, phi);
+            xr = Quadratic([dl](int64_t x) { return dl[2 * x + 1]; }, i, i1, phi);
+        } else if constexpr (L == Layout::Linked) {
+            xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
+            xr = Quadratic([dr](int64_t x) { return dr[x]; }, i, i1, phi);
+        } else {
+            xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
+        }
+        xl *= g;
+        if constexpr (L != Layout::Mono) xr *= g;
+        if constexpr (Filter) {
+            xl = left.Run(xl, fc, fr, fgain, dryShare);
+            if constexpr (L != Layout::Mono) xr = right.Run(xr, fc, fr, fgain, dryShare);
+        }
+        if constexpr (L == Layout::Mono) xr = xl;
+        const float ol = xl * volL, orr = xr * volR;
+        outL[k] += ol;
+        outR[k] += orr;
+        if (keyUp) sum += std::max(ol, 0.0f) + std::max(orr, 0.0f);
+        pos += step;
+    }
+    v.Wf = pos;
+    v.WVibLFOTick = tick;
+    v.WVibLFO = lfo;
+    v.WShiftFactorOld = old;
+    v.WcShiftFactor = step;
+    f.history_1 = left.y;
+    f.history_0 = left.h;
+    f.history_11 = right.y;
+    f.history_01 = right.h;
+    level += sum;
+    return k;
+}
+
+using SteadyRenderer = int (*)(WNoteWaveRec&, const VoiceControl&, const NotePiece&, int, float&);
+
+template <Layout L> SteadyRenderer PickSteady(bool filter, bool vibPitch) {
+    if (filter) return vibPitch ? &SteadyPass<L, true, true> : &SteadyPass<L, true, false>;
+    return vibPitch ? &SteadyPass<L, false, true> : &SteadyPass<L, false, false>;
+}
+
+SteadyRenderer PickSteadyRenderer(const WNoteWaveRec& v, const VoiceControl& c) {
+    const bool filter = v.WlpFilter.defined;
+    if (v.WStereoData) return PickSteady<Layout::Frames>(filter, c.VibPitch);
+    if (v.WStereoLink) return PickSteady<Layout::Linked>(filter, c.VibPitch);
+    return PickSteady<Layout::Mono>(filter, c.VibPitch);
+}
+
+// One voice for the piece; false when it ended.
+bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack& t) {
+    VoiceControl c = ControlFor(v, n);
+    if (SteadyVoice(v, c, n)) {
+        float level = 0;
+        const int played = PickSteadyRenderer(v, c)(v, c, n, len, level);
+        v.WLevel += level;
+        return played == len;
+    }
+    const int controlled = ControlPass(v, c, n, len, t);
+    float level = 0;
+    const int played = PickRenderer(v, *n.Note, c)(v, c, n, controlled, t, level);
+    v.WLevel += level;
+    return played == len;
+}
+
 // One note's voices for the piece; false when the note has ended and was freed.
-bool RenderNote(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E) {
+bool RenderNote(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, VoiceControlTrack& t,
+                VibratoFactors& vibrato) {
     ExtraEventRec& note = *E->E;
     const int ch = E->Chnl;
     const int start = ctx.FillStart, len = ctx.FillEnd - ctx.FillStart;
@@ -321,12 +605,12 @@ bool RenderNote(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E) {
     n.OutL = w.chnlBufL_t(ch) + start;
     n.OutR = w.chnlBufR_t(ch) + start;
     n.Floor = ctx.EnvelopeFloor;
+    n.Vibrato = &vibrato;
 
     uint32_t j = n.J0 + uint32_t(len);
     for (WNoteWaveRec*& v : note.WTRz) {
         if (!v) continue;
-        uint32_t jv;
-        if (!PickRenderer(*v, note)(*v, n, len, jv)) {
+        if (!RenderVoice(*v, n, len, t)) {
             delete v;
             v = nullptr;
         }
@@ -345,8 +629,21 @@ bool RenderNote(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E) {
 
 } // namespace
 
+// Notes a worker's list has room for before the render's first piece.
+constexpr size_t kNoteReserve = 1024;
+
+TPlayNotes::TPlayNotes(int id)
+    : tid(id), buffers_(size_t(kNumChannels) * 2 * kBufferSize, 0.0f),
+      control_(std::make_unique<VoiceControlTrack>()),
+      vibrato_(std::make_unique<VibratoFactors>()) {
+    zAllNotes.reserve(kNoteReserve);
+}
+
+TPlayNotes::~TPlayNotes() = default;
+
 void TPlayNotes::RenderPiece(RenderContext& ctx) {
     if (ctx.FillEnd <= ctx.FillStart) return;
+    ++vibrato_->Piece;
     try {
         for (TrackDataRec*& E : zAllNotes) {
             if (!E) continue;
@@ -358,7 +655,7 @@ void TPlayNotes::RenderPiece(RenderContext& ctx) {
                 }
                 continue;
             }
-            if (!RenderNote(ctx, *this, E)) {
+            if (!RenderNote(ctx, *this, E, *control_, *vibrato_)) {
                 E = nullptr;
                 zAllNotesPack = true;
             }
