@@ -187,3 +187,39 @@ TEST_F(VoiceLoopTest, StereoFramesAndLinkedPairsKeepTheirSides) {
 
 } // namespace
 } // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// The loop for sustained voices must compute exactly what the general loop computes: a key
+// pressure ramp of factor 1 and step 0 sends the same voice through the general loop.
+TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
+    const std::vector<std::vector<std::pair<int, int>>> zones = {
+        {{gen::sampleModes, 1}, {gen::vibLfoToPitch, 45}},
+        {{gen::sampleModes, 1},
+         {gen::vibLfoToPitch, -300},
+         {gen::initialFilterFc, 6000},
+         {gen::initialFilterQ, 120}},
+        {{gen::sampleModes, 1}},
+    };
+    for (size_t z = 0; z < zones.size(); ++z) {
+        SCOPED_TRACE(z);
+        RPresetData& p = Zone(waves::Sine(100, 10), 900, 1000, zones[z]);
+        std::vector<float> out[2];
+        for (int general = 0; general < 2; ++general) {
+            Song().TrackInfo[1].LPFIlterAmount = z == 1 ? 200 : 255; // dry mix on the filter
+            VoiceRig rig;
+            rig.NoteOn(&p, 0, 62, 100);
+            if (general) rig.Channels().CAftertouch[0][62] = engine::TKeyPressure{1, 1, 0, 1 << 30};
+            rig.Render(20000, 1500);
+            out[general] = rig.Left;
+            out[general].insert(out[general].end(), rig.Right.begin(), rig.Right.end());
+        }
+        ASSERT_EQ(out[0].size(), out[1].size());
+        for (size_t i = 0; i < out[0].size(); ++i)
+            ASSERT_EQ(out[0][i], out[1][i]) << i;
+    }
+}
+
+} // namespace
+} // namespace tv::test
