@@ -447,17 +447,16 @@ bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& 
            n.Note->WSf2FileType != ftype::Wav;
 }
 
-template <Layout L, bool Filter, bool VibPitch>
-int SteadyPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int len, float& level) {
+template <Layout L, bool Filter, bool VibPitch, bool Looping>
+int SteadyPass(WNoteWaveRec& v, const NotePiece& n, int len) {
     const int16_t* const dl = v.Wave.L;
     const int16_t* const dr = v.Wave.R;
     const float volL = v.WVolumeL, volR = v.WVolumeR;
     float* __restrict outL = n.OutL;
     float* __restrict outR = n.OutR;
     const LoopBounds bounds{v.WSLoop, v.WELoop, int64_t(v.WELoop) - v.WSLoop + 1, v.WSize};
-    const bool looping = c.Looping;
-    const bool keyUp = n.KeyUp;
-    const float g = v.WVolEnv.Envelope * v.WVolumeModLFOValue * v.WVolumeVibLFOValue * c.Pressure;
+    const float g = v.WVolEnv.Envelope * v.WVolumeModLFOValue * v.WVolumeVibLFOValue *
+                    (n.Pressure ? n.PressureEntry.Current : 1.0f);
     const float* const sine = Tables().LfoSine.data();
     const uint32_t lfoEnd = uint32_t(kLfoSineSize) << 16;
     const uint32_t factor = v.WVibLFOfactor;
@@ -474,7 +473,6 @@ int SteadyPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int l
     const float fgain = f.gain, fc = f.c, fr = f.r;
     const float dryShare = n.Note->WUseWlpFilterMix ? 1 - n.Note->WlpFilterMix : 0.0f;
     int64_t pos = v.Wf;
-    float sum = 0;
     int k = 0;
     for (; k < len; ++k) {
         uint32_t li = tick >> 16;
@@ -502,14 +500,17 @@ int SteadyPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int l
                     }
                     s *= lastFactor;
                 }
+                if (s != old) {
+                    step = StepFixed(s);
+                    old = s;
+                }
             }
-        }
-        if (s != old) [[unlikely]] {
+        } else if (s != old) [[unlikely]] {
             step = StepFixed(s);
             old = s;
         }
         int64_t i, i1;
-        if (!Position(pos, looping, bounds, i, i1)) break;
+        if (!Position(pos, Looping, bounds, i, i1)) break;
         const int32_t phi = int32_t(pos & 32767);
         float xl, xr;
         if constexpr (L == Layout::Frames) {
@@ -528,10 +529,8 @@ int SteadyPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int l
             if constexpr (L != Layout::Mono) xr = right.Run(xr, fc, fr, fgain, dryShare);
         }
         if constexpr (L == Layout::Mono) xr = xl;
-        const float ol = xl * volL, orr = xr * volR;
-        outL[k] += ol;
-        outR[k] += orr;
-        if (keyUp) sum += std::max(ol, 0.0f) + std::max(orr, 0.0f);
+        outL[k] += xl * volL;
+        outR[k] += xr * volR;
         pos += step;
     }
     v.Wf = pos;
@@ -543,33 +542,33 @@ int SteadyPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int l
     f.history_0 = left.h;
     f.history_11 = right.y;
     f.history_01 = right.h;
-    level += sum;
     return k;
 }
 
-using SteadyRenderer = int (*)(WNoteWaveRec&, const VoiceControl&, const NotePiece&, int, float&);
+using SteadyRenderer = int (*)(WNoteWaveRec&, const NotePiece&, int);
 
-template <Layout L> SteadyRenderer PickSteady(bool filter, bool vibPitch) {
-    if (filter) return vibPitch ? &SteadyPass<L, true, true> : &SteadyPass<L, true, false>;
-    return vibPitch ? &SteadyPass<L, false, true> : &SteadyPass<L, false, false>;
+template <Layout L, bool Filter> SteadyRenderer PickSteady(bool vibPitch, bool looping) {
+    if (vibPitch)
+        return looping ? &SteadyPass<L, Filter, true, true> : &SteadyPass<L, Filter, true, false>;
+    return looping ? &SteadyPass<L, Filter, false, true> : &SteadyPass<L, Filter, false, false>;
+}
+
+template <Layout L> SteadyRenderer PickSteady(bool filter, bool vibPitch, bool looping) {
+    return filter ? PickSteady<L, true>(vibPitch, looping)
+                  : PickSteady<L, false>(vibPitch, looping);
 }
 
 SteadyRenderer PickSteadyRenderer(const WNoteWaveRec& v, const VoiceControl& c) {
     const bool filter = v.WlpFilter.defined;
-    if (v.WStereoData) return PickSteady<Layout::Frames>(filter, c.VibPitch);
-    if (v.WStereoLink) return PickSteady<Layout::Linked>(filter, c.VibPitch);
-    return PickSteady<Layout::Mono>(filter, c.VibPitch);
+    if (v.WStereoData) return PickSteady<Layout::Frames>(filter, c.VibPitch, c.Looping);
+    if (v.WStereoLink) return PickSteady<Layout::Linked>(filter, c.VibPitch, c.Looping);
+    return PickSteady<Layout::Mono>(filter, c.VibPitch, c.Looping);
 }
 
 // One voice for the piece; false when it ended.
 bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack& t) {
     VoiceControl c = ControlFor(v, n);
-    if (SteadyVoice(v, c, n)) {
-        float level = 0;
-        const int played = PickSteadyRenderer(v, c)(v, c, n, len, level);
-        v.WLevel += level;
-        return played == len;
-    }
+    if (SteadyVoice(v, c, n)) return PickSteadyRenderer(v, c)(v, n, len) == len;
     const int controlled = ControlPass(v, c, n, len, t);
     float level = 0;
     const int played = PickRenderer(v, *n.Note, c)(v, c, n, controlled, t, level);
