@@ -49,6 +49,13 @@ struct NotePiece {
     VibratoFactors* Vibrato = nullptr;
 };
 
+// A voice waiting for a partner of its kind.
+struct PairableVoice {
+    WNoteWaveRec* Voice;
+    uint32_t Note; // index of its note's piece values
+    uint8_t Kind;
+};
+
 // Per-voice control values of a piece.
 struct VoiceControl {
     bool Looping;
@@ -172,7 +179,8 @@ struct LoopBounds {
     int64_t Start, End, Length, Size;
 };
 
-inline bool Position(int64_t& pos, bool looping, const LoopBounds& b, int64_t& i, int64_t& i1) {
+[[gnu::always_inline]] inline bool Position(int64_t& pos, bool looping, const LoopBounds& b,
+                                            int64_t& i, int64_t& i1) {
     i = pos >> 15;
     if (looping) {
         if (i > b.End) [[unlikely]] {
@@ -192,7 +200,8 @@ inline bool Position(int64_t& pos, bool looping, const LoopBounds& b, int64_t& i
 }
 
 // Three-point interpolation around i at fraction phi (15 bits); x(k) reads sample k.
-template <class Read> inline float Quadratic(Read x, int64_t i, int64_t i1, int32_t phi) {
+template <class Read>
+[[gnu::always_inline]] inline float Quadratic(Read x, int64_t i, int64_t i1, int32_t phi) {
     if (phi <= 50) return float(x(i));
     if (phi >= 32718) return float(x(i1));
     const int32_t q = (phi * phi) >> 15;
@@ -214,6 +223,10 @@ struct VoiceControlTrack {
     float FilterC[kBufferSize];    // voices whose cut-off is modulated
     float FilterR[kBufferSize];
     bool FilterOn[kBufferSize];
+    // The piece's notes, their list slots and the voices rendered in pairs.
+    std::vector<NotePiece> Notes;
+    std::vector<TrackDataRec**> Slots;
+    std::vector<PairableVoice> Pairable;
 };
 
 // Pitch factors 2^(clamp(depth x LfoSine[i]) / 1200) of the vibrato LFO for the depths the
@@ -287,7 +300,7 @@ enum class FilterMode { Off, Fixed, Modulated };
 // The filter recursion of one side with the note's dry share (0 without mixing).
 struct SideFilter {
     float y, h;
-    inline float Run(float x, float c, float r, float gain, float dryShare) {
+    [[gnu::always_inline]] inline float Run(float x, float c, float r, float gain, float dryShare) {
         const float dry = dryShare * x;
         const float v = c * (x - dry - y) + h;
         y += v;
@@ -447,36 +460,28 @@ bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& 
            n.Note->WSf2FileType != ftype::Wav;
 }
 
-template <Layout L, bool Filter, bool VibPitch, bool Looping>
-int SteadyPass(WNoteWaveRec& v, const NotePiece& n, int len) {
-    const int16_t* const dl = v.Wave.L;
-    const int16_t* const dr = v.Wave.R;
-    const float volL = v.WVolumeL, volR = v.WVolumeR;
-    float* __restrict outL = n.OutL;
-    float* __restrict outR = n.OutR;
-    const LoopBounds bounds{v.WSLoop, v.WELoop, int64_t(v.WELoop) - v.WSLoop + 1, v.WSize};
-    const float g = v.WVolEnv.Envelope * v.WVolumeModLFOValue * v.WVolumeVibLFOValue *
-                    (n.Pressure ? n.PressureEntry.Current : 1.0f);
-    const float* const sine = Tables().LfoSine.data();
-    const uint32_t lfoEnd = uint32_t(kLfoSineSize) << 16;
-    const uint32_t factor = v.WVibLFOfactor;
-    const float depth = v.WVibLFOToPitch;
-    const float pw = v.WShiftFactorPW;
-    uint32_t tick = v.WVibLFOTick;
-    float lfo = v.WVibLFO;
-    float old = v.WShiftFactorOld;
-    uint32_t step = v.WcShiftFactor;
-    float lastCents = 0, lastFactor = 1;
-    const float* factors = VibPitch ? n.Vibrato->For(v.WVibLFOToPitch) : nullptr;
-    LP_FILTER& f = v.WlpFilter;
-    SideFilter left{f.history_1, f.history_0}, right{f.history_11, f.history_01};
-    const float fgain = f.gain, fc = f.c, fr = f.r;
-    const float dryShare = n.Note->WUseWlpFilterMix ? 1 - n.Note->WlpFilterMix : 0.0f;
-    int64_t pos = v.Wf;
-    int k = 0;
-    for (; k < len; ++k) {
+// The state of one steady voice in locals, advanced sample by sample.
+template <Layout L, bool Filter, bool VibPitch, bool Looping> struct SteadyState {
+    SteadyState(WNoteWaveRec& voice, const NotePiece& n)
+        : v(voice), dl(voice.Wave.L), dr(voice.Wave.R), outL(n.OutL), outR(n.OutR),
+          volL(voice.WVolumeL),
+          volR(voice.WVolumeR), bounds{voice.WSLoop, voice.WELoop,
+                                       int64_t(voice.WELoop) - voice.WSLoop + 1, voice.WSize},
+          g(voice.WVolEnv.Envelope * voice.WVolumeModLFOValue * voice.WVolumeVibLFOValue *
+            (n.Pressure ? n.PressureEntry.Current : 1.0f)),
+          sine(Tables().LfoSine.data()), factor(voice.WVibLFOfactor), depth(voice.WVibLFOToPitch),
+          pw(voice.WShiftFactorPW), tick(voice.WVibLFOTick), lfo(voice.WVibLFO),
+          old(voice.WShiftFactorOld), step(voice.WcShiftFactor),
+          factors(VibPitch ? n.Vibrato->For(voice.WVibLFOToPitch) : nullptr),
+          left{voice.WlpFilter.history_1, voice.WlpFilter.history_0},
+          right{voice.WlpFilter.history_11, voice.WlpFilter.history_01},
+          fgain(voice.WlpFilter.gain), fc(voice.WlpFilter.c), fr(voice.WlpFilter.r),
+          dryShare(n.Note->WUseWlpFilterMix ? 1 - n.Note->WlpFilterMix : 0.0f), pos(voice.Wf) {}
+
+    // One sample into the output at k; false: a non-looping voice reached its end.
+    [[gnu::always_inline]] inline bool Sample(int k) {
         uint32_t li = tick >> 16;
-        if (tick < lfoEnd) {
+        if (tick < (uint32_t(kLfoSineSize) << 16)) {
             tick += factor;
         } else {
             tick = 0;
@@ -510,17 +515,17 @@ int SteadyPass(WNoteWaveRec& v, const NotePiece& n, int len) {
             old = s;
         }
         int64_t i, i1;
-        if (!Position(pos, Looping, bounds, i, i1)) break;
+        if (!Position(pos, Looping, bounds, i, i1)) return false;
         const int32_t phi = int32_t(pos & 32767);
         float xl, xr;
         if constexpr (L == Layout::Frames) {
-            xl = Quadratic([dl](int64_t x) { return dl[2 * x]; }, i, i1, phi);
-            xr = Quadratic([dl](int64_t x) { return dl[2 * x + 1]; }, i, i1, phi);
+            xl = Quadratic([this](int64_t x) { return dl[2 * x]; }, i, i1, phi);
+            xr = Quadratic([this](int64_t x) { return dl[2 * x + 1]; }, i, i1, phi);
         } else if constexpr (L == Layout::Linked) {
-            xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
-            xr = Quadratic([dr](int64_t x) { return dr[x]; }, i, i1, phi);
+            xl = Quadratic([this](int64_t x) { return dl[x]; }, i, i1, phi);
+            xr = Quadratic([this](int64_t x) { return dr[x]; }, i, i1, phi);
         } else {
-            xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
+            xl = Quadratic([this](int64_t x) { return dl[x]; }, i, i1, phi);
         }
         xl *= g;
         if constexpr (L != Layout::Mono) xr *= g;
@@ -532,17 +537,68 @@ int SteadyPass(WNoteWaveRec& v, const NotePiece& n, int len) {
         outL[k] += xl * volL;
         outR[k] += xr * volR;
         pos += step;
+        return true;
     }
-    v.Wf = pos;
-    v.WVibLFOTick = tick;
-    v.WVibLFO = lfo;
-    v.WShiftFactorOld = old;
-    v.WcShiftFactor = step;
-    f.history_1 = left.y;
-    f.history_0 = left.h;
-    f.history_11 = right.y;
-    f.history_01 = right.h;
+
+    void Store() {
+        v.Wf = pos;
+        v.WVibLFOTick = tick;
+        v.WVibLFO = lfo;
+        v.WShiftFactorOld = old;
+        v.WcShiftFactor = step;
+        LP_FILTER& f = v.WlpFilter;
+        f.history_1 = left.y;
+        f.history_0 = left.h;
+        f.history_11 = right.y;
+        f.history_01 = right.h;
+    }
+
+    WNoteWaveRec& v;
+    const int16_t* const dl;
+    const int16_t* const dr;
+    float* const outL;
+    float* const outR;
+    const float volL, volR;
+    const LoopBounds bounds;
+    const float g;
+    const float* const sine;
+    const uint32_t factor;
+    const float depth;
+    const float pw;
+    uint32_t tick;
+    float lfo;
+    float old;
+    uint32_t step;
+    float lastCents = 0, lastFactor = 1;
+    const float* const factors;
+    SideFilter left, right;
+    const float fgain, fc, fr;
+    const float dryShare;
+    int64_t pos;
+};
+
+template <Layout L, bool Filter, bool VibPitch, bool Looping>
+int SteadyPass(WNoteWaveRec& v, const NotePiece& n, int len) {
+    SteadyState<L, Filter, VibPitch, Looping> s(v, n);
+    int k = 0;
+    while (k < len && s.Sample(k))
+        ++k;
+    s.Store();
     return k;
+}
+
+// Two looping steady voices of the same kind side by side: their filter recursions, each a
+// chain of dependent operations, overlap.
+template <Layout L, bool Filter, bool VibPitch>
+void SteadyPair(WNoteWaveRec& a, const NotePiece& na, WNoteWaveRec& b, const NotePiece& nb,
+                int len) {
+    SteadyState<L, Filter, VibPitch, true> sa(a, na), sb(b, nb);
+    for (int k = 0; k < len; ++k) {
+        sa.Sample(k);
+        sb.Sample(k);
+    }
+    sa.Store();
+    sb.Store();
 }
 
 using SteadyRenderer = int (*)(WNoteWaveRec&, const NotePiece&, int);
@@ -576,9 +632,8 @@ bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack
     return played == len;
 }
 
-// One note's voices for the piece; false when the note has ended and was freed.
-bool RenderNote(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, VoiceControlTrack& t,
-                VibratoFactors& vibrato) {
+// The note values of a piece.
+NotePiece PieceOf(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, VibratoFactors& vibrato) {
     ExtraEventRec& note = *E->E;
     const int ch = E->Chnl;
     const int start = ctx.FillStart, len = ctx.FillEnd - ctx.FillStart;
@@ -605,15 +660,41 @@ bool RenderNote(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, VoiceControl
     n.OutR = w.chnlBufR_t(ch) + start;
     n.Floor = ctx.EnvelopeFloor;
     n.Vibrato = &vibrato;
+    return n;
+}
 
-    uint32_t j = n.J0 + uint32_t(len);
-    for (WNoteWaveRec*& v : note.WTRz) {
-        if (!v) continue;
-        if (!RenderVoice(*v, n, len, t)) {
-            delete v;
-            v = nullptr;
+// Kind of a looping steady mono voice that can be rendered beside another of its kind:
+// bit 0 filter, bit 1 vibrato pitch; -1 when it is rendered alone.
+int PairKind(const WNoteWaveRec& v, const NotePiece& n) {
+    const VoiceControl c = ControlFor(v, n);
+    if (!SteadyVoice(v, c, n) || !c.Looping || v.WStereoData || v.WStereoLink) return -1;
+    return (v.WlpFilter.defined ? 1 : 0) | (c.VibPitch ? 2 : 0);
+}
+
+template <bool Filter, bool VibPitch>
+void RenderPairs(std::vector<PairableVoice>& voices, const std::vector<NotePiece>& notes, int kind,
+                 int len) {
+    WNoteWaveRec* waiting = nullptr;
+    const NotePiece* waitingNote = nullptr;
+    for (const PairableVoice& p : voices) {
+        if (p.Kind != kind) continue;
+        const NotePiece& n = notes[p.Note];
+        if (!waiting) {
+            waiting = p.Voice;
+            waitingNote = &n;
+            continue;
         }
+        SteadyPair<Layout::Mono, Filter, VibPitch>(*waiting, *waitingNote, *p.Voice, n, len);
+        waiting = nullptr;
     }
+    if (waiting) SteadyPass<Layout::Mono, Filter, VibPitch, true>(*waiting, *waitingNote, len);
+}
+
+// After its voices: a short note's release, the clock, and the note's end when no voice is left.
+// false when the note has ended and was freed.
+bool FinishNote(RenderContext& ctx, TrackDataRec* E, int len) {
+    ExtraEventRec& note = *E->E;
+    const uint32_t j = note.WCount + uint32_t(len);
     if (note.WKeyState == KEY_SHORT && note.WLength != 0 && j >= note.WLength) {
         TurnNoteKeyOff(ctx, E, false);
         note.WLength = 0;
@@ -636,6 +717,9 @@ TPlayNotes::TPlayNotes(int id)
       control_(std::make_unique<VoiceControlTrack>()),
       vibrato_(std::make_unique<VibratoFactors>()) {
     zAllNotes.reserve(kNoteReserve);
+    control_->Notes.reserve(kNoteReserve);
+    control_->Slots.reserve(kNoteReserve);
+    control_->Pairable.reserve(4 * kNoteReserve);
 }
 
 TPlayNotes::~TPlayNotes() = default;
@@ -643,7 +727,13 @@ TPlayNotes::~TPlayNotes() = default;
 void TPlayNotes::RenderPiece(RenderContext& ctx) {
     if (ctx.FillEnd <= ctx.FillStart) return;
     ++vibrato_->Piece;
+    const int len = ctx.FillEnd - ctx.FillStart;
+    VoiceControlTrack& t = *control_;
+    t.Notes.clear();
+    t.Slots.clear();
+    t.Pairable.clear();
     try {
+        // Voices that need their own loop are rendered at once, the others in pairs below.
         for (TrackDataRec*& E : zAllNotes) {
             if (!E) continue;
             if (!E->E || E->Chnl < 0 || E->Chnl >= kNumChannels) {
@@ -654,11 +744,29 @@ void TPlayNotes::RenderPiece(RenderContext& ctx) {
                 }
                 continue;
             }
-            if (!RenderNote(ctx, *this, E, *control_, *vibrato_)) {
-                E = nullptr;
-                zAllNotesPack = true;
+            t.Notes.push_back(PieceOf(ctx, *this, E, *vibrato_));
+            t.Slots.push_back(&E);
+            const NotePiece& n = t.Notes.back();
+            for (WNoteWaveRec*& v : E->E->WTRz) {
+                if (!v) continue;
+                const int kind = PairKind(*v, n);
+                if (kind >= 0) {
+                    t.Pairable.push_back({v, uint32_t(t.Notes.size() - 1), uint8_t(kind)});
+                } else if (!RenderVoice(*v, n, len, t)) {
+                    delete v;
+                    v = nullptr;
+                }
             }
         }
+        RenderPairs<false, false>(t.Pairable, t.Notes, 0, len);
+        RenderPairs<true, false>(t.Pairable, t.Notes, 1, len);
+        RenderPairs<false, true>(t.Pairable, t.Notes, 2, len);
+        RenderPairs<true, true>(t.Pairable, t.Notes, 3, len);
+        for (TrackDataRec** slot : t.Slots)
+            if (!FinishNote(ctx, *slot, len)) {
+                *slot = nullptr;
+                zAllNotesPack = true;
+            }
     } catch (...) {
         // The rest of this worker's piece is dropped; the render goes on.
     }
