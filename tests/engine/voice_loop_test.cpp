@@ -209,8 +209,13 @@ TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
         for (int general = 0; general < 2; ++general) {
             Song().TrackInfo[1].LPFIlterAmount = z == 1 ? 200 : 255; // dry mix on the filter
             VoiceRig rig;
+            // Two voices of one kind: the steady loop renders them as a pair.
             rig.NoteOn(&p, 0, 62, 100);
-            if (general) rig.Channels().CAftertouch[0][62] = engine::TKeyPressure{1, 1, 0, 1 << 30};
+            rig.NoteOn(&p, 1, 65, 90);
+            if (general) {
+                rig.Channels().CAftertouch[0][62] = engine::TKeyPressure{1, 1, 0, 1 << 30};
+                rig.Channels().CAftertouch[1][65] = engine::TKeyPressure{1, 1, 0, 1 << 30};
+            }
             rig.Render(20000, 1500);
             out[general] = rig.Left;
             out[general].insert(out[general].end(), rig.Right.begin(), rig.Right.end());
