@@ -212,6 +212,21 @@ template <class Read>
     return float((sum + 16384) >> 15);
 }
 
+// Quadratic values of one frame for a layout (mono: the left value only).
+template <Layout L>
+[[gnu::always_inline]] inline void QuadraticFrame(const int16_t* dl, const int16_t* dr, int64_t i,
+                                                  int64_t i1, int32_t phi, float& xl, float& xr) {
+    if constexpr (L == Layout::Frames) {
+        xl = Quadratic([dl](int64_t x) { return dl[2 * x]; }, i, i1, phi);
+        xr = Quadratic([dl](int64_t x) { return dl[2 * x + 1]; }, i, i1, phi);
+    } else if constexpr (L == Layout::Linked) {
+        xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
+        xr = Quadratic([dr](int64_t x) { return dr[x]; }, i, i1, phi);
+    } else {
+        xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
+    }
+}
+
 } // namespace
 
 // Per-sample control values of one voice over a piece: the first pass (envelopes, LFOs, step,
@@ -366,17 +381,8 @@ int AudioPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int co
                 xl = xr = one({false, false});
             }
         } else {
-            const int32_t phi = int32_t(pos & 32767);
-            if constexpr (L == Layout::Frames) {
-                xl = Quadratic([dl](int64_t x) { return dl[2 * x]; }, i, i1, phi);
-                xr = Quadratic([dl](int64_t x) { return dl[2 * x + 1]; }, i, i1, phi);
-            } else if constexpr (L == Layout::Linked) {
-                xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
-                xr = Quadratic([dr](int64_t x) { return dr[x]; }, i, i1, phi);
-            } else {
-                xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
-                xr = xl;
-            }
+            QuadraticFrame<L>(dl, dr, i, i1, int32_t(pos & 32767), xl, xr);
+            if constexpr (L == Layout::Mono) xr = xl;
         }
         if constexpr (Gain) {
             xl *= gain[k];
@@ -516,17 +522,8 @@ template <Layout L, bool Filter, bool VibPitch, bool Looping> struct SteadyState
         }
         int64_t i, i1;
         if (!Position(pos, Looping, bounds, i, i1)) return false;
-        const int32_t phi = int32_t(pos & 32767);
         float xl, xr;
-        if constexpr (L == Layout::Frames) {
-            xl = Quadratic([this](int64_t x) { return dl[2 * x]; }, i, i1, phi);
-            xr = Quadratic([this](int64_t x) { return dl[2 * x + 1]; }, i, i1, phi);
-        } else if constexpr (L == Layout::Linked) {
-            xl = Quadratic([this](int64_t x) { return dl[x]; }, i, i1, phi);
-            xr = Quadratic([this](int64_t x) { return dr[x]; }, i, i1, phi);
-        } else {
-            xl = Quadratic([this](int64_t x) { return dl[x]; }, i, i1, phi);
-        }
+        QuadraticFrame<L>(dl, dr, i, i1, int32_t(pos & 32767), xl, xr);
         xl *= g;
         if constexpr (L != Layout::Mono) xr *= g;
         if constexpr (Filter) {

@@ -36,33 +36,29 @@ TEST_F(VoiceLoopTest, LoopModeOneKeepsSoundingAndTheSeamIsSmooth) {
     }
 }
 
-TEST_F(VoiceLoopTest, LoopModeThreeLoopsWhileHeldAndPlaysToTheEndAfterRelease) {
-    // Loop over the second period; release 2 s so that only the sample end stops the voice.
-    RPresetData& p =
-        Zone(waves::Sine(100, 10), 100, 200, {{gen::sampleModes, 3}, {gen::releaseVolEnv, 1200}});
-    VoiceRig rig;
-    TrackDataRec* e = rig.NoteOn(&p, 0, 60);
-    rig.Render(kFs / 2);
-    EXPECT_EQ(rig.Notes(), 1);
-    EXPECT_GT(MaxStep(rig.Left, kFs / 2 - 200, kFs / 2), 100);
-    rig.NoteOff(e);
-    rig.Render(kFs / 10);
-    EXPECT_EQ(rig.Notes(), 0);
-    // From a position inside the loop (100..199) to the end (1000): 800 to 900 samples.
-    const long tail = LastAbove(rig.Left, 0) - (kFs / 2 - 1);
-    EXPECT_GE(tail, 790);
-    EXPECT_LE(tail, 900);
-}
-
-TEST_F(VoiceLoopTest, LoopModeOneKeepsLoopingInTheRelease) {
-    RPresetData& p =
-        Zone(waves::Sine(100, 10), 100, 200, {{gen::sampleModes, 1}, {gen::releaseVolEnv, 1200}});
-    VoiceRig rig;
-    TrackDataRec* e = rig.NoteOn(&p, 0, 60);
-    rig.Render(kFs / 2);
-    rig.NoteOff(e);
-    rig.Render(kFs / 10);
-    EXPECT_EQ(rig.Notes(), 1);
+TEST_F(VoiceLoopTest, AfterReleaseModeThreePlaysToTheEndAndModeOneLoopsOn) {
+    for (int mode : {3, 1}) {
+        SCOPED_TRACE(mode);
+        // Loop over the second period; release 2 s so that only the sample end stops the voice.
+        RPresetData& p = Zone(waves::Sine(100, 10), 100, 200,
+                              {{gen::sampleModes, mode}, {gen::releaseVolEnv, 1200}});
+        VoiceRig rig;
+        TrackDataRec* e = rig.NoteOn(&p, 0, 60);
+        rig.Render(kFs / 2);
+        EXPECT_EQ(rig.Notes(), 1); // loops while held
+        EXPECT_GT(MaxStep(rig.Left, kFs / 2 - 200, kFs / 2), 100);
+        rig.NoteOff(e);
+        rig.Render(kFs / 10);
+        if (mode == 1) {
+            EXPECT_EQ(rig.Notes(), 1);
+            continue;
+        }
+        EXPECT_EQ(rig.Notes(), 0);
+        // From a position inside the loop (100..199) to the end (1000): 800 to 900 samples.
+        const long tail = LastAbove(rig.Left, 0) - (kFs / 2 - 1);
+        EXPECT_GE(tail, 790);
+        EXPECT_LE(tail, 900);
+    }
 }
 
 TEST_F(VoiceLoopTest, NonLoopingVoiceEndsAtTheSampleEnd) {
