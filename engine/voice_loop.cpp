@@ -202,14 +202,15 @@ struct LoopBounds {
 // Three-point interpolation around i at fraction phi (15 bits); x(k) reads sample k.
 template <class Read>
 [[gnu::always_inline]] inline float Quadratic(Read x, int64_t i, int64_t i1, int32_t phi) {
-    if (phi <= 50) return float(x(i));
-    if (phi >= 32718) return float(x(i1));
-    const int32_t q = (phi * phi) >> 15;
-    const int32_t a = (q - phi) / 2;
-    const int32_t b = (q + phi) / 2;
-    const int64_t sum =
-        int64_t(x(i > 0 ? i - 1 : 0)) * a + int64_t(x(i1)) * b - int64_t(x(i)) * (q - 32768);
-    return float((sum + 16384) >> 15);
+    if (phi > 50 && phi < 32718) [[likely]] {
+        const int32_t q = (phi * phi) >> 15;
+        const int32_t a = (q - phi) / 2;
+        const int32_t b = (q + phi) / 2;
+        const int64_t sum =
+            int64_t(x(i > 0 ? i - 1 : 0)) * a + int64_t(x(i1)) * b - int64_t(x(i)) * (q - 32768);
+        return float((sum + 16384) >> 15);
+    }
+    return float(phi <= 50 ? x(i) : x(i1));
 }
 
 // Quadratic values of one frame for a layout (mono: the left value only).
