@@ -136,8 +136,7 @@ inline bool ControlSample(WNoteWaveRec& v, VoiceControl& c, const NotePiece& n, 
     float s = v.WShiftFactorPW;
     if (v.WPortamentoCount0 > 0) [[unlikely]] {
         --v.WPortamentoCount0;
-        s += v.WPortamentoShift;
-        v.WShiftFactorPW = s;
+        s = float(s * (1 - double(v.WPortamentoCount0) * v.WPortamentoShift));
     }
     if (c.ModWheelVib) {
         const float m = n.ModWheel[k];
