@@ -454,20 +454,53 @@ AudioRenderer PickRenderer(const WNoteWaveRec& v, const ExtraEventRec& note,
     return PickLayout<Interp::Quadratic>(v, filter, true);
 }
 
-// The piece of a sustained voice whose only per-sample control is the vibrato LFO: the key is
-// down, the volume envelope past its attack at a level it keeps (sustain reached or none), no
-// modulation envelope or LFO, glide, mod-wheel vibrato, pressure ramp or tremolo, quadratic
-// interpolation. The same computation as the general passes, with the voice's state in locals.
-bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
+// How the volume envelope moves over a piece in the loop for voices whose only other per-sample
+// control is the vibrato LFO: it keeps its level (past the attack, sustain reached or none), walks
+// its decay, or walks its release.
+enum class EnvMode { Constant, Decay, Release };
+
+// Whether a voice takes that loop (no modulation envelope or LFO, glide, mod-wheel vibrato,
+// pressure ramp or tremolo; quadratic interpolation), and its envelope mode. The same computation
+// as the general passes, with the voice's state in locals.
+bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, EnvMode& env) {
     const TEnvelope& e = v.WVolEnv;
-    return !n.Released && n.J0 > e.Attack && n.J0 >= e.Delay && e.Sustain >= 1 && !c.ModEnv &&
-           !c.ModLfo && !c.ModWheelVib && !c.BandLimited && v.WPortamentoCount0 == 0 &&
-           c.PressureCount <= 0 && v.WVibLFOToVol == 0 && n.J0 >= v.WdelayVibLFO &&
-           n.Note->WSf2FileType != ftype::Wav;
+    if (c.ModEnv || c.ModLfo || c.ModWheelVib || c.BandLimited || v.WPortamentoCount0 != 0 ||
+        c.PressureCount > 0 || v.WVibLFOToVol != 0 || n.J0 < v.WdelayVibLFO ||
+        n.Note->WSf2FileType == ftype::Wav)
+        return false;
+    if (n.Released) {
+        env = EnvMode::Release;
+        return true;
+    }
+    if (n.J0 <= e.Attack || n.J0 < e.Delay) return false;
+    env = e.Sustain >= 1 ? EnvMode::Constant : EnvMode::Decay;
+    return true;
+}
+
+bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
+    EnvMode env;
+    return SteadyVoice(v, c, n, env) && env == EnvMode::Constant;
+}
+
+// One step along EnvDecayTable with the envelope in locals (as WalkDecayTable).
+[[gnu::always_inline]] inline bool WalkTable(const float* table, float& env, int& ix,
+                                             int32_t& count, int32_t step) {
+    if (step < 0) {
+        if (ix > kEnvLastIndex) return false;
+        env = table[ix];
+        ix -= step;
+        return true;
+    }
+    if (--count > 0) return true;
+    if (++ix > kEnvLastIndex) return false;
+    env = table[ix];
+    count = step;
+    return true;
 }
 
 // The state of one steady voice in locals, advanced sample by sample.
-template <Layout L, bool Filter, bool VibPitch, bool Looping> struct SteadyState {
+template <Layout L, bool Filter, bool VibPitch, bool Looping, EnvMode Env = EnvMode::Constant>
+struct SteadyState {
     SteadyState(WNoteWaveRec& voice, const NotePiece& n)
         : v(voice), dl(voice.Wave.L), dr(voice.Wave.R), outL(n.OutL), outR(n.OutR),
           volL(voice.WVolumeL),
@@ -482,10 +515,41 @@ template <Layout L, bool Filter, bool VibPitch, bool Looping> struct SteadyState
           left{voice.WlpFilter.history_1, voice.WlpFilter.history_0},
           right{voice.WlpFilter.history_11, voice.WlpFilter.history_01},
           fgain(voice.WlpFilter.gain), fc(voice.WlpFilter.c), fr(voice.WlpFilter.r),
-          dryShare(n.Note->WUseWlpFilterMix ? 1 - n.Note->WlpFilterMix : 0.0f), pos(voice.Wf) {}
+          dryShare(n.Note->WUseWlpFilterMix ? 1 - n.Note->WlpFilterMix : 0.0f), pos(voice.Wf),
+          table(Tables().EnvDecayTable.data()), env(voice.WVolEnv.Envelope),
+          sustain(voice.WVolEnv.Sustain), hold(voice.WVolEnv.Hold), release(voice.WVolEnv.Release),
+          count(voice.WVolEnv.CountStep),
+          walkStep(Env == EnvMode::Release ? voice.WVolEnv.ReleaseStep : voice.WVolEnv.DecayStep),
+          ix(voice.WVolEnvIx), j(n.J0), floor(n.Floor), modVol(voice.WVolumeModLFOValue),
+          vibVol(voice.WVolumeVibLFOValue), pressure(n.Pressure ? n.PressureEntry.Current : 1.0f),
+          keyUp(n.KeyUp) {}
+
+    // One sample of the volume envelope; false: the voice ends.
+    [[gnu::always_inline]] inline bool Envelope() {
+        if constexpr (Env == EnvMode::Decay) {
+            const uint32_t now = j++;
+            if (!(sustain >= 1) && now > hold) {
+                if (env < floor || env <= sustain) {
+                    if (env < floor) return false;
+                    sustain = 1; // reached: later pieces do not decay again
+                } else if (!WalkTable(table, env, ix, count, walkStep)) {
+                    return false;
+                }
+            }
+        } else if constexpr (Env == EnvMode::Release) {
+            if (release == 0 || --release == 0 || env < floor) return false;
+            if (walkStep < 0 && env <= floor) return false;
+            if (!WalkTable(table, env, ix, count, walkStep)) return false;
+            if (env < floor) return false;
+        }
+        return true;
+    }
 
     // One sample into the output at k; false: a non-looping voice reached its end.
     [[gnu::always_inline]] inline bool Sample(int k) {
+        if (!Envelope()) return false;
+        float gain = g;
+        if constexpr (Env != EnvMode::Constant) gain = env * modVol * vibVol * pressure;
         uint32_t li = tick >> 16;
         if (tick < (uint32_t(kLfoSineSize) << 16)) {
             tick += factor;
@@ -524,15 +588,18 @@ template <Layout L, bool Filter, bool VibPitch, bool Looping> struct SteadyState
         if (!Position(pos, Looping, bounds, i, i1)) return false;
         float xl, xr;
         QuadraticFrame<L>(dl, dr, i, i1, int32_t(pos & 32767), xl, xr);
-        xl *= g;
-        if constexpr (L != Layout::Mono) xr *= g;
+        xl *= gain;
+        if constexpr (L != Layout::Mono) xr *= gain;
         if constexpr (Filter) {
             xl = left.Run(xl, fc, fr, fgain, dryShare);
             if constexpr (L != Layout::Mono) xr = right.Run(xr, fc, fr, fgain, dryShare);
         }
         if constexpr (L == Layout::Mono) xr = xl;
-        outL[k] += xl * volL;
-        outR[k] += xr * volR;
+        const float ol = xl * volL, orr = xr * volR;
+        outL[k] += ol;
+        outR[k] += orr;
+        if constexpr (Env == EnvMode::Release)
+            if (keyUp) level += std::max(ol, 0.0f) + std::max(orr, 0.0f);
         pos += step;
         return true;
     }
@@ -548,6 +615,15 @@ template <Layout L, bool Filter, bool VibPitch, bool Looping> struct SteadyState
         f.history_0 = left.h;
         f.history_11 = right.y;
         f.history_01 = right.h;
+        if constexpr (Env != EnvMode::Constant) {
+            TEnvelope& e = v.WVolEnv;
+            e.Envelope = env;
+            e.Sustain = sustain;
+            e.Release = release;
+            e.CountStep = count;
+            v.WVolEnvIx = uint16_t(ix);
+            v.WLevel += level;
+        }
     }
 
     WNoteWaveRec& v;
@@ -572,11 +648,22 @@ template <Layout L, bool Filter, bool VibPitch, bool Looping> struct SteadyState
     const float fgain, fc, fr;
     const float dryShare;
     int64_t pos;
+    const float* const table;
+    float env, sustain;
+    const uint32_t hold;
+    uint32_t release;
+    int32_t count;
+    const int32_t walkStep;
+    int ix;
+    uint32_t j;
+    const float floor, modVol, vibVol, pressure;
+    const bool keyUp;
+    float level = 0;
 };
 
-template <Layout L, bool Filter, bool VibPitch, bool Looping>
+template <Layout L, bool Filter, bool VibPitch, bool Looping, EnvMode Env = EnvMode::Constant>
 int SteadyPass(WNoteWaveRec& v, const NotePiece& n, int len) {
-    SteadyState<L, Filter, VibPitch, Looping> s(v, n);
+    SteadyState<L, Filter, VibPitch, Looping, Env> s(v, n);
     int k = 0;
     while (k < len && s.Sample(k))
         ++k;
@@ -600,28 +687,45 @@ void SteadyPair(WNoteWaveRec& a, const NotePiece& na, WNoteWaveRec& b, const Not
 
 using SteadyRenderer = int (*)(WNoteWaveRec&, const NotePiece&, int);
 
-template <Layout L, bool Filter> SteadyRenderer PickSteady(bool vibPitch, bool looping) {
+template <Layout L, bool Filter, bool VibPitch, bool Looping>
+SteadyRenderer PickSteadyEnv(EnvMode env) {
+    switch (env) {
+    case EnvMode::Constant:
+        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Constant>;
+    case EnvMode::Decay:
+        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Decay>;
+    default:
+        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Release>;
+    }
+}
+
+template <Layout L, bool Filter>
+SteadyRenderer PickSteady(bool vibPitch, bool looping, EnvMode env) {
     if (vibPitch)
-        return looping ? &SteadyPass<L, Filter, true, true> : &SteadyPass<L, Filter, true, false>;
-    return looping ? &SteadyPass<L, Filter, false, true> : &SteadyPass<L, Filter, false, false>;
+        return looping ? PickSteadyEnv<L, Filter, true, true>(env)
+                       : PickSteadyEnv<L, Filter, true, false>(env);
+    return looping ? PickSteadyEnv<L, Filter, false, true>(env)
+                   : PickSteadyEnv<L, Filter, false, false>(env);
 }
 
-template <Layout L> SteadyRenderer PickSteady(bool filter, bool vibPitch, bool looping) {
-    return filter ? PickSteady<L, true>(vibPitch, looping)
-                  : PickSteady<L, false>(vibPitch, looping);
+template <Layout L>
+SteadyRenderer PickSteady(bool filter, bool vibPitch, bool looping, EnvMode env) {
+    return filter ? PickSteady<L, true>(vibPitch, looping, env)
+                  : PickSteady<L, false>(vibPitch, looping, env);
 }
 
-SteadyRenderer PickSteadyRenderer(const WNoteWaveRec& v, const VoiceControl& c) {
+SteadyRenderer PickSteadyRenderer(const WNoteWaveRec& v, const VoiceControl& c, EnvMode env) {
     const bool filter = v.WlpFilter.defined;
-    if (v.WStereoData) return PickSteady<Layout::Frames>(filter, c.VibPitch, c.Looping);
-    if (v.WStereoLink) return PickSteady<Layout::Linked>(filter, c.VibPitch, c.Looping);
-    return PickSteady<Layout::Mono>(filter, c.VibPitch, c.Looping);
+    if (v.WStereoData) return PickSteady<Layout::Frames>(filter, c.VibPitch, c.Looping, env);
+    if (v.WStereoLink) return PickSteady<Layout::Linked>(filter, c.VibPitch, c.Looping, env);
+    return PickSteady<Layout::Mono>(filter, c.VibPitch, c.Looping, env);
 }
 
 // One voice for the piece; false when it ended.
 bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack& t) {
     VoiceControl c = ControlFor(v, n);
-    if (SteadyVoice(v, c, n)) return PickSteadyRenderer(v, c)(v, n, len) == len;
+    EnvMode env;
+    if (SteadyVoice(v, c, n, env)) return PickSteadyRenderer(v, c, env)(v, n, len) == len;
     const int controlled = ControlPass(v, c, n, len, t);
     float level = 0;
     const int played = PickRenderer(v, *n.Note, c)(v, c, n, controlled, t, level);

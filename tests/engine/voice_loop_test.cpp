@@ -197,25 +197,45 @@ TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
          {gen::initialFilterFc, 6000},
          {gen::initialFilterQ, 120}},
         {{gen::sampleModes, 1}},
+        // Decay to a sustain level, then a release (ratio above and below 1 table step).
+        {{gen::sampleModes, 1},
+         {gen::vibLfoToPitch, 20},
+         {gen::decayVolEnv, -1200},
+         {gen::sustainVolEnv, 100},
+         {gen::releaseVolEnv, -1500}},
+        {{gen::sampleModes, 3},
+         {gen::decayVolEnv, -2400},
+         {gen::sustainVolEnv, 300},
+         {gen::releaseVolEnv, -7000},
+         {gen::initialFilterFc, 8000}},
+        // A decay that ends the voice below the floor.
+        {{gen::sampleModes, 1}, {gen::decayVolEnv, -2000}, {gen::sustainVolEnv, 1000}},
     };
     for (size_t z = 0; z < zones.size(); ++z) {
         SCOPED_TRACE(z);
-        RPresetData& p = Zone(waves::Sine(100, 10), 900, 1000, zones[z]);
+        RPresetData& p = Zone(waves::Sine(100, 10), 100, 200, zones[z]);
         std::vector<float> out[2];
+        float level[2]; // the released level sum of the first note
         for (int general = 0; general < 2; ++general) {
             Song().TrackInfo[1].LPFIlterAmount = z == 1 ? 200 : 255; // dry mix on the filter
             VoiceRig rig;
             // Two voices of one kind: the steady loop renders them as a pair.
-            rig.NoteOn(&p, 0, 62, 100);
-            rig.NoteOn(&p, 1, 65, 90);
+            TrackDataRec* a = rig.NoteOn(&p, 0, 62, 100);
+            TrackDataRec* b = rig.NoteOn(&p, 1, 65, 90);
             if (general) {
                 rig.Channels().CAftertouch[0][62] = engine::TKeyPressure{1, 1, 0, 1 << 30};
                 rig.Channels().CAftertouch[1][65] = engine::TKeyPressure{1, 1, 0, 1 << 30};
             }
             rig.Render(20000, 1500);
+            rig.NoteOff(a);
+            rig.Render(3000, 1000);
+            rig.NoteOff(b);
+            rig.Render(40000, 1500);
             out[general] = rig.Left;
             out[general].insert(out[general].end(), rig.Right.begin(), rig.Right.end());
+            level[general] = a->E ? a->E->WTRz[0]->WLevel : -1.0f;
         }
+        EXPECT_EQ(level[0], level[1]);
         ASSERT_EQ(out[0].size(), out[1].size());
         for (size_t i = 0; i < out[0].size(); ++i)
             ASSERT_EQ(out[0][i], out[1][i]) << i;
