@@ -2,6 +2,7 @@
 // pitch wheel and range, pedals, portamento, per-key pressure, RPN tuning and the last value of
 // every controller number. The render owns one; its render thread writes it.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -89,9 +90,10 @@ struct ChannelState {
     bool DataEntryMsbSet = false, DataEntryLsbSet = false;
 };
 
-// Wheel position 0..1 of a signed 14-bit pitch-wheel value (-8192..8191).
+// Wheel position 0..1 of a signed 14-bit pitch-wheel value (-8192..8191). A stored 0 means
+// "never moved", so full down is kept just above it and still bends by the whole range.
 inline float ScalePitchWheel(int v) {
-    return (v + 8192) / 16384.0f;
+    return std::max((v + 8192) / 16384.0f, 1.0f / 65536);
 }
 
 } // namespace tv::engine

@@ -65,7 +65,9 @@ TEST(ModulatorSources, SecondaryControllerAddsWhenItsChannelMatches) {
     engine::CheckSource2(2, engine::modsrc::Controller + 7, 0, 1.f, amount, 1, cs); // excluded
     EXPECT_EQ(amount, 100);
     EXPECT_FLOAT_EQ(engine::ScalePitchWheel(0), 0.5f);
-    EXPECT_FLOAT_EQ(engine::ScalePitchWheel(-8192), 0.f);
+    // Full down stays apart from 0 ("never moved").
+    EXPECT_GT(engine::ScalePitchWheel(-8192), 0.f);
+    EXPECT_LT(engine::ScalePitchWheel(-8192), 1.f / 16384);
 }
 
 TCCModulator Cc(int ctrl, int gen, int amount, int source2 = 0, int curve1 = 0) {

@@ -99,6 +99,7 @@ TEST_F(VoicePitchTest, RpnTuningAndPitchWheel) {
         {"RPN 2 coarse -12", {{101, 0}, {100, 2}, {6, 52}}, none, -1200},
         {"wheel up, range 2", {}, 8191, 200 * 8191.0 / 8192},
         {"wheel down, range 2", {}, -8191, -200 * 8191.0 / 8192},
+        {"wheel full down, range 2", {}, -8192, -200},
         {"wheel up, range 12", {{101, 0}, {100, 0}, {6, 12}}, 8191, 1200 * 8191.0 / 8192},
         {"wheel down, range 12", {{101, 0}, {100, 0}, {6, 12}}, -8191, -1200 * 8191.0 / 8192},
         {"wheel centre", {}, 0, 0},
