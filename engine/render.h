@@ -4,6 +4,7 @@
 // thread creates it and steers it (Stop, GoToWhen, Pause, NewPreset); it ends by itself and
 // calls EngineHost::DonePlaying.
 #pragma once
+#include "engine/fade_out.h"
 #include "engine/merged_list.h"
 #include "engine/play_notes.h"
 #include "engine/render_globals.h"
@@ -26,15 +27,6 @@ struct TEventTime {
     float AtTime = 0;        // seconds
     uint32_t BeatEx = 0;     // beat index
     uint32_t EventStart = 0; // tick of the beat
-};
-
-// The fade-out at the song's end (stepped per frame by the final output).
-struct TFadeOutNow {
-    int EventIx = -1; // list index where the fade starts; -1 = none
-    float MainVol = 1;
-    uint16_t Ctr = 0, Ctr0 = 0, Ix = 0;
-    bool Use = false;
-    std::vector<float> Vols; // 1500 curve points
 };
 
 // What a seek request meets: refused, straight to the song end, or a seek.
