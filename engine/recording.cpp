@@ -30,8 +30,8 @@ TrackRecorder::~TrackRecorder() {
 }
 
 std::string TrackRecorder::Open(const std::string& fileName, const WavFmt& fmt,
-                                std::unique_ptr<AudioInDevice> device, int track,
-                                MsgHandle mainWindow) {
+                                std::unique_ptr<AudioInDevice> device,
+                                std::function<void()> bufferFull) {
     Abandon();
     const std::string error = "Could not open audio input";
     name_ = fileName;
@@ -57,9 +57,10 @@ std::string TrackRecorder::Open(const std::string& fileName, const WavFmt& fmt,
     const size_t bufferBytes = fmt.samplesPerSec & ~uint32_t(3);
     in_ = std::make_unique<AudioIn>(std::move(device));
     AudioInFormat format{fmt.samplesPerSec, fmt.channels, fmt.bitsPerSample};
-    const int rc = writeFailed_ ? 1 : in_->Open(format, 2, bufferBytes, [=](int) {
-        PostMsg(mainWindow, WM_WAVEIN_DATA, uintptr_t(track), 0);
-    });
+    const int rc =
+        writeFailed_ ? 1 : in_->Open(format, 2, bufferBytes, [full = std::move(bufferFull)](int) {
+            if (full) full();
+        });
     if (rc != 0) {
         ods("%s (%d)", error.c_str(), rc);
         Abandon();

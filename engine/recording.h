@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,10 +28,11 @@ public:
     TrackRecorder& operator=(const TrackRecorder&) = delete;
 
     // Creates the file and opens the input in format fmt with two buffers of one second's
-    // bytes (the sample rate rounded down to a multiple of 4). Empty on success, else the
+    // bytes (the sample rate rounded down to a multiple of 4); bufferFull runs on the input's
+    // thread for each full buffer (the render posts WM_WAVEIN_DATA). Empty on success, else the
     // error text ("Could not open audio input"); the file is then removed again.
     std::string Open(const std::string& fileName, const WavFmt& fmt,
-                     std::unique_ptr<AudioInDevice> device, int track, MsgHandle mainWindow);
+                     std::unique_ptr<AudioInDevice> device, std::function<void()> bufferFull);
     bool IsOpen() const { return in_ != nullptr; }
     // Starts capturing (at the render's start position).
     void Start();

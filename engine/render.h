@@ -7,6 +7,7 @@
 #include "engine/fade_out.h"
 #include "engine/merged_list.h"
 #include "engine/play_notes.h"
+#include "engine/render_extras.h"
 #include "engine/render_globals.h"
 #include "engine/render_settings.h"
 #include "platform/manual_reset_event.h"
@@ -59,6 +60,7 @@ public:
     void Stop();                      // ignored while PlayEnding
     void GoToWhen(int32_t StartNext); // seek to a tick
     void NewPreset(int Track);        // a new preset was assigned to a track while rendering
+    void StoreRecordedAudio();        // WM_USER+0x0E: full recording buffers to the file
     void Pause(bool paused);          // closes or opens the WaitHere gate
     ManualResetEvent& WaitHere() { return waitHere_; }
 
@@ -119,7 +121,11 @@ private:
     void ChannelEffects(int chnl);
     void MasterEffects();
     // Play range, loops, fade, metronome, voice limit and audio tracks (render_extras.cpp).
+    void StartAutomation();                // creation: automation lists
     void PrepareExtras();                  // after the merge: silent beats, fade curve
+    void StartPlayRange();                 // loop stop mark at a bar, recording starts
+    void ApplyAutoVol();                   // recorded volume automation before an event
+    void FinishExtras();                   // recording closed, audio tracks unmapped
     bool LoopAtEndOfPass();                // true: the render goes on with another pass
     bool CheckNumVoices1(TrackDataRec* E); // voice limit before a new note
     void HandleAudioTracks();
@@ -177,6 +183,7 @@ private:
     float blockPeakL_ = 0, blockPeakR_ = 0;
     int AddNewVolLevels = 0;
     TFadeOutNow MidiFadeOutNow;
+    RenderExtras extras_; // metronome, audio tracks, recording, automation
 
     // Statistics.
     using Clock = std::chrono::steady_clock;

@@ -34,6 +34,7 @@ void TRender::RenderExec() {
     RenderRunState& run = RunState();
     SongGlobals& song = Song();
     if (!run.RenderActive || StopRequested() || run.PlayEnding) return;
+    StartPlayRange();
     if (!ExecLoop && song.PlayRangeStop > 0 && song.PlayRangeStop >= song.MidiIO->lastNoteEnd)
         song.PlayRangeStop = 0;
     NextEvent = 0;
@@ -105,6 +106,7 @@ void TRender::RenderExec() {
         }
 
         // Advance to the next event: the samples up to it at the current tempo and speed.
+        ApplyAutoVol();
         ++NextEvent;
         const int32_t tick = MergedEvents[size_t(NextEvent)]->When;
         double samples = tick > currentTick_ ? double(tick - currentTick_) * samplesPerTick : 0;
@@ -191,7 +193,10 @@ void TRender::Dispatch(TrackDataRec* E) {
             else
                 CheckLegatoAndOverlapp(E);
             if (CheckNumVoices1(E)) {
+                // Adoption marks the key down; a note cut short by the next one stays so.
+                const bool cutShort = E->E->WKeyState == KEY_SHORT;
                 workers_->AddNewNote(CurrThread, E);
+                if (cutShort && E->E) E->E->WKeyState = KEY_SHORT;
                 if (workers_->Count() >= 2) CurrThread = (CurrThread + 1) % workers_->Count();
             } else {
                 workers_->DisposeEvent(E);

@@ -69,6 +69,7 @@ bool TRender::CreateStart() {
         Host().PlayRangeStopCleared();
     }
     run.RenderActive = true;
+    StartAutomation();
     return true;
 }
 
