@@ -49,6 +49,7 @@ void TRender::PrepareExtras() {
                    events, settings_.FadeStartTick);
 
     extras_.MetroVol = float(settings_.MetronomeVolIndex) / 10;
+    LiveValues().MetronomeOn = settings_.Metronome; // the Synth Rack may switch it from here
     extras_.UseMetronome = settings_.Metronome && (waveOutLine || settings_.MetronomeToFile);
     extras_.UseMetroSoundfile = extras_.UseMetronome && settings_.UseSelectedMetroSound &&
                                 settings_.MetronomePreset != nullptr;

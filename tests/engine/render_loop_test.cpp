@@ -1,0 +1,114 @@
+// Play range, loops, stop mark and metronome in whole test-mode renders.
+#include "core/song.h"
+#include "song_render_fixture.h"
+
+#include <cmath>
+
+namespace tv {
+namespace {
+
+using test::SongRenderTest;
+
+// 120 BPM at PPQN 480: one beat is 22050 frames.
+constexpr int kBeatFrames = 22050;
+
+class RenderLoopTest : public SongRenderTest {
+protected:
+    // Eight beats of short notes (0 .. 3360), the stop mark at bar 2 (tick 1920), no tail: the
+    // list ends with the closing pedal and a beat at 3840.
+    void EightBeats() {
+        host.Settings.StopAtEnd = true;
+        SoundTrack(1, 0);
+        for (int beat = 0; beat < 8; ++beat)
+            song.Note(1, beat * 480, 60, 240);
+        Song().PlayRangeStop = 1920;
+    }
+    void Loop(int count, bool continueToEnd) {
+        engine::LiveValues().LoopChecked = true;
+        engine::LiveValues().LoopCount = count;
+        host.Settings.ContAfterLoop = continueToEnd;
+    }
+    void TearDown() override {
+        SongRenderTest::TearDown();
+        engine::LiveValues().LoopChecked = false;
+        engine::LiveValues().LoopCount = 0;
+    }
+    int Beats() const { return int(framesAtBeat.size()); }
+};
+
+TEST_F(RenderLoopTest, StopMarkEndsThePass) {
+    EightBeats();
+    ASSERT_TRUE(Render());
+    // Beats 0 .. 1920 are applied; nothing after the mark.
+    EXPECT_EQ(Beats(), 5);
+    EXPECT_EQ(frames, 4 * kBeatFrames);
+}
+
+TEST_F(RenderLoopTest, LoopCountGivesOneMorePass) {
+    struct Case {
+        int loops;
+        bool continueToEnd;
+        int wantBeats;
+        int64_t wantFrames;
+        std::vector<int> wantLoopsShown;
+    } cases[] = {
+        {2, false, 3 * 5, 3 * 4 * kBeatFrames, {1, 0}},
+        // The last pass plays through the stop mark to the song's end.
+        {1, true, 5 + 9, (4 + 8) * kBeatFrames, {0}},
+        {0, false, 5, 4 * kBeatFrames, {}}, // a test render never loops forever
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loops);
+        song.Reset();
+        frames = 0;
+        framesAtBeat.clear();
+        host.LoopsShown.clear();
+        EightBeats();
+        Loop(c.loops, c.continueToEnd);
+        ASSERT_TRUE(Render());
+        EXPECT_EQ(Beats(), c.wantBeats);
+        EXPECT_EQ(frames, c.wantFrames);
+        EXPECT_EQ(host.LoopsShown, c.wantLoopsShown);
+        EXPECT_EQ(Song().PlayRangeStart, 0);
+    }
+}
+
+// Each pass starts again at the range start with no note left from the pass before.
+TEST_F(RenderLoopTest, ALoopStartsAtTheRangeStart) {
+    EightBeats();
+    Song().PlayRangeStart = 960;
+    Loop(1, false);
+    ASSERT_TRUE(Render());
+    // Two passes over 960 .. 1920: two beats of frames each; the events before the range
+    // start are applied without rendering.
+    EXPECT_EQ(frames, 2 * 2 * kBeatFrames);
+    EXPECT_EQ(Song().PlayRangeStart, 960);
+}
+
+// The built-in click sounds at every beat frame of a song without notes.
+TEST_F(RenderLoopTest, MetronomeClicksAtTheBeatFrames) {
+    host.Settings.StopAtEnd = true;
+    host.Settings.Metronome = true;
+    host.Settings.MetronomeToFile = true; // a test render takes the file's choice
+    host.Settings.MetronomeVolIndex = 10;
+    SoundTrack(1, 0);
+    song.Controller(1, 1920, 7, 100); // beats 0 .. 1920 and nothing else sounds
+    std::vector<int16_t> out;
+    engine::TRender::SetObserver(
+        {{}, [&](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+    ASSERT_TRUE(Render());
+    ASSERT_GE(out.size(), size_t(2 * 4 * kBeatFrames));
+    for (int beat = 0; beat < 4; ++beat) {
+        const size_t at = size_t(beat) * kBeatFrames;
+        EXPECT_EQ(out[2 * at], 0) << beat; // the click starts with a zero crossing
+        bool sounds = false;
+        for (size_t i = at; i < at + 100; ++i)
+            sounds = sounds || std::abs(out[2 * i]) > 1000;
+        EXPECT_TRUE(sounds) << beat;
+        for (size_t i = at - (beat ? 5000 : 0); i < at; ++i)
+            ASSERT_EQ(out[2 * i], 0) << "silence before beat " << beat;
+    }
+}
+
+} // namespace
+} // namespace tv
