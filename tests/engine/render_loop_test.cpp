@@ -110,5 +110,32 @@ TEST_F(RenderLoopTest, MetronomeClicksAtTheBeatFrames) {
     }
 }
 
+// The fade starts at the first event at or after its tick and reaches silence after 1500 points
+// of Ctr0 + 1 frames.
+TEST_F(RenderLoopTest, FadeOutFromItsStartTickToSilence) {
+    host.Settings.StopAtEnd = true;
+    host.Settings.FadeOut = true;
+    host.Settings.FadeLengthSamples = 1500 * 10;
+    host.Settings.FadeStartTick = 900; // the beat at 960 starts it
+    SoundTrack(1, 0);
+    song.Note(1, 0, 60, 3840);
+    std::vector<int16_t> out;
+    engine::TRender::SetObserver(
+        {{}, [&](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+    ASSERT_TRUE(Render());
+    auto loudest = [&](size_t from, size_t to) {
+        int m = 0;
+        for (size_t i = from; i < to && 2 * i < out.size(); ++i)
+            m = std::max(m, std::abs(int(out[2 * i])));
+        return m;
+    };
+    const size_t start = 2 * kBeatFrames;
+    ASSERT_GT(out.size(), 2 * (start + 20000));
+    const int before = loudest(start - 4000, start);
+    EXPECT_GT(before, 100);
+    EXPECT_LT(loudest(start + 6000, start + 8000), before);  // falling
+    EXPECT_EQ(loudest(start + 1500 * 11, start + 20000), 0); // the curve has reached 0
+}
+
 } // namespace
 } // namespace tv
