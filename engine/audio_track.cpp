@@ -118,24 +118,57 @@ void CloseAudioTrack(AudioTrackRec& a) {
     a.dataStop = nullptr;
 }
 
+namespace {
+
+// The frames of one sample type: the type is chosen once per block, not per frame.
+template <uint8_t Typ>
+void MixFrames(const uint8_t* p, size_t step, float gain, float* L, float* R, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i, p += step) {
+        float l, r;
+        ReadAudioFrame(Typ, p, l, r);
+        L[i] += l * gain;
+        R[i] += r * gain;
+    }
+}
+
+} // namespace
+
 void MixAudioTrack(AudioTrackRec& a, float gain, float* L, float* R, uint32_t frames) {
     if (!a.Active || !a.data) return;
     const size_t step = FrameStep(a);
     const auto* p = static_cast<const uint8_t*>(a.data);
-    const uint8_t* stop = a.dataStop;
-    for (uint32_t i = 0; i < frames; ++i) {
-        if (size_t(stop - p) < step) {
-            a.Active = false;
-            break;
-        }
-        float l, r;
-        ReadAudioFrame(a.typ, p, l, r);
-        L[i] += l * gain;
-        R[i] += r * gain;
-        p += step;
+    const size_t left = size_t(a.dataStop - p) / step;
+    const uint32_t n = left < frames ? uint32_t(left) : frames;
+    switch (a.typ) {
+    case 0:
+        MixFrames<0>(p, step, gain, L, R, n);
+        break;
+    case 1:
+        MixFrames<1>(p, step, gain, L, R, n);
+        break;
+    case 2:
+        MixFrames<2>(p, step, gain, L, R, n);
+        break;
+    case 3:
+        MixFrames<3>(p, step, gain, L, R, n);
+        break;
+    case 4:
+        MixFrames<4>(p, step, gain, L, R, n);
+        break;
+    case 5:
+        MixFrames<5>(p, step, gain, L, R, n);
+        break;
+    case 6:
+        MixFrames<6>(p, step, gain, L, R, n);
+        break;
+    case 7:
+        MixFrames<7>(p, step, gain, L, R, n);
+        break;
+    default:
+        break; // an unknown type mixes silence
     }
-    a.data = p;
-    if (size_t(stop - p) < step) a.Active = false;
+    a.data = p + size_t(n) * step;
+    if (left <= frames) a.Active = false; // the read pointer reached the end
 }
 
 } // namespace tv::engine
