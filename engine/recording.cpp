@@ -3,18 +3,14 @@
 #include "platform/file_util.h"
 #include "platform/log.h"
 
-#include <cstring>
 #include <limits>
 
 namespace tv::engine {
 
 namespace {
 
-void Put16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
-}
 void Put32(uint8_t* p, uint32_t v) {
-    Put16(p, v), Put16(p + 2, v >> 16);
+    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
 }
 
 bool WriteAt(std::FILE* f, long offset, uint32_t value) {
@@ -34,6 +30,7 @@ std::string TrackRecorder::Open(const std::string& fileName, const WavFmt& fmt,
                                 std::function<void()> bufferFull) {
     Abandon();
     const std::string error = "Could not open audio input";
+    if (fmt.formatTag != 1) return error; // the header has room for PCM only
     name_ = fileName;
     partName_ = fileName + ".part";
     file_ = std::fopen(partName_.c_str(), "w+b");
@@ -41,16 +38,10 @@ std::string TrackRecorder::Open(const std::string& fileName, const WavFmt& fmt,
         ods("Recording: cannot create %s", partName_.c_str());
         return error;
     }
+    // The PCM header with both sizes 0 until the end patches them.
     uint8_t h[kRecordingHeaderBytes];
-    std::memcpy(h, "RIFF\0\0\0\0WAVEfmt ", 16);
-    Put32(h + 16, 16);
-    Put16(h + 20, fmt.formatTag);
-    Put16(h + 22, fmt.channels);
-    Put32(h + 24, fmt.samplesPerSec);
-    Put32(h + 28, fmt.avgBytesPerSec);
-    Put16(h + 32, fmt.blockAlign);
-    Put16(h + 34, fmt.bitsPerSample);
-    std::memcpy(h + 36, "data\0\0\0\0", 8);
+    WriteWavHeader(fmt, 0, h);
+    Put32(h + 4, 0);
     total_ = 0;
     nextToStore_ = 0;
     writeFailed_ = std::fwrite(h, 1, sizeof h, file_) != sizeof h;

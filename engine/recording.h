@@ -27,7 +27,7 @@ public:
     TrackRecorder(const TrackRecorder&) = delete;
     TrackRecorder& operator=(const TrackRecorder&) = delete;
 
-    // Creates the file and opens the input in format fmt with two buffers of one second's
+    // Creates the file and opens the input in PCM format fmt with two buffers of one second's
     // bytes (the sample rate rounded down to a multiple of 4); bufferFull runs on the input's
     // thread for each full buffer (the render posts WM_WAVEIN_DATA). Empty on success, else the
     // error text ("Could not open audio input"); the file is then removed again.

@@ -317,8 +317,8 @@ void TRender::CheckClass(TrackDataRec* E) {
 void TRender::CheckLegatoAndOverlapp(TrackDataRec* E) {
     const OverlapRules rules{samplesPerTick, settings_.OverlappingNotes,
                              ctx_.Channels.CLegato[size_t(E->Chnl)], Song().MidiIO->PPQN};
-    engine::CheckLegatoAndOverlapp(std::span(MergedEvents).first(size_t(LastEvent) + 1),
-                                   NextEvent, E, rules, legatoSilenced_);
+    engine::CheckLegatoAndOverlapp(std::span(MergedEvents).first(size_t(LastEvent) + 1), NextEvent,
+                                   E, rules, legatoSilenced_);
 }
 
 } // namespace tv::engine
