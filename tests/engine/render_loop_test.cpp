@@ -1,6 +1,9 @@
 // Play range, loops, stop mark and metronome in whole test-mode renders.
 #include "core/song.h"
 #include "song_render_fixture.h"
+#include "tests/support/temp_files.h"
+
+#include <fstream>
 
 #include <cmath>
 
@@ -135,6 +138,74 @@ TEST_F(RenderLoopTest, FadeOutFromItsStartTickToSilence) {
     EXPECT_GT(before, 100);
     EXPECT_LT(loudest(start + 6000, start + 8000), before);  // falling
     EXPECT_EQ(loudest(start + 1500 * 11, start + 20000), 0); // the curve has reached 0
+}
+
+// With the metronome's preset each beat plays a note on channel 9 that lasts at most half a
+// second (the test preset loops).
+TEST_F(RenderLoopTest, MetronomePresetNoteLastsHalfASecond) {
+    Song().CurrentTempo = 1000000; // 60 BPM: a beat is one second
+    host.Settings.StopAtEnd = true;
+    host.Settings.Metronome = true;
+    host.Settings.MetronomeToFile = true;
+    host.Settings.MetronomeVolIndex = 10;
+    host.Settings.UseSelectedMetroSound = true;
+    host.Settings.MetronomePreset = preset;
+    host.Settings.MetronomeNote = 60;
+    SoundTrack(1, 0);
+    song.Controller(1, 960, 7, 100);
+    std::vector<int16_t> out;
+    engine::TRender::SetObserver(
+        {{}, [&](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+    ASSERT_TRUE(Render());
+    auto loudest = [&](size_t from, size_t to) {
+        int m = 0;
+        for (size_t i = from; i < to && 2 * i < out.size(); ++i)
+            m = std::max(m, std::abs(int(out[2 * i])));
+        return m;
+    };
+    for (size_t beat = 0; beat < 2; ++beat) {
+        const size_t at = beat * 44100;
+        EXPECT_GT(loudest(at, at + 20000), 100) << beat;
+        EXPECT_EQ(loudest(at + 24000, at + 44000), 0) << beat; // ended after half a second
+    }
+}
+
+// An audio track is mixed into its channel with the track's volume and stops at its end.
+TEST_F(RenderLoopTest, AudioTrackIsMixedToItsEnd) {
+    host.Settings.StopAtEnd = true;
+    SoundTrack(1, 0);
+    song.Controller(1, 1920, 7, 100); // four beats of song, nothing else sounds
+    const std::string path = test::TempPath("track.wav");
+    {
+        std::ofstream f(path, std::ios::binary);
+        const std::vector<char> header(44, 0);
+        f.write(header.data(), 44);
+        for (int k = 0; k < 30000; ++k) {
+            const int16_t v = int16_t(k % 2000);
+            f.write(reinterpret_cast<const char*>(&v), 2);
+        }
+    }
+    TrackInfoRec& audio = song.Track(2, 1);
+    audio.AudioData = new AudioTrackRec;
+    audio.AudioData->FileName = path;
+    audio.AudioData->HeaderSize = 44;
+    audio.AudioData->NumSmpls = 30000;
+    audio.AudioData->Bits = 16;
+    audio.AudioData->Chnls = 1;
+    audio.AudioData->typ = 2;
+    audio.NewVol = 50;
+    std::vector<int16_t> out;
+    engine::TRender::SetObserver(
+        {{}, [&](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+    ASSERT_TRUE(Render());
+    ASSERT_GT(out.size(), size_t(2 * 40000));
+    for (int k : {0, 1, 1999, 2001, 29999})
+        EXPECT_EQ(out[size_t(2 * k)], std::nearbyint((k % 2000) * 0.5)) << k;
+    for (size_t k = 30000; k < 40000; ++k)
+        ASSERT_EQ(out[2 * k], 0) << k;
+    EXPECT_EQ(audio.AudioData->MemFile, nullptr); // unmapped at the end
+    delete audio.AudioData;
+    audio.AudioData = nullptr;
 }
 
 } // namespace
