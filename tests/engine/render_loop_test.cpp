@@ -1,8 +1,10 @@
 // Play range, loops, stop mark and metronome in whole test-mode renders.
 #include "core/song.h"
+#include "engine/render_extras.h"
 #include "song_render_fixture.h"
 #include "tests/support/temp_files.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <cmath>
@@ -206,6 +208,86 @@ TEST_F(RenderLoopTest, AudioTrackIsMixedToItsEnd) {
     EXPECT_EQ(audio.AudioData->MemFile, nullptr); // unmapped at the end
     delete audio.AudioData;
     audio.AudioData = nullptr;
+}
+
+// Playing to the speakers records the armed audio track from the audio input: full buffers are
+// stored when the main window is told, the rest at the end, and the sizes are patched.
+TEST_F(RenderLoopTest, ArmedAudioTrackIsRecordedWhilePlaying) {
+    host.Settings.StopAtEnd = true;
+    SoundTrack(1, 0);
+    song.Note(1, 0, 60, 3840);
+    const std::string path = test::TempPath("take.wav");
+    TrackInfoRec& armed = song.Track(2, 1);
+    armed.AudioData = new AudioTrackRec;
+    armed.AudioData->FileName = path;
+    host.Settings.RecordTrack = 2;
+    NullAudioInDevice* input = nullptr;
+    engine::RecordingInput() = [&]() -> std::unique_ptr<AudioInDevice> {
+        auto d = std::make_unique<NullAudioInDevice>();
+        input = d.get();
+        return d;
+    };
+    std::vector<uint8_t> chunk(6000);
+    for (size_t i = 0; i < chunk.size(); ++i)
+        chunk[i] = uint8_t(i % 251);
+    int stored = 0;
+    OnMessage = [&](const test::HostMessage& m) {
+        if (m.Msg == engine::WM_WAVEIN_DATA) {
+            EXPECT_EQ(m.WParam, 2u);
+            ++stored;
+            engine::RunState().RenderThread.load()->StoreRecordedAudio();
+        } else if (input) {
+            input->Feed(chunk.data(), chunk.size());
+        }
+    };
+    song.Finish();
+    ASSERT_NE(engine::TRender::Create(false, false, true), nullptr);
+    engine::TRender::WaitForEnd();
+    engine::RecordingInput() = [] { return std::make_unique<NullAudioInDevice>(); };
+    OnMessage = {};
+
+    const std::vector<uint8_t> file = test::ReadBytes(path);
+    ASSERT_GT(file.size(), 44u + 2 * 44100u); // more than two full buffers
+    EXPECT_GE(stored, 2);
+    auto u32 = [&](size_t at) {
+        return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+               uint32_t(file[at + 3]) << 24;
+    };
+    const uint32_t bytes = uint32_t(file.size() - 44);
+    EXPECT_EQ(u32(4), bytes + 36);
+    EXPECT_EQ(u32(40), bytes);
+    EXPECT_EQ(bytes % chunk.size(), 0u); // whole chunks, in order
+    for (size_t i = 0; i < bytes; ++i)
+        ASSERT_EQ(file[44 + i], chunk[i % chunk.size()]) << i;
+    EXPECT_TRUE(host.Errors().empty());
+    delete armed.AudioData;
+    armed.AudioData = nullptr;
+}
+
+// An input that cannot open is reported at the end; the render plays on.
+TEST_F(RenderLoopTest, RecordingWithoutInputReportsAndPlaysOn) {
+    struct NoInput : NullAudioInDevice {
+        int Open(const AudioInFormat&, AudioPush&) override { return 2; }
+    };
+    host.Settings.StopAtEnd = true;
+    SoundTrack(1, 0);
+    song.Note(1, 0, 60, 960);
+    const std::string path = test::TempPath("none.wav");
+    TrackInfoRec& armed = song.Track(2, 1);
+    armed.AudioData = new AudioTrackRec;
+    armed.AudioData->FileName = path;
+    host.Settings.RecordTrack = 2;
+    engine::RecordingInput() = [] { return std::make_unique<NoInput>(); };
+    song.Finish();
+    ASSERT_NE(engine::TRender::Create(false, false, true), nullptr);
+    engine::TRender::WaitForEnd();
+    engine::RecordingInput() = [] { return std::make_unique<NullAudioInDevice>(); };
+    EXPECT_EQ(host.Errors(), std::vector<std::string>{"Could not open audio input"});
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(host.DoneCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    delete armed.AudioData;
+    armed.AudioData = nullptr;
 }
 
 } // namespace
