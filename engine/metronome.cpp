@@ -39,7 +39,7 @@ TrackDataRec* MetronomeNotes::Take(const TrackDataRec& beat, int key) {
         n.Note = uint8_t(std::clamp(key, 0, 127));
         n.Vel = 127;
         n.Chnl = kMetronomeChannel;
-        n.Trck = beat.Trck;
+        n.Trck = 0; // no track: the click takes no track's transpose, volume or filter
         return &n;
     }
     return nullptr;

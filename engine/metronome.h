@@ -61,8 +61,8 @@ private:
 // once the voice loop has freed its render data.
 class MetronomeNotes {
 public:
-    // A note for the beat (key, velocity 127, channel 9, at the beat's tick); null when every
-    // record still sounds.
+    // A note for the beat (key, velocity 127, channel 9, at the beat's tick, no track); null
+    // when every record still sounds.
     TrackDataRec* Take(const TrackDataRec& beat, int key);
     // Every record whose render data still exist (for disposing at the end).
     template <typename F> void ForEachSounding(F&& f) {

@@ -62,7 +62,6 @@ void TRender::PrepareExtras() {
         TrackInfoRec& track = song.TrackInfo[size_t(t)];
         AudioTrackRec* audio = track.AudioData;
         if (!audio || track.MidiChnl < 0) continue;
-        audio->Active = false;
         if (t == settings_.RecordTrack && waveOutLine) {
             const std::string error = extras_.Recorder.Open(
                 audio->FileName, MakeWavFmt(wdPcm16, uint32_t(settings_.SamplesPerSec)),
