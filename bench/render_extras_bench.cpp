@@ -1,9 +1,16 @@
 // The render's extras on their hot paths: the voice limit before a note-on with 1,000 voices
-// sounding, audio-track mixing (items are frames), and the final output's frame loop with
-// fade-out and metronome click against the plain loop.
+// sounding, audio-track mixing (items are frames), the final output's frame loop with fade-out
+// and metronome click against the plain loop, and a whole test-mode render of a typical song
+// (TimGM6mb.sf2) without (0) and with (1) metronome and fade-out.
+#include "banks/sf2_riff.h"
+#include "core/song.h"
 #include "engine/audio_track.h"
+#include "engine/engine_host.h"
 #include "engine/fade_out.h"
+#include "engine/headless_song.h"
+#include "engine/lookup_tables.h"
 #include "engine/metronome.h"
+#include "engine/render.h"
 #include "engine/voice_limit.h"
 
 #include <benchmark/benchmark.h>
@@ -111,5 +118,71 @@ void BM_FinalOutputFadeAndMetronome(benchmark::State& state) {
 }
 BENCHMARK(BM_FinalOutputPlain);
 BENCHMARK(BM_FinalOutputFadeAndMetronome);
+
+// Eight tracks of two-beat chords and running eighths over 64 bars at 120 BPM.
+class ExtrasHost : public EngineHost {
+public:
+    bool Extras = false;
+    void FillRenderSettings(RenderSettings& s) override {
+        s.Metronome = s.MetronomeToFile = Extras;
+        s.MetronomeVolIndex = 5;
+        s.FadeOut = Extras;
+        s.FadeLengthSamples = 44100 * 10;
+        s.FadeStartTick = 48 * 1920;
+    }
+    void StatusText(int, const std::string&) override {}
+    void ProcessMessages() override {}
+    void SetBusy(bool) override {}
+};
+
+void BM_RenderTypicalSong(benchmark::State& state) {
+    static std::unique_ptr<TSf2Riff> bank =
+        TSf2Riff::Create("/usr/share/sounds/sf2/TimGM6mb.sf2", false, false);
+    if (!bank || bank->FileType != ftype::Sf2) {
+        state.SkipWithError("needs TimGM6mb.sf2");
+        return;
+    }
+    SongGlobals& song = Song();
+    song.MidiIO = std::make_unique<TMidiIO>();
+    song.MidiIO->PPQN = 480;
+    song.CurrentTempo = 500000;
+    song.NumTracks = song.NumMidiTracks = 8;
+    for (int t = 1; t <= 8; ++t) {
+        TrackInfoRec& track = song.TrackInfo[size_t(t)];
+        track = TrackInfoRec{};
+        track.MidiChnl = int8_t(t == 8 ? 9 : t - 1);
+        track.Progs.resize(1);
+        track.Progs[0].DefPreset = uint8_t(t * 9);
+        const int step = t <= 4 ? 960 : 240;
+        for (int32_t when = 0; when < 64 * 1920; when += step) {
+            TrackDataRec e;
+            e.When = when;
+            e.Ctrl = kNoteOn;
+            e.Note = uint8_t(t == 8 ? 36 + (when / 240) % 8 : 40 + t * 4 + (when / step) % 7);
+            e.Vel = 90;
+            e.Chnl = track.MidiChnl;
+            e.Trck = uint16_t(t);
+            e.NLength = step;
+            track.Data.push_back(e);
+        }
+    }
+    song.MidiIO->lastNoteEnd = song.MidiIO->FullStopWhen = 64 * 1920;
+    PlayTracksFromBank(*bank);
+    Init_4();
+    ExtrasHost host;
+    host.Extras = state.range(0) != 0;
+    SetEngineHost(&host);
+    for (auto _ : state) {
+        TRender::Create(true, false, false);
+        TRender::WaitForEnd();
+    }
+    SetEngineHost(nullptr);
+}
+BENCHMARK(BM_RenderTypicalSong)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
