@@ -131,7 +131,7 @@ public:
     // Disposes every note of every worker.
     void DisposeAllNotes();
 
-    // The note operations of Part "channel state": release, cut, track notes off, gains.
+    // Note operations on the channels: release, cut, track notes off, gains.
     void ReleaseChannelNotes(int chnl, bool heldOnly) override;
     void TurnKeyOff(TrackDataRec* E, bool fromNoteOff);
     void CutNote(TrackDataRec* E, bool force);

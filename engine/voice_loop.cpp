@@ -113,6 +113,25 @@ inline void ChooseBandLimited(VoiceControl& c, float s) {
     }
 }
 
+// Band-limited values of one frame at pos with the filter chosen in bl (mono: both the same).
+template <Layout L>
+inline void BandLimitedFrame(const WNoteWaveRec& v, int64_t pos, bool looping,
+                             const VoiceControl& bl, float& xl, float& xr) {
+    auto one = [&](InterpolationSide side) {
+        return float(bl.Up ? FilterUp(v, pos, looping, side)
+                           : FilterDn(v, pos, looping, bl.FilterStep, bl.FilterScale, side));
+    };
+    if constexpr (L == Layout::Frames) {
+        xl = one({false, false});
+        xr = one({true, false});
+    } else if constexpr (L == Layout::Linked) {
+        xl = one({false, false});
+        xr = one({false, true});
+    } else {
+        xl = xr = one({false, false});
+    }
+}
+
 // Envelopes, LFOs, step and cut-off for one sample; the gain (without the envelope for single-WAV
 // voices) comes back in g. false: the voice ends.
 inline bool ControlSample(WNoteWaveRec& v, VoiceControl& c, const NotePiece& n, uint32_t j, int k,
@@ -366,20 +385,7 @@ int AudioPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int co
                 lastStep = t.StepFactor[k];
                 ChooseBandLimited(bl, lastStep);
             }
-            auto one = [&](InterpolationSide side) {
-                return float(bl.Up
-                                 ? FilterUp(v, pos, looping, side)
-                                 : FilterDn(v, pos, looping, bl.FilterStep, bl.FilterScale, side));
-            };
-            if constexpr (L == Layout::Frames) {
-                xl = one({false, false});
-                xr = one({true, false});
-            } else if constexpr (L == Layout::Linked) {
-                xl = one({false, false});
-                xr = one({false, true});
-            } else {
-                xl = xr = one({false, false});
-            }
+            BandLimitedFrame<L>(v, pos, looping, bl, xl, xr);
         } else {
             QuadraticFrame<L>(dl, dr, i, i1, int32_t(pos & 32767), xl, xr);
             if constexpr (L == Layout::Mono) xr = xl;
@@ -464,9 +470,8 @@ enum class EnvMode { Constant, Decay, Release };
 // as the general passes, with the voice's state in locals.
 bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, EnvMode& env) {
     const TEnvelope& e = v.WVolEnv;
-    if (c.ModEnv || c.ModLfo || c.ModWheelVib || c.BandLimited || v.WPortamentoCount0 != 0 ||
-        c.PressureCount > 0 || v.WVibLFOToVol != 0 || n.J0 < v.WdelayVibLFO ||
-        n.Note->WSf2FileType == ftype::Wav)
+    if (c.ModEnv || c.ModLfo || c.ModWheelVib || v.WPortamentoCount0 != 0 || c.PressureCount > 0 ||
+        v.WVibLFOToVol != 0 || n.J0 < v.WdelayVibLFO || n.Note->WSf2FileType == ftype::Wav)
         return false;
     if (n.Released) {
         env = EnvMode::Release;
@@ -479,7 +484,7 @@ bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& 
 
 bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
     EnvMode env;
-    return SteadyVoice(v, c, n, env) && env == EnvMode::Constant;
+    return SteadyVoice(v, c, n, env) && env == EnvMode::Constant && !c.BandLimited;
 }
 
 // One step along EnvDecayTable with the envelope in locals (as WalkDecayTable).
@@ -499,7 +504,8 @@ bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& 
 }
 
 // The state of one steady voice in locals, advanced sample by sample.
-template <Layout L, bool Filter, bool VibPitch, bool Looping, EnvMode Env = EnvMode::Constant>
+template <Layout L, bool Filter, bool VibPitch, bool Looping, EnvMode Env = EnvMode::Constant,
+          bool Band = false>
 struct SteadyState {
     SteadyState(WNoteWaveRec& voice, const NotePiece& n)
         : v(voice), dl(voice.Wave.L), dr(voice.Wave.R), outL(n.OutL), outR(n.OutR),
@@ -587,7 +593,15 @@ struct SteadyState {
         int64_t i, i1;
         if (!Position(pos, Looping, bounds, i, i1)) return false;
         float xl, xr;
-        QuadraticFrame<L>(dl, dr, i, i1, int32_t(pos & 32767), xl, xr);
+        if constexpr (Band) {
+            if (s != bandStep) {
+                bandStep = s;
+                ChooseBandLimited(band, s);
+            }
+            BandLimitedFrame<L>(v, pos, Looping, band, xl, xr);
+        } else {
+            QuadraticFrame<L>(dl, dr, i, i1, int32_t(pos & 32767), xl, xr);
+        }
         xl *= gain;
         if constexpr (L != Layout::Mono) xr *= gain;
         if constexpr (Filter) {
@@ -659,11 +673,14 @@ struct SteadyState {
     const float floor, modVol, vibVol, pressure;
     const bool keyUp;
     float level = 0;
+    VoiceControl band{}; // band-limited filter choice
+    float bandStep = -1;
 };
 
-template <Layout L, bool Filter, bool VibPitch, bool Looping, EnvMode Env = EnvMode::Constant>
+template <Layout L, bool Filter, bool VibPitch, bool Looping, EnvMode Env = EnvMode::Constant,
+          bool Band = false>
 int SteadyPass(WNoteWaveRec& v, const NotePiece& n, int len) {
-    SteadyState<L, Filter, VibPitch, Looping, Env> s(v, n);
+    SteadyState<L, Filter, VibPitch, Looping, Env, Band> s(v, n);
     int k = 0;
     while (k < len && s.Sample(k))
         ++k;
@@ -687,38 +704,42 @@ void SteadyPair(WNoteWaveRec& a, const NotePiece& na, WNoteWaveRec& b, const Not
 
 using SteadyRenderer = int (*)(WNoteWaveRec&, const NotePiece&, int);
 
-template <Layout L, bool Filter, bool VibPitch, bool Looping>
+template <Layout L, bool Filter, bool VibPitch, bool Looping, bool Band>
 SteadyRenderer PickSteadyEnv(EnvMode env) {
     switch (env) {
     case EnvMode::Constant:
-        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Constant>;
+        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Constant, Band>;
     case EnvMode::Decay:
-        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Decay>;
+        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Decay, Band>;
     default:
-        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Release>;
+        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Release, Band>;
     }
 }
 
-template <Layout L, bool Filter>
+template <Layout L, bool Filter, bool Band>
 SteadyRenderer PickSteady(bool vibPitch, bool looping, EnvMode env) {
     if (vibPitch)
-        return looping ? PickSteadyEnv<L, Filter, true, true>(env)
-                       : PickSteadyEnv<L, Filter, true, false>(env);
-    return looping ? PickSteadyEnv<L, Filter, false, true>(env)
-                   : PickSteadyEnv<L, Filter, false, false>(env);
+        return looping ? PickSteadyEnv<L, Filter, true, true, Band>(env)
+                       : PickSteadyEnv<L, Filter, true, false, Band>(env);
+    return looping ? PickSteadyEnv<L, Filter, false, true, Band>(env)
+                   : PickSteadyEnv<L, Filter, false, false, Band>(env);
 }
 
 template <Layout L>
-SteadyRenderer PickSteady(bool filter, bool vibPitch, bool looping, EnvMode env) {
-    return filter ? PickSteady<L, true>(vibPitch, looping, env)
-                  : PickSteady<L, false>(vibPitch, looping, env);
+SteadyRenderer PickSteady(bool filter, bool band, bool vibPitch, bool looping, EnvMode env) {
+    if (band)
+        return filter ? PickSteady<L, true, true>(vibPitch, looping, env)
+                      : PickSteady<L, false, true>(vibPitch, looping, env);
+    return filter ? PickSteady<L, true, false>(vibPitch, looping, env)
+                  : PickSteady<L, false, false>(vibPitch, looping, env);
 }
 
 SteadyRenderer PickSteadyRenderer(const WNoteWaveRec& v, const VoiceControl& c, EnvMode env) {
     const bool filter = v.WlpFilter.defined;
-    if (v.WStereoData) return PickSteady<Layout::Frames>(filter, c.VibPitch, c.Looping, env);
-    if (v.WStereoLink) return PickSteady<Layout::Linked>(filter, c.VibPitch, c.Looping, env);
-    return PickSteady<Layout::Mono>(filter, c.VibPitch, c.Looping, env);
+    const bool band = c.BandLimited;
+    if (v.WStereoData) return PickSteady<Layout::Frames>(filter, band, c.VibPitch, c.Looping, env);
+    if (v.WStereoLink) return PickSteady<Layout::Linked>(filter, band, c.VibPitch, c.Looping, env);
+    return PickSteady<Layout::Mono>(filter, band, c.VibPitch, c.Looping, env);
 }
 
 // One voice for the piece; false when it ended.

@@ -210,9 +210,16 @@ TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
          {gen::initialFilterFc, 8000}},
         // A decay that ends the voice below the floor.
         {{gen::sampleModes, 1}, {gen::decayVolEnv, -2000}, {gen::sustainVolEnv, 1000}},
+        // Band-limited (the next two on a "Perfect Pitch" track): steps above and below 1.
+        {{gen::sampleModes, 1},
+         {gen::vibLfoToPitch, 30},
+         {gen::decayVolEnv, -1200},
+         {gen::sustainVolEnv, 100}},
+        {{gen::sampleModes, 1}, {gen::overridingRootKey, 70}, {gen::releaseVolEnv, -3000}},
     };
     for (size_t z = 0; z < zones.size(); ++z) {
         SCOPED_TRACE(z);
+        Song().TrackInfo[1].PerfectPitch = z >= 6 ? 1 : 0;
         RPresetData& p = Zone(waves::Sine(100, 10), 100, 200, zones[z]);
         std::vector<float> out[2];
         float level[2]; // the released level sum of the first note
@@ -240,6 +247,7 @@ TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
         for (size_t i = 0; i < out[0].size(); ++i)
             ASSERT_EQ(out[0][i], out[1][i]) << i;
     }
+    Song().TrackInfo[1].PerfectPitch = 0;
 }
 
 } // namespace
