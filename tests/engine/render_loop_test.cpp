@@ -39,6 +39,19 @@ protected:
         engine::LiveValues().LoopCount = 0;
     }
     int Beats() const { return int(framesAtBeat.size()); }
+    // The render's 16-bit output (interleaved) into out.
+    void CaptureOutput() {
+        engine::TRender::SetObserver(
+            {{}, [this](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+    }
+    // The largest left sample of frames from .. to - 1.
+    int Loudest(size_t from, size_t to) const {
+        int m = 0;
+        for (size_t i = from; i < to && 2 * i < out.size(); ++i)
+            m = std::max(m, std::abs(int(out[2 * i])));
+        return m;
+    }
+    std::vector<int16_t> out;
 };
 
 TEST_F(RenderLoopTest, StopMarkEndsThePass) {
@@ -98,9 +111,7 @@ TEST_F(RenderLoopTest, MetronomeClicksAtTheBeatFrames) {
     host.Settings.MetronomeVolIndex = 10;
     SoundTrack(1, 0);
     song.Controller(1, 1920, 7, 100); // beats 0 .. 1920 and nothing else sounds
-    std::vector<int16_t> out;
-    engine::TRender::SetObserver(
-        {{}, [&](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+    CaptureOutput();
     ASSERT_TRUE(Render());
     ASSERT_GE(out.size(), size_t(2 * 4 * kBeatFrames));
     for (int beat = 0; beat < 4; ++beat) {
@@ -124,22 +135,14 @@ TEST_F(RenderLoopTest, FadeOutFromItsStartTickToSilence) {
     host.Settings.FadeStartTick = 900; // the beat at 960 starts it
     SoundTrack(1, 0);
     song.Note(1, 0, 60, 3840);
-    std::vector<int16_t> out;
-    engine::TRender::SetObserver(
-        {{}, [&](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+    CaptureOutput();
     ASSERT_TRUE(Render());
-    auto loudest = [&](size_t from, size_t to) {
-        int m = 0;
-        for (size_t i = from; i < to && 2 * i < out.size(); ++i)
-            m = std::max(m, std::abs(int(out[2 * i])));
-        return m;
-    };
     const size_t start = 2 * kBeatFrames;
     ASSERT_GT(out.size(), 2 * (start + 20000));
-    const int before = loudest(start - 4000, start);
+    const int before = Loudest(start - 4000, start);
     EXPECT_GT(before, 100);
-    EXPECT_LT(loudest(start + 6000, start + 8000), before);  // falling
-    EXPECT_EQ(loudest(start + 1500 * 11, start + 20000), 0); // the curve has reached 0
+    EXPECT_LT(Loudest(start + 6000, start + 8000), before);  // falling
+    EXPECT_EQ(Loudest(start + 1500 * 11, start + 20000), 0); // the curve has reached 0
 }
 
 // With the metronome's preset each beat plays a note on channel 9 that lasts at most half a
@@ -155,20 +158,12 @@ TEST_F(RenderLoopTest, MetronomePresetNoteLastsHalfASecond) {
     host.Settings.MetronomeNote = 60;
     SoundTrack(1, 0);
     song.Controller(1, 960, 7, 100);
-    std::vector<int16_t> out;
-    engine::TRender::SetObserver(
-        {{}, [&](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+    CaptureOutput();
     ASSERT_TRUE(Render());
-    auto loudest = [&](size_t from, size_t to) {
-        int m = 0;
-        for (size_t i = from; i < to && 2 * i < out.size(); ++i)
-            m = std::max(m, std::abs(int(out[2 * i])));
-        return m;
-    };
     for (size_t beat = 0; beat < 2; ++beat) {
         const size_t at = beat * 44100;
-        EXPECT_GT(loudest(at, at + 20000), 100) << beat;
-        EXPECT_EQ(loudest(at + 24000, at + 44000), 0) << beat; // ended after half a second
+        EXPECT_GT(Loudest(at, at + 20000), 100) << beat;
+        EXPECT_EQ(Loudest(at + 24000, at + 44000), 0) << beat; // ended after half a second
     }
 }
 
@@ -196,9 +191,7 @@ TEST_F(RenderLoopTest, AudioTrackIsMixedToItsEnd) {
     audio.AudioData->Chnls = 1;
     audio.AudioData->typ = 2;
     audio.NewVol = 50;
-    std::vector<int16_t> out;
-    engine::TRender::SetObserver(
-        {{}, [&](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+    CaptureOutput();
     ASSERT_TRUE(Render());
     ASSERT_GT(out.size(), size_t(2 * 40000));
     for (int k : {0, 1, 1999, 2001, 29999})
