@@ -66,6 +66,9 @@ void TRender::RenderExec() {
                 EventDelay = 0;
                 currentTick_ = MergedEvents[0]->When;
                 workers_->DisposeAllNotes();
+                // The seek goes on from the first event: one at the target ends it before it
+                // is applied, so its beat clicks and the time to the next event is rendered.
+                continue;
             } else if (MergedEvents[size_t(NextEvent)]->When < GoToWhenPos) {
                 EventDelay = 0;
             } else {

@@ -39,10 +39,11 @@ protected:
         engine::LiveValues().LoopCount = 0;
     }
     int Beats() const { return int(framesAtBeat.size()); }
-    // The render's 16-bit output (interleaved) into out.
+    // The render's 16-bit output (interleaved) into out; frames counts the rendered frames.
     void CaptureOutput() {
         engine::TRender::SetObserver(
-            {{}, [this](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+            {[this](int start, int end) { frames += end - start; },
+             [this](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
     }
     // The largest left sample of frames from .. to - 1.
     int Loudest(size_t from, size_t to) const {
@@ -143,6 +144,29 @@ TEST_F(RenderLoopTest, FadeOutFromItsStartTickToSilence) {
     EXPECT_GT(before, 100);
     EXPECT_LT(Loudest(start + 6000, start + 8000), before);  // falling
     EXPECT_EQ(Loudest(start + 1500 * 11, start + 20000), 0); // the curve has reached 0
+}
+
+// Every pass of a loop clicks on its first beat too (the jump back to the start is a seek, and
+// beats met while seeking do not click).
+TEST_F(RenderLoopTest, LoopPassesClickOnTheirFirstBeat) {
+    host.Settings.Metronome = true;
+    host.Settings.MetronomeToFile = true;
+    host.Settings.MetronomeVolIndex = 10;
+    host.Settings.StopAtEnd = true;
+    SoundTrack(1, 0);
+    song.Controller(1, 3840, 7, 100); // nothing sounds but the clicks
+    Song().PlayRangeStop = 1920;
+    Loop(2, false);
+    CaptureOutput();
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(frames, 12 * kBeatFrames);
+    EXPECT_EQ(Beats(), 15);
+    ASSERT_GE(out.size(), size_t(2 * 11 * kBeatFrames));
+    for (int pass = 0; pass < 3; ++pass)
+        for (int beat = 0; beat < 4; ++beat) {
+            const size_t at = size_t(pass * 4 + beat) * kBeatFrames;
+            EXPECT_GT(Loudest(at, at + 200), 1000) << "pass " << pass << " beat " << beat;
+        }
 }
 
 // With the metronome's preset each beat plays a note on channel 9 that lasts at most half a
