@@ -7,7 +7,7 @@
 //   --quiet                                  no status lines
 #include "banks/sf2_riff.h"
 #include "engine/engine_host.h"
-#include "engine/headless_song.h"
+#include "engine/headless_sounds.h"
 #include "engine/lookup_tables.h"
 #include "engine/render.h"
 #include "platform/ui_host.h"
