@@ -7,7 +7,7 @@
 #include "engine/audio_track.h"
 #include "engine/engine_host.h"
 #include "engine/fade_out.h"
-#include "engine/headless_song.h"
+#include "engine/headless_sounds.h"
 #include "engine/lookup_tables.h"
 #include "engine/metronome.h"
 #include "engine/render.h"
