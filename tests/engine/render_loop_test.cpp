@@ -53,6 +53,18 @@ protected:
         return m;
     }
     std::vector<int16_t> out;
+
+    // A note of `length` ticks on track 1 and track 2 armed for recording into path.
+    TrackInfoRec& ArmedSong(int length, const std::string& path) {
+        host.Settings.StopAtEnd = true;
+        SoundTrack(1, 0);
+        song.Note(1, 0, 60, length);
+        TrackInfoRec& armed = song.Track(2, 1);
+        armed.AudioData = new AudioTrackRec;
+        armed.AudioData->FileName = path;
+        host.Settings.RecordTrack = 2;
+        return armed;
+    }
 };
 
 TEST_F(RenderLoopTest, StopMarkEndsThePass) {
@@ -230,14 +242,8 @@ TEST_F(RenderLoopTest, AudioTrackIsMixedToItsEnd) {
 // Playing to the speakers records the armed audio track from the audio input: full buffers are
 // stored when the main window is told, the rest at the end, and the sizes are patched.
 TEST_F(RenderLoopTest, ArmedAudioTrackIsRecordedWhilePlaying) {
-    host.Settings.StopAtEnd = true;
-    SoundTrack(1, 0);
-    song.Note(1, 0, 60, 3840);
     const std::string path = test::TempPath("take.wav");
-    TrackInfoRec& armed = song.Track(2, 1);
-    armed.AudioData = new AudioTrackRec;
-    armed.AudioData->FileName = path;
-    host.Settings.RecordTrack = 2;
+    TrackInfoRec& armed = ArmedSong(3840, path);
     NullAudioInDevice* input = nullptr;
     engine::RecordingInput() = [&]() -> std::unique_ptr<AudioInDevice> {
         auto d = std::make_unique<NullAudioInDevice>();
@@ -286,14 +292,8 @@ TEST_F(RenderLoopTest, RecordingWithoutInputReportsAndPlaysOn) {
     struct NoInput : NullAudioInDevice {
         int Open(const AudioInFormat&, AudioPush&) override { return 2; }
     };
-    host.Settings.StopAtEnd = true;
-    SoundTrack(1, 0);
-    song.Note(1, 0, 60, 960);
     const std::string path = test::TempPath("none.wav");
-    TrackInfoRec& armed = song.Track(2, 1);
-    armed.AudioData = new AudioTrackRec;
-    armed.AudioData->FileName = path;
-    host.Settings.RecordTrack = 2;
+    TrackInfoRec& armed = ArmedSong(960, path);
     engine::RecordingInput() = [] { return std::make_unique<NoInput>(); };
     song.Finish();
     ASSERT_NE(engine::TRender::Create(false, false, true), nullptr);
