@@ -55,6 +55,8 @@ public:
     virtual void PlayRangeStopCleared() {}
     // Transport and editing controls for playing (true) or stopped (false).
     virtual void TransportPlaying(bool playing, bool toFile) { (void)playing, (void)toFile; }
+    // The Synth Rack's loop counter shows the loops left.
+    virtual void ShowNumLoops(int count) { (void)count; }
     // The render's end handler of the main window, after the render is gone.
     virtual void DonePlaying() {}
 };

@@ -4,8 +4,10 @@
 // thread creates it and steers it (Stop, GoToWhen, Pause, NewPreset); it ends by itself and
 // calls EngineHost::DonePlaying.
 #pragma once
+#include "engine/fade_out.h"
 #include "engine/merged_list.h"
 #include "engine/play_notes.h"
+#include "engine/render_extras.h"
 #include "engine/render_globals.h"
 #include "engine/render_settings.h"
 #include "platform/manual_reset_event.h"
@@ -26,15 +28,6 @@ struct TEventTime {
     float AtTime = 0;        // seconds
     uint32_t BeatEx = 0;     // beat index
     uint32_t EventStart = 0; // tick of the beat
-};
-
-// The fade-out at the song's end (stepped per frame by the final output).
-struct TFadeOutNow {
-    int EventIx = -1; // list index where the fade starts; -1 = none
-    float MainVol = 1;
-    uint16_t Ctr = 0, Ctr0 = 0, Ix = 0;
-    bool Use = false;
-    std::vector<float> Vols; // 1500 curve points
 };
 
 // What a seek request meets: refused, straight to the song end, or a seek.
@@ -75,6 +68,7 @@ public:
     void Stop();                      // ignored while PlayEnding
     void GoToWhen(int32_t StartNext); // seek to a tick
     void NewPreset(int Track);        // a new preset was assigned to a track while rendering
+    void StoreRecordedAudio();        // WM_USER+0x0E: full recording buffers to the file
     void Pause(bool paused);          // closes or opens the WaitHere gate
     ManualResetEvent& WaitHere() { return waitHere_; }
 
@@ -135,7 +129,11 @@ private:
     void ChannelEffects(int chnl);
     void MasterEffects();
     // Play range, loops, fade, metronome, voice limit and audio tracks (render_extras.cpp).
+    void StartAutomation();                // creation: automation lists
     void PrepareExtras();                  // after the merge: silent beats, fade curve
+    void StartPlayRange();                 // loop stop mark at a bar, recording starts
+    void ApplyAutoVol();                   // recorded volume automation before an event
+    void FinishExtras();                   // recording closed, audio tracks unmapped
     bool LoopAtEndOfPass();                // true: the render goes on with another pass
     bool CheckNumVoices1(TrackDataRec* E); // voice limit before a new note
     void HandleAudioTracks();
@@ -193,6 +191,7 @@ private:
     float blockPeakL_ = 0, blockPeakR_ = 0;
     int AddNewVolLevels = 0;
     TFadeOutNow MidiFadeOutNow;
+    RenderExtras extras_; // metronome, audio tracks, recording, automation
 
     // Statistics.
     using Clock = std::chrono::steady_clock;

@@ -3,6 +3,7 @@
 #include "core/song.h"
 #include "engine/controller_glide.h"
 #include "engine/engine_host.h"
+#include "engine/envelope_floor.h"
 #include "engine/render.h"
 #include "engine/run_state.h"
 #include "platform/format.h"
@@ -19,16 +20,8 @@ void TRender::RenderBlock() {
             const int piece = std::min(EventDelay, kBufferSize - FillStart);
             FillEnd = std::min(FillStart + piece, kBufferSize);
             EventDelay -= piece;
-            if (StoppedAtMark) {
-                ctx_.EnvelopeFloor = 0.01f;
-            } else if (settings_.VoiceLimit >= 0 && !settings_.NoVoiceLimit) {
-                const int n = RunState().VoiceCount;
-                ctx_.EnvelopeFloor = n < 20    ? 0.0005f
-                                     : n < 80  ? 0.01f
-                                     : n < 121 ? 0.05f
-                                     : n < 151 ? 0.1f
-                                               : 0.2f;
-            }
+            ctx_.EnvelopeFloor = EnvelopeFloor(StoppedAtMark, settings_.VoiceLimit,
+                                               settings_.NoVoiceLimit, RunState().VoiceCount);
             for (int ch = 0; ch < kNumChannels; ++ch) {
                 if (!ChannelHasNoteData[size_t(ch)]) continue;
                 TController& wheel = ctx_.Channels.CModWheel[size_t(ch)];

@@ -1,8 +1,10 @@
 // The render loop: walks the merged event list, renders the time between events in pieces and
 // applies each event (notes, controllers, programs, pressure, pitch wheel, beats, tempo, end).
 #include "core/song.h"
+#include "engine/aftertouch.h"
 #include "engine/create_wave.h"
 #include "engine/engine_host.h"
+#include "engine/legato.h"
 #include "engine/modulators.h"
 #include "engine/render.h"
 #include "engine/run_state.h"
@@ -32,6 +34,7 @@ void TRender::RenderExec() {
     RenderRunState& run = RunState();
     SongGlobals& song = Song();
     if (!run.RenderActive || StopRequested() || run.PlayEnding) return;
+    StartPlayRange();
     if (!ExecLoop && song.PlayRangeStop > 0 && song.PlayRangeStop >= song.MidiIO->lastNoteEnd)
         song.PlayRangeStop = 0;
     NextEvent = 0;
@@ -63,6 +66,9 @@ void TRender::RenderExec() {
                 EventDelay = 0;
                 currentTick_ = MergedEvents[0]->When;
                 workers_->DisposeAllNotes();
+                // The seek goes on from the first event: one at the target ends it before it
+                // is applied, so its beat clicks and the time to the next event is rendered.
+                continue;
             } else if (MergedEvents[size_t(NextEvent)]->When < GoToWhenPos) {
                 EventDelay = 0;
             } else {
@@ -103,6 +109,7 @@ void TRender::RenderExec() {
         }
 
         // Advance to the next event: the samples up to it at the current tempo and speed.
+        ApplyAutoVol();
         ++NextEvent;
         const int32_t tick = MergedEvents[size_t(NextEvent)]->When;
         double samples = tick > currentTick_ ? double(tick - currentTick_) * samplesPerTick : 0;
@@ -189,7 +196,10 @@ void TRender::Dispatch(TrackDataRec* E) {
             else
                 CheckLegatoAndOverlapp(E);
             if (CheckNumVoices1(E)) {
+                // Adoption marks the key down; a note cut short by the next one stays so.
+                const bool cutShort = E->E->WKeyState == KEY_SHORT;
                 workers_->AddNewNote(CurrThread, E);
+                if (cutShort && E->E) E->E->WKeyState = KEY_SHORT;
                 if (workers_->Count() >= 2) CurrThread = (CurrThread + 1) % workers_->Count();
             } else {
                 workers_->DisposeEvent(E);
@@ -280,46 +290,12 @@ void TRender::ChannelPressure(int chnl, int value) {
 }
 
 void TRender::ChangeAftertouch(int chnl, int key, int value) {
-    TKeyPressure& k = ctx_.Channels.CAftertouch[size_t(chnl)][size_t(key & 127)];
-    k.Goal = float(value * value) / (127.0f * 127.0f);
-    k.Step = 0;
-    k.Count = 0;
-    if (k.Goal == k.Current) return;
-    const float d = k.Goal - k.Current;
-    const int n = int(std::nearbyint(d / 0.001f));
-    bool sounding = false;
-    if (std::abs(n) > 2)
-        for (int w = 0; w < workers_->Count() && !sounding; ++w)
-            for (const TrackDataRec* e : workers_->Worker(w).zAllNotes)
-                if (e && e->Chnl == chnl && e->Note == key && e->E) {
-                    sounding = true;
-                    break;
-                }
-    if (!sounding) {
-        k.Current = k.Goal;
-        return;
-    }
-    // Towards the goal, whichever side it lies on.
-    k.Count = std::abs(n);
-    k.Step = d / float(k.Count);
+    engine::ChangeAftertouch(ctx_.Channels, chnl, key, value,
+                             [this](int c, int k) { return KeySounds(*workers_, c, k); });
 }
 
 void TRender::UpdateAfterTouch() {
-    const int piece = FillEnd - FillStart;
-    for (int ch = 0; ch < kNumChannels; ++ch) {
-        if (!ChannelHasNoteData[size_t(ch)]) continue;
-        for (TKeyPressure& k : ctx_.Channels.CAftertouch[size_t(ch)]) {
-            if (k.Count == 0) continue;
-            if (piece < k.Count) {
-                k.Current += float(piece) * k.Step;
-                k.Count -= piece;
-            } else {
-                k.Current = k.Goal;
-                k.Step = 0;
-                k.Count = 0;
-            }
-        }
-    }
+    engine::UpdateAfterTouch(ctx_.Channels, FillEnd - FillStart, ChannelHasNoteData);
 }
 
 // Every sounding voice of the channel follows the new wheel position through its modulators.
@@ -338,43 +314,14 @@ void TRender::RetunePitchWheel(int chnl) {
 }
 
 void TRender::CheckClass(TrackDataRec* E) {
-    try {
-        for (int w = 0; w < workers_->Count(); ++w)
-            for (TrackDataRec* e : workers_->Worker(w).zAllNotes)
-                if (e && e != E && e->Chnl == E->Chnl && e->WExclusiveClass == E->WExclusiveClass &&
-                    e->E && !e->E->WTRz.empty())
-                    workers_->CutNote(e, false);
-    } catch (const std::exception&) {
-        ods("CheckClass?");
-    }
+    engine::CheckClass(*workers_, E);
 }
 
 void TRender::CheckLegatoAndOverlapp(TrackDataRec* E) {
-    ExtraEventRec& note = *E->E;
-    note.WLength = uint32_t(std::max(0.0, std::nearbyint(E->NLength * double(samplesPerTick))));
-    note.WKeyState = KEY_DOWN;
-    const int mode = settings_.OverlappingNotes;
-    const bool legato = ctx_.Channels.CLegato[size_t(E->Chnl)] || mode == 2;
-    if (!legato && mode == 0) return;
-    const int32_t end = E->When + E->NLength + (legato ? Song().MidiIO->PPQN : 0);
-    for (int i = NextEvent + 1; i <= LastEvent; ++i) {
-        TrackDataRec* e = MergedEvents[size_t(i)];
-        if (e->When > end) break;
-        if (e->Ctrl != kNoteOn || e->Note != E->Note || e->Chnl != E->Chnl || e == E) continue;
-        if (legato && e->Vel == E->Vel) {
-            // The later note continues this one: its note-off now ends this note.
-            if (E->NoteOffEvent) E->NoteOffEvent->NoteOn = nullptr;
-            E->NoteOffEvent = e->NoteOffEvent;
-            if (E->NoteOffEvent) E->NoteOffEvent->NoteOn = E;
-            e->Silent = true;
-            legatoSilenced_.push_back(e);
-            return;
-        }
-        if (mode == 1) {
-            note.WKeyState = KEY_SHORT;
-            return;
-        }
-    }
+    const OverlapRules rules{samplesPerTick, settings_.OverlappingNotes,
+                             ctx_.Channels.CLegato[size_t(E->Chnl)], Song().MidiIO->PPQN};
+    engine::CheckLegatoAndOverlapp(std::span(MergedEvents).first(size_t(LastEvent) + 1), NextEvent,
+                                   E, rules, legatoSilenced_);
 }
 
 } // namespace tv::engine

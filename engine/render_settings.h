@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+namespace tv {
+struct RPresetData;
+}
+
 namespace tv::engine {
 
 // The snapshot the program fills at render start (EngineHost::FillRenderSettings).
@@ -34,11 +38,13 @@ struct RenderSettings {
 
     // Metronome.
     bool Metronome = false;
-    bool MetronomeToFile = false;       // "Write to output file also"
-    bool UseSelectedMetroSound = false; // "Use sound:" checked with a preset and note chosen
-    bool MetronomeInEmptyBars = false;  // "Play in empty bars only"
-    bool MetronomeFirstOnly = false;    // "... in first empty bars only"
-    int MetronomePan = 0;               // tbMetronomePan position
+    bool MetronomeToFile = false;           // "Write to output file also"
+    bool UseSelectedMetroSound = false;     // "Use sound:" checked with a preset and note chosen
+    bool MetronomeInEmptyBars = false;      // "Play in empty bars only"
+    bool MetronomeFirstOnly = false;        // "... in first empty bars only"
+    int MetronomePan = 0;                   // tbMetronomePan position
+    RPresetData* MetronomePreset = nullptr; // the "Use sound:" preset (loaded with its samples)
+    int MetronomeNote = 60;                 // its key
 
     // Fade-out.
     bool FadeOut = false;
@@ -58,6 +64,7 @@ struct RenderSettings {
     std::string OutputFileName;
 
     bool FilePreview = false; // a file-browser preview plays: skip leading silence
+    int RecordTrack = 0;      // the armed audio track recorded from the audio input; 0 = none
 };
 
 // Values the windows change while a render runs; the render reads them every event or block.

@@ -69,6 +69,7 @@ bool TRender::CreateStart() {
         Host().PlayRangeStopCleared();
     }
     run.RenderActive = true;
+    StartAutomation();
     return true;
 }
 
@@ -249,7 +250,8 @@ void TRender::InitExec0() {
     GoToStart = false;
     if (ExecLoop && song.PlayRangeStop == 0 && LastEvent > 0)
         song.PlayRangeStop = MergedEvents[size_t(LastEvent - 1)]->When;
-    LoopForever = NumLoops == 0 && !waveOutFile && !PlayingFromList;
+    // Forever only to the speakers: a file or a test render must end.
+    LoopForever = NumLoops == 0 && waveOutLine && !waveOutFile && !PlayingFromList;
     FillStart = 0;
     ShowStatus(0, std::string("Playing... to ") + (testMode                      ? "test"
                                                    : waveOutLine && !waveOutFile ? "speakers"

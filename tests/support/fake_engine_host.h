@@ -65,6 +65,9 @@ public:
         return BeatEntries == -2 ? EngineHost::GetTimeArray() : BeatEntries;
     }
     void DonePlaying() override { done_.fetch_add(1); }
+    // The loop counter shown by the Synth Rack (read after the render ended).
+    std::vector<int> LoopsShown;
+    void ShowNumLoops(int count) override { LoopsShown.push_back(count); }
 
     int DoneCount() const { return done_.load(); }
     std::vector<std::string> Status(int panel = 0) const {
