@@ -155,7 +155,7 @@ private:
     void MetronomeBeat(TrackDataRec* E);
     void MetronomeFrame(int frame, float& l, float& r);
 
-    std::shared_ptr<TRenderOutput> output_; // speakers and files (render_outputs.cpp)
+    std::shared_ptr<TRenderOutput> output_;   // speakers and files (render_outputs.cpp)
     std::atomic<TWaveOut*> waveOut_{nullptr}; // the open speakers, for the window thread
 
     // Mode.
