@@ -76,4 +76,44 @@ void TSimplePeakFilter::Process(float* data, int n) {
     s2_ = s2;
 }
 
+void ProcessPeakCascade(TSimplePeakFilter* left, TSimplePeakFilter* right, int count, float* Left,
+                        float* Right, int n) {
+    constexpr int kMax = 16;
+    if (count > kMax) {
+        ProcessPeakCascade(left, right, kMax, Left, Right, n);
+        ProcessPeakCascade(left + kMax, right + kMax, count - kMax, Left, Right, n);
+        return;
+    }
+    PeakCoefficients cl[kMax], cr[kMax];
+    double s1l[kMax], s2l[kMax], s1r[kMax], s2r[kMax];
+    for (int k = 0; k < count; ++k) {
+        cl[k] = left[k].Coefficients();
+        cr[k] = right[k].Coefficients();
+        s1l[k] = left[k].s1_, s2l[k] = left[k].s2_;
+        s1r[k] = right[k].s1_, s2r[k] = right[k].s2_;
+    }
+    for (int i = 0; i < n; ++i) {
+        float xl = Left[i], xr = Right[i];
+        for (int k = 0; k < count; ++k) {
+            // Each band hands the next its output as a float, as a block pass would.
+            const double x = xl;
+            const double y = s1l[k] + cl[k].b0 * x;
+            s1l[k] = s2l[k] + cl[k].b1 * x - cl[k].a1 * y;
+            s2l[k] = cl[k].b2 * x - cl[k].a2 * y;
+            xl = static_cast<float>(y);
+            const double u = xr;
+            const double v = s1r[k] + cr[k].b0 * u;
+            s1r[k] = s2r[k] + cr[k].b1 * u - cr[k].a1 * v;
+            s2r[k] = cr[k].b2 * u - cr[k].a2 * v;
+            xr = static_cast<float>(v);
+        }
+        Left[i] = xl;
+        Right[i] = xr;
+    }
+    for (int k = 0; k < count; ++k) {
+        left[k].s1_ = s1l[k], left[k].s2_ = s2l[k];
+        right[k].s1_ = s1r[k], right[k].s2_ = s2r[k];
+    }
+}
+
 } // namespace tv
