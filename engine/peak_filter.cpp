@@ -1,5 +1,6 @@
 #include "engine/peak_filter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -76,6 +77,13 @@ void TSimplePeakFilter::Process(float* data, int n) {
     s2_ = s2;
 }
 
+namespace {
+
+// Left and right side in one register pair; the arithmetic per side is the scalar one.
+using Double2 = double __attribute__((vector_size(16)));
+
+} // namespace
+
 void ProcessPeakCascade(TSimplePeakFilter* left, TSimplePeakFilter* right, int count, float* Left,
                         float* Right, int n) {
     constexpr int kMax = 16;
@@ -84,35 +92,36 @@ void ProcessPeakCascade(TSimplePeakFilter* left, TSimplePeakFilter* right, int c
         ProcessPeakCascade(left + kMax, right + kMax, count - kMax, Left, Right, n);
         return;
     }
-    PeakCoefficients cl[kMax], cr[kMax];
-    double s1l[kMax], s2l[kMax], s1r[kMax], s2r[kMax];
+    if (count <= 0 || n <= 0) return;
+    Double2 b0[kMax], b1[kMax], b2[kMax], a1[kMax], a2[kMax], s1[kMax], s2[kMax];
     for (int k = 0; k < count; ++k) {
-        cl[k] = left[k].Coefficients();
-        cr[k] = right[k].Coefficients();
-        s1l[k] = left[k].s1_, s2l[k] = left[k].s2_;
-        s1r[k] = right[k].s1_, s2r[k] = right[k].s2_;
+        const PeakCoefficients l = left[k].Coefficients(), r = right[k].Coefficients();
+        b0[k] = Double2{l.b0, r.b0};
+        b1[k] = Double2{l.b1, r.b1};
+        b2[k] = Double2{l.b2, r.b2};
+        a1[k] = Double2{l.a1, r.a1};
+        a2[k] = Double2{l.a2, r.a2};
+        s1[k] = Double2{left[k].s1_, right[k].s1_};
+        s2[k] = Double2{left[k].s2_, right[k].s2_};
     }
-    for (int i = 0; i < n; ++i) {
-        float xl = Left[i], xr = Right[i];
-        for (int k = 0; k < count; ++k) {
-            // Each band hands the next its output as a float, as a block pass would.
-            const double x = xl;
-            const double y = s1l[k] + cl[k].b0 * x;
-            s1l[k] = s2l[k] + cl[k].b1 * x - cl[k].a1 * y;
-            s2l[k] = cl[k].b2 * x - cl[k].a2 * y;
-            xl = static_cast<float>(y);
-            const double u = xr;
-            const double v = s1r[k] + cr[k].b0 * u;
-            s1r[k] = s2r[k] + cr[k].b1 * u - cr[k].a1 * v;
-            s2r[k] = cr[k].b2 * u - cr[k].a2 * v;
-            xr = static_cast<float>(v);
+    // Step t runs band k on sample t - k, which band k - 1 finished in step t - 1: the bands of
+    // one step are independent, and each band still sees its samples in order.
+    for (int t = 0; t < n + count - 1; ++t) {
+        const int kFirst = std::max(0, t - n + 1);
+        const int kLast = std::min(count - 1, t);
+        for (int k = kFirst; k <= kLast; ++k) {
+            const int i = t - k;
+            const Double2 x = {Left[i], Right[i]};
+            const Double2 y = s1[k] + b0[k] * x;
+            s1[k] = s2[k] + b1[k] * x - a1[k] * y;
+            s2[k] = b2[k] * x - a2[k] * y;
+            Left[i] = static_cast<float>(y[0]);
+            Right[i] = static_cast<float>(y[1]);
         }
-        Left[i] = xl;
-        Right[i] = xr;
     }
     for (int k = 0; k < count; ++k) {
-        left[k].s1_ = s1l[k], left[k].s2_ = s2l[k];
-        right[k].s1_ = s1r[k], right[k].s2_ = s2r[k];
+        left[k].s1_ = s1[k][0], left[k].s2_ = s2[k][0];
+        right[k].s1_ = s1[k][1], right[k].s2_ = s2[k][1];
     }
 }
 

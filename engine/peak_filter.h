@@ -26,9 +26,9 @@ public:
     void ResetStates() { s1_ = s2_ = 0; }
     // Runs the recursion over n samples in place.
     void Process(float* data, int n);
-    // The same as Process of left[0..count) then right[0..count) in turn on each side, with
-    // both sides and all filters stepped sample by sample: the filters' recursions overlap
-    // instead of waiting on each other.
+    // The same as Process of left[0..count) in turn on Left and of right[0..count) on Right,
+    // with the bands of both sides stepped together, each a sample behind the one before: their
+    // recursions overlap instead of waiting on each other.
     friend void ProcessPeakCascade(TSimplePeakFilter* left, TSimplePeakFilter* right, int count,
                                    float* Left, float* Right, int n);
 
