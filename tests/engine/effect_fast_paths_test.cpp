@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -80,6 +81,47 @@ TEST(EffectFastPaths, BranchFreeCombEqualsTheBranchingOne) {
         const float yb = BranchingComb(b, x[i]);
         ASSERT_EQ(std::memcmp(&ya, &yb, 4), 0) << i;
         ASSERT_EQ(a.fFilterStore, b.fFilterStore) << i;
+    }
+}
+
+// The reverb's block pass against the per-sample combs it is made of.
+TEST(EffectFastPaths, CombReverbBlockEqualsCombsSampleBySample) {
+    for (float rate : {44100.0f, 96000.0f}) {
+        TfReeverb fast;
+        fast.SetSampleRate(rate);
+        fast.SetAmount(40);
+        fast.SetWidth(70);
+        fast.SetRoomSize(5);
+        fast.SetDamp(0.3f);
+        fast.sampleframes = 2048;
+        std::array<TComb, 16> slow;
+        for (size_t i = 0; i < 16; ++i) {
+            slow[i].SetBufferSize(int(std::nearbyint(TfReeverb::kCombLengths[i] * rate / 44100)));
+            slow[i].fFeedback = 0.92f + 0.01f * 5;
+            slow[i].SetDamp(0.3f);
+        }
+        const float gain = 0.1f * 0.4f + 0.03f, wet = 0.4f, dry = 1 - wet;
+        const float wet1 = (0.7f / 2 + 0.5f) * wet, wet2 = wet * (1 - 0.7f) / 2;
+        for (int block = 0; block < 6; ++block) {
+            auto L = Noise(2048, block < 3 ? 9000.0f : 0.0f, unsigned(block));
+            auto R = Noise(2048, block < 3 ? 2000.0f : 0.0f, unsigned(50 + block));
+            auto L2 = L, R2 = R;
+            fast.Process(L.data(), R.data());
+            for (size_t k = 0; k < 2048; ++k) {
+                const float in = (L2[k] + R2[k]) * gain;
+                float l = 0, r = 0;
+                for (size_t i = 0; i < 8; ++i)
+                    l += BranchingComb(slow[i], in);
+                for (size_t i = 8; i < 16; ++i)
+                    r += BranchingComb(slow[i], in);
+                const float outL = l * wet1 + r * wet2 + L2[k] * dry;
+                const float outR = r * wet1 + l * wet2 + R2[k] * dry;
+                L2[k] = outL;
+                R2[k] = outR;
+            }
+            ASSERT_EQ(std::memcmp(L.data(), L2.data(), L.size() * 4), 0) << rate << " " << block;
+            ASSERT_EQ(std::memcmp(R.data(), R2.data(), R.size() * 4), 0) << rate << " " << block;
+        }
     }
 }
 
