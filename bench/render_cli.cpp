@@ -3,13 +3,18 @@
 //
 //   render --test song.mid bank.sf2          test mode: as fast as possible, no output
 //   render --wav out.wav song.mid bank.sf2   to a WAV file
+//   --depth 0|1|2                            WAV depth: 16-bit, 24-bit, 32-bit float
+//   --effects                                reverb and equalizer on every channel and the master
+//   --plate                                  with --effects: the plate reverb (else the comb)
 //   --threads N                              N note-rendering workers (default 1)
 //   --quiet                                  no status lines
 #include "banks/sf2_riff.h"
 #include "engine/engine_host.h"
+#include "engine/equalizer.h"
 #include "engine/headless_sounds.h"
 #include "engine/lookup_tables.h"
 #include "engine/render.h"
+#include "engine/reverb_settings.h"
 #include "platform/ui_host.h"
 
 #include <chrono>
@@ -47,9 +52,22 @@ private:
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: render --test|--wav out.wav [--threads N] [--quiet] song.mid "
-                         "bank.sf2\n");
+    std::fprintf(stderr, "usage: render --test|--wav out.wav [--depth 0|1|2] [--effects [--plate]] "
+                         "[--threads N] [--quiet] song.mid bank.sf2\n");
     return 2;
+}
+
+// A moderate room and a ten-band curve on every output, so every stage does its full work.
+void EffectsOnEveryOutput(bool plate) {
+    engine::LiveValues().ReverbModel = plate ? 1 : 0;
+    for (int index = -1; index < 64; ++index) {
+        ReverbSettings(index) = {
+            .Amount = 30, .Room = 3, .Width = 80, .Damping = 20, .Enabled = true};
+        TEqualizer& eq = Equalizers()[size_t(index + 1)];
+        eq.Enabled = true;
+        for (int band = 0; band < TEqualizer::kBands; ++band)
+            eq.SetGain(int8_t(band), int8_t(band % 3 == 0 ? 3 : -2));
+    }
 }
 
 } // namespace
@@ -58,6 +76,9 @@ int main(int argc, char** argv) {
     bool test = false;
     std::string wav;
     int threads = 1;
+    int depth = 0;
+    bool effects = false;
+    bool plate = false;
     bool quiet = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -66,6 +87,12 @@ int main(int argc, char** argv) {
             test = true;
         } else if (arg == "--wav" && i + 1 < argc) {
             wav = argv[++i];
+        } else if (arg == "--depth" && i + 1 < argc) {
+            depth = std::atoi(argv[++i]);
+        } else if (arg == "--effects") {
+            effects = true;
+        } else if (arg == "--plate") {
+            plate = true;
         } else if (arg == "--threads" && i + 1 < argc) {
             threads = std::atoi(argv[++i]);
         } else if (arg == "--quiet") {
@@ -76,11 +103,7 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
-    if (files.size() != 2 || test == !wav.empty()) return Usage();
-    if (!wav.empty()) {
-        std::fprintf(stderr, "render: --wav is not available yet; use --test\n");
-        return 2;
-    }
+    if (files.size() != 2 || test == !wav.empty() || depth < 0 || depth > 2) return Usage();
 
     if (!engine::ReadSongHeadless(files[0])) {
         std::fprintf(stderr, "render: cannot read %s\n", files[0].c_str());
@@ -97,11 +120,14 @@ int main(int argc, char** argv) {
     host.Quiet = quiet;
     host.Settings.UseMultiCores = threads > 1;
     host.Settings.NumCpuThreads = threads;
+    host.Settings.OutputFileName = wav;
+    host.Settings.OutputBitDepth = depth;
+    if (effects) EffectsOnEveryOutput(plate);
     engine::SetEngineHost(&host);
     engine::Init_4();
 
     const auto start = std::chrono::steady_clock::now();
-    engine::TRender* render = engine::TRender::Create(false, false, false);
+    engine::TRender* render = engine::TRender::Create(false, !wav.empty(), false);
     engine::TRender::WaitForEnd();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
