@@ -90,6 +90,9 @@ public:
             ProcessMessagesAndSleep();
     }
     void ProcessMessagesAndSleep();
+    // Runs a call on the window thread and returns when it is done (the design's
+    // synchronized call); on the window thread itself the call runs at once.
+    void Synchronize(const std::function<void()>& call);
 
     // The song render behind PlayStart; tests and the engine install theirs.
     void SetRenderFactory(SongRenderFactory factory) { renderFactory_ = std::move(factory); }

@@ -40,6 +40,13 @@ std::intptr_t TMainForm::Send(unsigned msg, std::uintptr_t wParam, std::intptr_t
     return result;
 }
 
+void TMainForm::Synchronize(const std::function<void()>& call) {
+    if (QThread::currentThread() == thread())
+        call();
+    else
+        QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+}
+
 void TMainForm::customEvent(QEvent* event) {
     if (auto* m = dynamic_cast<MsgEvent*>(event)) {
         HandleMessage(m->Msg, m->WParam, m->LParam);
