@@ -15,17 +15,16 @@ namespace {
 
 // Render threads still running (a finished render's thread may still be handing over).
 std::atomic<int> liveThreads{0};
-TRender::BlockObserver blockObserver;
+TRender::Observer observer;
 
 } // namespace
 
-const TRender::BlockObserver& CurrentBlockObserver();
-const TRender::BlockObserver& CurrentBlockObserver() {
-    return blockObserver;
+const TRender::Observer& TRender::CurrentObserver() {
+    return observer;
 }
 
-void TRender::SetBlockObserver(BlockObserver observer) {
-    blockObserver = std::move(observer);
+void TRender::SetObserver(Observer o) {
+    observer = std::move(o);
 }
 
 TRender* TRender::Create(bool PlayingFromList, bool waveOutFile, bool waveOutLine) {

@@ -50,6 +50,9 @@ struct SeekInputs {
 };
 SeekAnswer DecideSeek(const SeekInputs& in, int32_t StartNext);
 
+// The volume factor of a channel-pressure value: 0 gives 1.1, else (round(v x 0.6) + 50) / 100.
+float ChannelPressureGain(int value);
+
 class TRender {
 public:
     // Starts a render of the song (window thread). Neither waveOutFile nor waveOutLine: test
@@ -59,9 +62,14 @@ public:
     // Waits until the last render's thread has ended (headless callers and tests; the window
     // thread must keep serving the host's synchronized calls while a render runs).
     static void WaitForEnd();
-    // Tests and the command-line renderer: every finished 16-bit block (interleaved stereo).
-    using BlockObserver = std::function<void(const int16_t* frames, int count)>;
-    static void SetBlockObserver(BlockObserver observer);
+    // Tests and the command-line renderer watch the render: every piece the workers render
+    // (frames of the block) and every finished 16-bit block (interleaved stereo).
+    struct Observer {
+        std::function<void(int fillStart, int fillEnd)> OnPiece;
+        std::function<void(const int16_t* frames, int count)> OnBlock;
+    };
+    static void SetObserver(Observer observer);
+    static const Observer& CurrentObserver();
 
     // Window-thread steering.
     void Stop();                      // ignored while PlayEnding

@@ -269,11 +269,14 @@ void TRender::SetTempo(int32_t tempo) {
     Song().CurrentTempo = tempo;
 }
 
-// Channel pressure as a volume factor: 0 gives 1.1, else (round(v x 0.6) + 50) / 100.
-void TRender::ChannelPressure(int chnl, int value) {
+float ChannelPressureGain(int value) {
     const int q = value > 0 ? int(std::nearbyint(value * 0.6)) + 50 : 110;
-    workers_->Controllers().SetController(ctx_.Channels.CChnlPress, chnl, true, q / 100.0f,
-                                          uint8_t(value));
+    return float(q) / 100;
+}
+
+void TRender::ChannelPressure(int chnl, int value) {
+    workers_->Controllers().SetController(ctx_.Channels.CChnlPress, chnl, true,
+                                          ChannelPressureGain(value), uint8_t(value));
 }
 
 void TRender::ChangeAftertouch(int chnl, int key, int value) {
