@@ -52,6 +52,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Hooks().MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
     BuildControls();
     BuildMenus();
+    resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }
 
 TMainForm::~TMainForm() {
