@@ -21,8 +21,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-        UseTimGm6mbAsDefault();
-        DirectIniFile(SettingsFile()).WriteBool("Options", "Start with parameter", false);
+        QuietStart();
         first = MakeThreeTrackSong(TempPath("first.mid"));
     }
     std::string first;
