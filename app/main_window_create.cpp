@@ -3,6 +3,7 @@
 #include "app/app_globals.h"
 #include "app/main_window.h"
 #include "app/start_files.h"
+#include "app/unit_init.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "core/vst_folder.h"
@@ -56,6 +57,7 @@ void TMainForm::FormCreate() {
     try {
         InitCommon();
         ods("Starting " + Common().AppFolder);
+        InitializeUnits();
         GetVersionInfo();
         for (int t = 1; t <= 255; ++t)
             DefaultTrack(t);

@@ -83,10 +83,12 @@ TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
     EXPECT_EQ(main->btnPlayToFile->text(), "Play to File\n(&Write)");
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 
-    if (!FileExists(out)) GTEST_SKIP() << "the render does not write WAV files yet";
+    ASSERT_TRUE(FileExists(out));
     const SoxStat ours = Stat(out);
     EXPECT_GE(ours.length, 32.0);
-    EXPECT_LE(ours.length, 35.0);
+    // The render's tail after the last note (its release and the end pause) stays within four
+    // seconds and a block.
+    EXPECT_LE(ours.length, 36.1);
     EXPECT_GT(ours.maxAmplitude, 0.01);
 
     const std::string ref = TempPath("ref.wav");
