@@ -4,6 +4,7 @@
 #include "app/app_globals.h"
 #include "app/track_list.h"
 #include "banks/sf2_pool.h"
+#include "core/arrangement_writer.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/program_caption.h"
@@ -50,6 +51,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Assignment->InstallHooks();
     DocHost = std::make_unique<AppDocumentHost>(*this);
     Hooks().MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
+    InstallArrangementHooks(Doc, Settings, *DocHost);
     BuildControls();
     BuildMenus();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
@@ -60,7 +62,10 @@ TMainForm::~TMainForm() {
         render_->Stop();
         WaitWhile([this] { return render_ != nullptr; });
     }
-    Hooks().MidiHasChanged = CoreHooks{}.MidiHasChanged;
+    const CoreHooks defaults;
+    Hooks().MidiHasChanged = defaults.MidiHasChanged;
+    Hooks().SaveArrangementForNewOrder = defaults.SaveArrangementForNewOrder;
+    Hooks().SaveArrangementBackup = defaults.SaveArrangementBackup;
     UnregisterSink(handle_);
     if (current == this) current = nullptr;
 }
