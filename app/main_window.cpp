@@ -10,6 +10,7 @@
 #include "core/program_caption.h"
 #include "core/song.h"
 #include "platform/file_util.h"
+#include "platform/ini_file.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -52,6 +53,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     DocHost = std::make_unique<AppDocumentHost>(*this);
     Hooks().MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
     InstallArrangementHooks(Doc, Settings, *DocHost);
+    Hooks().WriteBoolOption = [](const std::string& section, const std::string& key, bool value) {
+        DirectIniFile(Common().IniFileName).WriteBool(section, key, value);
+    };
+    Hooks().EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
     BuildControls();
     BuildMenus();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
@@ -66,6 +71,8 @@ TMainForm::~TMainForm() {
     Hooks().MidiHasChanged = defaults.MidiHasChanged;
     Hooks().SaveArrangementForNewOrder = defaults.SaveArrangementForNewOrder;
     Hooks().SaveArrangementBackup = defaults.SaveArrangementBackup;
+    Hooks().WriteBoolOption = defaults.WriteBoolOption;
+    Hooks().EnableMainWindow = defaults.EnableMainWindow;
     UnregisterSink(handle_);
     if (current == this) current = nullptr;
 }
