@@ -44,10 +44,13 @@ void TMainForm::btnPlayClick(QObject* sender) {
         if (Doc.MidiFileName.empty()) return;
     }
     if (app.PlayRequestBusy) {
-        if (render_)
+        // A second click while a request waits asks the render to stop.
+        if (render_) {
             app.StopRequested = true;
-        else
+            render_->Stop();
+        } else {
             app.PlayRequestBusy = false;
+        }
         return;
     }
     app.PlayRequestBusy = true;
@@ -133,6 +136,7 @@ void TMainForm::PlayStart() {
             this, [this] { render_.reset(); }, Qt::QueuedConnection);
     };
     app.Playing = true;
+    app.StopRequested = false;
     renderStarting_ = true;
     render_ = renderFactory_ ? renderFactory_(*this, request) : nullptr;
     renderStarting_ = false;
