@@ -1,0 +1,132 @@
+#include "app/app_document_host.h"
+
+#include "app/app_globals.h"
+#include "app/main_window.h"
+#include "app/track_list.h"
+#include "banks/override_table.h"
+#include "banks/sf2_pool.h"
+#include "banks/track_sounds.h"
+#include "core/common.h"
+#include "core/core_options.h"
+#include "platform/file_util.h"
+#include "platform/ini_file.h"
+#include "platform/ui_host.h"
+
+#include <QPushButton>
+
+namespace tv {
+
+void AppDocumentHost::UpdatePool() {
+    Sf2Pool().Update(true);
+}
+
+std::string AppDocumentHost::DefSf2FileName() {
+    return App().DefSf2FileName;
+}
+
+void AppDocumentHost::ClearPool() {
+    Sf2Pool().Clear();
+}
+
+std::string AppDocumentHost::OverrideFileName() {
+    return Overrides().OvrFile;
+}
+
+void AppDocumentHost::ReadOverrides(const std::string& file) {
+    Overrides().ReadOverrides(file);
+}
+
+std::string AppDocumentHost::ChooseDefaultSoundFont() {
+    return main_.SetDefSf2FileClick() ? App().DefSf2FileName : std::string();
+}
+
+namespace {
+
+// The track-sound reader of an open: the assignment service, plus the song's state and the
+// SoundFont dialog for a bank that moved.
+class ProgramTrackSounds : public AssignmentTrackSounds {
+public:
+    ProgramTrackSounds(TMainForm& main) : AssignmentTrackSounds(*main.Assignment), main_(main) {}
+    std::string SongBankFileName() override { return main_.Doc.SongBank; }
+    std::string MidiFolder() override { return Common().MidiFolder; }
+    bool IsDrumChannel(int channel) override {
+        return channel >= 0 && channel < 64 && ((Options().DrumChannels >> channel) & 1);
+    }
+    bool LiveInputArrangement() override { return main_.Doc.LiveInputArrangement; }
+    std::optional<std::string> AskSoundFont(const std::string& caption,
+                                            const std::string& startFile) override {
+        const std::string chosen =
+            Ui().OpenFileDialog(caption, "Sound files|*.sf2;*.SF2;*.sfArk;*.dls;*.gig;*.sfz|All|*",
+                                ExtractFilePath(startFile));
+        if (chosen.empty()) return std::nullopt;
+        return chosen;
+    }
+
+private:
+    TMainForm& main_;
+};
+
+} // namespace
+
+bool AppDocumentHost::ResolveTrackSounds(MemIniFile& arr) {
+    const MemIniFile programIni(Common().IniFileName);
+    ProgramTrackSounds host(main_);
+    return tv::ResolveTrackSounds(arr, programIni, host);
+}
+
+void AppDocumentHost::RefreshCaption() {
+    main_.SetProgramCaption();
+}
+
+void AppDocumentHost::ResetViews() {
+    main_.TrackInfoGrid->Clear();
+}
+
+void AppDocumentHost::SongOpened(const SongDocument&) {
+    main_.SongLoaded();
+}
+
+bool AppAssignmentHost::HasArrangement() {
+    return main_.Doc.HasArrangement;
+}
+
+bool AppAssignmentHost::FileLoading() {
+    return main_.Doc.FileLoading;
+}
+
+void AppAssignmentHost::ArrHasChanged() {
+    main_.ArrHasChanged(true);
+}
+
+int AppAssignmentHost::FocusedTrack() {
+    return main_.GetFocusedTrack();
+}
+
+void AppAssignmentHost::RepaintGridRow(int track) {
+    main_.TrackInfoGrid->RefreshTrack(track);
+}
+
+void AppAssignmentHost::RepaintGrid() {
+    main_.TrackInfoGrid->Refresh();
+}
+
+bool AppAssignmentHost::SongRenderRunning() {
+    return main_.RenderRunning();
+}
+
+void AppAssignmentHost::ResetPlayButtons() {
+    for (QPushButton* b : {main_.btnPlayToLine, main_.btnPlayToFile, main_.btnPlayToBoth})
+        b->setProperty("tag", 0);
+}
+
+void AppAssignmentHost::EndPlayRequest() {
+    App().PlayDestination = 0;
+    App().FileSource = 0;
+    App().PlayRequestBusy = false;
+}
+
+std::string AppOverrideHost::DefSf2FileName() {
+    return App().DefSf2FileName;
+}
+
+} // namespace tv
