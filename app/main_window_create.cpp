@@ -3,6 +3,7 @@
 #include "app/app_globals.h"
 #include "app/main_window.h"
 #include "app/start_files.h"
+#include "app/startup_hooks.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "core/vst_folder.h"
@@ -67,6 +68,7 @@ void TMainForm::FormCreate() {
             return;
         }
         ReadMainSettings(ini);
+        ReadStartupSettingsForWindow(ini);
         app.GmSoundFontFile = FindGmSoundFont(Common().AppFolder, app.SystemSoundFontFolder);
         // Without a stored default SoundFont the show work offers the GM bank.
         app.DefSf2FileName = ini.ReadString("Files", "Default SoundFont", "");

@@ -1,6 +1,8 @@
 #include "app/start_files.h"
 
 #include "app/app_globals.h"
+#include "app/startup/start_folders.h"
+#include "app/startup_hooks.h"
 #include "core/common.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
@@ -23,25 +25,8 @@ std::string DocumentsFolder() {
 
 } // namespace
 
-bool CanUseFile(const std::string& fileName) {
-    if (DirectIniFile(fileName).WriteBool("Options", "Running", true)) return true;
-    ods("no good " + fileName);
-    return false;
-}
-
 bool ChooseSettingsFile() {
-    AppGlobals& app = App();
-    app.UseProgramFolderIni = false;
-    const std::string data = UserDataFolder();
-    if (!DirectoryExists(data)) {
-        ForceDirectories(data);
-        app.FirstRun = true;
-    }
-    ods("AppPath=%s", data.c_str());
-    Common().DataFolder = data;
-    app.AppDataIniPath = data + "Tonvale.ini";
-    Common().IniFileName = app.AppDataIniPath;
-    return CanUseFile(app.AppDataIniPath);
+    return ChooseSettingsFileForWindow();
 }
 
 void ReadStartFolders(const MemIniFile& ini) {
@@ -77,10 +62,7 @@ void ReadStartFolders(const MemIniFile& ini) {
 }
 
 std::string FindGmSoundFont(const std::string& appFolder, const std::string& systemFolder) {
-    for (const std::string& path : {appFolder + "GMGSx.SF2", appFolder + "DERIROZI.SF2",
-                                    systemFolder + "TimGM6mb.sf2", systemFolder + "FluidR3_GM.sf2"})
-        if (FileExists(path)) return path;
-    return {};
+    return FindGmSoundFont(appFolder, std::vector<std::string>{systemFolder});
 }
 
 } // namespace tv

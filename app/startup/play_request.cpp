@@ -235,8 +235,10 @@ void PlayStart(PlayHost& host, bool listPlaying) {
     if (!HasPlayableNotes()) {
         if (listPlaying)
             ods("There doesn't seem to be any notes to play!");
-        else
+        else {
             MessageDlg("There doesn't seem to be any notes to play!", DlgType::Error, mbOK);
+            DoExit(host); // nothing plays: back to idle rather than keep a destination
+        }
         return;
     }
     bool line = false, file = false;
@@ -269,12 +271,9 @@ void PlayStart(PlayHost& host, bool listPlaying) {
     host.StartRender(line, file);
 }
 
-uint8_t DonePlayingState(PlayHost& host, bool terminating) {
+uint8_t EndOfPlayingState(PlayHost& host) {
     PlayState& p = Player();
-    host.SetPlaying(false);
     const uint8_t ended = p.PlayDestination;
-    if (terminating) return ended;
-    ods("DonePlaying>>");
     p.OutputFileName.clear();
     Taskbar& bar = TheTaskbar();
     bar.SetProgressValue(0);
@@ -289,7 +288,6 @@ uint8_t DonePlayingState(PlayHost& host, bool terminating) {
         RestoreTrackInfoPlay();
         host.RefreshMuteSolo();
     }
-    host.PostPlayEnded();
     return ended;
 }
 

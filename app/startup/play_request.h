@@ -102,9 +102,11 @@ public:
 void PlayClick(PlaySender sender, PlayHost& host);
 // TMainForm.PlayStart for the current PlayDestination.
 void PlayStart(PlayHost& host, bool listPlaying);
-// What TMainForm.DonePlaying decides outside the window: the state, the task bar and the
-// restored Play flags. Returns the destination that ended.
-uint8_t DonePlayingState(PlayHost& host, bool terminating);
+// What the end of playing (TMainForm.DonePlaying) resets outside the window: the output name,
+// the task bar, the level-test button, the destination and the solo play's Play flags. The
+// window clears Playing, returns early while terminating and posts WM_PLAY_ENDED. Returns the
+// destination that ended.
+uint8_t EndOfPlayingState(PlayHost& host);
 // The piano roll's solo play: save the Play flags and play only the track, or restore them.
 void CheckSoloPlayMode(int track, bool soloButtonDown);
 // Puts the saved Play flags back (when they fit the track count) and forgets them.

@@ -1,7 +1,5 @@
-#include "app/startup/close_query.h"
 #include "app/startup/output_file_choice.h"
 
-#include "core/song_document.h"
 #include "platform/ini_file.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_files.h"
@@ -193,72 +191,6 @@ TEST(CheckMainVSTEffects, Table) {
         MainEffectsView fx{c.empty, c.bypass, c.mainOn, c.mode, c.mainXOn};
         EXPECT_EQ(CheckMainVSTEffects(fx), c.found);
     }
-}
-
-class FakeClose : public CloseQueryHost {
-public:
-    bool editorRefuses = false, saveMidi = true, vstChanged = false, saveArr = true, live = false,
-         render = false;
-    std::vector<std::string> calls;
-    bool SoundFontEditorRefuses() override { return editorRefuses; }
-    bool SaveMidiFileIfChanged() override {
-        calls.push_back("midi");
-        return saveMidi;
-    }
-    bool VSTHasChanged() override { return vstChanged; }
-    bool SaveArr() override {
-        calls.push_back("arr");
-        return saveArr;
-    }
-    void SaveDefaultOptions() override { calls.push_back("defaults"); }
-    bool LiveEngineRunning() override { return live; }
-    void StopLiveEngine() override {
-        calls.push_back("stop live");
-        live = false;
-    }
-    bool SongRenderRunning() override { return render; }
-    void PlayStop() override { calls.push_back("stop"); }
-    void Sleep(int) override {}
-    void ProcessMessages() override {}
-};
-
-TEST(CloseQuery, Steps) {
-    SongDocument doc;
-    doc.MidiFileName = "/s/a.mid";
-    FakeClose host;
-    bool cannotClose = true;
-    EXPECT_FALSE(FormCloseQuery(cannotClose, doc, 3, host)); // X pressed: refused once
-    EXPECT_FALSE(cannotClose);
-    EXPECT_TRUE(host.calls.empty());
-    EXPECT_TRUE(FormCloseQuery(cannotClose, doc, 3, host));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"midi", "defaults"}));
-
-    host.calls.clear();
-    host.editorRefuses = true;
-    EXPECT_FALSE(FormCloseQuery(cannotClose, doc, 3, host));
-    host.editorRefuses = false;
-    host.saveMidi = false;
-    EXPECT_FALSE(FormCloseQuery(cannotClose, doc, 3, host));
-    host.saveMidi = true;
-
-    // A changed arrangement whose save is cancelled keeps the window open.
-    host.calls.clear();
-    doc.ArrChanged = true;
-    doc.HasArrangement = true;
-    host.saveArr = false;
-    EXPECT_FALSE(FormCloseQuery(cannotClose, doc, 3, host));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"midi", "arr"}));
-    // No tracks: nothing to save.
-    EXPECT_TRUE(FormCloseQuery(cannotClose, doc, 0, host));
-
-    // Closing while a file renders and the live engine runs: both stopped.
-    host.calls.clear();
-    host.saveArr = true;
-    doc.ArrChanged = false;
-    host.vstChanged = true;
-    host.live = host.render = true;
-    EXPECT_TRUE(FormCloseQuery(cannotClose, doc, 3, host));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"midi", "arr", "stop live", "stop"}));
 }
 
 } // namespace

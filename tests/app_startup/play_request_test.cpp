@@ -297,6 +297,8 @@ TEST_F(PlayRequests, NoPlayableNotes) {
     PlayClick(PlaySender::PlayToLine, host);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"There doesn't seem to be any notes to play!"});
     EXPECT_EQ(host.startRenders, 0);
+    EXPECT_EQ(Player().PlayDestination, pdIdle);
+    EXPECT_EQ(host.playEnded, 1);
     Song().TrackInfo[2].Play = true;
     Song().TrackInfo[2].Active = false;
     PlayStart(host, true); // a list: only the debug log
@@ -314,7 +316,7 @@ TEST_F(PlayRequests, SoloPlayRestoresThePlayFlags) {
     EXPECT_TRUE(Song().TrackInfo[1].Play);
     EXPECT_FALSE(Song().TrackInfo[2].Play);
     EXPECT_FALSE(Song().TrackInfo[3].Play);
-    DonePlayingState(host, false);
+    EndOfPlayingState(host);
     EXPECT_TRUE(Song().TrackInfo[1].Play);
     EXPECT_TRUE(Song().TrackInfo[2].Play);
     EXPECT_FALSE(Song().TrackInfo[3].Play);
@@ -330,7 +332,7 @@ TEST_F(PlayRequests, TaskbarAtStartAndEnd) {
     EXPECT_TRUE(bar.Button(2).Enabled);
     EXPECT_FALSE(bar.Button(3).Enabled);
     Player().OutputFileName = "/x.wav";
-    EXPECT_EQ(DonePlayingState(host, false), pdSpeakers);
+    EXPECT_EQ(EndOfPlayingState(host), pdSpeakers);
     EXPECT_EQ(bar.ProgressState(), TaskbarProgress::None);
     EXPECT_TRUE(bar.Button(1).Enabled);
     EXPECT_FALSE(bar.Button(2).Enabled);

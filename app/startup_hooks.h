@@ -1,0 +1,43 @@
+// Ties the headless start-up, play-request and change-flag rules (app/startup/) to the main
+// window: adapters from TMainForm and App() to the rules' host interfaces, called from the
+// window's handlers.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+class QObject;
+
+namespace tv {
+
+class TMainForm;
+class MemIniFile;
+
+// FormCreate: the settings-file choice (registry stand-in and visit dates) into App() and
+// Common(); false when the chosen file cannot be used.
+bool ChooseSettingsFileForWindow();
+// FormCreate's settings block beyond the main road: encoder flags, drives, folders with the
+// relative-drive rule, the settings table, serial ports.
+void ReadStartupSettingsForWindow(const MemIniFile& ini);
+// FormShow: the start file into the window's document; the saved window state and position;
+// the processor cores.
+void ReadStartFileForWindow(TMainForm& form);
+void RestoreWindowPlacement(TMainForm& form);
+
+// The play request, the output-file choice and the end of playing.
+void PlayClickForWindow(TMainForm& form, QObject* sender);
+bool ChooseOutputFileForWindow(TMainForm& form);
+void EndOfPlayingForWindow(TMainForm& form);
+
+// WM_OPEN_CURRENT.
+void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam);
+
+// The save prompt of changed MIDI data. The MIDI save commands are installed by the saving
+// module; until then "&Save" and "Save &As..." only log.
+struct MidiSaveCommands {
+    std::function<void()> Save;
+    std::function<void()> SaveAs;
+};
+MidiSaveCommands& WindowMidiSaveCommands();
+bool SaveMidiFileIfChangedForWindow(TMainForm& form);
+
+} // namespace tv
