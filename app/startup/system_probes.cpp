@@ -52,15 +52,17 @@ EncoderFlags ProbeEncoderLibraries() {
 }
 
 bool ProbeWmaEncoder() {
-    for (const char* name : {"libavcodec.so.61", "libavcodec.so.60", "libavcodec.so.59",
-                             "libavcodec.so.58", "libavcodec.so"}) {
-        TDynamicLibrary lib;
-        if (!lib.Open(name)) continue;
-        using FindEncoder = const void* (*)(const char*);
-        auto find = lib.Function<FindEncoder>("avcodec_find_encoder_by_name");
-        return find && (find("wmav2") || find("wmav1"));
-    }
-    return false;
+    // Kept loaded for the run: the codec library keeps state of its own, and the WMA writer
+    // uses the same library later.
+    static TDynamicLibrary* codecs = new TDynamicLibrary;
+    if (!codecs->IsOpen())
+        for (const char* name : {"libavcodec.so.61", "libavcodec.so.60", "libavcodec.so.59",
+                                 "libavcodec.so.58", "libavcodec.so"})
+            if (codecs->Open(name)) break;
+    if (!codecs->IsOpen()) return false;
+    using FindEncoder = const void* (*)(const char*);
+    auto find = codecs->Function<FindEncoder>("avcodec_find_encoder_by_name");
+    return find && (find("wmav2") || find("wmav1"));
 }
 
 int CPU_Count(const std::string& sysCpuFolder) {
