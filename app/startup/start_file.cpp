@@ -89,8 +89,10 @@ WindowPlacement PlaceSavedWindow(const std::string& windowCoords, int screenWidt
         height = workAreaHeight;
         top = 0;
     }
+    // Stored numbers are outside bytes: keep them to sizes a screen can have before scaling.
     auto scaled = [screenScale](int n) {
-        return static_cast<int>(std::nearbyint(static_cast<float>(n) * screenScale));
+        const double v = std::clamp(static_cast<double>(n), -1e6, 1e6) * screenScale;
+        return static_cast<int>(std::nearbyint(std::clamp(v, -1e8, 1e8)));
     };
     p.kind = WindowPlacement::Place;
     p.Top = scaled(top);

@@ -107,6 +107,7 @@ TEST(StartFile, SavedWindowPlacement) {
         {"a,20,b,600", 1920, 1040, 1.0f, WindowPlacement::Place, 0, 20, 0, 600},
         {"1,1,1,1,1", 1920, 1040, 1.0f, WindowPlacement::Designed, 0, 0, 0, 0},
         {"5,5,5,5", 1920, 1040, 1.5f, WindowPlacement::Place, 8, 8, 8, 8}, // 7.5 -> 8
+        {"-2147483648,0,10,10", 1920, 1040, 2.0f, WindowPlacement::Place, -2000000, 0, 20, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coords);
