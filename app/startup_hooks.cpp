@@ -214,6 +214,16 @@ private:
     TMainForm& f_;
 };
 
+// The encoder choices live in App() for the window and in OutputChoice() for the rules.
+template <typename From, typename To> void CopyOutputChoice(const From& from, To& to) {
+    to.BitRate = from.BitRate;
+    to.VbrType = from.VbrType;
+    to.NormalizeToPeak = from.NormalizeToPeak;
+    to.NoVoiceLimit = from.NoVoiceLimit;
+    to.SeparateChannelFiles = from.SeparateChannelFiles;
+    to.LongFileNames = from.LongFileNames;
+}
+
 // The settings table's window values read at creation, applied at the first show.
 MainWindowSettings& StartWindowSettings() {
     static MainWindowSettings settings;
@@ -239,12 +249,7 @@ bool ChooseSettingsFileForWindow() {
 void ReadStartupSettingsForWindow(const MemIniFile& ini) {
     AppGlobals& app = App();
     StartupState& s = Startup();
-    const EncoderFlags enc = ProbeEncoderLibraries();
-    s.HaveLameDll = enc.HaveLameDll;
-    s.HaveOggDlls = enc.HaveOggDlls;
-    s.HaveFlacDll = enc.HaveFlacDll;
-    s.HaveMacDll = enc.HaveMacDll;
-    s.HaveFaacDll = enc.HaveFaacDll;
+    ProbeEncoderLibraries(s);
     s.MountedDrives = GetMountedDrives(ReadMountRoots());
     StartWindowSettings() = ReadMainWindowSettings(ini, s);
     app.AudioFilesPath = s.AudioFilesPath;
@@ -319,21 +324,10 @@ bool ChooseOutputFileForWindow(TMainForm& form) {
     req.MidiChnlToVSTBus = form.Doc.MidiChnlToVSTBus;
     req.IniFileName = Common().IniFileName;
     WindowOutputHost::Dialog().format = app.OutputFormat;
-    AudioOutputChoice& out = OutputChoice();
-    out.BitRate = app.BitRate;
-    out.VbrType = app.VbrType;
-    out.NormalizeToPeak = app.NormalizeToPeak;
-    out.NoVoiceLimit = app.NoVoiceLimit;
-    out.SeparateChannelFiles = app.SeparateChannelFiles;
-    out.LongFileNames = app.LongFileNames;
+    CopyOutputChoice(app, OutputChoice());
     WindowOutputHost host;
     const bool ok = ChooseOutputFile(req, host, app.OutputFileName);
-    app.BitRate = out.BitRate;
-    app.VbrType = out.VbrType;
-    app.NormalizeToPeak = out.NormalizeToPeak;
-    app.NoVoiceLimit = out.NoVoiceLimit;
-    app.SeparateChannelFiles = out.SeparateChannelFiles;
-    app.LongFileNames = out.LongFileNames;
+    CopyOutputChoice(OutputChoice(), app);
     return ok;
 }
 

@@ -98,12 +98,7 @@ StartupOutcome RunStartupSettings(const StartupInputs& in) {
         GetVersionInfo();
         s.VersionString = g.ProgramVersion;
 
-        const EncoderFlags enc = ProbeEncoderLibraries();
-        s.HaveLameDll = enc.HaveLameDll;
-        s.HaveOggDlls = enc.HaveOggDlls;
-        s.HaveFlacDll = enc.HaveFlacDll;
-        s.HaveMacDll = enc.HaveMacDll;
-        s.HaveFaacDll = enc.HaveFaacDll;
+        ProbeEncoderLibraries(s);
 
         s.MountedDrives = GetMountedDrives(in.HaveMountRoots ? in.MountRoots : ReadMountRoots());
         g.DataFolder = g.AppFolder;

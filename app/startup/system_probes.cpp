@@ -39,16 +39,14 @@ bool IsCpuFolderName(const std::string& name) {
 
 } // namespace
 
-EncoderFlags ProbeEncoderLibraries() {
-    EncoderFlags f;
-    f.HaveLameDll = AnyLoads({"libmp3lame.so.0", "libmp3lame.so"});
-    f.HaveOggDlls = AnyLoads({"libogg.so.0", "libogg.so"}) &&
+void ProbeEncoderLibraries(StartupState& s) {
+    s.HaveLameDll = AnyLoads({"libmp3lame.so.0", "libmp3lame.so"});
+    s.HaveOggDlls = AnyLoads({"libogg.so.0", "libogg.so"}) &&
                     AnyLoads({"libvorbis.so.0", "libvorbis.so"}) &&
                     AnyLoads({"libvorbisenc.so.2", "libvorbisenc.so"});
-    f.HaveFlacDll = AnyLoads({"libFLAC.so.14", "libFLAC.so.12", "libFLAC.so.8", "libFLAC.so"});
-    f.HaveMacDll = AnyLoads({"libMAC.so.10", "libMAC.so.8", "libMAC.so"});
-    f.HaveFaacDll = AnyLoads({"libfaac.so.0", "libfaac.so"});
-    return f;
+    s.HaveFlacDll = AnyLoads({"libFLAC.so.14", "libFLAC.so.12", "libFLAC.so.8", "libFLAC.so"});
+    s.HaveMacDll = AnyLoads({"libMAC.so.10", "libMAC.so.8", "libMAC.so"});
+    s.HaveFaacDll = AnyLoads({"libfaac.so.0", "libfaac.so"});
 }
 
 bool ProbeWmaEncoder() {

@@ -10,12 +10,9 @@ namespace tv {
 
 class MemIniFile;
 
-struct EncoderFlags {
-    bool HaveLameDll = false, HaveOggDlls = false, HaveFlacDll = false, HaveMacDll = false,
-         HaveFaacDll = false;
-};
-// Each flag is set when one of its libraries loads (program folder first).
-EncoderFlags ProbeEncoderLibraries();
+// The Have...Dll flags of s: each is set when one of its libraries loads (program folder
+// first).
+void ProbeEncoderLibraries(StartupState& s);
 // True when FFmpeg's codec library loads and knows a WMA encoder.
 bool ProbeWmaEncoder();
 
