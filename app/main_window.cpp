@@ -4,11 +4,13 @@
 #include "app/app_globals.h"
 #include "app/track_list.h"
 #include "banks/sf2_pool.h"
+#include "core/arrangement_writer.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/program_caption.h"
 #include "core/song.h"
 #include "platform/file_util.h"
+#include "platform/ini_file.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -50,8 +52,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Assignment->InstallHooks();
     DocHost = std::make_unique<AppDocumentHost>(*this);
     Hooks().MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
+    InstallArrangementHooks(Doc, Settings, *DocHost);
+    Hooks().WriteBoolOption = [](const std::string& section, const std::string& key, bool value) {
+        DirectIniFile(Common().IniFileName).WriteBool(section, key, value);
+    };
+    Hooks().EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
     BuildControls();
     BuildMenus();
+    resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }
 
 TMainForm::~TMainForm() {
@@ -59,7 +67,12 @@ TMainForm::~TMainForm() {
         render_->Stop();
         WaitWhile([this] { return render_ != nullptr; });
     }
-    Hooks().MidiHasChanged = CoreHooks{}.MidiHasChanged;
+    const CoreHooks defaults;
+    Hooks().MidiHasChanged = defaults.MidiHasChanged;
+    Hooks().SaveArrangementForNewOrder = defaults.SaveArrangementForNewOrder;
+    Hooks().SaveArrangementBackup = defaults.SaveArrangementBackup;
+    Hooks().WriteBoolOption = defaults.WriteBoolOption;
+    Hooks().EnableMainWindow = defaults.EnableMainWindow;
     UnregisterSink(handle_);
     if (current == this) current = nullptr;
 }

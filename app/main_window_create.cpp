@@ -2,11 +2,14 @@
 // bank, the default SoundFont's name, the song object and the marker list.
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/speakers_device.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
+#include "app/unit_init.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "core/vst_folder.h"
+#include "engine/render_output_host.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
@@ -21,7 +24,7 @@
 namespace tv {
 namespace {
 
-void ReadMainSettings(const MemIniFile& ini) {
+void ReadMainSettings(const MemIniFile& ini, QWidget& window) {
     AppGlobals& app = App();
     if (IsOlderVersion(ini.ReadString("Files", "Tonvale2 Version", "2.0.0.0"))) {
         app.FirstRun = true;
@@ -29,6 +32,17 @@ void ReadMainSettings(const MemIniFile& ini) {
             .WriteString("Files", "Tonvale2 Version", Common().ProgramVersion);
     }
     ReadStartFolders(ini);
+    switch (ini.ReadInteger("Options", "Window state", 2)) {
+    case 1:
+        window.setWindowState(Qt::WindowMinimized);
+        break;
+    case 2:
+        window.setWindowState(Qt::WindowMaximized);
+        break;
+    default:
+        window.setWindowState(Qt::WindowNoState);
+        break;
+    }
     app.OpenLast = ini.ReadBool("Options", "Open last file", true);
     app.StartAtStart = ini.ReadBool("Options", "Start with parameter", false);
     app.UseDefaultAudioFolder = ini.ReadBool("Options", "Use Default Audio Folder", false);
@@ -46,6 +60,10 @@ void TMainForm::FormCreate() {
     try {
         InitCommon();
         ods("Starting " + Common().AppFolder);
+        InitializeUnits();
+        engine::OutputOptions().SpeakerDevice = [] {
+            return std::make_unique<SpeakersDevice>(App().AudioOutputPort);
+        };
         GetVersionInfo();
         for (int t = 1; t <= 255; ++t)
             DefaultTrack(t);
@@ -67,7 +85,7 @@ void TMainForm::FormCreate() {
             IniNotFound();
             return;
         }
-        ReadMainSettings(ini);
+        ReadMainSettings(ini, *this);
         ReadStartupSettingsForWindow(ini);
         app.GmSoundFontFile = FindGmSoundFont(Common().AppFolder, app.SystemSoundFontFolder);
         // Without a stored default SoundFont the show work offers the GM bank.

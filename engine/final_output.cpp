@@ -7,8 +7,6 @@
 
 namespace tv::engine {
 
-const TRender::BlockObserver& CurrentBlockObserver();
-
 namespace {
 
 // Rounded to nearest and limited to the 16-bit range (limiting first gives the same value and
@@ -44,7 +42,7 @@ void TRender::HandleFinalOutput() {
             out[2 * i + 1] = ToInt16(r);
         }
         WriteFinalBlock(finalL, finalR);
-        if (const BlockObserver& observer = CurrentBlockObserver()) observer(out, kBufferSize);
+        if (const auto& onBlock = CurrentObserver().OnBlock) onBlock(out, kBufferSize);
     } catch (const std::exception&) {
         // The block's output is abandoned.
     }

@@ -206,7 +206,9 @@ bool TMergedList::Build(MergeContext& ctx) {
                 if (e.Note == 0x51 && e.Tempo > 0) {
                     samplesPerTick = float(e.Tempo) * ctx.SamplesPerTickFactor;
                 } else if (e.Note == 0x58) {
-                    // The beat grid restarts at the signature with its beat length.
+                    // The beats before the signature keep the old grid; the grid restarts
+                    // at the signature with its beat length.
+                    AddBeats(b, e.When - 1);
                     const unsigned power = (e.Pointr >> 16) & 0xFF;
                     b.Length = BeatTicks(io.PPQN, power <= 15 ? 1 << power : 4);
                     b.Next = b.Last == e.When ? int32_t(std::lround(e.When + b.Length)) : e.When;

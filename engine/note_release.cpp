@@ -1,5 +1,6 @@
 // Releasing notes: a channel's keys, one note's key-off, the fast cut of a note, every note of a
 // track, and the per-block count of notes per track.
+#include "engine/controller_glide.h"
 #include "engine/envelopes.h"
 #include "engine/play_notes.h"
 #include "engine/run_state.h"
@@ -42,6 +43,10 @@ void PlayNotesWorkers::ReleaseChannelNotes(int chnl, bool heldOnly) {
 }
 
 void PlayNotesWorkers::TurnKeyOff(TrackDataRec* E, bool fromNoteOff) {
+    TurnNoteKeyOff(ctx_, E, fromNoteOff);
+}
+
+void TurnNoteKeyOff(RenderContext& ctx, TrackDataRec* E, bool fromNoteOff) {
     try {
         if (!E || !E->E) return;
         ExtraEventRec& note = *E->E;
@@ -50,7 +55,7 @@ void PlayNotesWorkers::TurnKeyOff(TrackDataRec* E, bool fromNoteOff) {
         for (const WNoteWaveRec* v : note.WTRz)
             if (IgnoresKeyOff(note, *v)) return;
         const bool pedal =
-            E->Chnl >= 0 && E->Chnl < kNumChannels && ctx_.Channels.CHoldPedal[size_t(E->Chnl)];
+            E->Chnl >= 0 && E->Chnl < kNumChannels && ctx.Channels.CHoldPedal[size_t(E->Chnl)];
         note.WKeyState = note.WKeyState == KEY_DOWN && fromNoteOff && pedal ? KEY_HOLD : KEY_UP;
         for (WNoteWaveRec* v : note.WTRz) {
             v->WLevel = 0;
@@ -108,6 +113,17 @@ void PlayNotesWorkers::AllTrackNotesOff(int track) {
     } catch (...) {
     }
     AllKeysUp();
+}
+
+void FillModWheelBuf(RenderContext& ctx, int start, int end) {
+    for (int ch = 0; ch < kNumChannels; ++ch) {
+        TController& c = ctx.Channels.CModWheel[size_t(ch)];
+        float* out = ctx.ModWheelBuf[size_t(ch)].data();
+        for (int i = start; i < end; ++i) {
+            StepGlide(c);
+            out[i] = c.Val;
+        }
+    }
 }
 
 void PlayNotesWorkers::CountTrackVoices() {

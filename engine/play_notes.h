@@ -84,6 +84,11 @@ private:
     std::vector<float> buffers_; // 64 x (left, right) x kBufferSize
 };
 
+// Releases one note's key (the worker's KEY_SHORT release and PlayNotesWorkers::TurnKeyOff).
+void TurnNoteKeyOff(RenderContext& ctx, TrackDataRec* E, bool fromNoteOff);
+// Fills ModWheelBuf of every channel for frames start..end-1 from CModWheel, stepping its glide.
+void FillModWheelBuf(RenderContext& ctx, int start, int end);
+
 // The set of workers of one render and the per-note operations of the render thread. Create it
 // with the render's context; it implements what the channel controllers need from the notes.
 class PlayNotesWorkers final : public ChannelVoices {

@@ -15,17 +15,16 @@ namespace {
 
 // Render threads still running (a finished render's thread may still be handing over).
 std::atomic<int> liveThreads{0};
-TRender::BlockObserver blockObserver;
+TRender::Observer observer;
 
 } // namespace
 
-const TRender::BlockObserver& CurrentBlockObserver();
-const TRender::BlockObserver& CurrentBlockObserver() {
-    return blockObserver;
+const TRender::Observer& TRender::CurrentObserver() {
+    return observer;
 }
 
-void TRender::SetBlockObserver(BlockObserver observer) {
-    blockObserver = std::move(observer);
+void TRender::SetObserver(Observer o) {
+    observer = std::move(o);
 }
 
 TRender* TRender::Create(bool PlayingFromList, bool waveOutFile, bool waveOutLine) {
@@ -118,10 +117,13 @@ void TRender::Stop() {
 
 void TRender::Pause(bool paused) {
     RunState().PlayPaused = paused;
-    if (paused)
+    if (paused) {
         waitHere_.Reset();
-    else
+        WaveOutPause();
+    } else {
+        WaveOutRestart();
         waitHere_.Set();
+    }
 }
 
 SeekAnswer DecideSeek(const SeekInputs& in, int32_t StartNext) {
@@ -153,6 +155,8 @@ void TRender::GoToWhen(int32_t StartNext) {
         break;
     }
     const bool paused = RunState().PlayPaused;
+    WaveOutPause();
+    WaveOutReset();
     if (!paused) waitHere_.Reset();
     // The render thread releases the sounding notes when it takes up the seek.
     seekRelease_ = true;
@@ -160,6 +164,7 @@ void TRender::GoToWhen(int32_t StartNext) {
     GoToStart = StartNext < MergedEvents[size_t(next)]->When;
     GoToWhenPos = StartNext;
     GoToWhenNow = true;
+    WaveOutRestart();
     if (!paused) waitHere_.Set();
 }
 

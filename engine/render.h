@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+namespace tv {
+class TRenderOutput;
+class TWaveOut;
+} // namespace tv
+
 namespace tv::engine {
 
 // Song time and position of the last beat event.
@@ -50,6 +55,9 @@ struct SeekInputs {
 };
 SeekAnswer DecideSeek(const SeekInputs& in, int32_t StartNext);
 
+// The volume factor of a channel-pressure value: 0 gives 1.1, else (round(v x 0.6) + 50) / 100.
+float ChannelPressureGain(int value);
+
 class TRender {
 public:
     // Starts a render of the song (window thread). Neither waveOutFile nor waveOutLine: test
@@ -59,9 +67,14 @@ public:
     // Waits until the last render's thread has ended (headless callers and tests; the window
     // thread must keep serving the host's synchronized calls while a render runs).
     static void WaitForEnd();
-    // Tests and the command-line renderer: every finished 16-bit block (interleaved stereo).
-    using BlockObserver = std::function<void(const int16_t* frames, int count)>;
-    static void SetBlockObserver(BlockObserver observer);
+    // Tests and the command-line renderer watch the render: every piece the workers render
+    // (frames of the block) and every finished 16-bit block (interleaved stereo).
+    struct Observer {
+        std::function<void(int fillStart, int fillEnd)> OnPiece;
+        std::function<void(const int16_t* frames, int count)> OnBlock;
+    };
+    static void SetObserver(Observer observer);
+    static const Observer& CurrentObserver();
 
     // Window-thread steering.
     void Stop();                      // ignored while PlayEnding
@@ -126,6 +139,12 @@ private:
     void PrepareEffects();
     void ChannelEffects(int chnl);
     void MasterEffects();
+    void ResetEffects();
+    // The speakers at seeks, pauses and the loop's start and end (render_outputs.cpp).
+    void WaveOutPause();
+    void WaveOutReset();
+    void WaveOutRestart();
+    void WaveOutFromFirstBlock();
     // Play range, loops, fade, metronome, voice limit and audio tracks (render_extras.cpp).
     void PrepareExtras();                  // after the merge: silent beats, fade curve
     bool LoopAtEndOfPass();                // true: the render goes on with another pass
@@ -135,6 +154,9 @@ private:
     void FadeOutFrame(float& gainL, float& gainR);
     void MetronomeBeat(TrackDataRec* E);
     void MetronomeFrame(int frame, float& l, float& r);
+
+    std::shared_ptr<TRenderOutput> output_;   // speakers and files (render_outputs.cpp)
+    std::atomic<TWaveOut*> waveOut_{nullptr}; // the open speakers, for the window thread
 
     // Mode.
     const bool PlayingFromList, waveOutFile, waveOutLine, testMode;

@@ -40,6 +40,7 @@ void TRender::RenderBlock() {
             }
             const auto t0 = Clock::now();
             workers_->RenderPiece(FillStart, FillEnd);
+            if (const auto& onPiece = CurrentObserver().OnPiece) onPiece(FillStart, FillEnd);
             tproc2 += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             for (int t = 1; t < 256; ++t)
                 if (ctx_.TrackNotesOff[size_t(t)]) workers_->AllTrackNotesOff(t);

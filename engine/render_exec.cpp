@@ -46,6 +46,7 @@ void TRender::RenderExec() {
     run.SampleCounter = 0;
     run.BlockStartSample = 0;
     tempoFactor_ = 1;
+    WaveOutRestart();
     waitHere_.Set();
 
     for (;;) {
@@ -59,6 +60,7 @@ void TRender::RenderExec() {
                 run.SongSeconds = 0;
                 ctx_.Channels.CPortaCtrl.fill(0);
                 GoToStart = false;
+                WaveOutFromFirstBlock();
                 NextEvent = 0;
                 EventDelay = 0;
                 currentTick_ = MergedEvents[0]->When;
@@ -141,6 +143,7 @@ void TRender::EndOfLoop() {
         workers_->DisposeAllNotes();
         workers_->Terminate();
     }
+    WaveOutPause();
     ctx_.PlayNotesTerminate = true;
 }
 
@@ -269,11 +272,14 @@ void TRender::SetTempo(int32_t tempo) {
     Song().CurrentTempo = tempo;
 }
 
-// Channel pressure as a volume factor: 0 gives 1.1, else (round(v x 0.6) + 50) / 100.
-void TRender::ChannelPressure(int chnl, int value) {
+float ChannelPressureGain(int value) {
     const int q = value > 0 ? int(std::nearbyint(value * 0.6)) + 50 : 110;
-    workers_->Controllers().SetController(ctx_.Channels.CChnlPress, chnl, true, q / 100.0f,
-                                          uint8_t(value));
+    return float(q) / 100;
+}
+
+void TRender::ChannelPressure(int chnl, int value) {
+    workers_->Controllers().SetController(ctx_.Channels.CChnlPress, chnl, true,
+                                          ChannelPressureGain(value), uint8_t(value));
 }
 
 void TRender::ChangeAftertouch(int chnl, int key, int value) {

@@ -29,11 +29,15 @@ public:
     std::deque<int> Answers;         // AskYesNo answers in order; mrNo when none is left
     // Runs for every message, on the render thread (tests steer the render from here).
     std::function<void(const HostMessage&)> OnMessage;
+    std::function<void(int panel, const std::string&)> OnStatus;
 
     void FillRenderSettings(engine::RenderSettings& s) override { s = Settings; }
     void StatusText(int panel, const std::string& text) override {
-        std::lock_guard lock(mutex_);
-        (panel == 0 ? status0_ : status1_).push_back(text);
+        {
+            std::lock_guard lock(mutex_);
+            (panel == 0 ? status0_ : status1_).push_back(text);
+        }
+        if (OnStatus) OnStatus(panel, text);
     }
     void ShowError(const std::string& text) override {
         std::lock_guard lock(mutex_);
