@@ -9,7 +9,6 @@
 #include "app/startup/program_settings.h"
 #include "app/startup/settings_file_choice.h"
 #include "app/startup/start_file.h"
-#include "app/startup/start_folders.h"
 #include "app/startup/startup_state.h"
 #include "app/startup/system_probes.h"
 #include "app/startup/window_messages.h"
@@ -22,7 +21,6 @@
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
-#include "platform/mount_roots.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -250,14 +248,9 @@ void ReadStartupSettingsForWindow(const MemIniFile& ini) {
     AppGlobals& app = App();
     StartupState& s = Startup();
     ProbeEncoderLibraries(s);
-    s.MountedDrives = GetMountedDrives(ReadMountRoots());
     StartWindowSettings() = ReadMainWindowSettings(ini, s);
     app.AudioFilesPath = s.AudioFilesPath;
     app.VbrType = s.VbrType;
-    // Folders with the relative-drive rule and the writable-temp probe.
-    if (std::string arr = FindArrFolder(ini, app.DocFolder, s.MountedDrives); !arr.empty())
-        Common().ArrFolder = arr;
-    Common().TempFolder = FindTempFolder(ini, s.MountedDrives);
     s.ComPorts = GetComPorts(SerialPortNames(), ini);
 }
 

@@ -15,8 +15,8 @@ class MemIniFile;
 // FormCreate: the settings-file choice (registry stand-in and visit dates) into App() and
 // Common(); false when the chosen file cannot be used.
 bool ChooseSettingsFileForWindow();
-// FormCreate's settings block beyond the main road: encoder flags, drives, folders with the
-// relative-drive rule, the settings table, serial ports.
+// FormCreate's settings block beyond the main road: encoder flags, the settings table,
+// serial ports.
 void ReadStartupSettingsForWindow(const MemIniFile& ini);
 // FormShow: the start file into the window's document; the saved window state and position;
 // the processor cores.
