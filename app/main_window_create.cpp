@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/speakers_device.h"
 #include "app/start_files.h"
+#include "app/startup/program_settings.h"
 #include "app/startup_hooks.h"
 #include "app/unit_init.h"
 #include "core/common.h"
@@ -76,10 +77,7 @@ void TMainForm::FormCreate() {
             return;
         }
         GetVSTFolder(app.VstFolder);
-        if (app.FirstRun) {
-            const std::string demo = Common().AppFolder + "33H_R&P.MID";
-            Doc.MidiFileName = FileExists(demo) ? demo : std::string();
-        }
+        if (app.FirstRun) Doc.MidiFileName = FirstRunSong(Common().AppFolder);
         const MemIniFile ini(Common().IniFileName);
         if (!ini.Loaded()) {
             IniNotFound();

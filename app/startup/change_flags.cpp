@@ -1,10 +1,20 @@
 #include "app/startup/change_flags.h"
 
 #include "core/core_options.h"
+#include "core/song.h"
 #include "core/song_document.h"
 #include "platform/ui_host.h"
 
 namespace tv {
+
+namespace {
+
+// The song's MIDI data were read from the arrangement file.
+bool MidiFromArrangement() {
+    return Song().MidiIO && Song().MidiIO->FromArrangement;
+}
+
+} // namespace
 
 bool ArrHasChanged(SongDocument& doc, bool yes, bool practiceWindowShown) {
     if (practiceWindowShown) return false;
@@ -15,7 +25,7 @@ MidiChangeOutcome MidiHasChanged(SongDocument& doc, bool yes, const MidiChangeGu
     MidiChangeOutcome out;
     if (doc.FileLoading || doc.MidiFileName.empty() || guards.BrowserPreviewPlaying) return out;
     out.Acted = true;
-    out.EnableSaveMidi = !doc.ArrHasMidiData && !guards.MidiFileReadOnly;
+    out.EnableSaveMidi = !MidiFromArrangement() && !guards.MidiFileReadOnly;
     doc.MidiChanged = yes;
     if (yes && Options().SaveMidiInArrFile)
         out.ArrFlagChanged = ArrHasChanged(doc, true, guards.PracticeWindowShown);
@@ -23,7 +33,7 @@ MidiChangeOutcome MidiHasChanged(SongDocument& doc, bool yes, const MidiChangeGu
 }
 
 bool SaveMidiFileIfChanged(SongDocument& doc, const MidiSaveActions& actions) {
-    if (!doc.MidiChanged || doc.ArrHasMidiData || doc.SaveWithMidiData) return true;
+    if (!doc.MidiChanged || MidiFromArrangement() || doc.SaveWithMidiData) return true;
     if (Options().SaveMidiInArrFile || doc.LiveInputArrangement) return true;
 
     MessageRequest prompt;

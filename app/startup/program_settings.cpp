@@ -1,16 +1,8 @@
 #include "app/startup/program_settings.h"
 
-#include "app/startup/settings_file_choice.h"
-#include "app/startup/start_folders.h"
-#include "app/startup/system_probes.h"
 #include "core/common.h"
-#include "core/vst_folder.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
-#include "platform/log.h"
-#include "platform/mount_roots.h"
-
-#include <exception>
 
 namespace tv {
 
@@ -49,19 +41,9 @@ MainWindowSettings ReadMainWindowSettings(const MemIniFile& ini, StartupState& s
     return w;
 }
 
-void CheckSettingsVersion(MemIniFile& ini, StartupState& s, const std::string& versionString) {
-    if (IsOlderVersion(ini.ReadString("Files", "Tonvale2 Version", "2.0.0.0"))) {
-        s.FirstRun = true;
-        ini.WriteString("Files", "Tonvale2 Version", versionString);
-    }
-}
-
-void ReadDefaultSoundFontAndMidiPath(const MemIniFile& ini, StartupState& s,
-                                     const std::string& arrFolder) {
-    if (!s.GmSoundFontFile.empty() && FileExists(s.GmSoundFontFile))
-        s.DefSf2FileName = s.GmSoundFontFile;
-    s.DefSf2FileName = ini.ReadString("Files", "Default SoundFont", s.DefSf2FileName);
-    s.MidiPath = ini.ReadString("Files", "MidiPath", arrFolder);
+std::string FirstRunSong(const std::string& appFolder) {
+    const std::string demo = appFolder + "33H_R&P.MID";
+    return FileExists(demo) ? demo : std::string();
 }
 
 const std::vector<std::string>& VoiceLimitItems() {
@@ -81,88 +63,6 @@ std::vector<int32_t> VoiceLimitValues(const std::vector<std::string>& items, int
     }
     tag = items.size() >= 2 ? values[items.size() - 2] : -1;
     return values;
-}
-
-bool DecideXPMode(const std::string& firstArgument) {
-    return firstArgument == "OSisXP";
-}
-
-StartupOutcome RunStartupSettings(const StartupInputs& in) {
-    StartupOutcome out;
-    StartupState& s = Startup();
-    CommonGlobals& g = Common();
-    try {
-        InitCommon();
-        if (!in.AppFolder.empty()) g.AppFolder = in.AppFolder;
-        ods("Starting " + g.AppFolder);
-        GetVersionInfo();
-        s.VersionString = g.ProgramVersion;
-
-        ProbeEncoderLibraries(s);
-
-        s.MountedDrives = GetMountedDrives(in.HaveMountRoots ? in.MountRoots : ReadMountRoots());
-        g.DataFolder = g.AppFolder;
-        s.AppDrive.clear();
-        for (const std::string& root : s.MountedDrives)
-            if (!root.empty() && g.AppFolder.rfind(root, 0) == 0 && root.size() > s.AppDrive.size())
-                s.AppDrive = root;
-
-        const SettingsFileChoice choice = ChooseSettingsFile(
-            g.AppFolder, in.AppDataBase.empty() ? AppDataBaseFolder() : in.AppDataBase,
-            in.Today > 0 ? in.Today : TodayDayCount());
-        g.DataFolder = choice.DataFolder;
-        g.IniFileName = choice.IniFileName;
-        s.ProgramFolderIniPath = choice.ProgramFolderIniPath;
-        s.AppDataIniPath = choice.AppDataIniPath;
-        s.UseProgramFolderIni = choice.UseProgramFolderIni;
-        s.ProgramFolderIniUsable = choice.ProgramFolderIniUsable;
-        s.FirstRun = s.FirstRun || choice.FirstRun;
-        ods("IniFile = " + g.IniFileName);
-        ods("AppDataIni = " + s.AppDataIniPath);
-        if (!choice.Usable()) {
-            IniNotFound();
-            out.Terminate = true;
-            return out;
-        }
-
-        GetVSTFolder(s.VstFolder);
-        if (s.FirstRun)
-            s.StartMidiFileName =
-                FileExists(g.AppFolder + "33H_R&P.MID") ? g.AppFolder + "33H_R&P.MID" : "";
-
-        MemIniFile ini(g.IniFileName);
-        if (!ini.Loaded()) {
-            IniNotFound();
-            out.Terminate = true;
-            return out;
-        }
-        out.Window = ReadMainWindowSettings(ini, s);
-        CheckSettingsVersion(ini, s, s.VersionString);
-
-        s.DocFolder =
-            FindDocFolder(in.DocumentsFolder.empty() ? UserDocumentsFolder() : in.DocumentsFolder);
-        s.SysexFileName = s.DocFolder + "Sysex.txt";
-        s.ChordFileName = FindChordFileName(s.DocFolder, g.AppFolder);
-        ods("DocPath=" + s.DocFolder);
-        if (std::string arr = FindArrFolder(ini, s.DocFolder, s.MountedDrives); !arr.empty())
-            g.ArrFolder = arr;
-        ods("ArrPath=" + g.ArrFolder);
-        g.TempFolder = FindTempFolder(ini, s.MountedDrives);
-        ods("DataPath=" + g.DataFolder);
-
-        s.GmSoundFontFile =
-            FindGmSoundFont(g.AppFolder, in.HaveSoundFontFolders ? in.SystemSoundFontFolders
-                                                                 : SystemSoundFontFolders());
-        ReadDefaultSoundFontAndMidiPath(ini, s, g.ArrFolder);
-        s.ComPorts = GetComPorts(in.SerialPorts ? in.SerialPorts() : SerialPortNames(), ini);
-        if (!ini.UpdateFile()) ods("FormCreate: settings file not written");
-        out.SettingsRead = true;
-    } catch (const std::exception& e) {
-        ods(std::string("FormCreate Exception ") + e.what());
-    }
-    s.XPMode = DecideXPMode(in.FirstArgument);
-    ods("<< TMainForm.FormCreate");
-    return out;
 }
 
 } // namespace tv

@@ -1,12 +1,9 @@
 #include "app/startup/settings_file_choice.h"
 
-#include "app/startup/startup_state.h"
-#include "core/common.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
-#include "platform/ui_host.h"
 
 #include <charconv>
 #include <ctime>
@@ -128,12 +125,6 @@ SettingsFileChoice ChooseSettingsFile(const std::string& appFolder, const std::s
     }
     c.IniFileName = c.UseProgramFolderIni ? c.ProgramFolderIniPath : c.AppDataIniPath;
     return c;
-}
-
-void IniNotFound() {
-    BadIniFile();
-    MessageDlg("Tonvale2 must terminate!", DlgType::Error, mbOK);
-    Startup().Terminating = true;
 }
 
 } // namespace tv

@@ -41,8 +41,4 @@ SettingsFileChoice ChooseSettingsFile(const std::string& appFolder, const std::s
 // The per-user application-data folder that holds the program's data folder.
 std::string AppDataBaseFolder();
 
-// Reports the unusable settings file and marks the program terminating: "cannot access" box,
-// then "Tonvale2 must terminate!".
-void IniNotFound();
-
 } // namespace tv

@@ -28,7 +28,7 @@ int GetFocusedTrack(GridFocus& grid) {
 }
 
 int GetRowForTrack(int track) {
-    if (track < 1 || track > 255) return -1;
+    if (track < 1 || track > 255) return 0;
     return Song().TrackInfo[track].GridRow;
 }
 

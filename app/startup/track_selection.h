@@ -13,6 +13,7 @@ struct GridFocus {
 
 // The focused track (1-based), 0 when none; remembers it in grid.Tag.
 int GetFocusedTrack(GridFocus& grid);
+// The track's row (0 for a number that is no track).
 int GetRowForTrack(int track);
 // The track shown in a row, -1 when none.
 int GetTrackForRow(int row);

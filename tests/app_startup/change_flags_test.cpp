@@ -76,14 +76,15 @@ TEST(ChangeFlags, MidiHasChanged) {
     SongDocument doc;
     EXPECT_FALSE(MidiHasChanged(doc, true, {}).Acted); // no file
     doc.MidiFileName = "/s/a.mid";
-    doc.ArrHasMidiData = true; // the song came from an arrangement
+    Song().MidiIO = std::make_unique<TMidiIO>();
+    Song().MidiIO->FromArrangement = true; // the song came from an arrangement
     MidiChangeOutcome out = MidiHasChanged(doc, true, {});
     EXPECT_TRUE(out.Acted);
     EXPECT_FALSE(out.EnableSaveMidi);
     EXPECT_TRUE(doc.MidiChanged);
     EXPECT_FALSE(doc.ArrChanged);
 
-    doc.ArrHasMidiData = false;
+    Song().MidiIO.reset();
     MidiChangeGuards preview;
     preview.BrowserPreviewPlaying = true;
     EXPECT_FALSE(MidiHasChanged(doc, false, preview).Acted);

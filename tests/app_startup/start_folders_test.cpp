@@ -3,16 +3,13 @@
 #include "app/startup/startup_state.h"
 #include "app/startup/system_probes.h"
 
-#include "core/common.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
-#include "platform/log.h"
 #include "tests/support/temp_files.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace tv {
 namespace {
@@ -175,17 +172,7 @@ TEST(ProgramSettings, TableValues) {
     EXPECT_EQ(s.AudioFilesPath, Dir("audio"));
 }
 
-TEST(ProgramSettings, VersionCheckAndVoiceLimits) {
-    GetVersionInfo();
-    MemIniFile ini;
-    StartupState s;
-    CheckSettingsVersion(ini, s, Common().ProgramVersion);
-    EXPECT_TRUE(s.FirstRun);
-    EXPECT_EQ(ini.ReadString("Files", "Tonvale2 Version"), Common().ProgramVersion);
-    StartupState again;
-    CheckSettingsVersion(ini, again, Common().ProgramVersion);
-    EXPECT_FALSE(again.FirstRun);
-
+TEST(ProgramSettings, VoiceLimitsAndFirstRunSong) {
     int32_t tag = 0;
     const auto values = VoiceLimitValues(VoiceLimitItems(), tag);
     ASSERT_EQ(values.size(), 14u);
@@ -197,82 +184,10 @@ TEST(ProgramSettings, VersionCheckAndVoiceLimits) {
     EXPECT_EQ(tag, 100000);
     EXPECT_EQ(VoiceLimitValues({"No limit", "1,000 0", "No limit"}, tag)[1], 10000);
 
-    EXPECT_TRUE(DecideXPMode("OSisXP"));
-    EXPECT_FALSE(DecideXPMode("song.mid"));
-}
-
-struct StartupFixture : ::testing::Test {
-    StartupInputs in;
-    std::vector<std::string> log;
-    StartupFixture() {
-        Startup() = StartupState();
-        in.AppFolder = Dir("program");
-        in.AppDataBase = Dir("appdata");
-        in.DocumentsFolder = Dir("Documents");
-        in.HaveMountRoots = true;
-        in.MountRoots = {"/"};
-        in.HaveSoundFontFolders = true;
-        in.SerialPorts = [] { return std::vector<std::string>{"COM2"}; };
-        SetLogCapture([this](const std::string& line) { log.push_back(line); });
-    }
-    ~StartupFixture() override { SetLogCapture(nullptr); }
-    bool Logged(const std::string& text) const {
-        for (const std::string& line : log)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
-
-TEST_F(StartupFixture, FirstStartOfAFreshInstall) {
-    Touch(in.AppFolder + "33H_R&P.MID");
-    Touch(in.AppFolder + "GMGSx.SF2");
-    const StartupOutcome out = RunStartupSettings(in);
-    ASSERT_TRUE(out.SettingsRead);
-    EXPECT_FALSE(out.Terminate);
-    const StartupState& s = Startup();
-    EXPECT_TRUE(s.FirstRun);
-    EXPECT_EQ(Common().DataFolder, in.AppDataBase + "Tonvale/");
-    EXPECT_TRUE(DirectoryExists(Common().DataFolder));
-    EXPECT_EQ(Common().IniFileName, Common().DataFolder + "Tonvale.ini");
-    EXPECT_EQ(s.StartMidiFileName, in.AppFolder + "33H_R&P.MID");
-    EXPECT_EQ(s.GmSoundFontFile, in.AppFolder + "GMGSx.SF2");
-    EXPECT_EQ(s.DefSf2FileName, in.AppFolder + "GMGSx.SF2");
-    EXPECT_EQ(s.DocFolder, in.DocumentsFolder + "Tonvale/");
-    EXPECT_EQ(Common().ArrFolder, s.DocFolder);
-    EXPECT_EQ(s.MidiPath, s.DocFolder);
-    ASSERT_EQ(s.ComPorts.size(), 1u);
-    EXPECT_EQ(s.ComPorts[0].PortNr, 2);
-    EXPECT_FALSE(s.XPMode);
-    // The version was written, so the next start is no first run.
-    EXPECT_EQ(MemIniFile(Common().IniFileName).ReadString("Files", "Tonvale2 Version"),
-              s.VersionString);
-    EXPECT_TRUE(Logged("IniFile = " + Common().IniFileName));
-    EXPECT_TRUE(Logged("<< TMainForm.FormCreate"));
-
-    Startup() = StartupState();
-    RunStartupSettings(in);
-    EXPECT_FALSE(Startup().FirstRun);
-    EXPECT_EQ(Startup().StartMidiFileName, "");
-}
-
-TEST_F(StartupFixture, ExceptionInTheSettingsBlockIsLoggedAndStartGoesOn) {
-    in.SerialPorts = []() -> std::vector<std::string> { throw std::runtime_error("no ports"); };
-    in.FirstArgument = "OSisXP";
-    const StartupOutcome out = RunStartupSettings(in);
-    EXPECT_FALSE(out.SettingsRead);
-    EXPECT_FALSE(out.Terminate);
-    EXPECT_TRUE(Logged("FormCreate Exception no ports"));
-    EXPECT_TRUE(Startup().XPMode); // decided after the block
-}
-
-TEST_F(StartupFixture, UnusableSettingsFileTerminates) {
-    // The per-user file is read-only and the registry does not name the program folder's.
-    fs::create_directories(in.AppDataBase + "Tonvale");
-    Touch(in.AppDataBase + "Tonvale/Tonvale.ini");
-    fs::permissions(in.AppDataBase + "Tonvale/Tonvale.ini", fs::perms::owner_read);
-    const StartupOutcome out = RunStartupSettings(in);
-    EXPECT_TRUE(out.Terminate);
-    EXPECT_TRUE(Startup().Terminating);
+    const std::string app = Dir("fresh");
+    EXPECT_EQ(FirstRunSong(app), "");
+    Touch(app + "33H_R&P.MID");
+    EXPECT_EQ(FirstRunSong(app), app + "33H_R&P.MID");
 }
 
 } // namespace
