@@ -47,6 +47,7 @@ void TMainForm::FormShow() {
     if (App().Terminating || StartupDone) return;
     try {
         RestoreWindowPlacement(*this);
+        FollowToolbarWidth(*this);
         ReadStartFile();
         SetPlayControlsEnabled(true);
         if (!CheckDefaultSoundFont()) return;

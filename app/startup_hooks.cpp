@@ -23,6 +23,7 @@
 #include "platform/log.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -212,6 +213,26 @@ private:
     TMainForm& f_;
 };
 
+// Watches the tool bar's width and sets the large buttons' captions.
+class ToolbarWidthFilter : public QObject {
+public:
+    explicit ToolbarWidthFilter(TMainForm& form) : QObject(&form), f_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) Apply(static_cast<QWidget*>(watched)->width());
+        return false;
+    }
+    void Apply(int width) {
+        const ToolbarCaptions c = GridPanelCaptions(width, Common().ScreenScale);
+        f_.btnOpenDlg->setText(c.Open);
+        // While it plays, the speakers button reads "Stop playing".
+        if (f_.btnPlayToLine->property("tag").toInt() != 1)
+            f_.btnPlayToLine->setText(c.PlaySpeakers);
+    }
+
+private:
+    TMainForm& f_;
+};
+
 // The encoder choices live in App() for the window and in OutputChoice() for the rules.
 template <typename From, typename To> void CopyOutputChoice(const From& from, To& to) {
     to.BitRate = from.BitRate;
@@ -295,6 +316,13 @@ void RestoreWindowPlacement(TMainForm& form) {
         form.setWindowState(Qt::WindowMaximized);
     else if (p.kind == WindowPlacement::Place)
         form.setGeometry(p.Left, p.Top, p.Width, p.Height);
+}
+
+void FollowToolbarWidth(TMainForm& form) {
+    QWidget* toolbar = form.btnOpenDlg->parentWidget();
+    auto* filter = new ToolbarWidthFilter(form);
+    toolbar->installEventFilter(filter);
+    filter->Apply(toolbar->width());
 }
 
 void PlayClickForWindow(TMainForm& form, QObject* sender) {

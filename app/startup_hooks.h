@@ -22,6 +22,9 @@ void ReadStartupSettingsForWindow(const MemIniFile& ini);
 // the processor cores.
 void ReadStartFileForWindow(TMainForm& form);
 void RestoreWindowPlacement(TMainForm& form);
+// The large tool-bar buttons take short captions while the tool bar is narrow
+// (TMainForm.GridPanel1Resize).
+void FollowToolbarWidth(TMainForm& form);
 
 // The play request, the output-file choice and the end of playing.
 void PlayClickForWindow(TMainForm& form, QObject* sender);

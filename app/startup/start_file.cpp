@@ -108,10 +108,4 @@ ToolbarCaptions GridPanelCaptions(int panelWidth, float screenScale) {
     return {"Save\n&Arrangement", "&Open Midi or\nArrangement", "Play to\n&Speakers"};
 }
 
-Timer1Job Timer1JobForTag(int tag) {
-    if (tag == 33) return Timer1Job::CloseWindow;
-    if (tag == 1) return Timer1Job::RefreshCaption;
-    return Timer1Job::ShowMiniView;
-}
-
 } // namespace tv

@@ -1,6 +1,6 @@
-// Decisions of the main window's first show and its small timers: which file opens at start
-// (command line, override file or the last file), where the saved window goes, the captions
-// of the large tool-bar buttons and the job of the one-second timer.
+// Decisions of the main window's first show: which file opens at start (command line,
+// override file or the last file), where the saved window goes, and the captions of the
+// large tool-bar buttons.
 #pragma once
 #include <string>
 
@@ -44,9 +44,5 @@ struct ToolbarCaptions {
 };
 // Short captions when the tool-bar grid is narrower than 750 x screenScale.
 ToolbarCaptions GridPanelCaptions(int panelWidth, float screenScale);
-
-// Jobs of the main window's one-second timer by its tag.
-enum class Timer1Job { CloseWindow, RefreshCaption, ShowMiniView };
-Timer1Job Timer1JobForTag(int tag);
 
 } // namespace tv

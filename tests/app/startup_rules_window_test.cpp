@@ -113,5 +113,15 @@ TEST_F(StartupRules, SavedWindowPositionIsRestored) {
     EXPECT_EQ(form.width(), static_cast<int>(std::nearbyint(500 * Common().ScreenScale)));
 }
 
+TEST_F(StartupRules, NarrowToolbarTakesShortCaptions) {
+    DirectIniFile(SettingsFile()).WriteInteger("Options", "Window state", 0);
+    TMainForm& form = StartProgram();
+    form.resize(1200, 500);
+    EXPECT_TRUE(WaitFor([&] { return form.btnOpenDlg->text() == "&Open Midi or\nArrangement"; }));
+    form.resize(500, 500);
+    EXPECT_TRUE(WaitFor([&] { return form.btnOpenDlg->text() == "&Open\nMidi/Arr."; }));
+    EXPECT_EQ(form.btnPlayToLine->text(), "Play\n&Speakers");
+}
+
 } // namespace
 } // namespace tv::test

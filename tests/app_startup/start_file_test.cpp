@@ -121,7 +121,7 @@ TEST(StartFile, SavedWindowPlacement) {
     }
 }
 
-TEST(StartFile, ToolbarCaptionsAndTimerJobs) {
+TEST(StartFile, ToolbarCaptions) {
     EXPECT_STREQ(GridPanelCaptions(749, 1.0f).SaveArr, "Save &Arr.");
     EXPECT_STREQ(GridPanelCaptions(749, 1.0f).Open, "&Open\nMidi/Arr.");
     EXPECT_STREQ(GridPanelCaptions(749, 1.0f).PlaySpeakers, "Play\n&Speakers");
@@ -129,9 +129,6 @@ TEST(StartFile, ToolbarCaptionsAndTimerJobs) {
     EXPECT_STREQ(GridPanelCaptions(750, 1.0f).Open, "&Open Midi or\nArrangement");
     EXPECT_STREQ(GridPanelCaptions(750, 1.0f).PlaySpeakers, "Play to\n&Speakers");
     EXPECT_STREQ(GridPanelCaptions(1000, 1.5f).SaveArr, "Save &Arr.");
-    EXPECT_EQ(Timer1JobForTag(33), Timer1Job::CloseWindow);
-    EXPECT_EQ(Timer1JobForTag(1), Timer1Job::RefreshCaption);
-    EXPECT_EQ(Timer1JobForTag(0), Timer1Job::ShowMiniView);
 }
 
 } // namespace
