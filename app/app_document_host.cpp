@@ -7,7 +7,10 @@
 #include "banks/sf2_pool.h"
 #include "banks/track_sounds.h"
 #include "core/common.h"
+#include "core/core_options.h"
+#include "platform/file_util.h"
 #include "platform/ini_file.h"
+#include "platform/ui_host.h"
 
 #include <QPushButton>
 
@@ -37,9 +40,37 @@ std::string AppDocumentHost::ChooseDefaultSoundFont() {
     return main_.SetDefSf2FileClick() ? App().DefSf2FileName : std::string();
 }
 
+namespace {
+
+// The track-sound reader of an open: the assignment service, plus the song's state and the
+// SoundFont dialog for a bank that moved.
+class ProgramTrackSounds : public AssignmentTrackSounds {
+public:
+    ProgramTrackSounds(TMainForm& main) : AssignmentTrackSounds(*main.Assignment), main_(main) {}
+    std::string SongBankFileName() override { return main_.Doc.SongBank; }
+    std::string MidiFolder() override { return Common().MidiFolder; }
+    bool IsDrumChannel(int channel) override {
+        return channel >= 0 && channel < 64 && ((Options().DrumChannels >> channel) & 1);
+    }
+    bool LiveInputArrangement() override { return main_.Doc.LiveInputArrangement; }
+    std::optional<std::string> AskSoundFont(const std::string& caption,
+                                            const std::string& startFile) override {
+        const std::string chosen =
+            Ui().OpenFileDialog(caption, "Sound files|*.sf2;*.SF2;*.sfArk;*.dls;*.gig;*.sfz|All|*",
+                                ExtractFilePath(startFile));
+        if (chosen.empty()) return std::nullopt;
+        return chosen;
+    }
+
+private:
+    TMainForm& main_;
+};
+
+} // namespace
+
 bool AppDocumentHost::ResolveTrackSounds(MemIniFile& arr) {
     const MemIniFile programIni(Common().IniFileName);
-    AssignmentTrackSounds host(*main_.Assignment);
+    ProgramTrackSounds host(main_);
     return tv::ResolveTrackSounds(arr, programIni, host);
 }
 

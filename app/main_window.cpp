@@ -3,6 +3,7 @@
 
 #include "app/app_globals.h"
 #include "app/track_list.h"
+#include "app/wait_window.h"
 #include "banks/sf2_pool.h"
 #include "core/arrangement_writer.h"
 #include "core/common.h"
@@ -57,6 +58,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         DirectIniFile(Common().IniFileName).WriteBool(section, key, value);
     };
     Hooks().EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
+    InstallWaitWindowHooks(*this);
     BuildControls();
     BuildMenus();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
@@ -73,6 +75,7 @@ TMainForm::~TMainForm() {
     Hooks().SaveArrangementBackup = defaults.SaveArrangementBackup;
     Hooks().WriteBoolOption = defaults.WriteBoolOption;
     Hooks().EnableMainWindow = defaults.EnableMainWindow;
+    RemoveWaitWindowHooks();
     UnregisterSink(handle_);
     if (current == this) current = nullptr;
 }

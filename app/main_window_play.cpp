@@ -76,6 +76,7 @@ void TMainForm::PlayStart() {
             this, [this] { render_.reset(); }, Qt::QueuedConnection);
     };
     app.Playing = true;
+    app.StopRequested = false;
     renderStarting_ = true;
     render_ = renderFactory_ ? renderFactory_(*this, request) : nullptr;
     renderStarting_ = false;

@@ -84,7 +84,10 @@ public:
     bool RenderThreadExists() override { return f_.RenderRunning(); }
     bool Playing() override { return App().Playing; }
     void SetPlaying(bool playing) override { App().Playing = playing; }
-    void SetStopRequested(bool stop) override { App().StopRequested = stop; }
+    void SetStopRequested(bool stop) override {
+        App().StopRequested = stop;
+        if (stop) f_.RequestRenderStop(); // the render reads its own stop flag
+    }
     bool StopRequested() override { return App().StopRequested; }
     void PlayStop() override {
         InApp([&] { f_.PlayStop(); });

@@ -5,6 +5,7 @@
 //   render --wav out.wav song.mid bank.sf2   to a WAV file
 //   --depth 0|1|2                            WAV depth: 16-bit, 24-bit, 32-bit float
 //   --effects                                reverb and equalizer on every channel and the master
+//   --plate                                  with --effects: the plate reverb (else the comb)
 //   --threads N                              N note-rendering workers (default 1)
 //   --quiet                                  no status lines
 #include "banks/sf2_riff.h"
@@ -52,13 +53,14 @@ private:
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: render --test|--wav out.wav [--depth 0|1|2] [--effects] "
+    std::fprintf(stderr, "usage: render --test|--wav out.wav [--depth 0|1|2] [--effects [--plate]] "
                          "[--threads N] [--quiet] song.mid bank.sf2\n");
     return 2;
 }
 
 // A moderate room and a ten-band curve on every output, so every stage does its full work.
-void EffectsOnEveryOutput() {
+void EffectsOnEveryOutput(bool plate) {
+    engine::LiveValues().ReverbModel = plate ? 1 : 0;
     for (int index = -1; index < 64; ++index) {
         ReverbSettings(index) = {
             .Amount = 30, .Room = 3, .Width = 80, .Damping = 20, .Enabled = true};
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     int threads = 1;
     int depth = 0;
     bool effects = false;
+    bool plate = false;
     bool quiet = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -89,6 +92,8 @@ int main(int argc, char** argv) {
             depth = std::atoi(argv[++i]);
         } else if (arg == "--effects") {
             effects = true;
+        } else if (arg == "--plate") {
+            plate = true;
         } else if (arg == "--threads" && i + 1 < argc) {
             threads = std::atoi(argv[++i]);
         } else if (arg == "--quiet") {
@@ -123,7 +128,7 @@ int main(int argc, char** argv) {
     host.Settings.NumCpuThreads = threads;
     host.Settings.OutputFileName = wav;
     host.Settings.OutputBitDepth = depth;
-    if (effects) EffectsOnEveryOutput();
+    if (effects) EffectsOnEveryOutput(plate);
     engine::SetEngineHost(&host);
     engine::Init_4();
 

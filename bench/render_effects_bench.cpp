@@ -1,15 +1,28 @@
-// The effect stages of a render block: reverb then equalizer on 16 channels and the master,
-// against the same blocks without effects; items are frames of one output block.
+// The effect stages of a render: reverb then equalizer on 16 channels and the master, alone on
+// blocks (items are frames of one output block) and inside a whole song render to a 16-bit
+// WAV file with TimGM6mb.sf2, against the same render without effects (the figure to compare
+// is the ratio of the two render times).
+#include "banks/sf2_riff.h"
+#include "core/song.h"
+#include "engine/engine_host.h"
 #include "engine/equalizer.h"
+#include "engine/headless_sounds.h"
+#include "engine/lookup_tables.h"
 #include "engine/output_effects.h"
+#include "engine/render.h"
 #include "engine/reverb_settings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
 #include <vector>
 
 namespace {
+
+using namespace tv;
 
 constexpr int kFrames = 2048;
 constexpr int kChannels = 16;
@@ -24,33 +37,121 @@ struct Blocks {
     }
 };
 
+// Reverb (model 0 comb, 1 plate) and a ten-band curve on every output, or everything off.
 void SetEffects(int model, bool on) {
-    tv::ReverbModel() = model;
-    for (int index = -1; index < kChannels; ++index) {
-        auto& rev = tv::ReverbSettings(index);
-        rev = {.Amount = 30, .Room = 3, .Width = 80, .Damping = 20, .Enabled = on};
-        auto& eq = tv::Equalizers()[size_t(index + 1)];
+    ReverbModel() = model;
+    engine::LiveValues().ReverbModel = model;
+    for (int index = -1; index < 64; ++index) {
+        ReverbSettings(index) = {.Amount = 30,
+                                 .Room = 3,
+                                 .Width = 80,
+                                 .Damping = 20,
+                                 .Model = model ? 4 : 0,
+                                 .Enabled = on};
+        TEqualizer& eq = Equalizers()[size_t(index + 1)];
         eq.Enabled = on;
-        for (int band = 0; band < 10; ++band)
+        for (int band = 0; band < TEqualizer::kBands; ++band)
             eq.SetGain(int8_t(band), int8_t(band % 3 == 0 ? 3 : -2));
     }
-    tv::PrepareOutputEffects(44100, kFrames);
 }
 
-// Arg 0: comb reverb; 1: plate reverb.
+// Arg: 0 comb reverb, 1 plate reverb.
 void BM_EffectStagesAllOutputs(benchmark::State& state) {
     SetEffects(int(state.range(0)), true);
+    PrepareOutputEffects(44100, kFrames);
     Blocks b;
     for (auto _ : state) {
         for (int index = -1; index < kChannels; ++index)
-            tv::ProcessOutputEffects(index, b.l[size_t(index + 1)].data(),
-                                     b.r[size_t(index + 1)].data());
+            ProcessOutputEffects(index, b.l[size_t(index + 1)].data(),
+                                 b.r[size_t(index + 1)].data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
     SetEffects(0, false);
-    tv::ResetOutputEffects();
+    ResetOutputEffects();
 }
 BENCHMARK(BM_EffectStagesAllOutputs)->Arg(0)->Arg(1);
+
+class QuietHost : public engine::EngineHost {
+public:
+    engine::RenderSettings Settings;
+    void FillRenderSettings(engine::RenderSettings& s) override { s = Settings; }
+    void StatusText(int, const std::string&) override {}
+    void ShowError(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    void ProcessMessages() override {}
+    void SetBusy(bool) override {}
+};
+
+// A typical song: 16 tracks, one note at a time per channel, 20 seconds at 120 BPM.
+void BuildSong() {
+    SongGlobals& song = Song();
+    song.MidiIO = std::make_unique<TMidiIO>();
+    song.MidiIO->PPQN = 480;
+    song.CurrentTempo = 500000;
+    song.PlayRangeStart = song.PlayRangeStop = 0;
+    std::mt19937 rng(7);
+    int32_t end = 0;
+    for (int t = 1; t <= kChannels; ++t) {
+        TrackInfoRec& track = song.TrackInfo[size_t(t)];
+        track = TrackInfoRec{};
+        track.MidiChnl = int8_t(t - 1);
+        track.Progs.resize(1);
+        track.Progs[0].DefPreset = uint8_t((t * 8) % 128);
+        for (int32_t when = 0; when < 20 * 2 * 480;) {
+            TrackDataRec e;
+            e.When = when;
+            e.Ctrl = kNoteOn;
+            e.Note = uint8_t(t == 10 ? std::array{36, 38, 42, 46}[rng() % 4] : 48 + rng() % 25);
+            e.Vel = uint8_t(60 + rng() % 50);
+            e.Chnl = track.MidiChnl;
+            e.Trck = uint16_t(t);
+            e.NLength = std::array{120, 240, 480}[rng() % 3];
+            track.Data.push_back(e);
+            ++track.NumNotes;
+            when += e.NLength;
+            end = std::max(end, when);
+        }
+    }
+    song.NumTracks = song.NumMidiTracks = kChannels;
+    song.MidiIO->lastNoteEnd = song.MidiIO->FullStopWhen = end;
+}
+
+// Arg 0: effects off (-1) or on with model 0 comb / 1 plate; one render to a WAV file per
+// iteration.
+void BM_SongRenderToWav(benchmark::State& state) {
+    const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(sf2, false, false);
+    if (!bank || bank->AllPresets.empty()) {
+        state.SkipWithError("TimGM6mb.sf2 is not installed");
+        return;
+    }
+    engine::Init_4();
+    BuildSong();
+    engine::PlayTracksFromBank(*bank);
+    const int mode = int(state.range(0));
+    SetEffects(std::max(mode, 0), mode >= 0);
+    QuietHost host;
+    const std::string out =
+        (std::filesystem::temp_directory_path() / "tonvale_effects_bench.wav").string();
+    host.Settings.OutputFileName = out;
+    engine::SetEngineHost(&host);
+    for (auto _ : state) {
+        engine::TRender::Create(false, true, false);
+        engine::TRender::WaitForEnd();
+    }
+    engine::SetEngineHost(nullptr);
+    SetEffects(0, false);
+    for (int t = 1; t <= kChannels; ++t)
+        Song().TrackInfo[size_t(t)] = TrackInfoRec{};
+    Song().NumTracks = Song().NumMidiTracks = 0;
+    std::filesystem::remove(out);
+}
+BENCHMARK(BM_SongRenderToWav)
+    ->Arg(-1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 namespace tv {
@@ -20,20 +21,16 @@ struct TComb {
     void SetBufferSize(int n);
     void SetDamp(float x) { fDampA = x, fDampB = 1 - x; }
     void Mute();
+    // Branch-free: a flushed output (0) leaves only the damped store, and a flushed store
+    // adds nothing to the input, exactly as the two cases would.
     float Process(float x) {
         if (fBufferSize == 0) return 0;
         float y = fBuffer[fBufferIndex];
-        if (y > -0.01f && y < 0.01f) {
-            fFilterStore *= fDampA;
-            y = 0;
-        } else {
-            fFilterStore = y * fDampB + fFilterStore * fDampA;
-        }
-        if (fFilterStore > -0.01f && fFilterStore < 0.01f)
-            fFilterStore = 0;
-        else
-            x += fFilterStore * fFeedback;
-        fBuffer[fBufferIndex] = x;
+        y = std::fabs(y) < 0.01f ? 0.0f : y;
+        float store = y * fDampB + fFilterStore * fDampA;
+        store = std::fabs(store) < 0.01f ? 0.0f : store;
+        fFilterStore = store;
+        fBuffer[fBufferIndex] = x + store * fFeedback;
         if (++fBufferIndex >= fBufferSize) fBufferIndex = 0;
         return y;
     }

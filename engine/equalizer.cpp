@@ -73,10 +73,7 @@ void TEqualizer::SetSampleRate(int rate) {
 
 void TEqualizer::Process(float* Left, float* Right) {
     if (nbands == 0 || !bandsCreated) return;
-    for (int i = 0; i < nbands; ++i) {
-        fEQsR[i].Process(Right, sampleframes);
-        fEQsL[i].Process(Left, sampleframes);
-    }
+    ProcessPeakCascade(fEQsL.data(), fEQsR.data(), nbands, Left, Right, sampleframes);
 }
 
 namespace {

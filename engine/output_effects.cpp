@@ -4,7 +4,17 @@
 #include "engine/reverb_instances.h"
 #include "engine/reverb_settings.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace tv {
+
+void FlushDenormalsOnThisThread() {
+#if defined(__SSE__)
+    _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
+#endif
+}
 
 void PrepareOutputEffects(int sampleRate, uint16_t blockFrames) {
     for (int index = -1; index < 64; ++index) {

@@ -1,5 +1,6 @@
 #include "engine/peak_filter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -74,6 +75,54 @@ void TSimplePeakFilter::Process(float* data, int n) {
     }
     s1_ = s1;
     s2_ = s2;
+}
+
+namespace {
+
+// Left and right side in one register pair; the arithmetic per side is the scalar one.
+using Double2 = double __attribute__((vector_size(16)));
+
+} // namespace
+
+void ProcessPeakCascade(TSimplePeakFilter* left, TSimplePeakFilter* right, int count, float* Left,
+                        float* Right, int n) {
+    constexpr int kMax = 16;
+    if (count > kMax) {
+        ProcessPeakCascade(left, right, kMax, Left, Right, n);
+        ProcessPeakCascade(left + kMax, right + kMax, count - kMax, Left, Right, n);
+        return;
+    }
+    if (count <= 0 || n <= 0) return;
+    Double2 b0[kMax], b1[kMax], b2[kMax], a1[kMax], a2[kMax], s1[kMax], s2[kMax];
+    for (int k = 0; k < count; ++k) {
+        const PeakCoefficients l = left[k].Coefficients(), r = right[k].Coefficients();
+        b0[k] = Double2{l.b0, r.b0};
+        b1[k] = Double2{l.b1, r.b1};
+        b2[k] = Double2{l.b2, r.b2};
+        a1[k] = Double2{l.a1, r.a1};
+        a2[k] = Double2{l.a2, r.a2};
+        s1[k] = Double2{left[k].s1_, right[k].s1_};
+        s2[k] = Double2{left[k].s2_, right[k].s2_};
+    }
+    // Step t runs band k on sample t - k, which band k - 1 finished in step t - 1: the bands of
+    // one step are independent, and each band still sees its samples in order.
+    for (int t = 0; t < n + count - 1; ++t) {
+        const int kFirst = std::max(0, t - n + 1);
+        const int kLast = std::min(count - 1, t);
+        for (int k = kFirst; k <= kLast; ++k) {
+            const int i = t - k;
+            const Double2 x = {Left[i], Right[i]};
+            const Double2 y = s1[k] + b0[k] * x;
+            s1[k] = s2[k] + b1[k] * x - a1[k] * y;
+            s2[k] = b2[k] * x - a2[k] * y;
+            Left[i] = static_cast<float>(y[0]);
+            Right[i] = static_cast<float>(y[1]);
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        left[k].s1_ = s1[k][0], left[k].s2_ = s2[k][0];
+        right[k].s1_ = s1[k][1], right[k].s2_ = s2[k][1];
+    }
 }
 
 } // namespace tv

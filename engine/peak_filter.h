@@ -26,6 +26,11 @@ public:
     void ResetStates() { s1_ = s2_ = 0; }
     // Runs the recursion over n samples in place.
     void Process(float* data, int n);
+    // The same as Process of left[0..count) in turn on Left and of right[0..count) on Right,
+    // with the bands of both sides stepped together, each a sample behind the one before: their
+    // recursions overlap instead of waiting on each other.
+    friend void ProcessPeakCascade(TSimplePeakFilter* left, TSimplePeakFilter* right, int count,
+                                   float* Left, float* Right, int n);
 
 private:
     void Update();
@@ -33,5 +38,8 @@ private:
     std::atomic<double> b0_{1}, b1_{0}, b2_{0}, a1_{0}, a2_{0};
     double s1_ = 0, s2_ = 0;
 };
+
+void ProcessPeakCascade(TSimplePeakFilter* left, TSimplePeakFilter* right, int count, float* Left,
+                        float* Right, int n);
 
 } // namespace tv

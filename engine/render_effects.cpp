@@ -6,8 +6,10 @@
 
 namespace tv::engine {
 
-// Sizes and resets the reverbs and equalizers for the render's rate and block size.
+// Sizes and resets the reverbs and equalizers for the render's rate and block size (on the
+// render thread, which runs them).
 void TRender::PrepareEffects() {
+    FlushDenormalsOnThisThread();
     PrepareOutputEffects(settings_.SamplesPerSec, uint16_t(kBufferSize));
 }
 

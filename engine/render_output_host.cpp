@@ -88,6 +88,7 @@ RenderOutputSettings MakeOutputSettings(const RenderSettings& settings, bool pla
     f.UseIsrc = o.UseIsrc;
     f.IsrcBase = o.IsrcBase;
     f.SettingsFile = Common().IniFileName;
+    f.Sinks = o.Sinks ? o.Sinks : OpenFileSink;
     return s;
 }
 

@@ -33,6 +33,8 @@ struct RenderOutputOptions {
     std::function<std::unique_ptr<AudioDevice>()> SpeakerDevice;
     // The name the setup shows for a VST instrument (long per-channel file names).
     std::function<std::string(const TVSTPlugin*)> VstiName;
+    // Where the files are written (tests stand in a disk that fills up).
+    SinkFactory Sinks = OpenFileSink;
 };
 
 RenderOutputOptions& OutputOptions();

@@ -146,5 +146,25 @@ TEST_F(Songs, ArrangementGivesItsTrackTheStoredPreset) {
     EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Last 2", ""), arr);
 }
 
+TEST_F(Songs, ArrangementBankThatMovedIsAskedForOnce) {
+    const std::string arr = TempPath("moved.t2arr");
+    std::ofstream(arr) << "[File]\nVersion=2502\n[Arrangement]\nMidi file=" << first
+                       << "\nTrack 3 Sf2 Prog=" << TempPath("gone/Other.sf2") << ">0:40"
+                       << "\nTrack 4 Sf2 Prog=" << TempPath("gone/Other.sf2") << ">128:0\n";
+    ui.Choose({TimGm6mbPath()});
+    StartProgram({arr});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
+    EXPECT_EQ(ui.openDialogs.size(), 1u);
+    EXPECT_EQ(main->TrackInfoGrid->CellText(3, colPreset).toStdString(), "Violin");
+    EXPECT_EQ(main->TrackInfoGrid->CellText(4, colPreset).toStdString(), "Standard");
+    EXPECT_EQ(main->TrackInfoGrid->CellText(3, colSoundFile).toStdString(), "TimGM6mb.sf2");
+    const std::vector<std::string> texts = ui.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "The Arrangement has changed: some SoundFonts have been replaced or the "
+                        "path has changed."),
+              texts.end());
+    EXPECT_TRUE(main->Doc.ArrChanged);
+}
+
 } // namespace
 } // namespace tv::test

@@ -11,6 +11,7 @@
 #include "song_render_fixture.h"
 #include "tests/engine/wav_test_util.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -200,6 +201,44 @@ TEST_F(RenderToFileTest, OutputsThatCannotOpen) {
     EXPECT_TRUE(RenderTo(true, true));
     EXPECT_GT(played.size(), 0u);
     EXPECT_FALSE(fs::exists(TempPath("missing")));
+}
+
+// A sink that takes `room` bytes and then reports a full disk.
+class ShortSink final : public OutputSink {
+public:
+    explicit ShortSink(size_t room) : room_(room) {}
+    bool Write(const void*, size_t size) override {
+        if (size > room_) {
+            error_ = std::strerror(ENOSPC);
+            return false;
+        }
+        room_ -= size;
+        return true;
+    }
+    bool WriteAt(uint64_t, const void*, size_t) override { return true; }
+    bool Close() override { return true; }
+    const std::string& Error() const override { return error_; }
+
+private:
+    size_t room_;
+    std::string error_;
+};
+
+TEST_F(RenderToFileTest, FullDiskEndsTheRenderWithItsMessage) {
+    const std::string name = TempPath("full.wav");
+    engine::OutputOptions().Sinks = [](const std::string& path, std::string& error) {
+        auto real = OpenFileSink(path, error); // the ".part" file exists as on a real disk
+        return real ? std::unique_ptr<OutputSink>(std::make_unique<ShortSink>(44 + 3 * 8192))
+                    : nullptr;
+    };
+    host.Settings.OutputFileName = name;
+    ASSERT_TRUE(RenderTo(true, false));
+    const std::string text = "Could not write audio file " + name + ": " + std::strerror(ENOSPC);
+    EXPECT_EQ(host.Errors(), std::vector<std::string>{text});
+    EXPECT_EQ(host.Status(0).back(), text); // instead of "Done"
+    EXPECT_EQ(played.size(), 4u * 4096);    // the render stopped at the failing block
+    EXPECT_FALSE(fs::exists(name + ".part"));
+    EXPECT_FALSE(fs::exists(name));
 }
 
 uint64_t Hash(const std::vector<int16_t>& v) {
