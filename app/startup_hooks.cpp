@@ -17,6 +17,7 @@
 #include "banks/override_table.h"
 #include "core/arrangement_writer.h"
 #include "core/common.h"
+#include "core/core_options.h"
 #include "core/song.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
@@ -246,13 +247,12 @@ template <typename From, typename To> void CopyOutputChoice(const From& from, To
     to.LongFileNames = from.LongFileNames;
 }
 
-// The settings table's window values read at creation, applied at the first show.
+} // namespace
+
 MainWindowSettings& StartWindowSettings() {
     static MainWindowSettings settings;
     return settings;
 }
-
-} // namespace
 
 bool ChooseSettingsFileForWindow() {
     AppGlobals& app = App();
@@ -273,6 +273,7 @@ void ReadStartupSettingsForWindow(const MemIniFile& ini) {
     StartupState& s = Startup();
     ProbeEncoderLibraries(s);
     StartWindowSettings() = ReadMainWindowSettings(ini, s);
+    Options().ReadMidiFromArr = StartWindowSettings().ReadMidiFromArr;
     app.AudioFilesPath = s.AudioFilesPath;
     app.VbrType = s.VbrType;
     s.ComPorts = GetComPorts(SerialPortNames(), ini);

@@ -11,10 +11,14 @@ namespace tv {
 
 class TMainForm;
 class MemIniFile;
+struct MainWindowSettings;
 
 // FormCreate: the settings-file choice (registry stand-in and visit dates) into App() and
 // Common(); false when the chosen file cannot be used.
 bool ChooseSettingsFileForWindow();
+// The settings table's window values read at creation (mixer width, hints, recent files, mini
+// view, tool bar, scroll bar) for the windows that apply them.
+MainWindowSettings& StartWindowSettings();
 // FormCreate's settings block beyond the main road: encoder flags, the settings table,
 // serial ports.
 void ReadStartupSettingsForWindow(const MemIniFile& ini);
