@@ -20,6 +20,7 @@
 #include "core/core_options.h"
 #include "core/song.h"
 #include "platform/file_util.h"
+#include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
 
@@ -256,8 +257,12 @@ MainWindowSettings& StartWindowSettings() {
 
 bool ChooseSettingsFileForWindow() {
     AppGlobals& app = App();
+    // A fresh account may lack the XDG data home; it stands for the application-data folder,
+    // which always exists, so it is created first.
+    const std::string appDataBase = AppDataBaseFolder();
+    ForceDirectories(appDataBase);
     const SettingsFileChoice c =
-        ChooseSettingsFile(Common().AppFolder, AppDataBaseFolder(), TodayDayCount());
+        ChooseSettingsFile(Common().AppFolder, appDataBase, TodayDayCount());
     Common().DataFolder = c.DataFolder;
     Common().IniFileName = c.IniFileName;
     app.ProgramFolderIniPath = c.ProgramFolderIniPath;

@@ -9,12 +9,15 @@
 #include "app/window_messages.h"
 #include "core/common.h"
 #include "core/song.h"
+#include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
 
 #include <QPushButton>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace tv::test {
 namespace {
@@ -121,6 +124,16 @@ TEST_F(StartupRules, NarrowToolbarTakesShortCaptions) {
     form.resize(500, 500);
     EXPECT_TRUE(WaitFor([&] { return form.btnOpenDlg->text() == "&Open\nMidi/Arr."; }));
     EXPECT_EQ(form.btnPlayToLine->text(), "Play\n&Speakers");
+}
+
+TEST_F(StartupRules, MissingDataHomeIsCreatedForTheSettingsFile) {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(dataHome, nullptr);
+    std::filesystem::remove_all(dataHome);
+    StartProgram();
+    EXPECT_EQ(Common().DataFolder, UserDataFolder());
+    EXPECT_EQ(Common().IniFileName, UserDataFolder() + "Tonvale.ini");
+    EXPECT_TRUE(App().FirstRun);
 }
 
 } // namespace
