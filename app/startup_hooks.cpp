@@ -29,7 +29,6 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 
 #include <chrono>
 #include <optional>
