@@ -155,14 +155,13 @@ PlaySender SenderOf(TMainForm& f, QObject* sender) {
 // starts in the folder chosen last.
 class ServiceSaveAudioDialog : public SaveAudioDialog {
 public:
-    int format = 0;
     std::string CurrentFolder() override { return folder_; }
     void SelectFile(const std::string& path) override {
         path_ = path;
         folder_ = ExtractFilePath(path);
     }
     bool ShowModal() override {
-        choice_ = Dialogs().SaveAudio({path_, format});
+        choice_ = Dialogs().SaveAudio({path_, App().OutputFormat});
         if (!choice_) return false;
         folder_ = ExtractFilePath(choice_->FileName);
         OutputChoice().SeparateChannelFiles = choice_->SeparateChannels;
@@ -180,23 +179,32 @@ private:
     std::optional<SaveAudioChoice> choice_;
 };
 
+// The window's Save Audio dialog: made on the first request and kept while the window lives.
+class SaveAudioDialogHolder : public QObject {
+public:
+    explicit SaveAudioDialogHolder(QObject* parent) : QObject(parent) {
+        setObjectName("SaveAudioDialogHolder");
+    }
+    ServiceSaveAudioDialog dialog;
+};
+
 class WindowOutputHost : public OutputChoiceHost {
 public:
+    explicit WindowOutputHost(TMainForm& form) : f_(form) {}
     bool GetPlayListToFolder() override { return false; } // the play list has not landed
-    SaveAudioDialog* ExistingDialog(bool) override { return created_ ? &Dialog() : nullptr; }
+    SaveAudioDialog* ExistingDialog(bool) override {
+        auto* holder = f_.findChild<SaveAudioDialogHolder*>("SaveAudioDialogHolder",
+                                                            Qt::FindDirectChildrenOnly);
+        return holder ? &holder->dialog : nullptr;
+    }
     SaveAudioDialog& CreateDialog(bool) override {
-        created_ = true;
-        return Dialog();
+        return (new SaveAudioDialogHolder(&f_))->dialog;
     }
     bool UseDefaultAudioFolder() override { return App().UseDefaultAudioFolder; }
     MainEffectsView MainEffects() override { return {}; } // no effect chains yet
-    static ServiceSaveAudioDialog& Dialog() {
-        static ServiceSaveAudioDialog dialog;
-        return dialog;
-    }
 
 private:
-    static inline bool created_ = false;
+    TMainForm& f_;
 };
 
 class WindowOpenCurrentHost : public OpenCurrentHost {
@@ -352,9 +360,8 @@ bool ChooseOutputFileForWindow(TMainForm& form) {
     req.AudioFilesPath = app.AudioFilesPath;
     req.MidiChnlToVSTBus = form.Doc.MidiChnlToVSTBus;
     req.IniFileName = Common().IniFileName;
-    WindowOutputHost::Dialog().format = app.OutputFormat;
     CopyOutputChoice(app, OutputChoice());
-    WindowOutputHost host;
+    WindowOutputHost host(form);
     const bool ok = ChooseOutputFile(req, host, app.OutputFileName);
     CopyOutputChoice(OutputChoice(), app);
     return ok;
