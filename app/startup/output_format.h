@@ -1,19 +1,11 @@
 // The audio format of a preset output file name (a DDE "play to file" request) by its
 // extension and the encoders at hand.
 #pragma once
+#include "engine/render_files.h" // OutputFormatKind
+
 #include <string>
 
 namespace tv {
-
-enum OutputFormatKind : int {
-    ofWav = 0,
-    ofMp3 = 1,
-    ofOgg = 2,
-    ofFlac = 3,
-    ofApe = 4,
-    ofWma = 5,
-    ofM4a = 6,
-};
 
 struct EncoderAvailability {
     bool Lame = false, Ogg = false, Flac = false, Mac = false, Faac = false, Wma = false;
