@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 #include <utility>
-#include <vector>
 
 namespace tv {
 namespace {
@@ -80,19 +79,6 @@ int QtDialogService::ShowMessage(const MessageRequest& request) {
     QMessageBox box(IconOf(request.type), Q(request.caption.empty() ? "Tonvale2" : request.caption),
                     Q(request.text), QMessageBox::NoButton, QApplication::activeWindow());
     const int def = DefaultAnswer(request);
-    if (!request.customButtons.empty()) {
-        // Buttons with captions of their own; closing the box answers mrNone.
-        std::vector<std::pair<QPushButton*, int>> custom;
-        for (const CustomButton& c : request.customButtons) {
-            QPushButton* button = box.addButton(Q(c.caption), QMessageBox::ActionRole);
-            if (c.result == def) box.setDefaultButton(button);
-            custom.emplace_back(button, c.result);
-        }
-        box.exec();
-        for (const auto& [button, result] : custom)
-            if (box.clickedButton() == button) return result;
-        return mrNone;
-    }
     for (const ButtonMap& b : kButtons) {
         if (!(request.buttons & b.bit)) continue;
         QPushButton* button = box.addButton(b.qt);

@@ -3,7 +3,6 @@
 #include "app/app_globals.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "app/startup_hooks.h"
 #include "app/track_list.h"
 #include "core/arrangement_writer.h"
 #include "core/file_types.h"
@@ -26,7 +25,7 @@ void TMainForm::SongLoaded() {
 }
 
 bool TMainForm::SaveMidiFileIfChanged() {
-    return SaveMidiFileIfChangedForWindow(*this);
+    return true;
 }
 
 void TMainForm::btnOpenDlgClick() {

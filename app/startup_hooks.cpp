@@ -3,7 +3,6 @@
 #include "app/app_globals.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "app/startup/change_flags.h"
 #include "app/startup/output_file_choice.h"
 #include "app/startup/play_request.h"
 #include "app/startup/program_settings.h"
@@ -15,7 +14,6 @@
 #include "app/track_list.h"
 #include "app/window_messages.h"
 #include "banks/override_table.h"
-#include "core/arrangement_writer.h"
 #include "core/common.h"
 #include "core/core_options.h"
 #include "core/song.h"
@@ -377,31 +375,6 @@ void EndOfPlayingForWindow(TMainForm& form) {
 void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam) {
     WindowOpenCurrentHost host(form);
     WMOpenCurrent(static_cast<uint32_t>(wParam), static_cast<int32_t>(lParam), host);
-}
-
-MidiSaveCommands& WindowMidiSaveCommands() {
-    static MidiSaveCommands commands;
-    return commands;
-}
-
-bool SaveMidiFileIfChangedForWindow(TMainForm& form) {
-    MidiSaveActions actions;
-    actions.SaveMidi = [] {
-        if (WindowMidiSaveCommands().Save)
-            WindowMidiSaveCommands().Save();
-        else
-            ods("Save MIDI file: no save command installed");
-    };
-    actions.SaveMidiAs = [] {
-        if (WindowMidiSaveCommands().SaveAs)
-            WindowMidiSaveCommands().SaveAs();
-        else
-            ods("Save MIDI file as: no save command installed");
-    };
-    actions.SaveArrangement = [&form] {
-        return SaveArr(SaveSender::Other, form.Doc, form.Settings, *form.DocHost);
-    };
-    return SaveMidiFileIfChanged(form.Doc, actions);
 }
 
 } // namespace tv

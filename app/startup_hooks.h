@@ -1,9 +1,7 @@
-// Ties the headless start-up, play-request and change-flag rules (app/startup/) to the main
-// window: adapters from TMainForm and App() to the rules' host interfaces, called from the
-// window's handlers.
+// Ties the headless start-up and play-request rules (app/startup/) to the main window: adapters
+// from TMainForm and App() to the rules' host interfaces, called from the window's handlers.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 class QObject;
 
@@ -37,14 +35,5 @@ void EndOfPlayingForWindow(TMainForm& form);
 
 // WM_OPEN_CURRENT.
 void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam);
-
-// The save prompt of changed MIDI data. The MIDI save commands are installed by the saving
-// module; until then "&Save" and "Save &As..." only log.
-struct MidiSaveCommands {
-    std::function<void()> Save;
-    std::function<void()> SaveAs;
-};
-MidiSaveCommands& WindowMidiSaveCommands();
-bool SaveMidiFileIfChangedForWindow(TMainForm& form);
 
 } // namespace tv

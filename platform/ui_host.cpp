@@ -66,7 +66,6 @@ int ButtonResult(DlgButton button) {
 
 int DefaultAnswer(const MessageRequest& request) {
     if (request.defaultResult != mrNone) return request.defaultResult;
-    if (!request.customButtons.empty()) return request.customButtons.front().result;
     for (unsigned bit = 1; bit <= mbYesToAll; bit <<= 1)
         if (request.buttons & bit) return ButtonResult(static_cast<DlgButton>(bit));
     return mrOk;

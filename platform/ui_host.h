@@ -3,7 +3,6 @@
 // answers with the default button and writes the text to the debug log.
 #pragma once
 #include <string>
-#include <vector>
 
 namespace tv {
 
@@ -37,20 +36,12 @@ enum DlgButton : unsigned {
     mbYesToAll = 1u << 8,
 };
 
-// A button with a caption of its own and the modal result it gives.
-struct CustomButton {
-    std::string caption;
-    int result = mrNone;
-};
-
 struct MessageRequest {
     std::string text;
     std::string caption; // empty: the program's title
     DlgType type = DlgType::Information;
     unsigned buttons = mbOK;
     int defaultResult = mrNone; // mrNone: first button of the set
-    // When not empty: these buttons, in this order, instead of the set above.
-    std::vector<CustomButton> customButtons{};
 };
 
 // The modal result a button gives, and the default answer of a request.

@@ -1,7 +1,5 @@
-// The two change flags of the song (arrangement and MIDI data) with their guards, and the
-// question that saves changed MIDI data before an open or a close would lose it.
+// The two change flags of the song (arrangement and MIDI data) with their guards.
 #pragma once
-#include <functional>
 
 namespace tv {
 
@@ -26,22 +24,5 @@ struct MidiChangeOutcome {
 // Sets or clears MidiChanged; with "Save MIDI data in Arrangement file" a change marks the
 // arrangement changed too.
 MidiChangeOutcome MidiHasChanged(SongDocument& doc, bool yes, const MidiChangeGuards& guards);
-
-// The saves the prompt's buttons start.
-struct MidiSaveActions {
-    std::function<void()> SaveMidiAs;      // "Save MIDI file as..."
-    std::function<void()> SaveMidi;        // "Save MIDI file" without a sender
-    std::function<bool()> SaveArrangement; // SaveArr with the "Save MIDI file" item as sender
-};
-
-// The "Save file" prompt's texts and buttons.
-inline constexpr const char* kSavePromptCaption = "Save file";
-inline constexpr const char* kSavePromptText = "The MIDI data has changed. Save now?";
-inline constexpr const char* kSavePromptArrChanged =
-    "As also  the Arrangement has changed it is strongly recommended that you save the MIDI "
-    "file BEFORE saving the Arrangement.";
-
-// False: cancel the operation that asked.
-bool SaveMidiFileIfChanged(SongDocument& doc, const MidiSaveActions& actions);
 
 } // namespace tv

@@ -1,12 +1,10 @@
-// The save prompt and the separate-channel warnings in the program's own Qt message boxes:
-// the five captioned buttons and the results they give. With TONVALE_SCREENSHOT_DIR set (a
-// run under Xvfb) each box is also saved there as a PNG for people to look at.
+// The separate-channel warnings in the program's own Qt message boxes: their buttons and the
+// key the answer writes. With TONVALE_SCREENSHOT_DIR set (a run under Xvfb) each box is also
+// saved there as a PNG for people to look at.
 #include "app_fixture.h"
 
 #include "app/dialog_service.h"
-#include "app/startup/change_flags.h"
 #include "app/startup/output_file_choice.h"
-#include "core/song_document.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
 
@@ -17,7 +15,6 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <functional>
 
 namespace tv::test {
 namespace {
@@ -53,31 +50,6 @@ protected:
     QtDialogService service;
     QStringList buttons;
 };
-
-TEST_F(MessageBoxes, SavePromptButtonsGiveTheirResults) {
-    SongDocument doc;
-    doc.MidiFileName = TempPath("a.mid");
-    doc.MidiChanged = true;
-    doc.ArrChanged = true;
-    std::vector<std::string> calls;
-    MidiSaveActions actions{[&] { calls.push_back("as"); }, [&] { calls.push_back("save"); },
-                            [&] {
-                                calls.push_back("arr");
-                                return true;
-                            }};
-    ClickWhenShown("Save &As...", "save_prompt.png");
-    EXPECT_TRUE(SaveMidiFileIfChanged(doc, actions));
-    EXPECT_EQ(buttons,
-              (QStringList{"&Save", "&No", "Save &As...", "Save in A&rrangement", "&Cancel"}));
-    EXPECT_EQ(calls, std::vector<std::string>{"as"});
-
-    ClickWhenShown("&Cancel", "save_prompt_cancel.png");
-    EXPECT_FALSE(SaveMidiFileIfChanged(doc, actions));
-    ClickWhenShown("Save in A&rrangement", "save_prompt_arr.png");
-    EXPECT_TRUE(SaveMidiFileIfChanged(doc, actions));
-    EXPECT_EQ(calls.back(), "arr");
-    EXPECT_TRUE(doc.SaveWithMidiData);
-}
 
 class OneDialog : public SaveAudioDialog {
 public:

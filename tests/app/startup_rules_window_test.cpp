@@ -1,6 +1,6 @@
-// The start-up and play-request rules inside the running main window: WM_OPEN_CURRENT, the
-// save prompt before an open, a preset output name's format, the Save Audio dialog's kept
-// folder and the saved window position.
+// The start-up and play-request rules inside the running main window: WM_OPEN_CURRENT, a
+// preset output name's format, the Save Audio dialog's kept folder, the saved window position,
+// the tool-bar captions and the data folder.
 #include "app_fixture.h"
 
 #include "app/app_globals.h"
@@ -46,21 +46,6 @@ TEST_F(StartupRules, OpenCurrentLimitsTheTrack) {
     EXPECT_EQ(form.GetFocusedTrack(), Song().NumTracks);
     EXPECT_EQ(form.TrackInfoGrid->CurrentGridRow(),
               Song().TrackInfo[size_t(Song().NumTracks)].GridRow);
-}
-
-TEST_F(StartupRules, ChangedMidiDataAsksBeforeTheOpenDialog) {
-    TMainForm& form = StartWithSong();
-    form.Doc.MidiChanged = true;
-    ui.Answer({mrCancel});
-    form.btnOpenDlgClick();
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].caption, "Save file");
-    EXPECT_EQ(ui.shown[0].customButtons.size(), 5u);
-    EXPECT_TRUE(dialogs.openRequests.empty()); // cancelled: no open dialog
-    ui.Answer({mrNo});
-    form.btnOpenDlgClick();
-    EXPECT_EQ(dialogs.openRequests.size(), 1u);
-    EXPECT_TRUE(form.Doc.MidiChanged);
 }
 
 TEST_F(StartupRules, PresetApeNameWithoutEncodersBecomesWav) {

@@ -4,7 +4,6 @@
 #include "core/core_options.h"
 #include "core/song.h"
 #include "core/song_document.h"
-#include "tests/support/scripted_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -96,79 +95,6 @@ TEST(ChangeFlags, MidiHasChanged) {
     EXPECT_TRUE(out.ArrFlagChanged);
     EXPECT_TRUE(doc.ArrChanged);
     Options().SaveMidiInArrFile = false;
-}
-
-struct SavePrompt : ::testing::Test {
-    test::ScriptedUi ui;
-    SongDocument doc;
-    std::vector<std::string> calls;
-    MidiSaveActions actions{[this] { calls.push_back("as"); }, [this] { calls.push_back("save"); },
-                            [this] {
-                                calls.push_back("arr");
-                                return true;
-                            }};
-    SavePrompt() {
-        doc.MidiFileName = "/s/a.mid";
-        doc.MidiChanged = true;
-    }
-    ~SavePrompt() override { Options().SaveMidiInArrFile = false; }
-};
-
-TEST_F(SavePrompt, NoPromptWhenNothingToLose) {
-    doc.MidiChanged = false;
-    EXPECT_TRUE(SaveMidiFileIfChanged(doc, actions));
-    doc.MidiChanged = true;
-    doc.SaveWithMidiData = true;
-    EXPECT_TRUE(SaveMidiFileIfChanged(doc, actions));
-    doc.SaveWithMidiData = false;
-    Options().SaveMidiInArrFile = true;
-    EXPECT_TRUE(SaveMidiFileIfChanged(doc, actions));
-    Options().SaveMidiInArrFile = false;
-    doc.LiveInputArrangement = true;
-    EXPECT_TRUE(SaveMidiFileIfChanged(doc, actions));
-    EXPECT_TRUE(ui.shown.empty());
-    EXPECT_TRUE(calls.empty());
-}
-
-TEST_F(SavePrompt, FiveButtonsAndTheirResults) {
-    struct Case {
-        int answer;
-        bool result;
-        const char* call;
-    };
-    const Case cases[] = {{mrYes, true, "save"},   {mrNo, true, ""},      {mrOk, true, "as"},
-                          {mrIgnore, true, "arr"}, {mrCancel, false, ""}, {mrNone, true, ""}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        calls.clear();
-        ui.shown.clear();
-        doc.SaveWithMidiData = false;
-        ui.Answer({c.answer});
-        EXPECT_EQ(SaveMidiFileIfChanged(doc, actions), c.result);
-        EXPECT_EQ(calls.empty() ? "" : calls[0], std::string(c.call));
-        ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].caption, "Save file");
-        EXPECT_EQ(ui.shown[0].text, "The MIDI data has changed. Save now?");
-        ASSERT_EQ(ui.shown[0].customButtons.size(), 5u);
-        const char* captions[] = {"&Save", "&No", "Save &As...", "Save in A&rrangement", "&Cancel"};
-        const int results[] = {6, 7, 1, 5, 2};
-        for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(ui.shown[0].customButtons[i].caption, captions[i]);
-            EXPECT_EQ(ui.shown[0].customButtons[i].result, results[i]);
-        }
-        EXPECT_EQ(doc.SaveWithMidiData, c.answer == mrIgnore);
-        EXPECT_TRUE(doc.MidiChanged); // "&No" keeps the data unsaved
-    }
-}
-
-TEST_F(SavePrompt, ArrangementChangedTooAddsTheAdvice) {
-    doc.ArrChanged = true;
-    ui.Answer({mrNo});
-    SaveMidiFileIfChanged(doc, actions);
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text,
-              "The MIDI data has changed. Save now?\n\nAs also  the Arrangement has changed it is "
-              "strongly recommended that you save the MIDI file BEFORE saving the Arrangement.");
 }
 
 } // namespace
