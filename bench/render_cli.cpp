@@ -9,10 +9,9 @@
 //   --threads N                              N note-rendering workers (default 1)
 //   --quiet                                  no status lines
 #include "banks/sf2_riff.h"
-#include "core/song.h"
 #include "engine/engine_host.h"
 #include "engine/equalizer.h"
-#include "engine/headless_sounds.h"
+#include "engine/headless_song.h"
 #include "engine/lookup_tables.h"
 #include "engine/render.h"
 #include "engine/reverb_settings.h"
@@ -106,15 +105,10 @@ int main(int argc, char** argv) {
     }
     if (files.size() != 2 || test == !wav.empty() || depth < 0 || depth > 2) return Usage();
 
-    SongGlobals& song = Song();
-    song.MidiIO = std::make_unique<TMidiIO>();
-    song.MidiIO->DoSplitTracks = 7;
-    if (!song.MidiIO->ReadFile(files[0], true) || song.NumMidiTracks < 1) {
+    if (!engine::ReadSongHeadless(files[0])) {
         std::fprintf(stderr, "render: cannot read %s\n", files[0].c_str());
         return 1;
     }
-    song.NumTracks = song.NumMidiTracks;
-    song.MidiIO->AnalyzeTracks(0, true);
     std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(files[1], false, false);
     if (!bank || bank->FileType == ftype::Unreadable || bank->AllPresets.empty()) {
         std::fprintf(stderr, "render: cannot read the bank %s\n", files[1].c_str());

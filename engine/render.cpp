@@ -10,12 +10,22 @@
 
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace tv::engine {
 namespace {
 
 // Render threads still running (a finished render's thread may still be handing over).
 std::atomic<int> liveThreads{0};
 TRender::Observer observer;
+
+// One step above normal where the system allows it (an unprivileged process may not).
+void RaisePriority() {
+    const int now = getpriority(PRIO_PROCESS, 0);
+    (void)setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), now - 1);
+}
 
 } // namespace
 
@@ -34,6 +44,7 @@ TRender* TRender::Create(bool PlayingFromList, bool waveOutFile, bool waveOutLin
     liveThreads.fetch_add(1);
     // The thread frees the render and hands over to DonePlaying by itself.
     std::thread([render] {
+        RaisePriority();
         render->Execute();
         liveThreads.fetch_sub(1);
         liveThreads.notify_all();

@@ -19,6 +19,8 @@ EngineOutputHost& OutputHostOfRender() {
 
 // Opens the speakers and the files the render writes; false when a wanted output is missing.
 bool TRender::OpenOutputs() {
+    for (ChannelLevelPair& level : ChannelLevelPairs())
+        level.left = level.right = 0;
     output_ = std::make_shared<TRenderOutput>(OutputHostOfRender());
     output_->Configure(MakeOutputSettings(settings_, PlayingFromList, waveOutFile, waveOutLine));
     if (!output_->OpenSpeakers()) return false;

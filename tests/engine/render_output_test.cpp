@@ -365,19 +365,6 @@ TEST(RenderOutput, SpeakersAndFileTogetherPlayWhatTheFileHolds) {
     EXPECT_TRUE(std::equal(played.begin(), played.end(), wav.begin() + 44));
 }
 
-// A device that cannot be opened answers with a fixed code.
-class RefusingDevice final : public AudioDevice {
-public:
-    explicit RefusingDevice(int code) : code_(code) {}
-    int Open(uint32_t, uint32_t, AudioPull&) override { return code_; }
-    int Start() override { return aoOk; }
-    void Stop() override {}
-    void Close() override {}
-
-private:
-    int code_;
-};
-
 TEST(RenderOutput, SpeakerOpenFailures) {
     struct Case {
         int code;
@@ -393,7 +380,7 @@ TEST(RenderOutput, SpeakerOpenFailures) {
         RenderOutputSettings s;
         s.waveOutLine = true;
         s.PlayingFromList = c.fromList;
-        s.Device = [&] { return std::make_unique<RefusingDevice>(c.code); };
+        s.Device = [&] { return std::make_unique<test::RefusingDevice>(c.code); };
         out.Configure(s);
         EXPECT_FALSE(out.OpenSpeakers());
         if (c.text)
@@ -445,27 +432,6 @@ TEST(RenderOutput, FileThatCannotBeCreated) {
     }
 }
 
-// A sink that takes `room` bytes and then reports a full disk.
-class ShortSink final : public OutputSink {
-public:
-    explicit ShortSink(size_t room) : room_(room) {}
-    bool Write(const void*, size_t size) override {
-        if (size > room_) {
-            error_ = std::strerror(ENOSPC);
-            return false;
-        }
-        room_ -= size;
-        return true;
-    }
-    bool WriteAt(uint64_t, const void*, size_t) override { return true; }
-    bool Close() override { return true; }
-    const std::string& Error() const override { return error_; }
-
-private:
-    size_t room_;
-    std::string error_;
-};
-
 TEST(RenderOutput, ShortWriteStopsTheOutputAndTheRender) {
     test::FakeOutputHost host;
     TRenderOutput out(host);
@@ -474,7 +440,7 @@ TEST(RenderOutput, ShortWriteStopsTheOutputAndTheRender) {
     s.Files.Sinks = [&](const std::string& path,
                         std::string& error) -> std::unique_ptr<OutputSink> {
         auto real = OpenFileSink(path, error); // the ".part" file exists, as on a real disk
-        return real ? std::make_unique<ShortSink>(44 + 2 * kFrames * 4) : nullptr;
+        return real ? std::make_unique<test::ShortSink>(44 + 2 * kFrames * 4) : nullptr;
     };
     out.Configure(s);
     std::array<bool, 64> notes{};

@@ -56,19 +56,25 @@ protected:
         song.Note(1, 0, 60, 3840);
     }
     int Beats() const { return int(framesAtBeat.size()); }
+    // Renders again with a seek to target at the given beat; the beats applied.
+    int BeatsSeekingAt(int beat, int32_t target) {
+        framesAtBeat.clear();
+        int seen = 0;
+        OnMessage = [&, beat, target](const test::HostMessage& m) {
+            if (m.Msg == engine::kMsgNewVolLevels && m.Sent && ++seen == beat)
+                Running()->GoToWhen(target);
+        };
+        EXPECT_TRUE(Render());
+        OnMessage = nullptr;
+        return Beats();
+    }
 };
 
 TEST_F(RenderSteering, SeekBackToTheStartReplaysTheBeats) {
     TwoBars();
     ASSERT_TRUE(Render());
     const int beats = Beats();
-    framesAtBeat.clear();
-    int seen = 0;
-    OnMessage = [&](const test::HostMessage& m) {
-        if (m.Msg == engine::kMsgNewVolLevels && m.Sent && ++seen == 3) Running()->GoToWhen(0);
-    };
-    ASSERT_TRUE(Render());
-    EXPECT_EQ(Beats(), beats + 3); // beats 0, 480 and 960 again
+    EXPECT_EQ(BeatsSeekingAt(3, 0), beats + 3); // beats 0, 480 and 960 again
     EXPECT_EQ(host.DoneCount(), 2);
 }
 
@@ -76,15 +82,8 @@ TEST_F(RenderSteering, SeekBeyondTheLastEventEndsTheSong) {
     TwoBars();
     ASSERT_TRUE(Render());
     const int beats = Beats();
-    framesAtBeat.clear();
-    int seen = 0;
-    OnMessage = [&](const test::HostMessage& m) {
-        if (m.Msg == engine::kMsgNewVolLevels && m.Sent && ++seen == 2)
-            Running()->GoToWhen(1 << 30);
-    };
-    ASSERT_TRUE(Render());
-    EXPECT_EQ(Beats(), 2);
-    EXPECT_LT(Beats(), beats);
+    EXPECT_EQ(BeatsSeekingAt(2, 1 << 30), 2);
+    EXPECT_LT(2, beats);
 }
 
 TEST_F(RenderSteering, RefusedSeeksChangeNothing) {

@@ -9,6 +9,7 @@
 #include "platform/audio_file.h"
 #include "platform/audio_null.h"
 #include "song_render_fixture.h"
+#include "tests/engine/fake_output_host.h"
 #include "tests/engine/wav_test_util.h"
 
 #include <cerrno>
@@ -24,19 +25,6 @@ using test::Le32;
 using test::ReadAll;
 using test::TempPath;
 namespace fs = std::filesystem;
-
-// A device that refuses to open with a fixed code.
-class RefusingDevice final : public AudioDevice {
-public:
-    explicit RefusingDevice(int code) : code_(code) {}
-    int Open(uint32_t, uint32_t, AudioPull&) override { return code_; }
-    int Start() override { return aoOk; }
-    void Stop() override {}
-    void Close() override {}
-
-private:
-    int code_;
-};
 
 class RenderToFileTest : public test::SongRenderTest {
 protected:
@@ -189,7 +177,9 @@ TEST_F(RenderToFileTest, OutputsThatCannotOpen) {
     EXPECT_EQ(host.Status(0).back(), "Stopped");
 
     // Speakers that cannot open.
-    engine::OutputOptions().SpeakerDevice = [] { return std::make_unique<RefusingDevice>(4); };
+    engine::OutputOptions().SpeakerDevice = [] {
+        return std::make_unique<test::RefusingDevice>(4);
+    };
     RenderTo(false, true);
     EXPECT_TRUE(played.empty());
     EXPECT_EQ(host.Errors().back(), "Audio device already allocated. Cannot play to speakers.");
@@ -203,32 +193,11 @@ TEST_F(RenderToFileTest, OutputsThatCannotOpen) {
     EXPECT_FALSE(fs::exists(TempPath("missing")));
 }
 
-// A sink that takes `room` bytes and then reports a full disk.
-class ShortSink final : public OutputSink {
-public:
-    explicit ShortSink(size_t room) : room_(room) {}
-    bool Write(const void*, size_t size) override {
-        if (size > room_) {
-            error_ = std::strerror(ENOSPC);
-            return false;
-        }
-        room_ -= size;
-        return true;
-    }
-    bool WriteAt(uint64_t, const void*, size_t) override { return true; }
-    bool Close() override { return true; }
-    const std::string& Error() const override { return error_; }
-
-private:
-    size_t room_;
-    std::string error_;
-};
-
 TEST_F(RenderToFileTest, FullDiskEndsTheRenderWithItsMessage) {
     const std::string name = TempPath("full.wav");
     engine::OutputOptions().Sinks = [](const std::string& path, std::string& error) {
         auto real = OpenFileSink(path, error); // the ".part" file exists as on a real disk
-        return real ? std::unique_ptr<OutputSink>(std::make_unique<ShortSink>(44 + 3 * 8192))
+        return real ? std::unique_ptr<OutputSink>(std::make_unique<test::ShortSink>(44 + 3 * 8192))
                     : nullptr;
     };
     host.Settings.OutputFileName = name;

@@ -1,11 +1,12 @@
-// Sounds of the tracks from one bank, for renders without the sound assignment.
-#include "engine/headless_sounds.h"
+// A song and its sounds for renders without the main window and the sound assignment.
+#include "engine/headless_song.h"
 
 #include "banks/preset_queries.h"
 #include "banks/sf2_model.h"
 #include "core/song.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tv::engine {
 
@@ -29,6 +30,16 @@ void PlayTracksFromBank(TSf2Riff& bank) {
             prog.PPreset = preset;
         }
     }
+}
+
+bool ReadSongHeadless(const std::string& midiFile) {
+    SongGlobals& song = Song();
+    song.MidiIO = std::make_unique<TMidiIO>();
+    song.MidiIO->DoSplitTracks = 7; // tracks stay as the file has them
+    if (!song.MidiIO->ReadFile(midiFile, true) || song.NumMidiTracks < 1) return false;
+    song.NumTracks = song.NumMidiTracks;
+    song.MidiIO->AnalyzeTracks(0, true);
+    return true;
 }
 
 } // namespace tv::engine

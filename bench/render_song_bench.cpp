@@ -1,0 +1,136 @@
+// The song render in test mode: the generated dense song (16 channels, four notes at a time)
+// on TimGM6mb.sf2 with 1, 2 and 4 workers; and the merge of a 100,000-note song with the
+// samples already loaded. Songs come from scripts/generate_songs (fixed seed).
+#include "banks/sf2_riff.h"
+#include "core/song.h"
+#include "engine/create_wave.h"
+#include "engine/engine_host.h"
+#include "engine/headless_song.h"
+#include "engine/lookup_tables.h"
+#include "engine/merged_list.h"
+#include "engine/render.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace tv;
+
+const char* kTimGm6mb = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+class QuietHost : public engine::EngineHost {
+public:
+    int Threads = 1;
+    void FillRenderSettings(engine::RenderSettings& s) override {
+        s.UseMultiCores = Threads > 1;
+        s.NumCpuThreads = Threads;
+    }
+    void StatusText(int, const std::string&) override {}
+    void ProcessMessages() override {}
+    void SetBusy(bool) override {}
+};
+
+// The generated songs, written once into a temporary folder.
+std::string SongPath(const std::string& name) {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path f = std::filesystem::temp_directory_path() / "tonvale_bench";
+        std::filesystem::create_directories(f);
+        const std::string cmd = "python3 '" TONVALE_SOURCE_DIR "/scripts/generate_songs' '" +
+                                f.string() + "' >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) return std::filesystem::path();
+        return f;
+    }();
+    return (folder / name).string();
+}
+
+TSf2Riff* Bank() {
+    static std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(kTimGm6mb, false, false);
+    return bank && bank->FileType == ftype::Sf2 ? bank.get() : nullptr;
+}
+
+void BM_RenderDenseSong(benchmark::State& state) {
+    TSf2Riff* bank = Bank();
+    const std::string song = SongPath("bench_dense.mid");
+    if (!bank || !engine::ReadSongHeadless(song)) {
+        state.SkipWithError("needs python3, scripts/generate_songs and TimGM6mb.sf2");
+        return;
+    }
+    engine::PlayTracksFromBank(*bank);
+    engine::Init_4();
+    QuietHost host;
+    host.Threads = int(state.range(0));
+    engine::SetEngineHost(&host);
+    for (auto _ : state) {
+        engine::TRender::Create(true, false, false);
+        engine::TRender::WaitForEnd();
+    }
+    engine::SetEngineHost(nullptr);
+}
+BENCHMARK(BM_RenderDenseSong)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// 100,000 notes over 16 tracks, voices counted on TimGM6mb's presets as a render's merge does.
+void BM_Merge100kNotes(benchmark::State& state) {
+    TSf2Riff* bank = Bank();
+    if (!bank) {
+        state.SkipWithError("needs TimGM6mb.sf2");
+        return;
+    }
+    engine::Init_4();
+    SongGlobals& s = Song();
+    s.MidiIO = std::make_unique<TMidiIO>();
+    s.MidiIO->PPQN = 480;
+    s.NumTracks = 16;
+    for (int t = 1; t <= 16; ++t) {
+        TrackInfoRec& track = s.TrackInfo[size_t(t)];
+        track = TrackInfoRec{};
+        track.MidiChnl = int8_t(t - 1);
+        track.Progs.resize(1);
+        track.Progs[0].DefPreset = uint8_t(t * 7);
+        for (int i = 0; i < 100000 / 16; ++i) {
+            TrackDataRec e;
+            e.When = i * 120 + t;
+            e.Ctrl = kNoteOn;
+            e.Note = uint8_t(36 + (i * 7 + t) % 48);
+            e.Vel = 100;
+            e.Chnl = track.MidiChnl;
+            e.NLength = 240;
+            track.Data.push_back(e);
+        }
+    }
+    engine::PlayTracksFromBank(*bank);
+    s.MidiIO->lastNoteEnd = s.MidiIO->FullStopWhen = 6250 * 120 + 256;
+    engine::RenderSettings settings;
+    engine::ChannelPresets presets{};
+    engine::ChannelFlags flags{};
+    for (auto _ : state) {
+        engine::TMergedList list;
+        engine::MergeContext ctx;
+        ctx.Settings = &settings;
+        ctx.Presets = &presets;
+        ctx.ChannelHasNoteData = &flags;
+        ctx.FindPreset = [](int track, int) {
+            return Song().TrackInfo[size_t(track)].Progs[0].PPreset;
+        };
+        ctx.PrepareNote = [](TrackDataRec* e, RPresetData* p) {
+            engine::CreateWave(e, p, false, nullptr);
+        };
+        ctx.BeatTableEntries = 6300;
+        ctx.SamplesPerTickFactor = float(1e-6 / 480 * 44100);
+        benchmark::DoNotOptimize(list.Build(ctx));
+        list.Clear();
+    }
+}
+BENCHMARK(BM_Merge100kNotes)->Unit(benchmark::kMillisecond);
+
+} // namespace
