@@ -2,6 +2,7 @@
 
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/startup/startup_state.h"
 #include "engine/render.h"
 #include "engine/run_state.h"
 #include "platform/ui_host.h"
@@ -32,7 +33,9 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     s.SeparateChannels = app.SeparateChannelFiles;
     s.LongFileNames = app.LongFileNames;
     s.VoiceLimit = main_.Settings.VoiceLimit;
-    const int cores = QThread::idealThreadCount();
+    // The physical cores counted at start; the logical count when they could not be had.
+    const int cores =
+        Startup().NumCpuCores > 0 ? Startup().NumCpuCores : QThread::idealThreadCount();
     s.NumCpuCores = cores > 0 ? cores : 1;
 }
 

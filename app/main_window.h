@@ -72,6 +72,10 @@ public:
     bool ChooseOutputFile();
     void DoExit();
     bool RenderRunning() const { return render_ != nullptr; }
+    // Asks a running render to stop without waiting for its end.
+    void RequestRenderStop() {
+        if (render_) render_->Stop();
+    }
 
     // Window messages (main_window_messages.cpp).
     void Post(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;

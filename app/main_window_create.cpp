@@ -4,6 +4,8 @@
 #include "app/main_window.h"
 #include "app/speakers_device.h"
 #include "app/start_files.h"
+#include "app/startup/program_settings.h"
+#include "app/startup_hooks.h"
 #include "app/unit_init.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -75,16 +77,14 @@ void TMainForm::FormCreate() {
             return;
         }
         GetVSTFolder(app.VstFolder);
-        if (app.FirstRun) {
-            const std::string demo = Common().AppFolder + "33H_R&P.MID";
-            Doc.MidiFileName = FileExists(demo) ? demo : std::string();
-        }
+        if (app.FirstRun) Doc.MidiFileName = FirstRunSong(Common().AppFolder);
         const MemIniFile ini(Common().IniFileName);
         if (!ini.Loaded()) {
             IniNotFound();
             return;
         }
         ReadMainSettings(ini, *this);
+        ReadStartupSettingsForWindow(ini);
         app.GmSoundFontFile = FindGmSoundFont(Common().AppFolder, app.SystemSoundFontFolder);
         // Without a stored default SoundFont the show work offers the GM bank.
         app.DefSf2FileName = ini.ReadString("Files", "Default SoundFont", "");

@@ -1,64 +1,46 @@
 // Track selection and the two change flags: the focused and selected track, the mapping
 // between tracks and list rows, ArrHasChanged and MidiHasChanged.
 #include "app/main_window.h"
+#include "app/startup/change_flags.h"
+#include "app/startup/track_selection.h"
 #include "app/track_list.h"
-#include "core/core_options.h"
-#include "core/song.h"
 #include "platform/file_util.h"
 
 #include <QAction>
 
 namespace tv {
-namespace {
-
-const TrackInfoRec& Track(int track) {
-    return Song().TrackInfo[static_cast<size_t>(track)];
-}
-
-} // namespace
 
 void TMainForm::ArrHasChanged(bool yes) {
-    if (Doc.ArrHasChanged(yes)) SetProgramCaption();
+    // No practice window yet: only the song model's guards apply.
+    if (tv::ArrHasChanged(Doc, yes, false)) SetProgramCaption();
 }
 
 void TMainForm::MidiHasChanged(bool yes) {
-    if (Doc.FileLoading || Doc.MidiFileName.empty()) return;
-    const bool fromArr = Song().MidiIO && Song().MidiIO->FromArrangement;
-    SaveMIDIfile1->setEnabled(!fromArr && !IsReadOnlyFile(Doc.MidiFileName));
-    Doc.MidiChanged = yes;
-    if (yes && Options().SaveMidiInArrFile) ArrHasChanged(true);
+    MidiChangeGuards guards;
+    guards.MidiFileReadOnly = IsReadOnlyFile(Doc.MidiFileName);
+    const MidiChangeOutcome out = tv::MidiHasChanged(Doc, yes, guards);
+    if (!out.Acted) return;
+    SaveMIDIfile1->setEnabled(out.EnableSaveMidi);
     SetProgramCaption();
 }
 
 int TMainForm::GetFocusedTrack() {
-    const int numTracks = Song().NumTracks;
-    if (numTracks == 0) return 0;
-    const int row = TrackInfoGrid->CurrentGridRow();
-    if (row <= 0) return TrackInfoGrid->Tag;
-    for (int t = 1; t <= numTracks; ++t)
-        if (Track(t).GridRow == row) {
-            TrackInfoGrid->Tag = t;
-            return t;
-        }
-    return 0;
+    GridFocus grid{TrackInfoGrid->CurrentGridRow(), TrackInfoGrid->Tag};
+    const int track = tv::GetFocusedTrack(grid);
+    TrackInfoGrid->Tag = grid.Tag;
+    return track;
 }
 
 int TMainForm::GetTrackForRow(int row) const {
-    if (Song().NumTracks <= 0 || row <= 0) return -1;
-    for (int t = 1; t <= Song().NumTracks; ++t)
-        if (Track(t).GridRow == row) return t;
-    return -1;
+    return tv::GetTrackForRow(row);
 }
 
 int TMainForm::GetRowForTrack(int track) const {
-    return track >= 1 && track <= 255 ? Track(track).GridRow : 0;
+    return tv::GetRowForTrack(track);
 }
 
 int TMainForm::GetSelectedTrack() const {
-    const int row = TrackInfoGrid->CurrentGridRow();
-    for (int t = 1; t <= Song().NumMidiTracks; ++t)
-        if (Track(t).GridRow == row) return t;
-    return -1;
+    return tv::GetSelectedTrack({TrackInfoGrid->CurrentGridRow(), TrackInfoGrid->Tag});
 }
 
 } // namespace tv

@@ -3,6 +3,7 @@
 // The handlers of WM_START_WITH_FILE, WM_PLAY_REQUEST and WM_IS_PLAYING.
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/startup_hooks.h"
 #include "app/window_messages.h"
 #include "core/common.h"
 #include "platform/file_util.h"
@@ -58,6 +59,9 @@ void TMainForm::customEvent(QEvent* event) {
 std::intptr_t TMainForm::HandleMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
     if (OnMessage) OnMessage(msg, wParam, lParam);
     switch (msg) {
+    case WM_OPEN_CURRENT:
+        OpenCurrentForWindow(*this, wParam, lParam);
+        return 0;
     case WM_START_WITH_FILE:
         WMStartWithFile(lParam);
         return 0;

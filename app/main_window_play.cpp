@@ -3,6 +3,7 @@
 // playing, run on the window thread by the render).
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/startup_hooks.h"
 #include "app/track_list.h"
 #include "app/window_messages.h"
 #include "core/file_types.h"
@@ -34,68 +35,7 @@ void TMainForm::DoExit() {
 }
 
 void TMainForm::btnPlayClick(QObject* sender) {
-    AppGlobals& app = App();
-    if (app.RenderEnding) return;
-    if (app.FileSource == 0 && Doc.MidiFileName.empty() && !Doc.LiveInputArrangement) {
-        if (MessageDlg("No midi file loaded! Do you want to load one now?", DlgType::Information,
-                       mbYes | mbNo) != mrYes)
-            return;
-        btnOpenDlgClick();
-        if (Doc.MidiFileName.empty()) return;
-    }
-    if (app.PlayRequestBusy) {
-        // A second click while a request waits asks the render to stop.
-        if (render_) {
-            app.StopRequested = true;
-            render_->Stop();
-        } else {
-            app.PlayRequestBusy = false;
-        }
-        return;
-    }
-    app.PlayRequestBusy = true;
-
-    // A click on any play control while a song plays stops it.
-    if (render_) {
-        if (app.StopRequested) WaitWhile([&] { return app.Playing; });
-        if (app.Playing) {
-            PlayStop();
-            app.Playing = false;
-            if (render_) {
-                MessageDlg("Cannot stop synth engine!", DlgType::Error, mbOK);
-                DoExit();
-                return;
-            }
-        }
-        DoExit();
-        return;
-    }
-
-    app.PlayDestination = 1;
-    app.FileSource = 0;
-    if (sender == btnPlayToFile || sender == PlaytoFile)
-        app.PlayDestination = 2;
-    else if (sender == btnPlayToBoth || sender == PlaytoBoth)
-        app.PlayDestination = 3;
-
-    const bool toFile = app.PlayDestination == 2 || app.PlayDestination == 3;
-    if (toFile && app.FileSource == 0 && !Assignment->CheckMidiOutForFile()) {
-        DoExit();
-        return;
-    }
-    if (toFile) {
-        if (!app.OutputFileName.empty()) {
-            // Only WAV is written in the program itself; other names become ".wav".
-            if (LowCaseFileExt(app.OutputFileName) != ".wav")
-                app.OutputFileName = ChangeFileExt(app.OutputFileName, ".wav");
-            app.OutputFormat = 0;
-        } else if (!ChooseOutputFile()) {
-            DoExit();
-            return;
-        }
-    }
-    if (app.PlayDestination != 0) PlayStart();
-    app.PlayRequestBusy = false;
+    PlayClickForWindow(*this, sender);
 }
 
 void TMainForm::SetPlayControlsEnabled(bool enabled) {
@@ -160,6 +100,7 @@ void TMainForm::DonePlaying() {
     app.Playing = false;
     if (app.Terminating) return;
     ods("DonePlaying>>");
+    EndOfPlayingForWindow(*this);
     app.OutputFileName.clear();
     QApplication::setApplicationName("Tonvale2");
     app.PlayDestination = 0;

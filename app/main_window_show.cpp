@@ -2,6 +2,7 @@
 // of the GM bank), the override table and the request that opens the start file; ExitApp.
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/startup_hooks.h"
 #include "app/window_messages.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -38,49 +39,15 @@ void ReadOverrideTable() {
 } // namespace
 
 void TMainForm::ReadStartFile() {
-    AppGlobals& app = App();
-    StartedWithFile = false;
-    std::string candidate;
-    bool lookForLast = true;
-    if (!app.Arguments.empty() && !app.Arguments.front().empty()) {
-        const std::string& arg = app.Arguments.front();
-        ods("Param: " + arg);
-        if (IsGoodFileExt(arg)) {
-            candidate = arg;
-            StartedWithFile = true;
-            lookForLast = false;
-        } else if (LowCaseFileExt(arg) == ".sf2ovr") {
-            Overrides().OvrFile = arg;
-        }
-    }
-    if (lookForLast && app.OpenLast &&
-        !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
-        candidate =
-            DirectIniFile(Common().IniFileName).ReadString("Files", "Last 2", Doc.MidiFileName);
-        if (candidate == "-") candidate.clear();
-        if (!candidate.empty() && !FileExists(candidate) && ExtractFilePath(candidate).empty())
-            candidate = Common().ArrFolder + candidate;
-        if (!candidate.empty() && !FileExists(candidate)) {
-            MessageDlg(Format("Last used file \"%s\" does not exist!", candidate.c_str()),
-                       DlgType::Error, mbOK);
-            DirectIniFile(Common().IniFileName).DeleteKey("Files", "Last 2");
-            candidate.clear();
-        }
-    }
-    if (candidate.empty()) return;
-    const std::string ext = LowCaseFileExt(candidate);
-    if (ext == ".tvarr" || ext == ".t2arr") {
-        Doc.ArrFileName = candidate;
-        Doc.MidiFileName.clear();
-    } else {
-        Doc.MidiFileName = candidate;
-    }
+    ReadStartFileForWindow(*this);
 }
 
 void TMainForm::FormShow() {
     ods(">> MainForm.FormShow");
     if (App().Terminating || StartupDone) return;
     try {
+        RestoreWindowPlacement(*this);
+        FollowToolbarWidth(*this);
         ReadStartFile();
         SetPlayControlsEnabled(true);
         if (!CheckDefaultSoundFont()) return;

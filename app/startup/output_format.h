@@ -1,0 +1,21 @@
+// The audio format of a preset output file name (a DDE "play to file" request) by its
+// extension and the encoders at hand.
+#pragma once
+#include "engine/render_files.h" // OutputFormatKind
+
+#include <string>
+
+namespace tv {
+
+struct EncoderAvailability {
+    bool Lame = false, Ogg = false, Flac = false, Mac = false, Faac = false, Wma = false;
+};
+
+// The format for the name's lower-case extension; an extension without its encoder is
+// written as WMA when a WMA encoder exists, else as WAV with the name's extension made ".wav".
+int OutputFormatForFile(std::string& fileName, const EncoderAvailability& have);
+
+// ".wav" ... ".m4a" for a format index (".wav" for anything unknown).
+const char* OutputExtension(int outputFormat);
+
+} // namespace tv

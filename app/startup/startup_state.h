@@ -1,0 +1,33 @@
+// Start-up state beside the main window's own (App()): encoder flags, the usable drives, the
+// audio-output settings, serial ports and the processor cores. Reached through Startup().
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+// One serial MIDI port: COM number and its baud rate.
+struct TComPortData {
+    int32_t PortNr = 0;
+    int32_t BaudRate = 9600;
+};
+
+struct StartupState {
+    bool HaveLameDll = false, HaveOggDlls = false, HaveFlacDll = false, HaveMacDll = false,
+         HaveFaacDll = false;
+    bool HaveWmaCodec = false;
+    bool WmaProbed = false;
+    std::vector<std::string> MountedDrives; // usable roots; an unusable drive keeps ""
+    std::string AudioFilesPath;             // with a trailing "/", or empty
+    bool SkipConverted = false;
+    int32_t DestFolderType = 0;
+    std::string DestFolderName;
+    int32_t VbrType = 0;
+    std::vector<TComPortData> ComPorts;
+    int16_t NumCpuCores = -1;
+};
+
+StartupState& Startup();
+
+} // namespace tv

@@ -1,0 +1,114 @@
+#include "app/startup/system_probes.h"
+
+#include "platform/dynamic_library.h"
+#include "platform/file_util.h"
+#include "platform/ini_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <initializer_list>
+#include <set>
+#include <utility>
+
+namespace tv {
+
+namespace {
+
+bool AnyLoads(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        TDynamicLibrary lib;
+        if (lib.Open(name)) return true;
+    }
+    return false;
+}
+
+bool ReadNumberFile(const std::filesystem::path& path, long& value) {
+    std::string text;
+    if (!ReadWholeFile(path.string(), text)) return false;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool IsCpuFolderName(const std::string& name) {
+    return name.size() > 3 && name.compare(0, 3, "cpu") == 0 &&
+           std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+void ProbeEncoderLibraries(StartupState& s) {
+    s.HaveLameDll = AnyLoads({"libmp3lame.so.0", "libmp3lame.so"});
+    s.HaveOggDlls = AnyLoads({"libogg.so.0", "libogg.so"}) &&
+                    AnyLoads({"libvorbis.so.0", "libvorbis.so"}) &&
+                    AnyLoads({"libvorbisenc.so.2", "libvorbisenc.so"});
+    s.HaveFlacDll = AnyLoads({"libFLAC.so.14", "libFLAC.so.12", "libFLAC.so.8", "libFLAC.so"});
+    s.HaveMacDll = AnyLoads({"libMAC.so.10", "libMAC.so.8", "libMAC.so"});
+    s.HaveFaacDll = AnyLoads({"libfaac.so.0", "libfaac.so"});
+}
+
+bool ProbeWmaEncoder() {
+    // Kept loaded for the run: the codec library keeps state of its own, and the WMA writer
+    // uses the same library later.
+    static TDynamicLibrary* codecs = new TDynamicLibrary;
+    if (!codecs->IsOpen())
+        for (const char* name : {"libavcodec.so.61", "libavcodec.so.60", "libavcodec.so.59",
+                                 "libavcodec.so.58", "libavcodec.so"})
+            if (codecs->Open(name)) break;
+    if (!codecs->IsOpen()) return false;
+    using FindEncoder = const void* (*)(const char*);
+    auto find = codecs->Function<FindEncoder>("avcodec_find_encoder_by_name");
+    return find && (find("wmav2") || find("wmav1"));
+}
+
+int CPU_Count(const std::string& sysCpuFolder) {
+    std::set<std::pair<long, long>> cores;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(sysCpuFolder, ec)) {
+        if (!IsCpuFolderName(entry.path().filename().string())) continue;
+        long package = 0, core = 0;
+        const auto topology = entry.path() / "topology";
+        if (!ReadNumberFile(topology / "physical_package_id", package) ||
+            !ReadNumberFile(topology / "core_id", core))
+            continue; // an offline CPU has no topology
+        cores.emplace(package, core);
+    }
+    if (ec || cores.empty()) return -1;
+    return static_cast<int>(cores.size());
+}
+
+std::vector<std::string> SerialPortNames(const std::string& sysTtyFolder) {
+    std::vector<std::string> devices;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(sysTtyFolder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool serial = name.rfind("ttyS", 0) == 0 || name.rfind("ttyUSB", 0) == 0 ||
+                            name.rfind("ttyACM", 0) == 0;
+        // Only ports with a device behind them: the kernel lists ttyS0..31 on every machine.
+        if (serial && std::filesystem::exists(entry.path() / "device" / "driver", ec))
+            devices.push_back(name);
+    }
+    std::sort(devices.begin(), devices.end());
+    std::vector<std::string> names;
+    for (size_t i = 0; i < devices.size(); ++i)
+        names.push_back("COM" + std::to_string(i + 1));
+    return names;
+}
+
+std::vector<TComPortData> GetComPorts(const std::vector<std::string>& portNames,
+                                      const MemIniFile& ini) {
+    std::vector<TComPortData> ports;
+    for (const std::string& name : portNames) {
+        if (name.size() <= 3) break;
+        const std::string rest = name.substr(3);
+        int32_t number = 0;
+        auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+        if (ec != std::errc() || ptr != rest.data() + rest.size()) break;
+        ports.push_back({number, ini.ReadInteger("COM Baud Rates", std::to_string(number), 9600)});
+    }
+    return ports;
+}
+
+} // namespace tv

@@ -1,0 +1,380 @@
+#include "app/startup_hooks.h"
+
+#include "app/app_globals.h"
+#include "app/dialog_service.h"
+#include "app/main_window.h"
+#include "app/startup/output_file_choice.h"
+#include "app/startup/play_request.h"
+#include "app/startup/program_settings.h"
+#include "app/startup/settings_file_choice.h"
+#include "app/startup/start_file.h"
+#include "app/startup/startup_state.h"
+#include "app/startup/system_probes.h"
+#include "app/startup/window_messages.h"
+#include "app/track_list.h"
+#include "app/window_messages.h"
+#include "banks/override_table.h"
+#include "core/common.h"
+#include "core/core_options.h"
+#include "core/song.h"
+#include "platform/file_util.h"
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+#include "platform/log.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace tv {
+namespace {
+
+// The play state lives in App() for the window and in Player() for the rules; each hand-over
+// copies it across.
+void ToPlayer() {
+    const AppGlobals& app = App();
+    PlayState& p = Player();
+    p.PlayDestination = static_cast<uint8_t>(app.PlayDestination);
+    p.FileSource = static_cast<uint8_t>(app.FileSource);
+    p.PlayRequestBusy = app.PlayRequestBusy;
+    p.OutputFileName = app.OutputFileName;
+    p.OutputFormat = app.OutputFormat;
+}
+
+void ToApp() {
+    AppGlobals& app = App();
+    const PlayState& p = Player();
+    app.PlayDestination = p.PlayDestination;
+    app.FileSource = p.FileSource;
+    app.PlayRequestBusy = p.PlayRequestBusy;
+    app.OutputFileName = p.OutputFileName;
+    app.OutputFormat = p.OutputFormat;
+}
+
+// Runs a window call with App() up to date and takes its changes back.
+template <typename Call> auto InApp(Call call) {
+    ToApp();
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        ToPlayer();
+    } else {
+        auto result = call();
+        ToPlayer();
+        return result;
+    }
+}
+
+class WindowPlayHost : public PlayHost {
+public:
+    explicit WindowPlayHost(TMainForm& form) : f_(form) {}
+    bool RenderEnding() override { return App().RenderEnding; }
+    bool MidiFileOpen() override {
+        return !f_.Doc.MidiFileName.empty() || f_.Doc.LiveInputArrangement;
+    }
+    void OpenDialog() override {
+        InApp([&] { f_.btnOpenDlgClick(); });
+    }
+    bool RenderThreadExists() override { return f_.RenderRunning(); }
+    bool Playing() override { return App().Playing; }
+    void SetPlaying(bool playing) override { App().Playing = playing; }
+    void SetStopRequested(bool stop) override {
+        App().StopRequested = stop;
+        if (stop) f_.RequestRenderStop(); // the render reads its own stop flag
+    }
+    bool StopRequested() override { return App().StopRequested; }
+    void PlayStop() override {
+        InApp([&] { f_.PlayStop(); });
+    }
+    bool LiveEngineRunning() override { return false; } // no live engine yet
+    void StopLiveEngine() override {}
+    void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void ProcessMessages() override {
+        InApp([] { QCoreApplication::processEvents(); });
+    }
+    void PostPlayEnded() override { PostMsg(f_.Handle(), WM_PLAY_ENDED, 0, 0); }
+    // The play list and the file browser have not landed: no list is ever playing or built.
+    bool PlayListRunning() override { return false; }
+    void FreePlayList() override {}
+    void PauseSynth() override {}
+    void LockPlayButtons(uint8_t, bool) override {}
+    void EnablePlayListButtons(bool) override {}
+    void EnableNextSongButtons(bool) override {}
+    bool FilesPageActive() override { return false; }
+    bool FavouritesSelected() override { return false; }
+    bool OnlyCurrentFileSelected() override { return true; }
+    bool BuildPlayList(uint8_t) override { return false; }
+    void PostPlayTheList() override {}
+    bool SoundFileManagerVisible() override { return false; }
+    void ClickSoundFileManagerPlay() override {}
+    bool OpenLastOption() override { return App().OpenLast; }
+    void ReopenLastFile() override {
+        f_.Doc.MidiFileName = "<<";
+        InApp([&] { return f_.OpenFile(false, false); });
+    }
+    bool InfiniteLoop() override { return false; } // the Synth Rack's loop has not landed
+    bool CheckMidiOutForFile() override { return f_.Assignment->CheckMidiOutForFile(); }
+    void SetMidiOutPopupTag(int) override {}
+    bool ChooseOutputFile() override {
+        return InApp([&] { return f_.ChooseOutputFile(); });
+    }
+    void SetTestButton(bool, const std::string&) override {}
+    bool ProbeWmaEncoder() override { return tv::ProbeWmaEncoder(); }
+    bool SongReady() override { return Song().MidiIO != nullptr && MidiFileOpen(); }
+    bool PianoRollPageActive() override { return false; }
+    bool SoloButtonDown() override { return false; }
+    int FocusedTrack() override { return f_.GetFocusedTrack(); }
+    void StartRender(bool, bool) override {
+        InApp([&] { f_.PlayStart(); });
+    }
+    void RefreshMuteSolo() override { f_.TrackInfoGrid->Refresh(); }
+
+private:
+    TMainForm& f_;
+};
+
+PlaySender SenderOf(TMainForm& f, QObject* sender) {
+    if (!sender) return PlaySender::None;
+    if (sender == f.btnPlayToLine) return PlaySender::PlayToLine;
+    if (sender == f.btnPlayToFile) return PlaySender::PlayToFile;
+    if (sender == f.btnPlayToBoth) return PlaySender::PlayToBoth;
+    if (sender == f.PlaytoSpeakers) return PlaySender::MenuPlayToSpeakers;
+    if (sender == f.PlaytoFile) return PlaySender::MenuPlayToFile;
+    if (sender == f.PlaytoBoth) return PlaySender::MenuPlayToBoth;
+    return PlaySender::Other;
+}
+
+// The Save Audio dialog of the dialog service, kept for the run so that a later request
+// starts in the folder chosen last.
+class ServiceSaveAudioDialog : public SaveAudioDialog {
+public:
+    std::string CurrentFolder() override { return folder_; }
+    void SelectFile(const std::string& path) override {
+        path_ = path;
+        folder_ = ExtractFilePath(path);
+    }
+    bool ShowModal() override {
+        choice_ = Dialogs().SaveAudio({path_, App().OutputFormat});
+        if (!choice_) return false;
+        folder_ = ExtractFilePath(choice_->FileName);
+        OutputChoice().SeparateChannelFiles = choice_->SeparateChannels;
+        OutputChoice().LongFileNames = choice_->LongFileNames;
+        return true;
+    }
+    int BitRateIndex() override { return choice_->BitRateIndex; }
+    int VbrPresetIndex() override { return choice_->VbrPreset; }
+    bool NormMaxPeak() override { return choice_->NormMaxPeak; }
+    bool NoVoiceLimitBox() override { return choice_->NoVoiceLimit; }
+    std::string FileName() override { return choice_->FileName; }
+
+private:
+    std::string path_, folder_;
+    std::optional<SaveAudioChoice> choice_;
+};
+
+// The window's Save Audio dialog: made on the first request and kept while the window lives.
+class SaveAudioDialogHolder : public QObject {
+public:
+    explicit SaveAudioDialogHolder(QObject* parent) : QObject(parent) {
+        setObjectName("SaveAudioDialogHolder");
+    }
+    ServiceSaveAudioDialog dialog;
+};
+
+class WindowOutputHost : public OutputChoiceHost {
+public:
+    explicit WindowOutputHost(TMainForm& form) : f_(form) {}
+    bool GetPlayListToFolder() override { return false; } // the play list has not landed
+    SaveAudioDialog* ExistingDialog(bool) override {
+        auto* holder = f_.findChild<SaveAudioDialogHolder*>("SaveAudioDialogHolder",
+                                                            Qt::FindDirectChildrenOnly);
+        return holder ? &holder->dialog : nullptr;
+    }
+    SaveAudioDialog& CreateDialog(bool) override {
+        return (new SaveAudioDialogHolder(&f_))->dialog;
+    }
+    bool UseDefaultAudioFolder() override { return App().UseDefaultAudioFolder; }
+    MainEffectsView MainEffects() override { return {}; } // no effect chains yet
+
+private:
+    TMainForm& f_;
+};
+
+class WindowOpenCurrentHost : public OpenCurrentHost {
+public:
+    explicit WindowOpenCurrentHost(TMainForm& form) : f_(form) {}
+    bool DefaultSoundFontExists() override { return FileExists(App().DefSf2FileName); }
+    void SetDefSf2FileClick() override { f_.SetDefSf2FileClick(); }
+    bool HaveCurrentFile() override {
+        return !f_.Doc.MidiFileName.empty() || !f_.Doc.ArrFileName.empty();
+    }
+    int OpenFile() override { return f_.OpenFile(true, false); }
+    void SelectTrackRow(int track) override {
+        f_.TrackInfoGrid->SetCurrentGridRow(f_.GetRowForTrack(track));
+    }
+    void SetActivePage(int) override {} // one page until the page control lands
+
+private:
+    TMainForm& f_;
+};
+
+// Watches the tool bar's width and sets the large buttons' captions.
+class ToolbarWidthFilter : public QObject {
+public:
+    explicit ToolbarWidthFilter(TMainForm& form) : QObject(&form), f_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) Apply(static_cast<QWidget*>(watched)->width());
+        return false;
+    }
+    void Apply(int width) {
+        const ToolbarCaptions c = GridPanelCaptions(width, Common().ScreenScale);
+        f_.btnOpenDlg->setText(c.Open);
+        // While it plays, the speakers button reads "Stop playing".
+        if (f_.btnPlayToLine->property("tag").toInt() != 1)
+            f_.btnPlayToLine->setText(c.PlaySpeakers);
+    }
+
+private:
+    TMainForm& f_;
+};
+
+// The encoder choices live in App() for the window and in OutputChoice() for the rules.
+template <typename From, typename To> void CopyOutputChoice(const From& from, To& to) {
+    to.BitRate = from.BitRate;
+    to.VbrType = from.VbrType;
+    to.NormalizeToPeak = from.NormalizeToPeak;
+    to.NoVoiceLimit = from.NoVoiceLimit;
+    to.SeparateChannelFiles = from.SeparateChannelFiles;
+    to.LongFileNames = from.LongFileNames;
+}
+
+} // namespace
+
+MainWindowSettings& StartWindowSettings() {
+    static MainWindowSettings settings;
+    return settings;
+}
+
+bool ChooseSettingsFileForWindow() {
+    AppGlobals& app = App();
+    // A fresh account may lack the XDG data home; it stands for the application-data folder,
+    // which always exists, so it is created first.
+    const std::string appDataBase = AppDataBaseFolder();
+    ForceDirectories(appDataBase);
+    const SettingsFileChoice c =
+        ChooseSettingsFile(Common().AppFolder, appDataBase, TodayDayCount());
+    Common().DataFolder = c.DataFolder;
+    Common().IniFileName = c.IniFileName;
+    app.ProgramFolderIniPath = c.ProgramFolderIniPath;
+    app.AppDataIniPath = c.AppDataIniPath;
+    app.UseProgramFolderIni = c.UseProgramFolderIni;
+    app.ProgramFolderIniUsable = c.ProgramFolderIniUsable;
+    app.FirstRun = app.FirstRun || c.FirstRun;
+    return c.Usable();
+}
+
+void ReadStartupSettingsForWindow(const MemIniFile& ini) {
+    AppGlobals& app = App();
+    StartupState& s = Startup();
+    ProbeEncoderLibraries(s);
+    StartWindowSettings() = ReadMainWindowSettings(ini, s);
+    Options().ReadMidiFromArr = StartWindowSettings().ReadMidiFromArr;
+    app.AudioFilesPath = s.AudioFilesPath;
+    app.VbrType = s.VbrType;
+    s.ComPorts = GetComPorts(SerialPortNames(), ini);
+}
+
+void ReadStartFileForWindow(TMainForm& form) {
+    AppGlobals& app = App();
+    StartFileInput in;
+    if (!app.Arguments.empty()) in.FirstArgument = app.Arguments.front();
+    in.OpenLastOption = app.OpenLast;
+    in.ShiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    in.MidiFileName = form.Doc.MidiFileName;
+    in.ArrFolder = Common().ArrFolder;
+    MemIniFile ini(Common().IniFileName);
+    const StartFileResult r = ChooseStartFile(in, ini);
+    // A missing last file was dropped from the cached settings; drop it from the file too.
+    if (!ini.ValueExists("Files", "Last 2"))
+        DirectIniFile(Common().IniFileName).DeleteKey("Files", "Last 2");
+    if (!r.OverrideFile.empty()) Overrides().OvrFile = r.OverrideFile;
+    form.StartedWithFile = r.StartedWithFile;
+    if (!r.ArrFileName.empty()) {
+        form.Doc.ArrFileName = r.ArrFileName;
+        form.Doc.MidiFileName.clear();
+    } else if (!r.MidiFileName.empty()) {
+        form.Doc.MidiFileName = r.MidiFileName;
+    }
+}
+
+void RestoreWindowPlacement(TMainForm& form) {
+    Startup().NumCpuCores = static_cast<int16_t>(CPU_Count());
+    if (App().Terminating) return;
+    const int state = StartWindowSettings().WindowState;
+    if (state == 2) {
+        form.setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    if (state == 1) form.setWindowState(Qt::WindowMinimized);
+    const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    if (!screen || state != 0) return;
+    const WindowPlacement p = PlaceSavedWindow(
+        DirectIniFile(Common().IniFileName).ReadString("Options", "Window coords"),
+        screen->geometry().width(), screen->availableGeometry().height(), Common().ScreenScale);
+    if (p.kind == WindowPlacement::Maximize)
+        form.setWindowState(Qt::WindowMaximized);
+    else if (p.kind == WindowPlacement::Place)
+        form.setGeometry(p.Left, p.Top, p.Width, p.Height);
+}
+
+void FollowToolbarWidth(TMainForm& form) {
+    QWidget* toolbar = form.btnOpenDlg->parentWidget();
+    auto* filter = new ToolbarWidthFilter(form);
+    toolbar->installEventFilter(filter);
+    filter->Apply(toolbar->width());
+}
+
+void PlayClickForWindow(TMainForm& form, QObject* sender) {
+    WindowPlayHost host(form);
+    ToPlayer();
+    PlayClick(SenderOf(form, sender), host);
+    ToApp();
+}
+
+bool ChooseOutputFileForWindow(TMainForm& form) {
+    AppGlobals& app = App();
+    OutputRequest req;
+    req.FileSource = static_cast<uint8_t>(app.FileSource);
+    req.PlayDestination = static_cast<uint8_t>(app.PlayDestination);
+    req.OutputFormat = app.OutputFormat;
+    req.ArrFileName = form.Doc.ArrFileName;
+    req.MidiFileName = form.Doc.MidiFileName;
+    req.XPMode = app.XPMode;
+    req.AudioFilesPath = app.AudioFilesPath;
+    req.MidiChnlToVSTBus = form.Doc.MidiChnlToVSTBus;
+    req.IniFileName = Common().IniFileName;
+    CopyOutputChoice(app, OutputChoice());
+    WindowOutputHost host(form);
+    const bool ok = ChooseOutputFile(req, host, app.OutputFileName);
+    CopyOutputChoice(OutputChoice(), app);
+    return ok;
+}
+
+void EndOfPlayingForWindow(TMainForm& form) {
+    WindowPlayHost host(form);
+    ToPlayer();
+    EndOfPlayingState(host);
+    ToApp();
+}
+
+void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam) {
+    WindowOpenCurrentHost host(form);
+    WMOpenCurrent(static_cast<uint32_t>(wParam), static_cast<int32_t>(lParam), host);
+}
+
+} // namespace tv

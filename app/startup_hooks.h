@@ -1,0 +1,39 @@
+// Ties the headless start-up and play-request rules (app/startup/) to the main window: adapters
+// from TMainForm and App() to the rules' host interfaces, called from the window's handlers.
+#pragma once
+#include <cstdint>
+
+class QObject;
+
+namespace tv {
+
+class TMainForm;
+class MemIniFile;
+struct MainWindowSettings;
+
+// FormCreate: the settings-file choice (registry stand-in and visit dates) into App() and
+// Common(); false when the chosen file cannot be used.
+bool ChooseSettingsFileForWindow();
+// The settings table's window values read at creation (mixer width, hints, recent files, mini
+// view, tool bar, scroll bar) for the windows that apply them.
+MainWindowSettings& StartWindowSettings();
+// FormCreate's settings block beyond the main road: encoder flags, the settings table,
+// serial ports.
+void ReadStartupSettingsForWindow(const MemIniFile& ini);
+// FormShow: the start file into the window's document; the saved window state and position;
+// the processor cores.
+void ReadStartFileForWindow(TMainForm& form);
+void RestoreWindowPlacement(TMainForm& form);
+// The large tool-bar buttons take short captions while the tool bar is narrow
+// (TMainForm.GridPanel1Resize).
+void FollowToolbarWidth(TMainForm& form);
+
+// The play request, the output-file choice and the end of playing.
+void PlayClickForWindow(TMainForm& form, QObject* sender);
+bool ChooseOutputFileForWindow(TMainForm& form);
+void EndOfPlayingForWindow(TMainForm& form);
+
+// WM_OPEN_CURRENT.
+void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam);
+
+} // namespace tv

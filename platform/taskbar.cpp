@@ -1,0 +1,10 @@
+#include "platform/taskbar.h"
+
+namespace tv {
+
+Taskbar& TheTaskbar() {
+    static Taskbar taskbar;
+    return taskbar;
+}
+
+} // namespace tv
