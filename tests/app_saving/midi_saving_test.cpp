@@ -140,10 +140,10 @@ TEST_F(MidiSaving, NewNameWithAnArrangementOffersTheThreeChoices) {
         for (const std::string& file : window.opened)
             opened.push_back(file.substr(dir.size()));
         EXPECT_EQ(opened, c.opened);
-        if (c.choice == nncKeepOldLink)
-            EXPECT_EQ(ui.Texts(),
-                      std::vector<std::string>{"Do you want to restore the original MIDI file and "
-                                               "Arrangement now?"});
+        const std::vector<std::string> restoreQuestion = {
+            "Do you want to restore the original MIDI file and Arrangement now?"};
+        EXPECT_EQ(ui.Texts(),
+                  c.choice == nncKeepOldLink ? restoreQuestion : std::vector<std::string>{});
         if (c.choice == nncNewArrangement) {
             // Saved twice: first under the old name, then under the new one.
             EXPECT_EQ(MidiOf(Common().ArrFolder + newArr), live);
