@@ -1,0 +1,48 @@
+// The main window's deferred start work, run 200 ms after its first activation: tool windows
+// floated as they were left, the window shown on the right, the daily update check and the
+// notice about a new version.
+#pragma once
+#include <ctime>
+#include <string>
+
+namespace tv {
+
+class DirectIniFile;
+
+// A tool window's [Floating tabs] value "flag;x;y".
+struct FloatCoords {
+    int Flag = 0;
+    int X = -1;
+    int Y = -1;
+};
+// Splits "flag;x;y"; anything but exactly two ";" gives the defaults, and so does a field that
+// is no whole number.
+FloatCoords GetCoords(const std::string& value);
+
+// Local midnight of the day of now, in days since 1899-12-30.
+double TodayDayCount(std::time_t now);
+
+// [Options] "Last visit 2A": true when today is later than the stored day plus 24 hours;
+// then today is written as the new value (a failed write is ignored).
+bool GetLastVisit(DirectIniFile& ini, double today);
+
+// The tool windows that float or show on the right.
+enum class ToolWindow { SynthRack, TrackEdit, OtherOptions, VuMeters };
+
+// What the deferred work does to the windows; the defaults do nothing.
+class DeferredStartHost {
+public:
+    virtual ~DeferredStartHost() = default;
+    // Item of the right-view chooser: 1 Track Edit, 2 Other options, 3 VU Meters.
+    virtual void ShowOnRight(int /*item*/) {}
+    virtual void FloatWindow(ToolWindow /*window*/, int /*x*/, int /*y*/) {}
+    virtual void CheckForUpdate() {}
+    virtual void AboutThisVersion() {}
+};
+
+// TMainForm.WaitTimerTimer with tag 1: reads the settings file, floats and places the tool
+// windows, runs the daily check, and shows the new-version notice once after a first run.
+void RunDeferredStartWork(const std::string& iniFileName, double today, bool& firstRun,
+                          DeferredStartHost& host);
+
+} // namespace tv
