@@ -146,8 +146,8 @@ TEST_F(ShutDown, PlaylistQuestionAndUnwritableSettings) {
     FormClose(terminating, ini, host);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Save the playlist?"});
     EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"dde", "marker", "playlist", "extracted", "settings",
-                                        "track 1", "track 2", "banks", "song", "markers"}));
+              (std::vector<std::string>{"dde", "marker", "playlist", "extracted", "track 1",
+                                        "track 2", "banks", "song", "markers"}));
     EXPECT_NE(std::find(debugLog.begin(), debugLog.end(), "FormClose 2 X!"), debugLog.end());
 }
 
