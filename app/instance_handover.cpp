@@ -1,0 +1,38 @@
+#include "app/instance_handover.h"
+
+#include "platform/file_util.h"
+#include "platform/log.h"
+#include "platform/single_instance_atoms.h"
+
+namespace tv {
+
+bool HandOverToRunningInstance(const std::string& firstArgument) {
+    const HandOverResult result = HandOverToInstance(firstArgument);
+    if (result == HandOverResult::NoInstance) return false;
+    ods("Handed over to the running instance: " + firstArgument);
+    return true;
+}
+
+std::unique_ptr<InstanceServer> PublishInstance(MsgHandle mainWindow) {
+    auto server = std::make_unique<InstanceServer>([mainWindow](const std::string& path) {
+        const uint16_t atom = GlobalAddAtom(path);
+        if (atom != 0 && !PostMsg(mainWindow, WM_OPEN_FROM_INSTANCE, atom, 0))
+            GlobalDeleteAtom(atom);
+    });
+    if (!server->Publish()) return nullptr;
+    return server;
+}
+
+std::string TakeHandedOverFile(std::uintptr_t atom) {
+    if (atom == 0 || atom > 0xFFFF) return {};
+    const auto key = static_cast<uint16_t>(atom);
+    std::string name = GlobalGetAtomName(key, 1000);
+    GlobalDeleteAtom(key);
+    if (name.empty() || !FileExists(name)) {
+        ods("WMOpenFromInstance: ignored \"" + name + "\"");
+        return {};
+    }
+    return name;
+}
+
+} // namespace tv

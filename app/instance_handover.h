@@ -1,0 +1,30 @@
+// The single running instance seen from the main window: a second start hands its file over
+// and ends; the running window receives the file as WM_OPEN_FROM_INSTANCE with a global atom
+// and opens it with messages suppressed.
+#pragma once
+#include "platform/message_sink.h"
+#include "platform/single_instance.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tv {
+
+inline constexpr unsigned WM_OPEN_FROM_INSTANCE = WM_USER + 0x1D;
+
+// ExitApp's hand-over: true when a running instance took the command-line file (or the
+// start without a file), so this process should end.
+bool HandOverToRunningInstance(const std::string& firstArgument);
+
+// Publishes this process as the running instance ("TonvaleHandle"); every file handed over
+// reaches mainWindow as WM_OPEN_FROM_INSTANCE (wParam = atom, lParam 0). Nothing when
+// another instance already runs.
+std::unique_ptr<InstanceServer> PublishInstance(MsgHandle mainWindow);
+
+// WMOpenFromInstance: the file named by the atom (the atom is dropped), or empty when the
+// atom is unknown or names no existing file; such hand-overs are ignored.
+std::string TakeHandedOverFile(std::uintptr_t atom);
+
+} // namespace tv
