@@ -1,0 +1,69 @@
+// The program's one dialog service: message boxes, questions, input boxes and file pickers
+// (the UI host of platform/ui_host.h) plus the file dialogs of the main road that the file
+// browser's own dialogs will replace (the open dialog for songs and the Save Audio dialog).
+// Tests install scripted answers through SetAppDialogs.
+#pragma once
+#include "platform/ui_host.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tv {
+
+// The open dialog for MIDI and arrangement files.
+struct OpenSongChoice {
+    std::string FileName;
+    bool ReadArrData = true; // the "Open Arrangement file" box
+};
+
+// The Save Audio dialog: it shows Path (folder and proposed name) and gives back the file
+// and the encoder choices.
+struct SaveAudioRequest {
+    std::string Path;
+    int OutputFormat = 0;
+};
+struct SaveAudioChoice {
+    std::string FileName;
+    int BitRateIndex = 2; // "64 kbs" .. "320 kbs"
+    int VbrPreset = 0;    // 0 "Do not use VBR"
+    bool NormMaxPeak = false;
+    bool NoVoiceLimit = false;
+    bool SeparateChannels = false;
+    bool LongFileNames = false;
+};
+
+class AppDialogs {
+public:
+    virtual ~AppDialogs() = default;
+    // Caption and the file selected at the start; nothing on Cancel.
+    virtual std::optional<OpenSongChoice> OpenSong(const std::string& caption,
+                                                   const std::string& start) = 0;
+    virtual std::optional<SaveAudioChoice> SaveAudio(const SaveAudioRequest& request) = 0;
+};
+
+// The installed dialogs (the Qt ones unless a test installed others).
+AppDialogs& Dialogs();
+// Installs dialogs (not owned); nullptr goes back to the Qt ones.
+void SetAppDialogs(AppDialogs* dialogs);
+
+// The Qt forms of both interfaces; installed by the program entry.
+class QtDialogService : public UiHost, public AppDialogs {
+public:
+    int ShowMessage(const MessageRequest& request) override;
+    void SetStatusText(int panel, const std::string& text) override;
+    void ProcessMessages() override;
+    void SetBusy(bool busy) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override;
+    std::string OpenFileDialog(const std::string& title, const std::string& filter,
+                               const std::string& initialDir) override;
+    std::optional<OpenSongChoice> OpenSong(const std::string& caption,
+                                           const std::string& start) override;
+    std::optional<SaveAudioChoice> SaveAudio(const SaveAudioRequest& request) override;
+
+    // Where status texts go (the main window's status bar).
+    std::function<void(int panel, const std::string& text)> StatusSink;
+};
+
+} // namespace tv

@@ -1,0 +1,156 @@
+// TMainForm: construction, controls, menus, the close and show events and the caption.
+#include "app/main_window.h"
+
+#include "app/app_globals.h"
+#include "app/track_list.h"
+#include "banks/sf2_pool.h"
+#include "core/common.h"
+#include "core/core_hooks.h"
+#include "core/program_caption.h"
+#include "core/song.h"
+#include "platform/file_util.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <thread>
+
+namespace tv {
+namespace {
+
+TMainForm* current = nullptr;
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+TMainForm* MainForm() {
+    return current;
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("MainForm");
+    current = this;
+    handle_ = RegisterSink(*this);
+    AssignHost = std::make_unique<AppAssignmentHost>(*this);
+    Assignment = std::make_unique<TSoundAssignment>(Sf2Pool(), AssignHost.get());
+    Assignment->SetMainWindow(handle_);
+    Assignment->InstallHooks();
+    DocHost = std::make_unique<AppDocumentHost>(*this);
+    Hooks().MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
+    BuildControls();
+    BuildMenus();
+}
+
+TMainForm::~TMainForm() {
+    if (render_) {
+        render_->Stop();
+        WaitWhile([this] { return render_ != nullptr; });
+    }
+    Hooks().MidiHasChanged = CoreHooks{}.MidiHasChanged;
+    UnregisterSink(handle_);
+    if (current == this) current = nullptr;
+}
+
+void TMainForm::BuildControls() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    auto* toolbar = new QHBoxLayout;
+    btnOpenDlg = Button(central, "btnOpenDlg", "&Open Midi or\nArrangement");
+    btnPlayToLine = Button(central, "btnPlayToLine", "Play to\n&Speakers");
+    btnPlayToFile = Button(central, "btnPlayToFile", "Play to File\n(&Write)");
+    btnPlayToBoth = Button(central, "btnPlayToBoth", "Play to &Both\n(Spkrs + File)");
+    btnExit = Button(central, "btnExit", "E&xit");
+    btnOpenDlg->setToolTip("Open Arrangement or Midi file.\r\nUse right mouse button drop-down "
+                           "menu to pick from the list of current files.");
+    for (QPushButton* b : {btnOpenDlg, btnPlayToLine, btnPlayToFile, btnPlayToBoth, btnExit})
+        toolbar->addWidget(b);
+    toolbar->addStretch();
+    column->addLayout(toolbar);
+    TrackInfoGrid = new TrackList(central);
+    column->addWidget(TrackInfoGrid);
+    setCentralWidget(central);
+
+    StatusPanel0 = new QLabel(this);
+    StatusPanel1 = new QLabel(this);
+    statusBar()->addWidget(StatusPanel0, 1);
+    statusBar()->addPermanentWidget(StatusPanel1);
+
+    connect(btnOpenDlg, &QPushButton::clicked, this, [this] { btnOpenDlgClick(); });
+    for (QPushButton* b : {btnPlayToLine, btnPlayToFile, btnPlayToBoth})
+        connect(b, &QPushButton::clicked, this, [this, b] { btnPlayClick(b); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void TMainForm::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    OpenMidiFile1 = file->addAction("Open MIDI/Arrangement file");
+    SaveMIDIfile1 = file->addAction("Save MIDI file");
+    SaveMIDIfile1->setEnabled(false);
+    file->addSeparator();
+    Exit1 = file->addAction("Exit");
+    QMenu* play = menuBar()->addMenu("&Play");
+    PlaytoSpeakers = play->addAction("Play to Speakers");
+    PlaytoFile = play->addAction("Play to File");
+    PlaytoBoth = play->addAction("Play to Both");
+    StopPlaying = play->addAction("Stop");
+    StopPlaying->setEnabled(false);
+
+    connect(OpenMidiFile1, &QAction::triggered, this, [this] { btnOpenDlgClick(); });
+    connect(Exit1, &QAction::triggered, this, [this] { close(); });
+    for (QAction* a : {PlaytoSpeakers, PlaytoFile, PlaytoBoth})
+        connect(a, &QAction::triggered, this, [this, a] { btnPlayClick(a); });
+    connect(StopPlaying, &QAction::triggered, this, [this] { PlayStop(); });
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!StartupDone) FormShow();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!App().Terminating && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::SetProgramCaption() {
+    const SongGlobals& song = Song();
+    CaptionState st;
+    st.ProgramName =
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    st.Version = Common().ProgramVersion;
+    st.MidiFileName = Doc.MidiFileName;
+    st.ArrFileName = Doc.ArrFileName;
+    st.HasArrangement = Doc.HasArrangement;
+    st.LiveInputArrangement = Doc.LiveInputArrangement;
+    st.FromArrangement = song.MidiIO && song.MidiIO->FromArrangement;
+    st.MidiChanged = Doc.MidiChanged;
+    st.ArrChanged = Doc.ArrChanged;
+    st.VSTHasChanged = DocHost->VSTHasChanged();
+    st.MidiReadOnly = IsReadOnlyFile(Doc.MidiFileName);
+    setWindowTitle(QString::fromStdString(tv::SetProgramCaption(
+        st, [](const std::string& path, const std::string&) { return path; })));
+}
+
+void TMainForm::ProcessMessagesAndSleep() {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+} // namespace tv

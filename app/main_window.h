@@ -1,0 +1,150 @@
+// TMainForm: the program's main window. It owns the song document and settings, the sound
+// assignment service and the track list, receives the window messages of the other threads,
+// and runs the main road: start-up, opening songs, play requests and shut-down. The jobs live
+// in files of their own (main_window_*.cpp, track_list.cpp).
+#pragma once
+#include "app/app_document_host.h"
+#include "app/song_render.h"
+#include "banks/sound_assignment.h"
+#include "core/song_document.h"
+#include "core/song_settings.h"
+#include "platform/message_sink.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace tv {
+
+class TrackList;
+class AppAssignmentHost;
+
+class TMainForm : public QMainWindow, public MessageSink {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Start-up (main_window_create.cpp, main_window_show.cpp).
+    void FormCreate();
+    void FormShow();
+    void IniNotFound();
+    void ExitApp();
+    // The default SoundFont exists and is loaded, after offering the GM bank or asking for a
+    // file; false when the user gave up (the program ends).
+    bool CheckDefaultSoundFont();
+    // Lets the user choose the default SoundFont; true when one was chosen.
+    bool SetDefSf2FileClick();
+    void LoadDefaultSoundFont();
+
+    // Shut-down (main_window_close.cpp).
+    bool FormCloseQuery();
+    void FormClose();
+
+    // Songs (main_window_open.cpp).
+    int OpenFile(bool noMessages, bool doNotReadArrMidi);
+    void btnOpenDlgClick();
+    // False when the user cancelled the command that asked (the save prompt of changed MIDI
+    // data comes with the MIDI save command; until then changed data are kept in memory).
+    bool SaveMidiFileIfChanged();
+    void SongLoaded();
+    void SetProgramCaption();
+
+    // Track selection and change flags (main_window_flags.cpp).
+    void ArrHasChanged(bool yes);
+    void MidiHasChanged(bool yes);
+    int GetFocusedTrack();
+    int GetTrackForRow(int row) const;
+    int GetRowForTrack(int track) const;
+    int GetSelectedTrack() const;
+
+    // Play requests (main_window_play.cpp) and the output file (main_window_output.cpp).
+    void btnPlayClick(QObject* sender);
+    void PlayStart();
+    void PlayStop();
+    void DonePlaying();
+    bool ChooseOutputFile();
+    void DoExit();
+    bool RenderRunning() const { return render_ != nullptr; }
+
+    // Window messages (main_window_messages.cpp).
+    void Post(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+    std::intptr_t Send(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+    std::intptr_t HandleMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
+    void WMStartWithFile(std::intptr_t lParam);
+    void WMPlayRequest(std::uintptr_t wParam);
+    std::intptr_t WMIsPlaying() const;
+    MsgHandle Handle() const { return handle_; }
+    // Sees every message before it is handled (tests and later windows' observers).
+    std::function<void(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)> OnMessage;
+    // Window-thread wait: processes messages, sleeping 50 ms between rounds, while the
+    // condition holds.
+    template <typename Condition> void WaitWhile(Condition condition) {
+        while (condition())
+            ProcessMessagesAndSleep();
+    }
+    void ProcessMessagesAndSleep();
+    // Runs a call on the window thread and returns when it is done (the design's
+    // synchronized call); on the window thread itself the call runs at once.
+    void Synchronize(const std::function<void()>& call);
+
+    // The song render behind PlayStart; tests and the engine install theirs.
+    void SetRenderFactory(SongRenderFactory factory) { renderFactory_ = std::move(factory); }
+
+    SongDocument Doc;
+    SongSettings Settings;
+    std::unique_ptr<AppAssignmentHost> AssignHost;
+    std::unique_ptr<TSoundAssignment> Assignment;
+    std::unique_ptr<AppDocumentHost> DocHost;
+    bool StartupDone = false;
+    bool StartedWithFile = false;
+    bool CannotClose = false;
+
+    // Controls of the main road.
+    QPushButton* btnOpenDlg = nullptr;
+    QPushButton* btnPlayToLine = nullptr;
+    QPushButton* btnPlayToFile = nullptr;
+    QPushButton* btnPlayToBoth = nullptr;
+    QPushButton* btnExit = nullptr;
+    QAction* OpenMidiFile1 = nullptr;
+    QAction* SaveMIDIfile1 = nullptr;
+    QAction* PlaytoSpeakers = nullptr;
+    QAction* PlaytoFile = nullptr;
+    QAction* PlaytoBoth = nullptr;
+    QAction* StopPlaying = nullptr;
+    QAction* Exit1 = nullptr;
+    TrackList* TrackInfoGrid = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+
+protected:
+    void customEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void SetPlayControlsEnabled(bool enabled);
+    void ReadStartFile();
+    void WriteCloseSettings();
+
+    MsgHandle handle_ = 0;
+    SongRenderFactory renderFactory_;
+    std::unique_ptr<SongRender> render_;
+    // The Save Audio dialog lives from its first use on and keeps the folder it shows.
+    bool saveAudioDialogCreated_ = false;
+    std::string saveAudioFolder_;
+    bool lastOpenWasArr_ = false;
+};
+
+// The running main window, or null.
+TMainForm* MainForm();
+
+} // namespace tv

@@ -1,0 +1,93 @@
+// TMainForm.FormCreate: folders, the settings file, the settings the main window owns, the GM
+// bank, the default SoundFont's name, the song object and the marker list.
+#include "app/app_globals.h"
+#include "app/main_window.h"
+#include "app/start_files.h"
+#include "core/common.h"
+#include "core/song.h"
+#include "core/vst_folder.h"
+#include "platform/file_util.h"
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+#include "platform/log.h"
+#include "platform/ui_host.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <exception>
+
+namespace tv {
+namespace {
+
+void ReadMainSettings(const MemIniFile& ini) {
+    AppGlobals& app = App();
+    if (IsOlderVersion(ini.ReadString("Files", "Tonvale2 Version", "2.0.0.0"))) {
+        app.FirstRun = true;
+        DirectIniFile(Common().IniFileName)
+            .WriteString("Files", "Tonvale2 Version", Common().ProgramVersion);
+    }
+    ReadStartFolders(ini);
+    app.OpenLast = ini.ReadBool("Options", "Open last file", true);
+    app.StartAtStart = ini.ReadBool("Options", "Start with parameter", false);
+    app.UseDefaultAudioFolder = ini.ReadBool("Options", "Use Default Audio Folder", false);
+}
+
+} // namespace
+
+void TMainForm::FormCreate() {
+    AppGlobals& app = App();
+    setWindowTitle("Tonvale2 (64 bit)");
+    if (const QScreen* screen = QApplication::primaryScreen())
+        Common().ScreenScale = static_cast<float>(screen->logicalDotsPerInch() / 96.0);
+    Create_aX();
+    ods(">> TMainForm.FormCreate");
+    try {
+        InitCommon();
+        ods("Starting " + Common().AppFolder);
+        GetVersionInfo();
+        for (int t = 1; t <= 255; ++t)
+            DefaultTrack(t);
+        Common().DataFolder = Common().AppFolder;
+        const bool usable = ChooseSettingsFile();
+        ods("IniFile = " + Common().IniFileName);
+        ods("AppDataIni = " + app.AppDataIniPath);
+        if (!app.UseProgramFolderIni && !usable) {
+            IniNotFound();
+            return;
+        }
+        GetVSTFolder(app.VstFolder);
+        if (app.FirstRun) {
+            const std::string demo = Common().AppFolder + "33H_R&P.MID";
+            Doc.MidiFileName = FileExists(demo) ? demo : std::string();
+        }
+        const MemIniFile ini(Common().IniFileName);
+        if (!ini.Loaded()) {
+            IniNotFound();
+            return;
+        }
+        ReadMainSettings(ini);
+        app.GmSoundFontFile = FindGmSoundFont(Common().AppFolder, app.SystemSoundFontFolder);
+        // Without a stored default SoundFont the show work offers the GM bank.
+        app.DefSf2FileName = ini.ReadString("Files", "Default SoundFont", "");
+        app.MidiPath = ini.ReadString("Files", "MidiPath", Common().ArrFolder);
+    } catch (const std::exception& e) {
+        ods(std::string("FormCreate Exception ") + e.what());
+    }
+    // The song object and the marker list exist whatever the settings block met.
+    if (!Song().MidiIO) Song().MidiIO = std::make_unique<TMidiIO>();
+    EmptyMarkerList();
+    app.XPMode = !app.Arguments.empty() && app.Arguments.front() == "OSisXP";
+    ods("<< TMainForm.FormCreate");
+}
+
+void TMainForm::IniNotFound() {
+    BadIniFile();
+    MessageDlg("Tonvale2 must terminate!", DlgType::Error, mbOK);
+    App().Terminating = true;
+    App().ExitCode = 1;
+    QCoreApplication::exit(1);
+    QCoreApplication::processEvents();
+}
+
+} // namespace tv

@@ -1,0 +1,65 @@
+// Opening songs: TMainForm.OpenFile through the song document, the open dialog
+// (btnOpenDlgClick) and the views after an open.
+#include "app/app_globals.h"
+#include "app/dialog_service.h"
+#include "app/main_window.h"
+#include "app/track_list.h"
+#include "core/arrangement_writer.h"
+#include "core/file_types.h"
+#include "platform/file_util.h"
+
+#include <QApplication>
+
+namespace tv {
+
+int TMainForm::OpenFile(bool noMessages, bool doNotReadArrMidi) {
+    const int result = Doc.OpenFile(noMessages, doNotReadArrMidi, Settings, *DocHost);
+    if (result != 0) SongLoaded(); // a failed open leaves an empty song on show
+    return result;
+}
+
+void TMainForm::SongLoaded() {
+    TrackInfoGrid->Rebuild();
+    TrackInfoGrid->SetCurrentGridRow(GetRowForTrack(Settings.SelectedTrack));
+    SetProgramCaption();
+}
+
+bool TMainForm::SaveMidiFileIfChanged() {
+    return true;
+}
+
+void TMainForm::btnOpenDlgClick() {
+    if (!SaveMidiFileIfChanged()) return;
+    AppGlobals& app = App();
+    std::string start = Doc.MidiFileName;
+    if (lastOpenWasArr_ && !Doc.ArrFileName.empty()) start = Doc.ArrFileName;
+    if (!FileExists(start))
+        start = FileExists(Doc.ArrFileName) ? Doc.ArrFileName : app.MidiPath + "*";
+    std::optional<OpenSongChoice> choice;
+    {
+        // The normal cursor while the dialog is up.
+        const bool busy = QApplication::overrideCursor() != nullptr;
+        if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+        choice = Dialogs().OpenSong("Open Midi or Arrangement", start);
+        if (busy) QApplication::restoreOverrideCursor();
+    }
+    if (!choice) return;
+    const std::string chosen = choice->FileName;
+    Doc.ReadArrData = choice->ReadArrData;
+    lastOpenWasArr_ = !IsMidiFile(chosen);
+    if (!SaveArr(SaveSender::None, Doc, Settings, *DocHost)) return;
+    if (chosen != start) {
+        if (IsMidiFile(chosen)) {
+            Doc.MidiFileName = chosen;
+            Doc.HasArrangement = false;
+            Doc.ArrFileName.clear();
+        } else {
+            Doc.ArrFileName = chosen;
+            Doc.MidiFileName.clear();
+        }
+    }
+    if (!Doc.MidiFileName.empty()) app.MidiPath = ExtractFilePath(Doc.MidiFileName);
+    OpenFile(false, false);
+}
+
+} // namespace tv

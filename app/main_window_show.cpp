@@ -1,0 +1,154 @@
+// TMainForm.FormShow on the main road: the start file, the default SoundFont (with the offer
+// of the GM bank), the override table and the request that opens the start file; ExitApp.
+#include "app/app_globals.h"
+#include "app/main_window.h"
+#include "app/window_messages.h"
+#include "banks/override_table.h"
+#include "banks/sf2_pool.h"
+#include "core/common.h"
+#include "core/file_types.h"
+#include "platform/file_util.h"
+#include "platform/format.h"
+#include "platform/ini_file.h"
+#include "platform/log.h"
+#include "platform/ui_host.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <exception>
+
+namespace tv {
+namespace {
+
+AppOverrideHost& OverrideHostOfApp() {
+    static AppOverrideHost host;
+    return host;
+}
+
+void ReadOverrideTable() {
+    TOverrideTable& table = Overrides();
+    table.Host = &OverrideHostOfApp();
+    table.IniFileName = Common().IniFileName;
+    table.DataFolder = Common().DataFolder;
+    table.Create(Common().AppFolder);
+    table.ReadOverrides("");
+}
+
+} // namespace
+
+void TMainForm::ReadStartFile() {
+    AppGlobals& app = App();
+    StartedWithFile = false;
+    std::string candidate;
+    bool lookForLast = true;
+    if (!app.Arguments.empty() && !app.Arguments.front().empty()) {
+        const std::string& arg = app.Arguments.front();
+        ods("Param: " + arg);
+        if (IsGoodFileExt(arg)) {
+            candidate = arg;
+            StartedWithFile = true;
+            lookForLast = false;
+        } else if (LowCaseFileExt(arg) == ".sf2ovr") {
+            Overrides().OvrFile = arg;
+        }
+    }
+    if (lookForLast && app.OpenLast &&
+        !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
+        candidate =
+            DirectIniFile(Common().IniFileName).ReadString("Files", "Last 2", Doc.MidiFileName);
+        if (candidate == "-") candidate.clear();
+        if (!candidate.empty() && !FileExists(candidate) && ExtractFilePath(candidate).empty())
+            candidate = Common().ArrFolder + candidate;
+        if (!candidate.empty() && !FileExists(candidate)) {
+            MessageDlg(Format("Last used file \"%s\" does not exist!", candidate.c_str()),
+                       DlgType::Error, mbOK);
+            DirectIniFile(Common().IniFileName).DeleteKey("Files", "Last 2");
+            candidate.clear();
+        }
+    }
+    if (candidate.empty()) return;
+    const std::string ext = LowCaseFileExt(candidate);
+    if (ext == ".tvarr" || ext == ".t2arr") {
+        Doc.ArrFileName = candidate;
+        Doc.MidiFileName.clear();
+    } else {
+        Doc.MidiFileName = candidate;
+    }
+}
+
+void TMainForm::FormShow() {
+    ods(">> MainForm.FormShow");
+    if (App().Terminating || StartupDone) return;
+    try {
+        ReadStartFile();
+        SetPlayControlsEnabled(true);
+        if (!CheckDefaultSoundFont()) return;
+        StartupDone = true;
+        ReadOverrideTable();
+        ods("<< Tonvale started up normally");
+        if (!Doc.MidiFileName.empty() || !Doc.ArrFileName.empty())
+            PostMsg(handle_, WM_START_WITH_FILE, 0, StartedWithFile ? 1 : 0);
+    } catch (const std::exception& e) {
+        ods(std::string("FormShow Exception ") + e.what());
+    }
+    ods("<< TMainForm.FormShow");
+}
+
+bool TMainForm::CheckDefaultSoundFont() {
+    AppGlobals& app = App();
+    if (FileExists(app.DefSf2FileName)) {
+        LoadDefaultSoundFont();
+        return true;
+    }
+    if (FileExists(app.GmSoundFontFile)) {
+        const int answer = MessageDlg(
+            Format("The very small and basic GM SoundFont \"%s\" will be used as the default "
+                   "SoundFont. \r\nLater you can go to Files menu to switch to a SoundFont of "
+                   "your choice.\r\nPress OK now to accept or Cancel to exit.",
+                   ExtractFileName(app.GmSoundFontFile).c_str()),
+            DlgType::Information, mbOK | mbCancel);
+        if (answer == mrCancel) {
+            ExitApp();
+            return false;
+        }
+        app.DefSf2FileName = app.GmSoundFontFile;
+        LoadDefaultSoundFont();
+        DirectIniFile(Common().IniFileName)
+            .WriteString("Files", "Default SoundFont", app.DefSf2FileName);
+    } else if (MessageDlg("Press OK to select a Default SoundFont now or press Cancel to exit.",
+                          DlgType::Information, mbOK | mbCancel) == mrCancel) {
+        ExitApp();
+        return false;
+    }
+    if (!FileExists(app.DefSf2FileName) && !SetDefSf2FileClick()) {
+        ExitApp();
+        return false;
+    }
+    return true;
+}
+
+bool TMainForm::SetDefSf2FileClick() {
+    const std::string chosen = Ui().OpenFileDialog(
+        "Select Default SoundFont", "SoundFont files|*.sf2;*.SF2;*.sfArk|All files|*",
+        ExtractFilePath(App().DefSf2FileName));
+    if (chosen.empty() || !FileExists(chosen)) return false;
+    App().DefSf2FileName = chosen;
+    LoadDefaultSoundFont();
+    DirectIniFile(Common().IniFileName).WriteString("Files", "Default SoundFont", chosen);
+    return true;
+}
+
+void TMainForm::LoadDefaultSoundFont() {
+    TSf2Pool& pool = Sf2Pool();
+    pool.SetDefSf2FileName(App().DefSf2FileName);
+    if (!pool.GetSF(App().DefSf2FileName, App().RomWarning, false))
+        ods("Default SoundFont not readable: " + App().DefSf2FileName);
+}
+
+void TMainForm::ExitApp() {
+    App().Terminating = true;
+    QTimer::singleShot(100, this, [this] { close(); });
+}
+
+} // namespace tv

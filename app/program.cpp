@@ -1,0 +1,51 @@
+#include "app/program.h"
+
+#include "app/app_globals.h"
+#include "app/dialog_service.h"
+#include "app/main_window.h"
+#include "app/window_registry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyleFactory>
+
+#include <memory>
+
+namespace tv {
+namespace {
+
+// The visual style: Fusion, the base of the named schemes.
+void SetDefStyle() {
+    if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+}
+
+} // namespace
+
+int ProgramMain(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Tonvale2");
+    SetDefStyle();
+    QtDialogService dialogs;
+    SetUiHost(&dialogs);
+    for (int i = 1; i < argc; ++i)
+        App().Arguments.emplace_back(argv[i]);
+
+    auto main = std::make_unique<TMainForm>();
+    dialogs.StatusSink = [&main](int panel, const std::string& text) {
+        (panel == 0 ? main->StatusPanel0 : main->StatusPanel1)
+            ->setText(QString::fromStdString(text));
+    };
+    main->FormCreate();
+    int result = 0;
+    if (!App().Terminating) {
+        CreateLongLivedWindows(*main);
+        main->show();
+        result = QApplication::exec();
+    }
+    ForgetLongLivedWindows();
+    main.reset();
+    SetUiHost(nullptr);
+    return App().ExitCode != 0 ? App().ExitCode : result;
+}
+
+} // namespace tv

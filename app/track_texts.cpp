@@ -1,0 +1,151 @@
+#include "app/track_texts.h"
+
+#include "banks/gm_names.h"
+#include "banks/sf2_model.h"
+#include "banks/sf2_riff.h"
+#include "core/core_options.h"
+#include "core/names.h"
+#include "core/song.h"
+#include "core/track_data.h"
+#include "platform/file_util.h"
+#include "platform/format.h"
+#include "platform/log.h"
+
+#include <exception>
+
+namespace tv {
+namespace {
+
+TrackInfoRec& Track(int track) {
+    return Song().TrackInfo[static_cast<size_t>(track)];
+}
+
+bool IsPercussion(const TrackInfoRec& ti) {
+    return ti.MidiChnl >= 0 && ti.MidiChnl < 64 && ((Options().DrumChannels >> ti.MidiChnl) & 1);
+}
+
+int NumberBase() {
+    return Options().MidiChannelBase > 0 ? 1 : 0;
+}
+
+// "%.3d=%s" of the track's DefPreset with the drum-kit or General MIDI name.
+std::string ProgramText(const TrackInfoRec& ti) {
+    const std::string name = IsPercussion(ti) || ti.DefBank == 128
+                                 ? DrumPatch(ti.DefPreset)
+                                 : GMProgramNames()[ti.DefPreset & 127];
+    return Format("%.3d=%s", ti.DefPreset + NumberBase(), name.c_str());
+}
+
+// A track (for a layer track, its parent) that holds only meta events.
+bool SimpleTrack(const TrackInfoRec& ti) {
+    const TrackInfoRec* source = &ti;
+    if (ti.ParentTrack != 0)
+        for (int t = 1; t <= Song().NumMidiTracks; ++t)
+            if (Track(t).OrigTrack == ti.ParentTrack) source = &Track(t);
+    for (const TrackDataRec& e : source->Data)
+        if (e.Ctrl != kMeta) return false;
+    return true;
+}
+
+bool PlaysSomething(const TrackInfoRec& ti) {
+    return !ti.Progs.empty() && !SimpleTrack(ti) && ti.MidiChnl >= 0;
+}
+
+void SyncProgramCount(TrackInfoRec& ti) {
+    ti.numProgs = static_cast<uint16_t>(ti.Progs.size());
+    if (ti.currProg >= ti.numProgs) ti.currProg = 0;
+}
+
+bool IsLayer(int track) {
+    return track > Song().NumMidiTracks && Track(track).ParentTrack != 0;
+}
+
+} // namespace
+
+const std::array<std::string, 128>& GMProgramNames() {
+    static const std::array<std::string, 128> names = [] {
+        std::array<std::string, 128> out;
+        for (const TInstrumentName& n : ParseInstrumentNames(BuiltInInstrumentNames()))
+            if (n.Group == 0 && n.BankH == 0 && n.BankL == 0 && out[n.Program].empty())
+                out[n.Program] = n.Name;
+        return out;
+    }();
+    return names;
+}
+
+std::string TrackColumnCaption(int column) {
+    static const char* const captions[kTrackColumns] = {
+        "Track", "Color", "Play", "Name",       "Num\nNotes", "CHN",     "BANK", "MIDI Program",
+        "",      "Vol",   "Pan",  "Sound file", "Preset",     "VST bus", "Pitch"};
+    return column >= 0 && column < kTrackColumns ? captions[column] : "";
+}
+
+std::string GetCurrPresetName(int track) {
+    TrackInfoRec& ti = Track(track);
+    std::string name = "N/A";
+    if (SimpleTrack(ti) || ti.MidiChnl < 0) return name;
+    if (ti.MidiOutPort > 0) return ProgramText(ti);
+    SyncProgramCount(ti);
+    if (ti.numProgs == 0) return name;
+    try {
+        const TProgsRec& p = ti.Progs[ti.currProg];
+        ti.DefPreset = p.DefPreset >= 128 ? 0 : p.DefPreset;
+        ti.DefBank = p.DefBank;
+        if (p.PPreset && p.PPreset->Sf2) return p.PPreset->PresetName;
+        if (p.Sf2) return p.Sf2->GetPresetName(p.ArrBank, p.ArrPreset);
+        return GMProgramNames()[p.ArrPreset & 127];
+    } catch (const std::exception& e) {
+        ods("GetCurrPresetName: %s", e.what());
+        return ProgramText(ti).substr(4);
+    }
+}
+
+std::string TrackCellText(int track, int column) {
+    if (track < 1 || track > Song().NumTracks) return {};
+    TrackInfoRec& ti = Track(track);
+    switch (column) {
+    case colTrack:
+        return IsLayer(track) ? Format("%.3dL", ti.ParentTrack) : Format("%.3d", track);
+    case colName:
+        return ti.TrName;
+    case colChannel:
+        return ti.MidiChnl < 0 ? std::string() : std::to_string(ti.MidiChnl + NumberBase());
+    case colProgram: {
+        if (!PlaysSomething(ti)) return "N/A";
+        const std::string text = ProgramText(ti);
+        return ti.HasProgChange ? text : "(" + text + ")";
+    }
+    case colSoundFile: {
+        if (!PlaysSomething(ti)) return "N/A";
+        if (ti.MidiOutPort > 999) return Format("COM %d", ti.MidiOutPort - 1000);
+        if (ti.MidiOutPort > 0) return std::to_string(ti.MidiOutPort);
+        SyncProgramCount(ti);
+        const TSf2Riff* bank = ti.Progs[ti.currProg].Sf2;
+        if (!bank) return {};
+        return (bank->FChanged ? "*" : "") + ExtractFileName(bank->FileName);
+    }
+    case colPreset:
+        return GetCurrPresetName(track);
+    default:
+        return {};
+    }
+}
+
+int AssignGridRows() {
+    SongGlobals& song = Song();
+    for (int t = 1; t <= song.NumTracks; ++t)
+        Track(t).GridRow = 0;
+    int row = 0;
+    for (int t = 1; t <= song.NumMidiTracks; ++t) {
+        Track(t).GridRow = static_cast<int16_t>(++row);
+        for (int l = song.NumMidiTracks + 1; l <= song.NumTracks; ++l)
+            if (Track(l).ParentTrack != 0 && Track(l).ParentTrack == Track(t).OrigTrack &&
+                !Track(l).AudioData)
+                Track(l).GridRow = static_cast<int16_t>(++row);
+    }
+    for (int t = song.NumMidiTracks + 1; t <= song.NumTracks; ++t)
+        if (Track(t).AudioData) Track(t).GridRow = static_cast<int16_t>(++row);
+    return row;
+}
+
+} // namespace tv

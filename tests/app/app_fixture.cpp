@@ -1,0 +1,136 @@
+#include "app_fixture.h"
+
+#include "app/window_registry.h"
+#include "banks/sf2_pool.h"
+#include "core/common.h"
+#include "core/song.h"
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+#include "tests/support/temp_files.h"
+#include "tests/support/tool_run.h"
+
+#include <QApplication>
+
+#include <fstream>
+
+namespace tv::test {
+
+std::atomic<FakeRender*> FakeRender::current{nullptr};
+std::atomic<int> FakeRender::created{0};
+
+std::optional<OpenSongChoice> ScriptedDialogs::OpenSong(const std::string& caption,
+                                                        const std::string& start) {
+    openRequests.push_back(caption + "|" + start);
+    if (opens.empty()) return std::nullopt;
+    auto answer = opens.front();
+    opens.pop_front();
+    return answer;
+}
+
+std::optional<SaveAudioChoice> ScriptedDialogs::SaveAudio(const SaveAudioRequest& request) {
+    saveRequests.push_back(request);
+    if (saves.empty()) return std::nullopt;
+    auto answer = saves.front();
+    saves.pop_front();
+    return answer;
+}
+
+FakeRender::FakeRender(TMainForm& main, RenderRequest r) : request(std::move(r)) {
+    ++created;
+    current = this;
+    thread_ = std::thread([this, &main] {
+        while (!stop_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        main.Synchronize([&main] { main.DonePlaying(); });
+        current = nullptr;
+        request.OnGone();
+    });
+}
+
+FakeRender::~FakeRender() {
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string CsvMidi(const std::string& csv, const std::string& path) {
+    const std::string csvPath = path + ".csv";
+    std::ofstream(csvPath) << csv;
+    Run("csvmidi '" + csvPath + "' '" + path + "' 2>&1");
+    return path;
+}
+
+std::string MakeThreeTrackSong(const std::string& path, bool noBassProgram) {
+    std::string csv = "0, 0, Header, 1, 4, 480\n"
+                      "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n"
+                      "2, 0, Start_track\n2, 0, Title_t, \"Piano\"\n2, 0, Program_c, 0, 0\n"
+                      "2, 0, Note_on_c, 0, 60, 100\n2, 960, Note_off_c, 0, 60, 0\n"
+                      "2, 960, End_track\n"
+                      "3, 0, Start_track\n3, 0, Title_t, \"Bass\"\n";
+    if (!noBassProgram) csv += "3, 0, Program_c, 1, 33\n";
+    csv += "3, 0, Note_on_c, 1, 36, 100\n3, 960, Note_off_c, 1, 36, 0\n3, 960, End_track\n"
+           "4, 0, Start_track\n4, 0, Title_t, \"Drums\"\n"
+           "4, 0, Note_on_c, 9, 36, 100\n4, 240, Note_off_c, 9, 36, 0\n"
+           "4, 480, Note_on_c, 9, 38, 100\n4, 720, Note_off_c, 9, 38, 0\n4, 960, End_track\n"
+           "0, 0, End_of_file\n";
+    return CsvMidi(csv, path);
+}
+
+std::string SettingsFile() {
+    return UserDataFolder() + "Tonvale.ini";
+}
+
+void AppTest::SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    // Kept to the end of the process: Qt's input devices must not outlive it at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+}
+
+void AppTest::SetUp() {
+    App() = AppGlobals{};
+    FakeRender::created = 0;
+}
+
+void AppTest::TearDown() {
+    Close();
+    Sf2Pool().Clear();
+    ForgetLongLivedWindows();
+}
+
+TMainForm& AppTest::StartProgram(std::vector<std::string> arguments) {
+    App().Arguments = std::move(arguments);
+    main = std::make_unique<TMainForm>();
+    main->SetRenderFactory(
+        [](TMainForm& m, const RenderRequest& r) { return std::make_unique<FakeRender>(m, r); });
+    main->FormCreate();
+    if (!App().Terminating) main->show();
+    Pump();
+    Pump();
+    return *main;
+}
+
+void AppTest::Pump() {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    QApplication::processEvents();
+}
+
+void AppTest::Close() {
+    if (!main) return;
+    if (FakeRender* r = FakeRender::current) r->End();
+    main->close();
+    main.reset();
+}
+
+void AppTest::UseTimGm6mbAsDefault() {
+    ForceDirectories(UserDataFolder());
+    DirectIniFile(SettingsFile()).WriteString("Files", "Default SoundFont", TimGm6mbPath());
+}
+
+} // namespace tv::test
+
+// Font configuration keeps a cache the library never frees; not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}

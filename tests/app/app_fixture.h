@@ -1,0 +1,88 @@
+// The main window under test: the application object, scripted boxes and dialogs, songs made
+// with csvmidi, a start of the main window as the entry does it, and a fake song render that
+// plays until it is stopped or told to end.
+#pragma once
+#include "app/app_globals.h"
+#include "app/dialog_service.h"
+#include "app/main_window.h"
+#include "app/song_render.h"
+#include "tests/banks/peer_tools.h"
+#include "tests/support/scripted_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tv::test {
+
+// Answers of the open and Save Audio dialogs, in order; a dialog beyond them is cancelled.
+class ScriptedDialogs : public AppDialogs {
+public:
+    ScriptedDialogs() { SetAppDialogs(this); }
+    ~ScriptedDialogs() override { SetAppDialogs(nullptr); }
+    std::optional<OpenSongChoice> OpenSong(const std::string& caption,
+                                           const std::string& start) override;
+    std::optional<SaveAudioChoice> SaveAudio(const SaveAudioRequest& request) override;
+
+    std::deque<std::optional<OpenSongChoice>> opens;
+    std::deque<std::optional<SaveAudioChoice>> saves;
+    std::vector<std::string> openRequests; // "caption|start"
+    std::vector<SaveAudioRequest> saveRequests;
+};
+
+// A render on its own thread that ends when stopped or when End() is called; its end runs
+// DonePlaying on the window thread as the engine's does.
+class FakeRender : public SongRender {
+public:
+    FakeRender(TMainForm& main, RenderRequest request);
+    ~FakeRender() override;
+    void Stop() override { stop_ = true; }
+    static std::atomic<FakeRender*> current;
+    static std::atomic<int> created;
+    RenderRequest request;
+    void End() { stop_ = true; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A song of three tracks: piano (channel 0, program 0), bass (channel 1, program 33, no
+// program change when noBassProgram) and drums (channel 9); written with csvmidi.
+std::string MakeThreeTrackSong(const std::string& path, bool noBassProgram = false);
+// Writes CSV text through csvmidi; the path of the MIDI file.
+std::string CsvMidi(const std::string& csv, const std::string& path);
+// The settings file of the running test.
+std::string SettingsFile();
+
+class AppTest : public testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+    // Creates and shows the main window as the entry does, with the arguments; the posted
+    // start request is handled before it returns.
+    TMainForm& StartProgram(std::vector<std::string> arguments = {});
+    // Processes messages until the condition holds (at most about five seconds).
+    template <typename Condition> bool WaitFor(Condition condition) {
+        for (int i = 0; i < 500 && !condition(); ++i)
+            Pump();
+        return condition();
+    }
+    void Pump();
+    void Close();
+    // Stores TimGM6mb as the default SoundFont so the start asks nothing.
+    void UseTimGm6mbAsDefault();
+
+    ScriptedUi ui;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> main;
+};
+
+} // namespace tv::test
