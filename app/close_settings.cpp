@@ -24,10 +24,12 @@ std::string ColourList(const std::vector<uint32_t>& colours) {
 } // namespace
 
 void WriteCloseSettings(MemIniFile& ini, const CloseSettings& s) {
-    ini.WriteBool("Options", "Hide Mixer Panel", s.HideMixerPanel);
-    ini.WriteInteger("Options", "Mixer Panel Width", s.MixerPanelWidth);
+    if (s.Mixer) {
+        ini.WriteBool("Options", "Hide Mixer Panel", s.Mixer->Hidden);
+        ini.WriteInteger("Options", "Mixer Panel Width", s.Mixer->Width);
+    }
     ini.WriteString("Files", "MidiPath", s.MidiPath);
-    ini.WriteBool("Options", "Show mini pianoroll", s.ShowMiniPianoroll);
+    if (s.MiniPianoroll) ini.WriteBool("Options", "Show mini pianoroll", s.MiniPianoroll->Shown);
     if (s.SynthRack) {
         ini.WriteBool("Options", "Freeze Volumes", s.SynthRack->FreezeVolumes);
         ini.WriteFloat("Options", "Left Volume 2", s.SynthRack->LeftVolume);
@@ -50,7 +52,7 @@ void WriteCloseSettings(MemIniFile& ini, const CloseSettings& s) {
     else if (!s.MidiFileName.empty() && !s.PreviewPlaying && FileExists(s.MidiFileName))
         ini.WriteString("Files", "Last 2", s.MidiFileName);
     if (s.FocusedTrack > 0) ini.WriteInteger("Files", "Track", s.FocusedTrack);
-    ini.WriteBool("Options", "Assign To All", s.AssignToAll);
+    if (s.AssignToAll) ini.WriteBool("Options", "Assign To All", *s.AssignToAll);
     if (s.LyricsVisible) ini.WriteBool("Karaoke", "Show lyrics", *s.LyricsVisible);
     ini.WriteInteger("Options", "Window state", s.WindowState == 1 ? 0 : s.WindowState);
     if (s.WindowState == 0)
@@ -58,7 +60,7 @@ void WriteCloseSettings(MemIniFile& ini, const CloseSettings& s) {
                         Format("%d,%d,%d,%d", Unscaled(s.Top, s.ScreenScale),
                                Unscaled(s.Left, s.ScreenScale), Unscaled(s.Width, s.ScreenScale),
                                Unscaled(s.Height, s.ScreenScale)));
-    ini.WriteInteger("Options", "Current page", s.CurrentPage);
+    if (s.CurrentPage) ini.WriteInteger("Options", "Current page", *s.CurrentPage);
     if (s.SynthRack)
         ini.WriteInteger("Options", "Current synth page", s.SynthRack->CurrentSynthPage);
     if (s.PlayList) {
@@ -67,21 +69,28 @@ void WriteCloseSettings(MemIniFile& ini, const CloseSettings& s) {
         ini.WriteInteger("Playlist", "Favorites Height", s.PlayList->FavoritesHeight);
     }
     if (s.EventsListWidth) ini.WriteInteger("Events list", "List width", *s.EventsListWidth);
-    ini.EraseSection("Most recent files");
-    const int count = static_cast<int>(s.MostRecentItems.size()) - 2;
-    ini.WriteInteger("Most recent files", "Count", count);
-    for (int i = 0; i < count; ++i)
-        ini.WriteString("Most recent files", std::to_string(i),
-                        s.MostRecentItems[static_cast<size_t>(i) + 2]);
+    if (s.MostRecentItems) {
+        const std::vector<std::string>& items = *s.MostRecentItems;
+        ini.EraseSection("Most recent files");
+        const int count = static_cast<int>(items.size()) - 2;
+        ini.WriteInteger("Most recent files", "Count", count);
+        for (int i = 0; i < count; ++i)
+            ini.WriteString("Most recent files", std::to_string(i),
+                            items[static_cast<size_t>(i) + 2]);
+    }
     if (s.NewColors && MessageDlg("Do you want to save this color set?", DlgType::Confirmation,
                                   mbYes | mbNo) == mrYes)
         ini.WriteString("Track Colors", "All new", ColourList(s.TrackColors));
-    ini.WriteInteger("Options", "Mini Pianoroll Height",
-                     Unscaled(s.MiniPianorollHeight, s.ScreenScale));
-    ini.WriteBool("Options", "Mini Pianoroll range", s.MiniPianorollRange);
-    const auto& u = s.UserMixerValues;
-    ini.WriteString("Options", "User mixer values",
-                    Format("%d|%d|%d|%d|%d", u[0], u[1], u[2], u[3], u[4]));
+    if (s.MiniPianoroll) {
+        ini.WriteInteger("Options", "Mini Pianoroll Height",
+                         Unscaled(s.MiniPianoroll->Height, s.ScreenScale));
+        ini.WriteBool("Options", "Mini Pianoroll range", s.MiniPianoroll->RangeOnly);
+    }
+    if (s.UserMixerValues) {
+        const auto& u = *s.UserMixerValues;
+        ini.WriteString("Options", "User mixer values",
+                        Format("%d|%d|%d|%d|%d", u[0], u[1], u[2], u[3], u[4]));
+    }
 }
 
 } // namespace tv

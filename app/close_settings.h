@@ -19,20 +19,26 @@ struct ToolWindowPlace {
 
 struct CloseSettings {
     // Main window.
-    bool HideMixerPanel = false;
-    int MixerPanelWidth = 0; // unscaled
+    struct MixerPanel {
+        bool Hidden = false; // the mixer splitter is collapsed
+        int Width = 0;       // unscaled
+    };
+    std::optional<MixerPanel> Mixer;
     std::string MidiPath;
-    bool ShowMiniPianoroll = false;
     int WindowState = 0; // 0 normal, 1 minimized, 2 maximized
     int Top = 0, Left = 0, Width = 0, Height = 0;
     float ScreenScale = 1.0f;
-    int CurrentPage = 0;
-    bool AssignToAll = false;
+    std::optional<int> CurrentPage;
+    std::optional<bool> AssignToAll;
     // Popup items of "Most recent": the first two are commands, the files follow.
-    std::vector<std::string> MostRecentItems;
-    int MiniPianorollHeight = 0; // scaled
-    bool MiniPianorollRange = false;
-    std::array<int, 5> UserMixerValues{};
+    std::optional<std::vector<std::string>> MostRecentItems;
+    struct MiniAllNotes {
+        bool Shown = false; // down state of the mini-pianoroll button
+        int Height = 0;     // scaled
+        bool RangeOnly = false;
+    };
+    std::optional<MiniAllNotes> MiniPianoroll;
+    std::optional<std::array<int, 5>> UserMixerValues;
     // The song: what "Last 2" and "Track" remember.
     std::string ArrFileName, MidiFileName;
     bool PreviewPlaying = false; // a file browser plays a preview

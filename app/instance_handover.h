@@ -2,7 +2,7 @@
 // and ends; the running window receives the file as WM_OPEN_FROM_INSTANCE with a global atom
 // and opens it with messages suppressed.
 #pragma once
-#include "platform/message_sink.h"
+#include "app/window_messages.h"
 #include "platform/single_instance.h"
 
 #include <cstdint>
@@ -11,8 +11,6 @@
 #include <string>
 
 namespace tv {
-
-inline constexpr unsigned WM_OPEN_FROM_INSTANCE = WM_USER + 0x1D;
 
 // ExitApp's hand-over: true when a running instance took the command-line file (or the
 // start without a file), so this process should end.

@@ -159,9 +159,9 @@ TEST_F(ShutDown, SettingsWrittenAtClose) {
     s.SynthRack = CloseSettings::Rack{true, 0.755, 1.0, 2};
     s.Floating[0] = ToolWindowPlace{false, 10, 20};
     s.Floating[2] = ToolWindowPlace{true, 5, 6};
-    s.MostRecentItems = {"Clear list", "-", "/a.mid", "/b.t2arr"};
-    s.MiniPianorollHeight = 69;
-    s.UserMixerValues = {1, 2, 3, 4, 5};
+    s.MostRecentItems = std::vector<std::string>{"Clear list", "-", "/a.mid", "/b.t2arr"};
+    s.MiniPianoroll = CloseSettings::MiniAllNotes{true, 69, false};
+    s.UserMixerValues = std::array<int, 5>{1, 2, 3, 4, 5};
     s.NewColors = true;
     s.TrackColors = {0xff, 0x10, 0xabcdef};
     ui.Answer({mrYes});
@@ -190,6 +190,7 @@ TEST_F(ShutDown, SettingsWrittenAtClose) {
 TEST_F(ShutDown, MinimizedPreviewAndEmptyRecentList) {
     CloseSettings& s = host.settings;
     s.WindowState = 1;
+    s.MostRecentItems.emplace();
     s.MidiFileName = ini;
     s.PreviewPlaying = true;
     s.NewColors = true;
@@ -203,6 +204,10 @@ TEST_F(ShutDown, MinimizedPreviewAndEmptyRecentList) {
     EXPECT_EQ(f.ReadSection("Most recent files"), std::vector<std::string>{"Count"});
     EXPECT_EQ(f.ReadString("Most recent files", "Count"), "-2");
     EXPECT_FALSE(f.SectionExists("Track Colors"));
+    // Keys of windows that do not exist keep their values.
+    for (const char* key : {"Hide Mixer Panel", "Show mini pianoroll", "Left Volume 2",
+                            "Current page", "User mixer values", "Assign To All"})
+        EXPECT_FALSE(f.ValueExists("Options", key)) << key;
 }
 
 } // namespace
