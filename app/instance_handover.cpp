@@ -4,6 +4,8 @@
 #include "platform/log.h"
 #include "platform/single_instance_atoms.h"
 
+#include <memory>
+
 namespace tv {
 
 bool HandOverToRunningInstance(const std::string& firstArgument) {
@@ -13,14 +15,28 @@ bool HandOverToRunningInstance(const std::string& firstArgument) {
     return true;
 }
 
-std::unique_ptr<InstanceServer> PublishInstance(MsgHandle mainWindow) {
+namespace {
+
+std::unique_ptr<InstanceServer>& Published() {
+    static std::unique_ptr<InstanceServer> server;
+    return server;
+}
+
+} // namespace
+
+bool PublishInstance(MsgHandle mainWindow) {
     auto server = std::make_unique<InstanceServer>([mainWindow](const std::string& path) {
         const uint16_t atom = GlobalAddAtom(path);
         if (atom != 0 && !PostMsg(mainWindow, WM_OPEN_FROM_INSTANCE, atom, 0))
             GlobalDeleteAtom(atom);
     });
-    if (!server->Publish()) return nullptr;
-    return server;
+    if (!server->Publish()) return false;
+    Published() = std::move(server);
+    return true;
+}
+
+void RemoveInstanceMarker() {
+    Published().reset();
 }
 
 std::string TakeHandedOverFile(std::uintptr_t atom) {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace tv {
@@ -17,9 +16,11 @@ namespace tv {
 bool HandOverToRunningInstance(const std::string& firstArgument);
 
 // Publishes this process as the running instance ("TonvaleHandle"); every file handed over
-// reaches mainWindow as WM_OPEN_FROM_INSTANCE (wParam = atom, lParam 0). Nothing when
-// another instance already runs.
-std::unique_ptr<InstanceServer> PublishInstance(MsgHandle mainWindow);
+// reaches mainWindow as WM_OPEN_FROM_INSTANCE (wParam = atom, lParam 0). False when another
+// instance already runs.
+bool PublishInstance(MsgHandle mainWindow);
+// Removes this process's marker; later starts run on their own.
+void RemoveInstanceMarker();
 
 // WMOpenFromInstance: the file named by the atom (the atom is dropped), or empty when the
 // atom is unknown or names no existing file; such hand-overs are ignored.

@@ -44,8 +44,13 @@ bool GetLastVisit(DirectIniFile& ini, double today) {
     return true;
 }
 
+DeferredStartHost& DeferredStartHooks() {
+    static DeferredStartHost hooks;
+    return hooks;
+}
+
 void RunDeferredStartWork(const std::string& iniFileName, double today, bool& firstRun,
-                          DeferredStartHost& host) {
+                          const DeferredStartHost& host) {
     DirectIniFile ini(iniFileName);
     const std::string onRight = ini.ReadString("Options", "View on right");
     ToolWindow rightWindow = ToolWindow::SynthRack; // never shown on the right

@@ -3,6 +3,7 @@
 // notice about a new version.
 #pragma once
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace tv {
@@ -29,20 +30,22 @@ bool GetLastVisit(DirectIniFile& ini, double today);
 // The tool windows that float or show on the right.
 enum class ToolWindow { SynthRack, TrackEdit, OtherOptions, VuMeters };
 
-// What the deferred work does to the windows; the defaults do nothing.
-class DeferredStartHost {
-public:
-    virtual ~DeferredStartHost() = default;
+// What the deferred work does to the windows and later subsystems; each call does nothing
+// until its owner installs it.
+struct DeferredStartHost {
     // Item of the right-view chooser: 1 Track Edit, 2 Other options, 3 VU Meters.
-    virtual void ShowOnRight(int /*item*/) {}
-    virtual void FloatWindow(ToolWindow /*window*/, int /*x*/, int /*y*/) {}
-    virtual void CheckForUpdate() {}
-    virtual void AboutThisVersion() {}
+    std::function<void(int item)> ShowOnRight = [](int) {};
+    std::function<void(ToolWindow window, int x, int y)> FloatWindow = [](ToolWindow, int, int) {};
+    std::function<void()> CheckForUpdate = [] {}; // the About window's version check
+    std::function<void()> AboutThisVersion = [] {};
 };
+
+// The hooks the main window's deferred work uses.
+DeferredStartHost& DeferredStartHooks();
 
 // TMainForm.WaitTimerTimer with tag 1: reads the settings file, floats and places the tool
 // windows, runs the daily check, and shows the new-version notice once after a first run.
 void RunDeferredStartWork(const std::string& iniFileName, double today, bool& firstRun,
-                          DeferredStartHost& host);
+                          const DeferredStartHost& host);
 
 } // namespace tv

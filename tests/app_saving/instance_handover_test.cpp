@@ -42,8 +42,7 @@ TEST(InstanceHandOver, SecondStartReachesTheRunningWindow) {
     QueueSink window;
     const MsgHandle handle = RegisterSink(window);
     EXPECT_FALSE(HandOverToRunningInstance("/none.mid")); // nothing runs yet
-    auto server = PublishInstance(handle);
-    ASSERT_TRUE(server);
+    ASSERT_TRUE(PublishInstance(handle));
     EXPECT_FALSE(PublishInstance(handle)); // a second one does not take over
 
     const std::string song = test::TempPath("Second song.mid");
@@ -61,7 +60,7 @@ TEST(InstanceHandOver, SecondStartReachesTheRunningWindow) {
 
     // An empty hand-over (a start without a file) ends the second start, opens nothing.
     EXPECT_TRUE(HandOverToRunningInstance(""));
-    server.reset();
+    RemoveInstanceMarker();
     EXPECT_FALSE(HandOverToRunningInstance(song));
     UnregisterSink(handle);
     EXPECT_TRUE(window.atoms.empty());

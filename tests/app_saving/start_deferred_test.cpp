@@ -13,15 +13,17 @@
 namespace tv {
 namespace {
 
-class RecordingHost : public DeferredStartHost {
-public:
-    void ShowOnRight(int item) override { calls.push_back("right " + std::to_string(item)); }
-    void FloatWindow(ToolWindow window, int x, int y) override {
-        calls.push_back("float " + std::to_string(static_cast<int>(window)) + " " +
-                        std::to_string(x) + "," + std::to_string(y));
+struct RecordingHost : DeferredStartHost {
+    RecordingHost() {
+        ShowOnRight = [this](int item) { calls.push_back("right " + std::to_string(item)); };
+        FloatWindow = [this](ToolWindow window, int x, int y) {
+            calls.push_back("float " + std::to_string(static_cast<int>(window)) + " " +
+                            std::to_string(x) + "," + std::to_string(y));
+        };
+        CheckForUpdate = [this] { calls.push_back("update check"); };
+        AboutThisVersion = [this] { calls.push_back("about"); };
     }
-    void CheckForUpdate() override { calls.push_back("update check"); }
-    void AboutThisVersion() override { calls.push_back("about"); }
+    RecordingHost(const RecordingHost&) = delete;
     std::vector<std::string> calls;
 };
 
