@@ -133,7 +133,6 @@ private:
     void BuildMenus();
     void SetPlayControlsEnabled(bool enabled);
     void ReadStartFile();
-    void WriteCloseSettings();
 
     MsgHandle handle_ = 0;
     SongRenderFactory renderFactory_;

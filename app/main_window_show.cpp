@@ -2,6 +2,7 @@
 // of the GM bank), the override table and the request that opens the start file; ExitApp.
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/main_window_lifecycle.h"
 #include "app/window_messages.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -81,6 +82,7 @@ void TMainForm::FormShow() {
     ods(">> MainForm.FormShow");
     if (App().Terminating || StartupDone) return;
     try {
+        PublishAndWatch(*this);
         ReadStartFile();
         SetPlayControlsEnabled(true);
         if (!CheckDefaultSoundFont()) return;
@@ -148,6 +150,7 @@ void TMainForm::LoadDefaultSoundFont() {
 
 void TMainForm::ExitApp() {
     App().Terminating = true;
+    HandOverAtExit();
     QTimer::singleShot(100, this, [this] { close(); });
 }
 

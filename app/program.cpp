@@ -2,6 +2,7 @@
 
 #include "app/app_globals.h"
 #include "app/dialog_service.h"
+#include "app/instance_handover.h"
 #include "app/main_window.h"
 #include "app/window_registry.h"
 
@@ -22,6 +23,7 @@ void SetDefStyle() {
 } // namespace
 
 int ProgramMain(int argc, char** argv) {
+    if (HandOverToRunningInstance(argc > 1 ? argv[1] : "")) return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tonvale2");
     SetDefStyle();

@@ -69,11 +69,7 @@ void FormClose(bool& terminating, const std::string& iniFileName, ShutDownHost& 
         if (!ini.UpdateFile()) throw std::runtime_error("cannot write " + iniFileName);
     });
     host.ClearEventIndex();
-    Guarded("FormClose 3 X!", [&] {
-        const int tracks = host.TracksToRelease();
-        for (int t = 1; t <= tracks; ++t)
-            host.ReleaseTrack(t);
-    });
+    Guarded("FormClose 3 X!", [&] { host.ReleaseTracks(); });
     Guarded("FormClose 4 X!", [&] {
         host.FreeBanks();
         host.SaveBrowserSetup();

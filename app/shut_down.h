@@ -36,9 +36,9 @@ public:
     virtual void RemoveExtractedFiles() {}
     virtual void FreeComPorts() {}
     virtual CloseSettings CollectSettings() { return {}; }
-    virtual void ClearEventIndex() {}           // TEventsForm.Clear_ix2ev
-    virtual int TracksToRelease() { return 0; } // NumTracks when a MIDI file is set
-    virtual void ReleaseTrack(int /*track*/) {}
+    virtual void ClearEventIndex() {} // TEventsForm.Clear_ix2ev
+    // Track resources (controls, audio files, instruments, events) when a MIDI file is set.
+    virtual void ReleaseTracks() {}
     virtual void FreeBanks() {}
     virtual void SaveBrowserSetup() {}
     virtual void FreeSong() {}

@@ -40,10 +40,9 @@ public:
     void SavePlaylist() override { log("playlist"); }
     void RemoveExtractedFiles() override { log("extracted"); }
     CloseSettings CollectSettings() override { return log("settings"), settings; }
-    int TracksToRelease() override { return 2; }
-    void ReleaseTrack(int track) override {
-        log("track " + std::to_string(track));
-        if (track == 1 && trackThrows) throw std::runtime_error("track");
+    void ReleaseTracks() override {
+        log("tracks");
+        if (trackThrows) throw std::runtime_error("tracks");
     }
     void FreeBanks() override { log("banks"); }
     void FreeSong() override { log("song"); }
@@ -128,10 +127,10 @@ TEST_F(ShutDown, CloseRunsOnceInOrderAndSurvivesFailingGroups) {
     FormClose(terminating, ini, host);
     EXPECT_TRUE(terminating);
     EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"dde", "settings", "track 1", "banks", "song", "markers"}));
+              (std::vector<std::string>{"dde", "settings", "tracks", "banks", "song", "markers"}));
     EXPECT_TRUE(ui.shown.empty()); // the failing group ended before the play-list question
     EXPECT_EQ(debugLog, (std::vector<std::string>{">> FormClose", "FormClose 1 X", "dde",
-                                                  "FormClose 3 X!", "track", "<< FormClose"}));
+                                                  "FormClose 3 X!", "tracks", "<< FormClose"}));
     host.calls.clear();
     FormClose(terminating, ini, host);
     EXPECT_TRUE(host.calls.empty());
@@ -145,9 +144,8 @@ TEST_F(ShutDown, PlaylistQuestionAndUnwritableSettings) {
     bool terminating = false;
     FormClose(terminating, ini, host);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Save the playlist?"});
-    EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"dde", "marker", "playlist", "extracted", "track 1",
-                                        "track 2", "banks", "song", "markers"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"dde", "marker", "playlist", "extracted",
+                                                    "tracks", "banks", "song", "markers"}));
     EXPECT_NE(std::find(debugLog.begin(), debugLog.end(), "FormClose 2 X!"), debugLog.end());
 }
 
