@@ -137,6 +137,7 @@ private:
     MsgHandle handle_ = 0;
     SongRenderFactory renderFactory_;
     std::unique_ptr<SongRender> render_;
+    bool renderStarting_ = false; // the render factory runs
     // The Save Audio dialog lives from its first use on and keeps the folder it shows.
     bool saveAudioDialogCreated_ = false;
     std::string saveAudioFolder_;

@@ -106,7 +106,7 @@ void TMainForm::WMPlayRequest(std::uintptr_t wParam) {
 }
 
 std::intptr_t TMainForm::WMIsPlaying() const {
-    return render_ && App().Playing ? 1 : 0;
+    return (render_ || renderStarting_) && App().Playing ? 1 : 0;
 }
 
 } // namespace tv

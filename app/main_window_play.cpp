@@ -133,7 +133,9 @@ void TMainForm::PlayStart() {
             this, [this] { render_.reset(); }, Qt::QueuedConnection);
     };
     app.Playing = true;
+    renderStarting_ = true;
     render_ = renderFactory_ ? renderFactory_(*this, request) : nullptr;
+    renderStarting_ = false;
     if (!render_) {
         ods("PlayStart: no song render");
         DonePlaying();

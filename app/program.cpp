@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/app_engine_host.h"
 #include "app/app_globals.h"
 #include "app/dialog_service.h"
 #include "app/instance_handover.h"
@@ -37,6 +38,9 @@ int ProgramMain(int argc, char** argv) {
         (panel == 0 ? main->StatusPanel0 : main->StatusPanel1)
             ->setText(QString::fromStdString(text));
     };
+    AppEngineHost engineHost(*main);
+    engine::SetEngineHost(&engineHost);
+    main->SetRenderFactory(EngineRenderFactory(engineHost));
     main->FormCreate();
     int result = 0;
     if (!App().Terminating) {
@@ -46,6 +50,7 @@ int ProgramMain(int argc, char** argv) {
     }
     ForgetLongLivedWindows();
     main.reset();
+    engine::SetEngineHost(nullptr);
     SetUiHost(nullptr);
     return App().ExitCode != 0 ? App().ExitCode : result;
 }

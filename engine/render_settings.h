@@ -1,0 +1,78 @@
+// Everything a song render reads from the options and the Synth Rack, taken once when the
+// render starts, plus the few values the windows may change while it runs (atomics).
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace tv::engine {
+
+// The snapshot the program fills at render start (EngineHost::FillRenderSettings).
+struct RenderSettings {
+    float StdAPitch = 440;      // tuning pitch of A4
+    int SamplesPerSec = 44100;  // output sample rate
+    int MetronomeVolIndex = 0;  // "OFF", "10 %" ... "100 %": MetroVol = index / 10
+    bool CutShort = false;      // overlapping notes are cut short (tag > 0 and box checked)
+    int CutShortMs = 25;        // 25, 50, 100, 250, 500 or 1000
+    int OutputVolume = 0;       // tbOutputVolume position: gain 1.122462048 ^ p
+    int PlaybackBuffer = 1;     // tbPlaybackBuffer position: 2 x p + 1 wave blocks
+    bool UseMultiCores = false; // "Use multiple CPU cores for playback (when available)"
+    int NumCpuThreads = 0;      // [Options] "Num CPU threads"; <= 0: one per core
+    int NumCpuCores = 1;        // processor cores counted at program start
+    bool UseMultiCoresVSTI = false;
+    int Latency = 0;             // tbLatency position (x 10 ms) with MIDI send-out
+    bool ChannelNumbers = false; // file names count channels from 1
+    int DefBankCC = 0;           // [Default banks] "Bank selector": 0 = CC 0, 1 = CC 32
+    int OverlappingNotes = 0;    // tag of the overlapping-notes choice: 0, 1 or 2
+    int VoiceLimit = -1;         // -1 = no limit
+
+    // Loop (Synth Rack) at render start.
+    bool Loop = false;
+    int LoopCount = 0;
+    bool StartLoopFromBeginning = false; // "Before loop - start from beginning"
+    bool ContAfterLoop = false;          // "After loop - continue to end"
+
+    // Metronome.
+    bool Metronome = false;
+    bool MetronomeToFile = false;       // "Write to output file also"
+    bool UseSelectedMetroSound = false; // "Use sound:" checked with a preset and note chosen
+    bool MetronomeInEmptyBars = false;  // "Play in empty bars only"
+    bool MetronomeFirstOnly = false;    // "... in first empty bars only"
+    int MetronomePan = 0;               // tbMetronomePan position
+
+    // Fade-out.
+    bool FadeOut = false;
+    int FadeLengthSamples = 0;
+    int FadeStartTick = 0;
+
+    bool StopAtEnd = false; // "Stop playback immediately at end mark": no two-second tail
+
+    // File output.
+    int OutputFormat = 0;   // 0 WAV, then the encoder formats
+    int OutputBitDepth = 0; // 0 = 16-bit, 1 = 24-bit, 2 = 32-bit float
+    bool NormalizeAudio = false;
+    bool NoVoiceLimit = false;
+    bool SeparateChannels = false;
+    bool LongFileNames = false;
+    bool SaveLyricsInMP3 = false;
+    std::string OutputFileName;
+
+    bool FilePreview = false; // a file-browser preview plays: skip leading silence
+};
+
+// Values the windows change while a render runs; the render reads them every event or block.
+struct RenderLiveValues {
+    std::atomic<float> TempoFactor{1}; // Synth Rack speed factor (edBPM); 1 = song tempo
+    std::atomic<float> MasterVolL{1};  // master gains
+    std::atomic<float> MasterVolR{1};
+    std::atomic<bool> LoopChecked{false}; // the loop box
+    std::atomic<int> LoopCount{0};
+    std::atomic<bool> BypassAll{false}; // "Bypass all" VST effects
+    std::atomic<int> ReverbModel{0};    // 0 = comb reverb, else plate reverb
+    std::atomic<bool> MetronomeOn{false};
+    std::atomic<bool> ChangingLayout{false}; // the Synth Rack rebuilds its layout
+};
+
+RenderLiveValues& LiveValues();
+
+} // namespace tv::engine

@@ -1,0 +1,129 @@
+// The output file of a play request to a file: the reminder and its "Ign2" key, the Save
+// Audio dialog's proposed name and folder, and what the dialog's answer sets.
+#include "app_fixture.h"
+
+#include "core/song.h"
+#include "platform/ini_file.h"
+#include "tests/support/temp_files.h"
+
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace tv::test {
+namespace {
+
+const std::string kReminder =
+    "Be sure to set the Start and Stop markers at the correct positions and to activate the VST "
+    "Effects you want. Press [Cancel} now if you want to change something. Press [Yes to All} "
+    "to never see this message again.";
+
+class Output : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+        UseTimGm6mbAsDefault();
+        DirectIniFile(SettingsFile()).WriteBool("Options", "Start with parameter", false);
+        std::filesystem::create_directories(TempPath("songs"));
+        song = MakeThreeTrackSong(TempPath("songs/three.mid"));
+        StartProgram({song});
+        ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 3; }));
+    }
+    void EndRender() {
+        if (FakeRender* r = FakeRender::current) r->End();
+        ASSERT_TRUE(WaitFor([&] { return !main->RenderRunning(); }));
+    }
+    std::string song;
+};
+
+TEST_F(Output, ReminderThenDialogProposingTheSongsWavAndTheRenderWritesIt) {
+    ui.Answer({mrYes});
+    SaveAudioChoice choice;
+    choice.FileName = TempPath("songs/out.wav");
+    choice.BitRateIndex = 4;
+    choice.NormMaxPeak = true;
+    dialogs.saves.push_back(choice);
+    main->btnPlayToFile->click();
+
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, kReminder);
+    EXPECT_EQ(ui.shown[0].buttons, unsigned(mbYes | mbCancel | mbYesToAll));
+    EXPECT_FALSE(DirectIniFile(SettingsFile()).ReadBool("Options", "Ign2", true));
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].Path, TempPath("songs/three.wav"));
+    ASSERT_TRUE(main->RenderRunning());
+    EXPECT_TRUE(FakeRender::current.load()->request.File);
+    EXPECT_FALSE(FakeRender::current.load()->request.Line);
+    EXPECT_EQ(App().OutputFileName, TempPath("songs/out.wav"));
+    EXPECT_EQ(App().BitRate, 256);
+    EXPECT_TRUE(App().NormalizeToPeak);
+    EndRender();
+    EXPECT_TRUE(App().OutputFileName.empty());
+}
+
+TEST_F(Output, BothDestinationsNoteThatFileOnlyIsFasterAndYesToAllSilencesTheReminder) {
+    ui.Answer({mrYesToAll});
+    dialogs.saves.push_back(SaveAudioChoice{.FileName = TempPath("songs/both.wav")});
+    main->btnPlayToBoth->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "NOTE: \"Play to File\" only would be faster!" + kReminder);
+    EXPECT_TRUE(DirectIniFile(SettingsFile()).ReadBool("Options", "Ign2", false));
+    ASSERT_TRUE(main->RenderRunning());
+    EXPECT_TRUE(FakeRender::current.load()->request.File);
+    EXPECT_TRUE(FakeRender::current.load()->request.Line);
+    EndRender();
+
+    // The reminder is gone; the dialog now starts in the folder it showed last.
+    std::filesystem::create_directories(TempPath("elsewhere"));
+    dialogs.saves.push_back(SaveAudioChoice{.FileName = TempPath("elsewhere/x.wav")});
+    main->btnPlayToFile->click();
+    EndRender();
+    dialogs.saves.push_back(std::nullopt);
+    main->btnPlayToFile->click();
+    EXPECT_EQ(ui.shown.size(), 1u);
+    ASSERT_EQ(dialogs.saveRequests.size(), 3u);
+    EXPECT_EQ(dialogs.saveRequests[1].Path, TempPath("songs/three.wav"));
+    EXPECT_EQ(dialogs.saveRequests[2].Path, TempPath("elsewhere/three.wav"));
+    EXPECT_FALSE(main->RenderRunning());
+    EXPECT_EQ(App().PlayDestination, 0);
+}
+
+TEST_F(Output, CancelledReminderOrDialogChangesNothing) {
+    App().OutputFileName.clear();
+    ui.Answer({mrCancel});
+    main->btnPlayToFile->click();
+    EXPECT_TRUE(dialogs.saveRequests.empty());
+    EXPECT_FALSE(DirectIniFile(SettingsFile()).ValueExists("Options", "Ign2"));
+    ui.Answer({mrYes});
+    main->btnPlayToFile->click(); // the dialog is cancelled
+    EXPECT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(FakeRender::created, 0);
+    EXPECT_TRUE(App().OutputFileName.empty());
+    EXPECT_EQ(App().PlayDestination, 0);
+    EXPECT_TRUE(main->btnPlayToFile->isEnabled());
+}
+
+TEST_F(Output, DefaultAudioFolderIsProposedTheFirstTime) {
+    std::filesystem::create_directories(TempPath("audio"));
+    App().UseDefaultAudioFolder = true;
+    App().AudioFilesPath = TempPath("audio/");
+    DirectIniFile(SettingsFile()).WriteBool("Options", "Ign2", true);
+    main->btnPlayToFile->click();
+    EXPECT_TRUE(ui.shown.empty());
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].Path, TempPath("audio/three.wav"));
+}
+
+TEST_F(Output, TrackToMidiOutCannotPlayToAFile) {
+    Song().TrackInfo[2].MidiOutPort = 1;
+    main->btnPlayToFile->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Track 2 can not play both to Midi Out and to a file at the same "
+                                "time!\r\nPlease select a SoundFont or a VST instrument.");
+    EXPECT_TRUE(dialogs.saveRequests.empty());
+    EXPECT_EQ(FakeRender::created, 0);
+}
+
+} // namespace
+} // namespace tv::test

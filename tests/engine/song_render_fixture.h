@@ -1,0 +1,77 @@
+// A test-mode song render on a built one-preset bank: the fake host installed, the pieces and
+// blocks the render produces counted, and the render awaited before the test ends.
+#pragma once
+#include "render_song_fixture.h"
+#include "tests/support/model_bank.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace tv::test {
+
+class SongRenderTest : public ::testing::Test {
+protected:
+    RenderSong song;
+    FakeEngineHost host;
+    FakeHostScope scope{host};
+    ModelBank bank;
+    RPresetData* preset = nullptr;
+    // Written on the render thread, read after WaitForEnd.
+    std::vector<std::pair<int, int>> pieces;
+    int64_t frames = 0;
+    int blocks = 0;
+    uint64_t checksum = 1469598103934665603ull;
+    int64_t nonZero = 0;
+    std::vector<int64_t> framesAtBeat; // frames rendered when each beat event was applied
+
+    void SetUp() override {
+        BuildEngineTables();
+        RSampleData& s = bank.AddSample(4410, 100, 4000);
+        RInstData& inst = bank.AddInstrument();
+        ModelBank::AddSplit(inst, &s, {{54, 1}}); // looped
+        preset = &bank.AddPreset(0, 0);
+        ModelBank::AddLayer(*preset, &inst);
+        engine::TRender::SetObserver({[this](int start, int end) {
+                                          pieces.emplace_back(start, end);
+                                          frames += end - start;
+                                      },
+                                      [this](const int16_t* f, int count) {
+                                          ++blocks;
+                                          for (int i = 0; i < 2 * count; ++i) {
+                                              checksum =
+                                                  (checksum ^ uint16_t(f[i])) * 1099511628211ull;
+                                              nonZero += f[i] != 0;
+                                          }
+                                      }});
+        host.OnMessage = [this](const HostMessage& m) {
+            if (m.Msg == engine::kMsgNewVolLevels && m.Sent) framesAtBeat.push_back(frames);
+            if (OnMessage) OnMessage(m);
+        };
+    }
+    void TearDown() override {
+        engine::TRender::WaitForEnd();
+        engine::TRender::SetObserver({});
+        engine::SetEngineHost(nullptr);
+    }
+    std::function<void(const HostMessage&)> OnMessage;
+
+    // Track t on chnl playing the test preset.
+    TrackInfoRec& SoundTrack(int t, int chnl) {
+        TrackInfoRec& track = song.Track(t, chnl);
+        track.Progs.resize(1);
+        track.Progs[0].Sf2 = &bank.Bank();
+        track.Progs[0].PPreset = preset;
+        return track;
+    }
+    // A test render to its end; true when it started.
+    bool Render(bool fromList = false) {
+        song.Finish();
+        engine::TRender* render = engine::TRender::Create(fromList, false, false);
+        engine::TRender::WaitForEnd();
+        return render != nullptr;
+    }
+    static engine::TRender* Running() { return engine::RunState().RenderThread.load(); }
+};
+
+} // namespace tv::test

@@ -1,0 +1,189 @@
+// Loop modes, sample ends and interpolation of the voice loop.
+#include "voice_loop_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv::test {
+namespace {
+
+constexpr int kFs = 44100;
+
+float MaxStep(const std::vector<float>& x, size_t from, size_t to) {
+    float m = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        m = std::max(m, std::abs(x[i] - x[i - 1]));
+    return m;
+}
+
+TEST_F(VoiceLoopTest, LoopModeOneKeepsSoundingAndTheSeamIsSmooth) {
+    // Ten periods of 100 points; the last period loops.
+    RPresetData& p = Zone(waves::Sine(100, 10), 900, 1000, {{gen::sampleModes, 1}});
+    const struct {
+        int key;
+        double step;
+    } cases[] = {{60, 1.0}, {62, std::exp2(2 / 12.0)}, {55, std::exp2(-5 / 12.0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        VoiceRig rig;
+        rig.NoteOn(&p, 0, c.key);
+        rig.Render(kFs);
+        EXPECT_EQ(rig.Notes(), 1);
+        // The waveform's own largest step: 2 pi A / period per sample, times the step.
+        const float own = float(2 * M_PI * 16000 / 100 * c.step * 0.5);
+        EXPECT_LE(MaxStep(rig.Left, 200, rig.Left.size()), own * 1.01f + 1);
+        EXPECT_GT(MaxStep(rig.Left, size_t(kFs) - 500, size_t(kFs)), own * 0.9f);
+    }
+}
+
+TEST_F(VoiceLoopTest, LoopModeThreeLoopsWhileHeldAndPlaysToTheEndAfterRelease) {
+    // Loop over the second period; release 2 s so that only the sample end stops the voice.
+    RPresetData& p =
+        Zone(waves::Sine(100, 10), 100, 200, {{gen::sampleModes, 3}, {gen::releaseVolEnv, 1200}});
+    VoiceRig rig;
+    TrackDataRec* e = rig.NoteOn(&p, 0, 60);
+    rig.Render(kFs / 2);
+    EXPECT_EQ(rig.Notes(), 1);
+    EXPECT_GT(MaxStep(rig.Left, kFs / 2 - 200, kFs / 2), 100);
+    rig.NoteOff(e);
+    rig.Render(kFs / 10);
+    EXPECT_EQ(rig.Notes(), 0);
+    // From a position inside the loop (100..199) to the end (1000): 800 to 900 samples.
+    const long tail = LastAbove(rig.Left, 0) - (kFs / 2 - 1);
+    EXPECT_GE(tail, 790);
+    EXPECT_LE(tail, 900);
+}
+
+TEST_F(VoiceLoopTest, LoopModeOneKeepsLoopingInTheRelease) {
+    RPresetData& p =
+        Zone(waves::Sine(100, 10), 100, 200, {{gen::sampleModes, 1}, {gen::releaseVolEnv, 1200}});
+    VoiceRig rig;
+    TrackDataRec* e = rig.NoteOn(&p, 0, 60);
+    rig.Render(kFs / 2);
+    rig.NoteOff(e);
+    rig.Render(kFs / 10);
+    EXPECT_EQ(rig.Notes(), 1);
+}
+
+TEST_F(VoiceLoopTest, NonLoopingVoiceEndsAtTheSampleEnd) {
+    RPresetData& p = Zone(waves::Dc(1000), 0, 0);
+    VoiceRig rig;
+    rig.NoteOn(&p, 0, 60);
+    rig.Render(4000, 300); // across several pieces
+    EXPECT_EQ(rig.Notes(), 0);
+    // Positions 0..998 play: the next sample i + 1 must lie inside the data.
+    EXPECT_EQ(LastAbove(rig.Left, 0), 998);
+}
+
+// A voice whose level is 1 from its first sample and whose step is fixed: out[k] is the
+// interpolated sample at k x step (x 0.5 for the centre pan).
+WNoteWaveRec& FixedStep(TrackDataRec* e, uint32_t step) {
+    WNoteWaveRec& v = *e->E->WTRz.at(0);
+    v.WVolEnv.Delay = v.WVolEnv.Attack = v.WVolEnv.Hold = 0;
+    v.WVolEnv.Sustain = 1;
+    v.WShiftFactorPW = v.WShiftFactorOld = float(step) / 32768;
+    v.WcShiftFactor = step;
+    return v;
+}
+
+TEST_F(VoiceLoopTest, QuadraticFractionRules) {
+    std::vector<int16_t> data(200);
+    for (size_t n = 0; n < data.size(); ++n)
+        data[n] = int16_t((n * 7919) % 2000 - 1000);
+    RPresetData& p = Zone(data, 0, 0);
+    const struct {
+        uint32_t step;
+        int expectIndex; // out[1] is exactly this sample
+    } cases[] = {{40, 0}, {32768 + 40, 1}, {32720, 1}, {32768 + 32720, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        VoiceRig rig;
+        FixedStep(rig.NoteOn(&p, 0, 60), c.step);
+        rig.Render(4);
+        EXPECT_EQ(rig.Left[1] * 2, data[size_t(c.expectIndex)]);
+    }
+}
+
+TEST_F(VoiceLoopTest, QuadraticReproducesAParabola) {
+    std::vector<int16_t> data(400);
+    auto parabola = [](double n) { return 0.5 * (n - 200) * (n - 200) - 9000; };
+    for (size_t n = 0; n < data.size(); ++n)
+        data[n] = int16_t(parabola(double(n)));
+    RPresetData& p = Zone(data, 0, 0);
+    VoiceRig rig;
+    const uint32_t step = 12345; // 0.3767 samples per output sample
+    FixedStep(rig.NoteOn(&p, 0, 60), step);
+    rig.Render(900);
+    for (size_t k = 4; k < 900; ++k) {
+        const double pos = double(k) * step / 32768;
+        ASSERT_NEAR(rig.Left[k] * 2, parabola(pos), 1.0) << k;
+    }
+}
+
+TEST_F(VoiceLoopTest, BandLimitedDcGainAgainstQuadratic) {
+    RPresetData& p = Zone(waves::Dc(3000, 12000), 100, 2900, {{gen::sampleModes, 1}});
+    for (int key : {54, 60, 66}) { // steps 0.71 (FilterUp), 1 and 1.41 (FilterDn)
+        SCOPED_TRACE(key);
+        float level[2];
+        for (int perfect = 0; perfect < 2; ++perfect) {
+            Song().TrackInfo[1].PerfectPitch = uint8_t(perfect);
+            VoiceRig rig;
+            rig.NoteOn(&p, 0, key);
+            rig.Render(8000);
+            level[perfect] = rig.Left[6000];
+        }
+        Song().TrackInfo[1].PerfectPitch = 0;
+        EXPECT_NEAR(level[1] / level[0], 36417.0 / 16384 * 13128 / 32768, 0.005);
+    }
+}
+
+TEST_F(VoiceLoopTest, SingleWavVoicePlaysWithoutEnvelopeGain) {
+    ModelBank wav(ftype::Wav);
+    RSampleData& s = AddWave(wav, waves::Dc(20000, 8000), 0, 0, 60, 44100);
+    RInstData& inst = wav.AddInstrument();
+    ModelBank::AddSplit(inst, &s, {{gen::attackVolEnv, 0}}); // a 1 s attack is not applied
+    RPresetData& p = wav.AddPreset(0, 0);
+    ModelBank::AddLayer(p, &inst);
+    VoiceRig rig;
+    rig.NoteOn(&p, 0, 60);
+    rig.Render(1000);
+    // No envelope, no filter: the sample times the pan from the first sample on.
+    EXPECT_FLOAT_EQ(rig.Left[0], 8000 * 0.5f);
+    EXPECT_FLOAT_EQ(rig.Left[999], 8000 * 0.5f);
+}
+
+TEST_F(VoiceLoopTest, StereoFramesAndLinkedPairsKeepTheirSides) {
+    // Interleaved frames (a non-SoundFont bank): left 1000, right -3000.
+    ModelBank gig(ftype::Gig);
+    std::vector<int16_t> frames;
+    for (int i = 0; i < 5000; ++i) {
+        frames.push_back(1000);
+        frames.push_back(-3000);
+    }
+    RSampleData& s = AddWave(gig, frames, 0, 0, 60, 44100, smpl::StereoInterleaved);
+    RInstData& inst = gig.AddInstrument();
+    ModelBank::AddSplit(inst, &s);
+    RPresetData& p = gig.AddPreset(0, 0);
+    ModelBank::AddLayer(p, &inst);
+    VoiceRig rig;
+    rig.NoteOn(&p, 0, 60);
+    rig.Render(3000);
+    EXPECT_NEAR(rig.Left[2000], 1000 * 0.5, 0.01);
+    EXPECT_NEAR(rig.Right[2000], -3000 * 0.5, 0.01);
+
+    // A linked pair: left and right samples of a SoundFont; full gains on each side.
+    RSampleData& l = AddWave(bank, waves::Dc(5000, 2000), 0, 0, 60, 44100, smpl::Left);
+    RSampleData& r = AddWave(bank, waves::Dc(5000, -500), 0, 0, 60, 44100, smpl::Right);
+    RInstData& pair = bank.AddInstrument();
+    ModelBank::AddSplit(pair, &l).LinkedSample = &r;
+    RPresetData& lp = bank.AddPreset(0, 9);
+    ModelBank::AddLayer(lp, &pair);
+    VoiceRig rig2;
+    rig2.NoteOn(&lp, 0, 60);
+    rig2.Render(3000);
+    EXPECT_NEAR(rig2.Left[2000], 2000, 0.01);
+    EXPECT_NEAR(rig2.Right[2000], -500, 0.01);
+}
+
+} // namespace
+} // namespace tv::test

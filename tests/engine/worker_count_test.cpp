@@ -1,0 +1,50 @@
+// One worker against four: the same notes, controllers and pieces give the same output after
+// rounding to 16 bits (within 1), whichever worker renders a note.
+#include "voice_loop_fixture.h"
+
+#include <cmath>
+
+namespace tv::test {
+namespace {
+
+class WorkerCountTest : public VoiceLoopTest {};
+
+std::vector<float> RenderSong(int workers, RPresetData& a, RPresetData& b) {
+    VoiceRig rig(workers);
+    std::vector<TrackDataRec*> notes;
+    for (int n = 0; n < 24; ++n) {
+        const int ch = n % 6;
+        notes.push_back(rig.NoteOn(n % 2 ? &a : &b, ch, 48 + n, 60 + n * 2));
+        rig.Render(300 + 37 * n, 517); // pieces that do not line up with the blocks
+        if (n % 3 == 2) rig.NoteOff(notes[size_t(n - 2)]);
+        if (n == 10) rig.Controller(2, 1, 90);
+        if (n == 12) rig.PitchWheel(3, 4000);
+    }
+    rig.Workers().ReleaseChannelNotes(255, false);
+    rig.Render(20000, 1024);
+    std::vector<float> out = rig.Left;
+    out.insert(out.end(), rig.Right.begin(), rig.Right.end());
+    return out;
+}
+
+TEST_F(WorkerCountTest, OneAndFourWorkersAgreeAfterSixteenBitRounding) {
+    RPresetData& a = Zone(waves::Sine(100, 10), 900, 1000,
+                          {{gen::sampleModes, 1},
+                           {gen::initialFilterFc, 7000},
+                           {gen::vibLfoToPitch, 30},
+                           {gen::releaseVolEnv, -2400}});
+    RPresetData& b = Zone(waves::Sine(37, 30), 37, 74,
+                          {{gen::sampleModes, 3}, {gen::pan, 300}, {gen::releaseVolEnv, -3000}});
+    const std::vector<float> one = RenderSong(1, a, b);
+    const std::vector<float> four = RenderSong(4, a, b);
+    ASSERT_EQ(one.size(), four.size());
+    float peak = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+        ASSERT_LE(std::abs(std::nearbyint(one[i]) - std::nearbyint(four[i])), 1) << i;
+        peak = std::max(peak, std::abs(one[i]));
+    }
+    EXPECT_GT(peak, 1000);
+}
+
+} // namespace
+} // namespace tv::test
