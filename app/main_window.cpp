@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/app_globals.h"
+#include "app/main_window_saving.h"
 #include "app/track_list.h"
 #include "banks/sf2_pool.h"
 #include "core/common.h"
@@ -52,6 +53,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Hooks().MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
     BuildControls();
     BuildMenus();
+    InstallSaveCommands(*this);
 }
 
 TMainForm::~TMainForm() {

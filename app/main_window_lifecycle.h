@@ -15,6 +15,7 @@ class TMainForm;
 // Calls into windows that land later; each does nothing until installed.
 struct LifecycleHooks {
     std::function<void()> PianoRollShow = [] {}; // the piano roll's show handler
+    std::function<void()> NewMidiFile = [] {};   // "New MIDI file"
 };
 LifecycleHooks& MainWindowLifecycleHooks();
 
