@@ -5,6 +5,7 @@
 #include "app/dialog_service.h"
 #include "app/instance_handover.h"
 #include "app/main_window.h"
+#include "app/terminate_signal.h"
 #include "app/window_registry.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ int ProgramMain(int argc, char** argv) {
     int result = 0;
     if (!App().Terminating) {
         CreateLongLivedWindows(*main);
+        CloseOnTerminateSignal(*main);
         main->show();
         result = QApplication::exec();
     }
