@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
+#include "app/save_prompt_dialog.h"
 #include "app/saved_midi_as_dialog.h"
 #include "core/core_hooks.h"
 
@@ -28,6 +29,7 @@ public:
         form_.OpenFile(true, false);
     }
     void EnableSaveMidiFile(bool enabled) override { form_.SaveMIDIfile1->setEnabled(enabled); }
+    int ShowSavePrompt(bool arrChanged) override { return tv::ShowSavePrompt(arrChanged, &form_); }
 
 private:
     TMainForm& form_;
@@ -47,6 +49,11 @@ std::optional<SaveMidiChoice> AskMidiFileName(QWidget* parent, const std::string
 bool SaveMIDIfile1Click(TMainForm& form, MidiSaveCommand command) {
     MainWindowMidiSave window(form);
     return SaveMIDIfile1Click(command, form.Doc, form.Settings, *form.DocHost, window);
+}
+
+bool SaveMidiFileIfChanged(TMainForm& form) {
+    MainWindowMidiSave window(form);
+    return SaveMidiFileIfChanged(form.Doc, form.Settings, *form.DocHost, window);
 }
 
 void InstallSaveCommands(TMainForm& form) {

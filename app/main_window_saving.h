@@ -12,4 +12,7 @@ void InstallSaveCommands(TMainForm& form);
 // TMainForm.SaveMIDIfile1Click.
 bool SaveMIDIfile1Click(TMainForm& form, MidiSaveCommand command);
 
+// TMainForm.SaveMidiFileIfChanged.
+bool SaveMidiFileIfChanged(TMainForm& form);
+
 } // namespace tv

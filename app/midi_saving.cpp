@@ -92,4 +92,25 @@ bool SaveMIDIfile1Click(MidiSaveCommand command, SongDocument& doc, SongSettings
     return true;
 }
 
+bool SaveMidiFileIfChanged(SongDocument& doc, SongSettings& settings, DocumentHost& host,
+                           MidiSaveWindow& window) {
+    const TMidiIO* io = Song().MidiIO.get();
+    if (!doc.MidiChanged || (io && io->FromArrangement) || doc.SaveWithMidiData) return true;
+    if (Options().SaveMidiInArrFile || doc.LiveInputArrangement) return true;
+    switch (window.ShowSavePrompt(doc.ArrChanged)) {
+    case sprSaveAs:
+        // A save that did not happen stops the command, so the changes are not lost.
+        return SaveMIDIfile1Click(MidiSaveCommand::SaveMidiFileAs, doc, settings, host, window);
+    case sprCancel:
+        return false;
+    case sprSaveInArr:
+        doc.SaveWithMidiData = true;
+        return SaveArr(SaveSender::Other, doc, settings, host);
+    case sprSave:
+        return SaveMIDIfile1Click(MidiSaveCommand::SaveMidiFile, doc, settings, host, window);
+    default:
+        return true;
+    }
+}
+
 } // namespace tv

@@ -19,6 +19,15 @@ enum NewNameChoice : int {
     nncNewArrangement = 2,  // "Create a new Arrangement for the new file"
 };
 
+// Answers of the save prompt for changed MIDI data ("Save file").
+enum SavePromptResult : int {
+    sprSaveAs = 1,    // "Save &As..."
+    sprCancel = 2,    // "&Cancel"
+    sprSaveInArr = 5, // "Save in A&rrangement"
+    sprSave = 6,      // "&Save"
+    sprNo = 7,        // "&No", also when the prompt is closed
+};
+
 // What the MIDI save needs of the main window beyond the document host.
 class MidiSaveWindow {
 public:
@@ -30,10 +39,17 @@ public:
     // Opens a song (a MIDI file or an arrangement) with messages suppressed.
     virtual void OpenSong(const std::string& file) = 0;
     virtual void EnableSaveMidiFile(bool /*enabled*/) {}
+    // The save prompt, with its line about the changed arrangement when arrChanged.
+    virtual int ShowSavePrompt(bool /*arrChanged*/) { return sprNo; }
 };
 
 // TMainForm.SaveMIDIfile1Click. True when the MIDI file was written.
 bool SaveMIDIfile1Click(MidiSaveCommand command, SongDocument& doc, SongSettings& settings,
                         DocumentHost& host, MidiSaveWindow& window);
+
+// TMainForm.SaveMidiFileIfChanged: offers to save changed MIDI data before a command replaces
+// or leaves the song. False when the command should stop (cancelled, or the save failed).
+bool SaveMidiFileIfChanged(SongDocument& doc, SongSettings& settings, DocumentHost& host,
+                           MidiSaveWindow& window);
 
 } // namespace tv

@@ -6,6 +6,7 @@
 #include "app/instance_handover.h"
 #include "app/main_window_lifecycle.h"
 #include "app/main_window_saving.h"
+#include "app/save_prompt_dialog.h"
 #include "app/saved_midi_as_dialog.h"
 #include "app/start_deferred.h"
 #include "core/common.h"
@@ -18,6 +19,7 @@
 #include "tests/support/temp_files.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -181,6 +183,40 @@ TEST_F(Lifecycle, SaveMidiFileAsFromTheMenu) {
     EXPECT_TRUE(FileExists(copy));
     EXPECT_EQ(main->Doc.MidiFileName, copy);
     EXPECT_FALSE(main->SaveMIDIfile1->isEnabled());
+}
+
+TEST_F(Lifecycle, SavePromptWindowShowsTheArrangementLineAndGivesItsResults) {
+    for (bool arrChanged : {false, true}) {
+        TfCustomMsgBox box(DlgType::Confirmation, arrChanged);
+        box.show();
+        EXPECT_EQ(box.windowTitle().toStdString(), "Save file");
+        EXPECT_EQ(box.laMsg->text().toStdString(), "The MIDI data has changed. Save now?");
+        EXPECT_EQ(box.laArrChanged->isVisible(), arrChanged);
+        EXPECT_EQ(box.laArrChanged->text().toStdString(),
+                  "As also  the Arrangement has changed it is strongly recommended that you save "
+                  "the MIDI file BEFORE saving the Arrangement.");
+    }
+    const std::pair<const char*, int> buttons[] = {
+        {"btnSave", 6}, {"btnNo", 7}, {"btnSaveAs", 1}, {"btnSaveInArr", 5}, {"btnCancel", 2}};
+    for (const auto& [name, result] : buttons) {
+        TfCustomMsgBox box(DlgType::Confirmation, false);
+        QTimer::singleShot(0, [&box, name = name] { box.findChild<QPushButton*>(name)->click(); });
+        EXPECT_EQ(box.exec(), result) << name;
+    }
+}
+
+TEST_F(Lifecycle, ChangedMidiDataIsOfferedForSavingAtClose) {
+    StartProgram({first});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
+    main->MidiHasChanged(true);
+    ui.Answer({mrCancel});
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"The MIDI data has changed. Save now?"});
+    EXPECT_EQ(ui.shown.at(0).caption, "Save file");
+    ui.Answer({mrNo});
+    main->close();
+    EXPECT_FALSE(main->isVisible());
 }
 
 } // namespace

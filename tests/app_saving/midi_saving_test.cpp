@@ -29,8 +29,14 @@ public:
     }
     void OpenSong(const std::string& file) override { opened.push_back(file); }
     void EnableSaveMidiFile(bool enabled) override { saveEnabled.push_back(enabled); }
+    int ShowSavePrompt(bool arrChanged) override {
+        prompts.push_back(arrChanged);
+        return promptAnswer;
+    }
 
     int choice = nncKeepOldLink;
+    int promptAnswer = sprNo;
+    std::vector<bool> prompts;
     int newFiles = 0;
     std::vector<std::string> captions, opened;
     std::vector<bool> saveEnabled;
@@ -219,6 +225,73 @@ TEST_F(MidiSaving, WithoutAMidiFileANewFileIsStarted) {
         EXPECT_FALSE(Save(command));
     EXPECT_EQ(window.newFiles, 3);
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(MidiSaving, SavePromptOnlyForChangedMidiDataOfItsOwn) {
+    struct Case {
+        const char* name;
+        void (*prepare)(SongDocument&);
+    };
+    const Case quiet[] = {
+        {"unchanged", [](SongDocument& d) { d.MidiChanged = false; }},
+        {"from arrangement", [](SongDocument&) { Song().MidiIO->FromArrangement = true; }},
+        {"saved with MIDI data", [](SongDocument& d) { d.SaveWithMidiData = true; }},
+        {"setup saves MIDI in arrangements",
+         [](SongDocument&) { Options().SaveMidiInArrFile = true; }},
+        {"live input", [](SongDocument& d) { d.LiveInputArrangement = true; }},
+    };
+    for (const Case& c : quiet) {
+        SetUp();
+        doc.MidiChanged = true;
+        c.prepare(doc);
+        EXPECT_TRUE(SaveMidiFileIfChanged(doc, settings, HeadlessDocumentHost(), window)) << c.name;
+        EXPECT_TRUE(window.prompts.empty()) << c.name;
+        window = FakeWindow{};
+    }
+}
+
+TEST_F(MidiSaving, SavePromptAnswers) {
+    struct Case {
+        int answer;
+        bool failWrite, result, written, midiChanged;
+        size_t dialogs;
+    };
+    const Case cases[] = {
+        {sprNo, false, true, false, true, 0},     {sprCancel, false, false, false, true, 0},
+        {sprSave, false, true, true, false, 0},   {sprSave, true, false, false, true, 0},
+        {sprSaveAs, false, true, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer * 10 + c.failWrite);
+        SetUp();
+        std::filesystem::remove(dir + "Song.mid");
+        doc.MidiChanged = true;
+        doc.ArrChanged = c.answer == sprSave;
+        window.promptAnswer = c.answer;
+        chosen = dir + "Song.mid";
+        if (c.failWrite)
+            SaveFileOps().WriteFile = [](const std::string&, const std::vector<uint8_t>&) {
+                return false;
+            };
+        EXPECT_EQ(SaveMidiFileIfChanged(doc, settings, HeadlessDocumentHost(), window), c.result);
+        EXPECT_EQ(window.prompts, std::vector<bool>{doc.ArrChanged});
+        EXPECT_EQ(FileExists(dir + "Song.mid"), c.written);
+        EXPECT_EQ(doc.MidiChanged, c.midiChanged);
+        EXPECT_EQ(asked.size(), c.dialogs);
+        window = FakeWindow{};
+        SaveFileOps() = DefaultSaveFileOps();
+    }
+}
+
+TEST_F(MidiSaving, SavePromptCanKeepTheMidiDataInTheArrangement) {
+    OpenArrangement();
+    doc.MidiChanged = true;
+    window.promptAnswer = sprSaveInArr;
+    EXPECT_TRUE(SaveMidiFileIfChanged(doc, settings, HeadlessDocumentHost(), window));
+    EXPECT_TRUE(doc.SaveWithMidiData);
+    EXPECT_TRUE(doc.ArrHasMidiData);
+    EXPECT_TRUE(MemIniFile(doc.ArrFileName).ReadBool("File", "Has midi data", false));
+    EXPECT_FALSE(FileExists(dir + "Song.mid"));
 }
 
 } // namespace
