@@ -54,6 +54,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildMenus();
     InstallSaveCommands(*this);
+    resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }
 
 TMainForm::~TMainForm() {

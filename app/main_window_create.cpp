@@ -20,7 +20,7 @@
 namespace tv {
 namespace {
 
-void ReadMainSettings(const MemIniFile& ini) {
+void ReadMainSettings(const MemIniFile& ini, QWidget& window) {
     AppGlobals& app = App();
     if (IsOlderVersion(ini.ReadString("Files", "Tonvale2 Version", "2.0.0.0"))) {
         app.FirstRun = true;
@@ -28,6 +28,17 @@ void ReadMainSettings(const MemIniFile& ini) {
             .WriteString("Files", "Tonvale2 Version", Common().ProgramVersion);
     }
     ReadStartFolders(ini);
+    switch (ini.ReadInteger("Options", "Window state", 2)) {
+    case 1:
+        window.setWindowState(Qt::WindowMinimized);
+        break;
+    case 2:
+        window.setWindowState(Qt::WindowMaximized);
+        break;
+    default:
+        window.setWindowState(Qt::WindowNoState);
+        break;
+    }
     app.OpenLast = ini.ReadBool("Options", "Open last file", true);
     app.StartAtStart = ini.ReadBool("Options", "Start with parameter", false);
     app.UseDefaultAudioFolder = ini.ReadBool("Options", "Use Default Audio Folder", false);
@@ -66,7 +77,7 @@ void TMainForm::FormCreate() {
             IniNotFound();
             return;
         }
-        ReadMainSettings(ini);
+        ReadMainSettings(ini, *this);
         app.GmSoundFontFile = FindGmSoundFont(Common().AppFolder, app.SystemSoundFontFolder);
         // Without a stored default SoundFont the show work offers the GM bank.
         app.DefSf2FileName = ini.ReadString("Files", "Default SoundFont", "");

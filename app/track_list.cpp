@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kShownColumns[] = {colTrack,   colName,      colChannel,
                                  colProgram, colSoundFile, colPreset};
-constexpr int kBaseWidths[kTrackColumns] = {33, 38, 40, 120, 40,  40, 43, 120,
-                                            18, 40, 40, 120, 120, 60, 40};
+constexpr int kBaseWidths[kTrackColumns] = {50, 38, 40, 160, 40,  40, 43, 190,
+                                            18, 40, 40, 160, 200, 60, 40};
 
 bool Shown(int column) {
     for (int c : kShownColumns)
@@ -35,7 +35,7 @@ TrackList::TrackList(QWidget* parent) : QTableWidget(0, kTrackColumns, parent) {
         setColumnWidth(c, kBaseWidths[c]);
         setColumnHidden(c, !Shown(c));
     }
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionResizeMode(colPreset, QHeaderView::Stretch);
 }
 
 void TrackList::Clear() {

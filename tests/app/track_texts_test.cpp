@@ -1,0 +1,146 @@
+// The track list's texts straight from track records, and the window registry's order.
+#include "app_fixture.h"
+
+#include "app/track_texts.h"
+#include "app/window_registry.h"
+#include "core/core_options.h"
+#include "core/song.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tv {
+namespace {
+
+class TrackTexts : public testing::Test {
+protected:
+    void SetUp() override {
+        for (int t = 1; t <= 4; ++t)
+            DefaultTrack(t);
+        Song().NumTracks = Song().NumMidiTracks = 3;
+        Options().MidiChannelBase = 0;
+    }
+    void TearDown() override {
+        Options().MidiChannelBase = 0;
+        Song().NumTracks = Song().NumMidiTracks = 0;
+    }
+    // A track with one note on the channel and one program entry bank:preset.
+    TrackInfoRec& Playing(int t, int channel, int bank, int preset) {
+        TrackInfoRec& ti = Song().TrackInfo[size_t(t)];
+        ti.MidiChnl = static_cast<int8_t>(channel);
+        TrackDataRec note;
+        note.Ctrl = kNoteOn;
+        ti.Data.assign(1, note);
+        ti.NumNotes = 1;
+        TProgsRec p;
+        p.DefBank = p.ArrBank = static_cast<uint8_t>(bank);
+        p.DefPreset = p.ArrPreset = static_cast<uint8_t>(preset);
+        ti.Progs.assign(1, p);
+        ti.DefBank = static_cast<uint8_t>(bank);
+        ti.DefPreset = static_cast<uint8_t>(preset);
+        ti.HasProgChange = true;
+        return ti;
+    }
+};
+
+TEST_F(TrackTexts, ColumnsOfPlayingAndSilentTracks) {
+    Playing(1, 0, 0, 0).TrName = "Piano";
+    Playing(2, 9, 128, 0).HasProgChange = false;
+    Song().TrackInfo[3].TrName = "Meta";
+    struct Case {
+        int track, column;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, colTrack, "001"},
+        {1, colName, "Piano"},
+        {1, colChannel, "0"},
+        {1, colProgram, "000=Acoustic Grand"},
+        {1, colSoundFile, ""}, // no bank behind the program
+        {1, colPreset, "Acoustic Grand"},
+        {2, colChannel, "9"},
+        {2, colProgram, "(000=Standard 1)"},
+        {3, colChannel, ""},
+        {3, colProgram, "N/A"},
+        {3, colSoundFile, "N/A"},
+        {3, colPreset, "N/A"},
+        {4, colName, ""}, // beyond NumTracks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.track) + "/" + std::to_string(c.column));
+        EXPECT_EQ(TrackCellText(c.track, c.column), c.text);
+    }
+}
+
+TEST_F(TrackTexts, OneBasedNumbersAndMidiOutPorts) {
+    Options().MidiChannelBase = 1;
+    Playing(1, 9, 128, 0);
+    TrackInfoRec& out = Playing(2, 3, 0, 40);
+    out.MidiOutPort = 1003;
+    EXPECT_EQ(TrackCellText(1, colChannel), "10");
+    EXPECT_EQ(TrackCellText(1, colProgram), "001=Standard 1");
+    EXPECT_EQ(TrackCellText(2, colSoundFile), "COM 3");
+    EXPECT_EQ(GetCurrPresetName(2), "041=Violin");
+}
+
+TEST_F(TrackTexts, PresetNameFollowsTheCurrentProgramAndRepairsItsIndex) {
+    TrackInfoRec& ti = Playing(1, 0, 0, 0);
+    TProgsRec second = ti.Progs[0];
+    second.ArrPreset = second.DefPreset = 24;
+    ti.Progs.push_back(second);
+    ti.currProg = 1;
+    EXPECT_EQ(GetCurrPresetName(1), "Nylon String Guitar");
+    EXPECT_EQ(ti.DefPreset, 24);
+    ti.currProg = 7; // out of range: back to the first program
+    EXPECT_EQ(GetCurrPresetName(1), "Acoustic Grand");
+    EXPECT_EQ(ti.currProg, 0);
+    EXPECT_EQ(ti.numProgs, 2);
+}
+
+TEST_F(TrackTexts, RowsGoToMidiTracksThenTheirLayersThenAudioTracks) {
+    Song().NumTracks = 5;
+    Song().NumMidiTracks = 3;
+    for (int t = 1; t <= 3; ++t)
+        Song().TrackInfo[size_t(t)].OrigTrack = static_cast<uint16_t>(t);
+    AudioTrackRec audio;
+    Song().TrackInfo[4].AudioData = &audio;
+    Song().TrackInfo[5].ParentTrack = 1; // a layer of track 1
+    EXPECT_EQ(AssignGridRows(), 5);
+    const int16_t expected[] = {0, 1, 3, 4, 5, 2};
+    for (int t = 1; t <= 5; ++t)
+        EXPECT_EQ(Song().TrackInfo[size_t(t)].GridRow, expected[t]) << t;
+    EXPECT_EQ(TrackCellText(5, colTrack), "001L");
+    Song().TrackInfo[4].AudioData = nullptr;
+}
+
+class WindowRegistry : public test::AppTest {};
+
+TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndSkipsTheOthers) {
+    std::vector<std::string> made;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    auto factory = [&](const std::string& name) {
+        return [&, name](TMainForm&) -> QWidget* {
+            made.push_back(name);
+            windows.push_back(std::make_unique<QWidget>());
+            return windows.back().get();
+        };
+    };
+    RegisterWindowFactory("TEventsForm", factory("TEventsForm"));
+    RegisterWindowFactory("TAboutForm", factory("TAboutForm"));
+    RegisterWindowFactory("TSetBaudRatesForm", factory("TSetBaudRatesForm"));
+    main = std::make_unique<TMainForm>();
+    EXPECT_EQ(CreateLongLivedWindows(*main), 3);
+    EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
+    EXPECT_EQ(FindWindow("TEventsForm"), windows[1].get());
+    EXPECT_EQ(FindWindow("TSynthForm"), nullptr);
+    EXPECT_EQ(CreateLongLivedWindows(*main), 0); // each is created once
+    ForgetLongLivedWindows();
+    for (const char* name : {"TEventsForm", "TAboutForm", "TSetBaudRatesForm"})
+        RegisterWindowFactory(name, nullptr);
+}
+
+} // namespace
+} // namespace tv
