@@ -219,5 +219,19 @@ TEST_F(Lifecycle, ChangedMidiDataIsOfferedForSavingAtClose) {
     EXPECT_FALSE(main->isVisible());
 }
 
+// Pictures of the two save windows for people to look at, written only when asked for.
+TEST_F(Lifecycle, ScreenshotsOfTheSaveWindows) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the pictures";
+    TfSaveMidiAs saved;
+    saved.setWindowTitle("/songs/Live.mid");
+    saved.show();
+    TfCustomMsgBox prompt(DlgType::Confirmation, true);
+    prompt.show();
+    Pump();
+    EXPECT_TRUE(saved.grab().save(QString(folder) + "/saved-midi-with-new-name.png"));
+    EXPECT_TRUE(prompt.grab().save(QString(folder) + "/save-prompt.png"));
+}
+
 } // namespace
 } // namespace tv::test
