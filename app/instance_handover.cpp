@@ -1,5 +1,6 @@
 #include "app/instance_handover.h"
 
+#include "core/file_types.h"
 #include "platform/file_util.h"
 #include "platform/log.h"
 #include "platform/single_instance_atoms.h"
@@ -44,7 +45,8 @@ std::string TakeHandedOverFile(std::uintptr_t atom) {
     const auto key = static_cast<uint16_t>(atom);
     std::string name = GlobalGetAtomName(key, 1000);
     GlobalDeleteAtom(key);
-    if (name.empty() || !FileExists(name)) {
+    // Only songs are taken: opening anything else would drop the current song for nothing.
+    if (name.empty() || !FileExists(name) || !IsGoodFileExt(name)) {
         ods("WMOpenFromInstance: ignored \"" + name + "\"");
         return {};
     }

@@ -23,7 +23,7 @@ bool PublishInstance(MsgHandle mainWindow);
 void RemoveInstanceMarker();
 
 // WMOpenFromInstance: the file named by the atom (the atom is dropped), or empty when the
-// atom is unknown or names no existing file; such hand-overs are ignored.
+// atom is unknown or names no existing MIDI or arrangement file; such hand-overs are ignored.
 std::string TakeHandedOverFile(std::uintptr_t atom);
 
 } // namespace tv

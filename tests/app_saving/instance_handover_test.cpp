@@ -55,6 +55,11 @@ TEST(InstanceHandOver, SecondStartReachesTheRunningWindow) {
     // A missing file is handed over but ignored by the window.
     EXPECT_TRUE(HandOverToRunningInstance(test::TempPath("missing.mid")));
     EXPECT_EQ(TakeHandedOverFile(window.Next()), "");
+    // So is a file that is no song.
+    const std::string text = test::TempPath("notes.txt");
+    ASSERT_TRUE(WriteFileAtomic(text, "text"));
+    EXPECT_TRUE(HandOverToRunningInstance(text));
+    EXPECT_EQ(TakeHandedOverFile(window.Next()), "");
     EXPECT_EQ(TakeHandedOverFile(0), "");
     EXPECT_EQ(TakeHandedOverFile(0x12345), "");
 
