@@ -25,29 +25,15 @@ int Scaled(int pixels) {
     return static_cast<int>(std::nearbyint(pixels * static_cast<double>(Common().ScreenScale)));
 }
 
-QStyle::StandardPixmap IconOf(DlgType type) {
-    switch (type) {
-    case DlgType::Warning:
-        return QStyle::SP_MessageBoxWarning;
-    case DlgType::Error:
-        return QStyle::SP_MessageBoxCritical;
-    case DlgType::Information:
-        return QStyle::SP_MessageBoxInformation;
-    default:
-        return QStyle::SP_MessageBoxQuestion;
-    }
-}
-
 } // namespace
 
-TfCustomMsgBox::TfCustomMsgBox(DlgType type, bool arrChanged, QWidget* parent) : QDialog(parent) {
+TfCustomMsgBox::TfCustomMsgBox(bool arrChanged, QWidget* parent) : QDialog(parent) {
     setObjectName("fCustomMsgBox");
     setWindowTitle("Save file");
     auto* column = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    if (type != DlgType::Custom)
-        icon->setPixmap(style()->standardIcon(IconOf(type)).pixmap(32, 32));
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     // The message sits higher when the arrangement line follows it.
@@ -95,7 +81,7 @@ int ShowSavePrompt(bool arrChanged, QWidget* parent) {
     if (!dynamic_cast<QtDialogService*>(&Ui()))
         return Ui().ShowMessage(SavePromptRequest(arrChanged));
     // Created for this question and freed afterwards.
-    TfCustomMsgBox box(DlgType::Confirmation, arrChanged, parent);
+    TfCustomMsgBox box(arrChanged, parent);
     const int result = box.exec();
     return result == QDialog::Rejected ? sprNo : result;
 }

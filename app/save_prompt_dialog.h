@@ -12,7 +12,8 @@ namespace tv {
 class TfCustomMsgBox : public QDialog {
     Q_OBJECT
 public:
-    TfCustomMsgBox(DlgType type, bool arrChanged, QWidget* parent = nullptr);
+    // A confirmation box; the arrangement line shows when arrChanged.
+    explicit TfCustomMsgBox(bool arrChanged, QWidget* parent = nullptr);
     QLabel* laMsg = nullptr;
     QLabel* laArrChanged = nullptr;
 };

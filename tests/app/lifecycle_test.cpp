@@ -187,7 +187,7 @@ TEST_F(Lifecycle, SaveMidiFileAsFromTheMenu) {
 
 TEST_F(Lifecycle, SavePromptWindowShowsTheArrangementLineAndGivesItsResults) {
     for (bool arrChanged : {false, true}) {
-        TfCustomMsgBox box(DlgType::Confirmation, arrChanged);
+        TfCustomMsgBox box(arrChanged);
         box.show();
         EXPECT_EQ(box.windowTitle().toStdString(), "Save file");
         EXPECT_EQ(box.laMsg->text().toStdString(), "The MIDI data has changed. Save now?");
@@ -199,7 +199,7 @@ TEST_F(Lifecycle, SavePromptWindowShowsTheArrangementLineAndGivesItsResults) {
     const std::pair<const char*, int> buttons[] = {
         {"btnSave", 6}, {"btnNo", 7}, {"btnSaveAs", 1}, {"btnSaveInArr", 5}, {"btnCancel", 2}};
     for (const auto& [name, result] : buttons) {
-        TfCustomMsgBox box(DlgType::Confirmation, false);
+        TfCustomMsgBox box(false);
         QTimer::singleShot(0, [&box, name = name] { box.findChild<QPushButton*>(name)->click(); });
         EXPECT_EQ(box.exec(), result) << name;
     }
@@ -226,7 +226,7 @@ TEST_F(Lifecycle, ScreenshotsOfTheSaveWindows) {
     TfSaveMidiAs saved;
     saved.setWindowTitle("/songs/Live.mid");
     saved.show();
-    TfCustomMsgBox prompt(DlgType::Confirmation, true);
+    TfCustomMsgBox prompt(true);
     prompt.show();
     Pump();
     EXPECT_TRUE(saved.grab().save(QString(folder) + "/saved-midi-with-new-name.png"));

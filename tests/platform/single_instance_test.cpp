@@ -38,13 +38,18 @@ struct Received {
     }
 };
 
-int RawConnect() {
+sockaddr_un InstanceAddress() {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::string path = InstanceSocketPath();
+    const std::string path = InstanceSocketPath();
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+int RawConnect() {
+    const sockaddr_un address = InstanceAddress();
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     return fd;
 }
 
@@ -78,12 +83,9 @@ TEST(SingleInstance, WithoutARunningInstanceNothingIsHandedOver) {
 
 TEST(SingleInstance, StaleSocketOfACrashedRunIsTakenOver) {
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::string path = InstanceSocketPath();
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        const sockaddr_un address = InstanceAddress();
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         close(fd); // the name stays behind, nobody listens
     }
     EXPECT_FALSE(InstanceRunning());
