@@ -139,6 +139,8 @@ LifecycleHooks& MainWindowLifecycleHooks() {
 void PublishAndWatch(TMainForm& form) {
     if (App().Terminating) return;
     if (!PublishInstance(form.Handle())) ods("Another instance holds \"TonvaleHandle\"");
+    // A window destroyed without its close takes the marker with it.
+    QObject::connect(&form, &QObject::destroyed, [] { RemoveInstanceMarker(); });
     new LifecycleWatcher(form);
 }
 
