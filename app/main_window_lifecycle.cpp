@@ -85,6 +85,7 @@ class MainWindowShutDown : public ShutDownHost {
 public:
     explicit MainWindowShutDown(TMainForm& form) : form_(form) {}
 
+    bool SoundFontEditorFreed() override { return MainWindowLifecycleHooks().FreeSoundFonts(); }
     bool SaveMidiFileIfChanged() override { return form_.SaveMidiFileIfChanged(); }
     bool ArrangementChanged() override {
         return form_.Doc.ArrChanged || form_.DocHost->VSTHasChanged();
@@ -100,7 +101,10 @@ public:
     void StopEngines() override { form_.PlayStop(); }
 
     void SetBusy(bool busy) override { Ui().SetBusy(busy); }
+    void SaveKnowSf2FolderFiles() override { MainWindowLifecycleHooks().SaveKnowSf2FolderFiles(); }
     void RemoveInstanceMarker() override { tv::RemoveInstanceMarker(); }
+    bool PlaylistChanged() override { return MainWindowLifecycleHooks().PlaylistChanged(); }
+    void SavePlaylist() override { MainWindowLifecycleHooks().SavePlaylist(); }
     void RemoveExtractedFiles() override { tv::RemoveExtractedFiles(); }
     CloseSettings CollectSettings() override {
         CloseSettings s;

@@ -16,6 +16,13 @@ class TMainForm;
 struct LifecycleHooks {
     std::function<void()> PianoRollShow = [] {}; // the piano roll's show handler
     std::function<void()> NewMidiFile = [] {};   // "New MIDI file"
+    // The SoundFont editor's FreeSoundFonts: false keeps the program open.
+    std::function<bool()> FreeSoundFonts = [] { return true; };
+    // The sound-file manager's known-files list, written at the close.
+    std::function<void()> SaveKnowSf2FolderFiles = [] {};
+    // The play list: unsaved changes, and their save.
+    std::function<bool()> PlaylistChanged = [] { return false; };
+    std::function<void()> SavePlaylist = [] {};
 };
 LifecycleHooks& MainWindowLifecycleHooks();
 

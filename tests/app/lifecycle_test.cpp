@@ -219,6 +219,25 @@ TEST_F(Lifecycle, ChangedMidiDataIsOfferedForSavingAtClose) {
     EXPECT_FALSE(main->isVisible());
 }
 
+TEST_F(Lifecycle, CloseAsksTheSoundFontEditorAndThePlayList) {
+    std::vector<std::string> calls;
+    LifecycleHooks& hooks = MainWindowLifecycleHooks();
+    bool editorFrees = false;
+    hooks.FreeSoundFonts = [&] { return calls.push_back("editor"), editorFrees; };
+    hooks.SaveKnowSf2FolderFiles = [&] { calls.push_back("known files"); };
+    hooks.PlaylistChanged = [] { return true; };
+    hooks.SavePlaylist = [&] { calls.push_back("play list"); };
+    StartProgram({first});
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    editorFrees = true;
+    ui.Answer({mrYes});
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(calls, (std::vector<std::string>{"editor", "editor", "known files", "play list"}));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Save the playlist?"});
+}
+
 // Pictures of the two save windows for people to look at, written only when asked for.
 TEST_F(Lifecycle, ScreenshotsOfTheSaveWindows) {
     const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
