@@ -5,11 +5,13 @@
 #include "app/main_window_saving.h"
 #include "app/track_list.h"
 #include "banks/sf2_pool.h"
+#include "core/arrangement_writer.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/program_caption.h"
 #include "core/song.h"
 #include "platform/file_util.h"
+#include "platform/ini_file.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -51,6 +53,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Assignment->InstallHooks();
     DocHost = std::make_unique<AppDocumentHost>(*this);
     Hooks().MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
+    InstallArrangementHooks(Doc, Settings, *DocHost);
+    Hooks().WriteBoolOption = [](const std::string& section, const std::string& key, bool value) {
+        DirectIniFile(Common().IniFileName).WriteBool(section, key, value);
+    };
+    Hooks().EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
     BuildControls();
     BuildMenus();
     InstallSaveCommands(*this);
@@ -62,7 +69,12 @@ TMainForm::~TMainForm() {
         render_->Stop();
         WaitWhile([this] { return render_ != nullptr; });
     }
-    Hooks().MidiHasChanged = CoreHooks{}.MidiHasChanged;
+    const CoreHooks defaults;
+    Hooks().MidiHasChanged = defaults.MidiHasChanged;
+    Hooks().SaveArrangementForNewOrder = defaults.SaveArrangementForNewOrder;
+    Hooks().SaveArrangementBackup = defaults.SaveArrangementBackup;
+    Hooks().WriteBoolOption = defaults.WriteBoolOption;
+    Hooks().EnableMainWindow = defaults.EnableMainWindow;
     UnregisterSink(handle_);
     if (current == this) current = nullptr;
 }

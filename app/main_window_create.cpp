@@ -2,10 +2,13 @@
 // bank, the default SoundFont's name, the song object and the marker list.
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/speakers_device.h"
 #include "app/start_files.h"
+#include "app/unit_init.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "core/vst_folder.h"
+#include "engine/render_output_host.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
@@ -56,6 +59,10 @@ void TMainForm::FormCreate() {
     try {
         InitCommon();
         ods("Starting " + Common().AppFolder);
+        InitializeUnits();
+        engine::OutputOptions().SpeakerDevice = [] {
+            return std::make_unique<SpeakersDevice>(App().AudioOutputPort);
+        };
         GetVersionInfo();
         for (int t = 1; t <= 255; ++t)
             DefaultTrack(t);

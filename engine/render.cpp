@@ -117,10 +117,13 @@ void TRender::Stop() {
 
 void TRender::Pause(bool paused) {
     RunState().PlayPaused = paused;
-    if (paused)
+    if (paused) {
         waitHere_.Reset();
-    else
+        WaveOutPause();
+    } else {
+        WaveOutRestart();
         waitHere_.Set();
+    }
 }
 
 SeekAnswer DecideSeek(const SeekInputs& in, int32_t StartNext) {
@@ -152,6 +155,8 @@ void TRender::GoToWhen(int32_t StartNext) {
         break;
     }
     const bool paused = RunState().PlayPaused;
+    WaveOutPause();
+    WaveOutReset();
     if (!paused) waitHere_.Reset();
     // The render thread releases the sounding notes when it takes up the seek.
     seekRelease_ = true;
@@ -159,6 +164,7 @@ void TRender::GoToWhen(int32_t StartNext) {
     GoToStart = StartNext < MergedEvents[size_t(next)]->When;
     GoToWhenPos = StartNext;
     GoToWhenNow = true;
+    WaveOutRestart();
     if (!paused) waitHere_.Set();
 }
 

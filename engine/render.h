@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+namespace tv {
+class TRenderOutput;
+class TWaveOut;
+} // namespace tv
+
 namespace tv::engine {
 
 // Song time and position of the last beat event.
@@ -134,6 +139,12 @@ private:
     void PrepareEffects();
     void ChannelEffects(int chnl);
     void MasterEffects();
+    void ResetEffects();
+    // The speakers at seeks, pauses and the loop's start and end (render_outputs.cpp).
+    void WaveOutPause();
+    void WaveOutReset();
+    void WaveOutRestart();
+    void WaveOutFromFirstBlock();
     // Play range, loops, fade, metronome, voice limit and audio tracks (render_extras.cpp).
     void PrepareExtras();                  // after the merge: silent beats, fade curve
     bool LoopAtEndOfPass();                // true: the render goes on with another pass
@@ -143,6 +154,9 @@ private:
     void FadeOutFrame(float& gainL, float& gainR);
     void MetronomeBeat(TrackDataRec* E);
     void MetronomeFrame(int frame, float& l, float& r);
+
+    std::shared_ptr<TRenderOutput> output_;   // speakers and files (render_outputs.cpp)
+    std::atomic<TWaveOut*> waveOut_{nullptr}; // the open speakers, for the window thread
 
     // Mode.
     const bool PlayingFromList, waveOutFile, waveOutLine, testMode;

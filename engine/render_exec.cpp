@@ -46,6 +46,7 @@ void TRender::RenderExec() {
     run.SampleCounter = 0;
     run.BlockStartSample = 0;
     tempoFactor_ = 1;
+    WaveOutRestart();
     waitHere_.Set();
 
     for (;;) {
@@ -59,6 +60,7 @@ void TRender::RenderExec() {
                 run.SongSeconds = 0;
                 ctx_.Channels.CPortaCtrl.fill(0);
                 GoToStart = false;
+                WaveOutFromFirstBlock();
                 NextEvent = 0;
                 EventDelay = 0;
                 currentTick_ = MergedEvents[0]->When;
@@ -141,6 +143,7 @@ void TRender::EndOfLoop() {
         workers_->DisposeAllNotes();
         workers_->Terminate();
     }
+    WaveOutPause();
     ctx_.PlayNotesTerminate = true;
 }
 

@@ -128,6 +128,11 @@ void AppTest::UseTimGm6mbAsDefault() {
     DirectIniFile(SettingsFile()).WriteString("Files", "Default SoundFont", TimGm6mbPath());
 }
 
+void AppTest::QuietStart() {
+    UseTimGm6mbAsDefault();
+    DirectIniFile(SettingsFile()).WriteBool("Options", "Start with parameter", false);
+}
+
 } // namespace tv::test
 
 // Font configuration keeps a cache the library never frees; not ours to report.

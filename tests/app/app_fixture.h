@@ -79,6 +79,8 @@ protected:
     void Close();
     // Stores TimGM6mb as the default SoundFont so the start asks nothing.
     void UseTimGm6mbAsDefault();
+    // As UseTimGm6mbAsDefault, and a start with a file does not ask to play.
+    void QuietStart();
 
     ScriptedUi ui;
     ScriptedDialogs dialogs;

@@ -23,8 +23,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-        UseTimGm6mbAsDefault();
-        DirectIniFile(SettingsFile()).WriteBool("Options", "Start with parameter", false);
+        QuietStart();
         std::filesystem::create_directories(TempPath("songs"));
         song = MakeThreeTrackSong(TempPath("songs/three.mid"));
         StartProgram({song});

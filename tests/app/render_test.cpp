@@ -52,41 +52,52 @@ SoxStat Stat(const std::string& wav) {
     return s;
 }
 
-class Render : public AppTest {};
+class Render : public AppTest {
+protected:
+    // Starts the program on the song with the engine's render behind its play requests.
+    void StartOn(const std::string& song) {
+        QuietStart();
+        DirectIniFile(SettingsFile()).WriteBool("Options", "Ign2", true);
+        StartProgram({song});
+        ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 2; }));
+        host = std::make_unique<AppEngineHost>(*main);
+        engine::SetEngineHost(host.get());
+        main->SetRenderFactory(EngineRenderFactory(*host));
+    }
+    // Processes messages until the render has ended (at most about ten minutes).
+    bool WaitForEnd() {
+        for (int i = 0; i < 12000 && main->RenderRunning(); ++i)
+            main->ProcessMessagesAndSleep();
+        return !main->RenderRunning();
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        engine::SetEngineHost(nullptr);
+    }
+    std::unique_ptr<AppEngineHost> host;
+};
 
 TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
     if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
     if (!HaveTool("sox") || !HaveTool("fluidsynth")) GTEST_SKIP() << "sox or fluidsynth missing";
-    UseTimGm6mbAsDefault();
-    DirectIniFile ini(SettingsFile());
-    ini.WriteBool("Options", "Start with parameter", false);
-    ini.WriteBool("Options", "Ign2", true);
     const std::string song = SixteenBars(TempPath("bars.mid"));
-    StartProgram({song});
-    ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 2; }));
-    AppEngineHost host(*main);
-    engine::SetEngineHost(&host);
-    main->SetRenderFactory(EngineRenderFactory(host));
+    StartOn(song);
 
     const std::string out = TempPath("bars.wav");
     dialogs.saves.push_back(SaveAudioChoice{.FileName = out});
     main->btnPlayToFile->click();
     // A bounded wait: a render that hangs fails here instead of stalling the suite.
-    bool ended = false;
-    for (int i = 0; i < 12000 && !ended; ++i) {
-        main->ProcessMessagesAndSleep();
-        ended = !main->RenderRunning();
-    }
-    engine::SetEngineHost(nullptr);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WaitForEnd());
     EXPECT_FALSE(App().Playing);
     EXPECT_EQ(main->btnPlayToFile->text(), "Play to File\n(&Write)");
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 
-    if (!FileExists(out)) GTEST_SKIP() << "the render does not write WAV files yet";
+    ASSERT_TRUE(FileExists(out));
     const SoxStat ours = Stat(out);
     EXPECT_GE(ours.length, 32.0);
-    EXPECT_LE(ours.length, 35.0);
+    // The render's tail after the last note (its release and the end pause) stays within four
+    // seconds and a block.
+    EXPECT_LE(ours.length, 36.1);
     EXPECT_GT(ours.maxAmplitude, 0.01);
 
     const std::string ref = TempPath("ref.wav");
@@ -96,6 +107,36 @@ TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
     ASSERT_GT(peer.length, 0);
     EXPECT_NEAR(ours.length, peer.length, 1.5);
     EXPECT_GT(peer.maxAmplitude, 0.01);
+}
+
+TEST_F(Render, SpeakersPlayUntilTheStopButton) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    StartOn(SixteenBars(TempPath("bars.mid")));
+    main->btnPlayToLine->click();
+    ASSERT_TRUE(main->RenderRunning());
+    EXPECT_EQ(main->btnPlayToLine->text(), "Stop playing");
+    for (int i = 0; i < 10; ++i) // the song takes 32 s: it still plays after half a second
+        main->ProcessMessagesAndSleep();
+    EXPECT_TRUE(main->RenderRunning());
+    main->btnPlayToLine->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(main->btnPlayToLine->text(), "Play to\n&Speakers");
+    EXPECT_FALSE(App().Playing);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+}
+
+TEST_F(Render, UnwritableOutputFolderGivesTheRendersErrorAndANormalEnd) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    StartOn(SixteenBars(TempPath("bars.mid")));
+    dialogs.saves.push_back(SaveAudioChoice{.FileName = TempPath("missing/folder/bars.wav")});
+    main->btnPlayToFile->click();
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.front().type, DlgType::Error);
+    EXPECT_EQ(main->btnPlayToFile->text(), "Play to File\n(&Write)");
+    EXPECT_TRUE(main->btnOpenDlg->isEnabled());
+    EXPECT_EQ(App().PlayDestination, 0);
+    EXPECT_FALSE(FileExists(TempPath("missing/folder/bars.wav")));
 }
 
 } // namespace

@@ -21,8 +21,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-        UseTimGm6mbAsDefault();
-        DirectIniFile(SettingsFile()).WriteBool("Options", "Start with parameter", false);
+        QuietStart();
         first = MakeThreeTrackSong(TempPath("first.mid"));
     }
     std::string first;
@@ -130,6 +129,21 @@ TEST_F(Songs, LastFileOpensAtTheNextStart) {
     EXPECT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
     EXPECT_EQ(main->Doc.MidiFileName, first);
     EXPECT_TRUE(ui.shown.empty()); // not started with a file: no question
+}
+
+TEST_F(Songs, ArrangementGivesItsTrackTheStoredPreset) {
+    const std::string arr = TempPath("first.t2arr");
+    std::ofstream(arr) << "[File]\nVersion=2502\n[Arrangement]\nMidi file=" << first
+                       << "\nTrack 3 Sf2 Prog=" << TimGm6mbPath() << ">0:40\n";
+    StartProgram({arr});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
+    EXPECT_EQ(main->Doc.ArrFileName, arr);
+    EXPECT_TRUE(main->Doc.HasArrangement);
+    EXPECT_EQ(main->TrackInfoGrid->CellText(3, colName).toStdString(), "Bass");
+    EXPECT_EQ(main->TrackInfoGrid->CellText(3, colPreset).toStdString(), "Violin");
+    EXPECT_EQ(main->TrackInfoGrid->CellText(2, colPreset).toStdString(), "Piano 1");
+    Close();
+    EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Last 2", ""), arr);
 }
 
 } // namespace

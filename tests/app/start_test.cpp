@@ -17,6 +17,15 @@ namespace {
 
 class Start : public AppTest {};
 
+// A system SoundFont folder holding TimGM6mb under the given name; its path.
+std::string SystemBank(const std::string& name) {
+    const std::string folder = TempPath("sf2/");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(TimGm6mbPath(), folder + name);
+    App().SystemSoundFontFolder = folder;
+    return folder + name;
+}
+
 std::vector<std::string> Row(TMainForm& main, int row) {
     std::vector<std::string> texts;
     for (int c : {colTrack, colName, colChannel, colProgram, colSoundFile, colPreset})
@@ -52,11 +61,8 @@ TEST_F(Start, CommandLineSongFillsTheListWithItsSounds) {
 }
 
 TEST_F(Start, FirstStartOffersTheGmBankAndStoresIt) {
-    const std::string folder = TempPath("sf2/");
-    std::filesystem::create_directories(folder);
     if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-    std::filesystem::copy_file(TimGm6mbPath(), folder + "TimGM6mb.sf2");
-    App().SystemSoundFontFolder = folder;
+    const std::string bank = SystemBank("TimGM6mb.sf2");
     ui.Answer({mrOk});
     StartProgram();
     ASSERT_FALSE(ui.shown.empty());
@@ -66,17 +72,13 @@ TEST_F(Start, FirstStartOffersTheGmBankAndStoresIt) {
               "your choice.\r\nPress OK now to accept or Cancel to exit.");
     EXPECT_EQ(ui.shown[0].buttons, unsigned(mbOK | mbCancel));
     EXPECT_FALSE(App().Terminating);
-    EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Default SoundFont", ""),
-              folder + "TimGM6mb.sf2");
-    EXPECT_EQ(Sf2Pool().DefSf2()->FileName, folder + "TimGM6mb.sf2");
+    EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Default SoundFont", ""), bank);
+    EXPECT_EQ(Sf2Pool().DefSf2()->FileName, bank);
 }
 
 TEST_F(Start, CancelAtTheGmBankOfferEndsTheProgram) {
-    const std::string folder = TempPath("sf2/");
-    std::filesystem::create_directories(folder);
     if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-    std::filesystem::copy_file(TimGm6mbPath(), folder + "FluidR3_GM.sf2");
-    App().SystemSoundFontFolder = folder;
+    SystemBank("FluidR3_GM.sf2");
     ui.Answer({mrCancel});
     StartProgram();
     EXPECT_TRUE(App().Terminating);

@@ -27,6 +27,7 @@ protected:
 
     void SetUp() override {
         BuildEngineTables();
+        bank.Bank().newFile = true; // an unsaved bank: the pool's end-of-render pass keeps it
         RSampleData& s = bank.AddSample(4410, 100, 4000);
         RInstData& inst = bank.AddInstrument();
         ModelBank::AddSplit(inst, &s, {{54, 1}}); // looped

@@ -32,6 +32,7 @@ TEST_F(SongRenderTest, RendersToTheEndAndHandsOver) {
     // at 3360 + 1920: every frame up to the end mark is rendered, in pieces inside the blocks.
     EXPECT_EQ(frames, int64_t(5280) * kBeatFrames / 480);
     EXPECT_EQ(blocks, int(frames / 2048));
+    EXPECT_GT(nonZero, 0); // the notes sound
     for (const auto& [start, end] : pieces) {
         EXPECT_LT(start, end);
         EXPECT_LE(end, 2048);
@@ -175,6 +176,7 @@ TEST_F(SongRenderTest, TestRendersAreDeterministic) {
     song.Add(1, 900, kKeyPressure, 50, 100);
     ASSERT_TRUE(Render());
     const uint64_t first = checksum;
+    EXPECT_GT(nonZero, 0);
     const int firstBlocks = blocks;
     checksum = 1469598103934665603ull;
     blocks = 0;

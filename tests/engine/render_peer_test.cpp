@@ -1,0 +1,101 @@
+// A gross-error check against FluidSynth: one piano note of TimGM6mb.sf2 rendered here to a
+// WAV file and by FluidSynth's fast render; the lengths agree within our two-second tail and
+// the loudness envelopes (100 ms RMS windows) correlate.
+#include "banks/sf2_riff.h"
+#include "engine/headless_sounds.h"
+#include "song_render_fixture.h"
+#include "tests/engine/wav_test_util.h"
+#include "tests/support/smf_builder.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+namespace tv {
+namespace {
+
+using test::TempPath;
+
+// The frames of a stereo file as 16-bit samples, through sox (whatever the file's header).
+std::vector<int16_t> Samples(const std::string& wav) {
+    const std::string raw = wav + ".raw";
+    test::Run("sox '" + wav + "' -t raw -e signed -b 16 -c 2 -r 44100 '" + raw + "' 2>&1");
+    const auto bytes = test::ReadAll(raw);
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+}
+
+std::vector<double> RmsEnvelope(const std::vector<int16_t>& s, size_t windows) {
+    const size_t window = 4410 * 2; // 100 ms of stereo samples
+    std::vector<double> env;
+    for (size_t w = 0; w < windows; ++w) {
+        double sum = 0;
+        for (size_t i = w * window; i < (w + 1) * window && i < s.size(); ++i)
+            sum += double(s[i]) * s[i];
+        env.push_back(std::sqrt(sum / window));
+    }
+    return env;
+}
+
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const size_t n = std::min(a.size(), b.size());
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < n; ++i)
+        ma += a[i], mb += b[i];
+    ma /= double(n), mb /= double(n);
+    double sab = 0, saa = 0, sbb = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sab += (a[i] - ma) * (b[i] - mb);
+        saa += (a[i] - ma) * (a[i] - ma);
+        sbb += (b[i] - mb) * (b[i] - mb);
+    }
+    return sab / std::sqrt(saa * sbb);
+}
+
+using RenderPeerTest = test::SongRenderTest;
+
+TEST_F(RenderPeerTest, SingleNoteAgainstFluidSynth) {
+    const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!std::filesystem::exists(sf2) || !test::HaveTool("fluidsynth") || !test::HaveTool("sox"))
+        GTEST_SKIP() << "TimGM6mb.sf2, fluidsynth or sox is not installed";
+
+    // One second of middle C on the piano at 120 BPM.
+    test::SmfTrack t;
+    t.Tempo(0, 500000).Program(0, 0, 0).NoteOn(0, 0, 60, 100).NoteOff(960, 0, 60).EndOfTrack(0);
+    const std::string mid = TempPath("note.mid");
+    test::WriteFile(mid, test::SmfFile(0, 480, {t}));
+    const std::string peer = TempPath("peer.wav");
+    test::Run("fluidsynth -n -i -q -F '" + peer + "' -r 44100 -R 0 -C 0 -O s16 -T wav '" + sf2 +
+              "' '" + mid + "' 2>&1");
+    const auto theirs = Samples(peer);
+    ASSERT_GT(theirs.size(), 44100u) << "fluidsynth wrote no render";
+
+    std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(sf2, false, false);
+    ASSERT_TRUE(bank);
+    song.Track(1, 0).NumNotes = 1;
+    song.Note(1, 0, 60, 960, 100);
+    engine::PlayTracksFromBank(*bank);
+    const std::string ours = TempPath("ours.wav");
+    host.Settings.OutputFileName = ours;
+    song.Finish();
+    engine::TRender::Create(false, true, false);
+    engine::TRender::WaitForEnd();
+    const auto mine = Samples(ours);
+    ASSERT_GT(mine.size(), 44100u);
+
+    const double ourSeconds = double(mine.size()) / 2 / 44100;
+    const double peerSeconds = double(theirs.size()) / 2 / 44100;
+    EXPECT_NEAR(ourSeconds, peerSeconds, 2.1) << ourSeconds << " s against " << peerSeconds;
+    const size_t windows = size_t(std::min(ourSeconds, peerSeconds) * 10);
+    ASSERT_GE(windows, 5u);
+    const auto ourEnvelope = RmsEnvelope(mine, windows);
+    const auto peerEnvelope = RmsEnvelope(theirs, windows);
+    EXPECT_GT(*std::max_element(ourEnvelope.begin(), ourEnvelope.end()), 100); // it sounds
+    const double r = Correlation(ourEnvelope, peerEnvelope);
+    EXPECT_GE(r, 0.8);
+    Song().TrackInfo[1].Progs.clear(); // the bank goes before the song's reset
+}
+
+} // namespace
+} // namespace tv
