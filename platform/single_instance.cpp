@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -149,18 +150,27 @@ bool InstanceServer::Publish() {
     path_ = InstanceSocketPath();
     sockaddr_un address{};
     if (!FillAddress(path_, address)) return false;
-    if (InstanceRunning()) return false;
+    // Two starts at the same moment take turns, so only one of them takes the name.
+    const int lock = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) return false;
+    if (flock(lock, LOCK_EX) != 0 || InstanceRunning()) {
+        close(lock);
+        return false;
+    }
     // Nothing answers under the name: a crashed run left it behind.
     if (unlink(path_.c_str()) == 0) ods("Stale single-instance marker removed");
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
     struct stat info {};
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(path_.c_str(), 0600) != 0 || listen(fd, 8) != 0 || lstat(path_.c_str(), &info) != 0 ||
-        pipe2(wakeFds_, O_CLOEXEC) != 0) {
-        close(fd);
+    const bool bound =
+        fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!bound || chmod(path_.c_str(), 0600) != 0 || listen(fd, 8) != 0 ||
+        lstat(path_.c_str(), &info) != 0 || pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        if (bound) unlink(path_.c_str());
+        if (fd >= 0) close(fd);
+        close(lock);
         return false;
     }
+    close(lock);
     inode_ = info.st_ino;
     listenFd_ = fd;
     thread_ = std::thread([this] { Serve(); });

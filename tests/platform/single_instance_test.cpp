@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tv {
@@ -96,6 +97,18 @@ TEST(SingleInstance, StaleSocketOfACrashedRunIsTakenOver) {
     EXPECT_EQ(received.WaitFor(1).size(), 1u);
     server.Unpublish();
     EXPECT_NE(access(InstanceSocketPath().c_str(), F_OK), 0);
+}
+
+TEST(SingleInstance, TwoStartsAtOnceGiveOneInstance) {
+    for (int round = 0; round < 20; ++round) {
+        InstanceServer a([](const std::string&) {}), b([](const std::string&) {});
+        bool publishedA = false, publishedB = false;
+        std::thread other([&] { publishedB = b.Publish(); });
+        publishedA = a.Publish();
+        other.join();
+        ASSERT_NE(publishedA, publishedB) << round;
+        EXPECT_TRUE(InstanceRunning());
+    }
 }
 
 TEST(SingleInstance, EmptyAndOversizePathsAreAnsweredButIgnored) {
