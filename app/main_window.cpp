@@ -4,6 +4,7 @@
 #include "app/app_globals.h"
 #include "app/main_window_saving.h"
 #include "app/track_list.h"
+#include "app/wait_window.h"
 #include "banks/sf2_pool.h"
 #include "core/arrangement_writer.h"
 #include "core/common.h"
@@ -58,6 +59,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         DirectIniFile(Common().IniFileName).WriteBool(section, key, value);
     };
     Hooks().EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
+    InstallWaitWindowHooks(*this);
     BuildControls();
     BuildMenus();
     InstallSaveCommands(*this);
@@ -75,6 +77,7 @@ TMainForm::~TMainForm() {
     Hooks().SaveArrangementBackup = defaults.SaveArrangementBackup;
     Hooks().WriteBoolOption = defaults.WriteBoolOption;
     Hooks().EnableMainWindow = defaults.EnableMainWindow;
+    RemoveWaitWindowHooks();
     UnregisterSink(handle_);
     if (current == this) current = nullptr;
 }

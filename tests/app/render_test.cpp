@@ -10,6 +10,8 @@
 #include "tests/support/temp_files.h"
 #include "tests/support/tool_run.h"
 
+#include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <regex>
@@ -107,6 +109,19 @@ TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
     ASSERT_GT(peer.length, 0);
     EXPECT_NEAR(ours.length, peer.length, 1.5);
     EXPECT_GT(peer.maxAmplitude, 0.01);
+}
+
+TEST_F(Render, NormalisedFileReachesFullScaleAndTheWaitWindowCloses) {
+    if (TimGm6mbPath().empty() || !HaveTool("sox")) GTEST_SKIP() << "TimGM6mb or sox missing";
+    StartOn(SixteenBars(TempPath("bars.mid")));
+    const std::string out = TempPath("loud.wav");
+    dialogs.saves.push_back(SaveAudioChoice{.FileName = out, .NormMaxPeak = true});
+    main->btnPlayToFile->click();
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_TRUE(FileExists(out));
+    EXPECT_GT(Stat(out).maxAmplitude, 0.9);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
 }
 
 TEST_F(Render, SpeakersPlayUntilTheStopButton) {
