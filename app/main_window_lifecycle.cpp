@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
@@ -27,18 +28,29 @@ namespace tv {
 namespace {
 
 // FormActivate and the WaitTimer: the first activation arms the deferred start work 200 ms
-// later; screen changes rescale.
+// later; screen changes rescale. X or Shift+X anywhere in the window refuses the next close
+// (the keys the window sees before its controls).
 class LifecycleWatcher : public QObject {
 public:
     explicit LifecycleWatcher(TMainForm& form) : QObject(&form), form_(form) {
         waitTimer_.setSingleShot(true);
         waitTimer_.setInterval(200);
         connect(&waitTimer_, &QTimer::timeout, this, [this] { WaitTimerTimer(); });
-        form.installEventFilter(this);
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if (widget && (widget == &form_ || form_.isAncestorOf(widget)) &&
+                key->key() == Qt::Key_X &&
+                (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier))
+                form_.CannotClose = true;
+            return false;
+        }
         if (watched == &form_ && event->type() == QEvent::WindowActivate && !activatedOnce_) {
             activatedOnce_ = true;
             waitTimer_.start();

@@ -19,6 +19,7 @@
 #include "tests/support/temp_files.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -236,6 +237,23 @@ TEST_F(Lifecycle, CloseAsksTheSoundFontEditorAndThePlayList) {
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(calls, (std::vector<std::string>{"editor", "editor", "known files", "play list"}));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Save the playlist?"});
+}
+
+void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+}
+
+TEST_F(Lifecycle, XOrShiftXThenTheCloseBoxClosesOnTheSecondRequest) {
+    StartProgram({first});
+    for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        PressKey(main->btnPlayToLine, Qt::Key_X, modifiers);
+        main->close();
+        EXPECT_TRUE(main->isVisible());
+    }
+    PressKey(main->btnPlayToLine, Qt::Key_X, Qt::ControlModifier);
+    main->close();
+    EXPECT_FALSE(main->isVisible());
 }
 
 // Pictures of the two save windows for people to look at, written only when asked for.
