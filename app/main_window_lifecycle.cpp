@@ -174,6 +174,8 @@ void WMOpenFromInstance(TMainForm& form, std::uintptr_t atom) {
     if (!form.SaveMidiFileIfChanged() ||
         !SaveArr(SaveSender::None, form.Doc, form.Settings, *form.DocHost))
         return;
+    // The render reads the track table that the open replaces.
+    form.PlayStop();
     form.Doc.MidiFileName = file;
     form.Doc.ArrFileName.clear();
     ods("WMOpenFromInstance: " + file);

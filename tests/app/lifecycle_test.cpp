@@ -59,10 +59,12 @@ TEST_F(Lifecycle, SecondStartHandsItsSongToTheRunningWindow) {
     StartProgram({first});
     ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
     const std::string second = MakeThreeTrackSong(TempPath("second.mid"), true);
-    main->Doc.MidiChanged = false;
+    main->btnPlayToLine->click(); // a hand-over while playing stops the render first
+    ASSERT_TRUE(main->RenderRunning());
     EXPECT_TRUE(HandOverToRunningInstance(second));
     ASSERT_TRUE(WaitFor([&] { return main->Doc.MidiFileName == second; }));
     EXPECT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
+    EXPECT_FALSE(main->RenderRunning());
     EXPECT_TRUE(ui.shown.empty()); // messages suppressed
     EXPECT_NE(std::find(debugLog.begin(), debugLog.end(), "WMOpenFromInstance: " + second),
               debugLog.end());
