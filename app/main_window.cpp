@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/app_globals.h"
+#include "app/main_window_saving.h"
 #include "app/track_list.h"
 #include "app/wait_window.h"
 #include "banks/sf2_pool.h"
@@ -61,6 +62,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     InstallWaitWindowHooks(*this);
     BuildControls();
     BuildMenus();
+    InstallSaveCommands(*this);
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }
 

@@ -50,8 +50,8 @@ public:
     // Songs (main_window_open.cpp).
     int OpenFile(bool noMessages, bool doNotReadArrMidi);
     void btnOpenDlgClick();
-    // False when the user cancelled the command that asked (the save prompt of changed MIDI
-    // data comes with the MIDI save command; until then changed data are kept in memory).
+    // False when the command that asked should stop: the user cancelled the save prompt of
+    // changed MIDI data, or the save it offered did not happen.
     bool SaveMidiFileIfChanged();
     void SongLoaded();
     void SetProgramCaption();
@@ -137,7 +137,6 @@ private:
     void BuildMenus();
     void SetPlayControlsEnabled(bool enabled);
     void ReadStartFile();
-    void WriteCloseSettings();
 
     MsgHandle handle_ = 0;
     SongRenderFactory renderFactory_;

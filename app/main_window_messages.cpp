@@ -3,6 +3,7 @@
 // The handlers of WM_START_WITH_FILE, WM_PLAY_REQUEST and WM_IS_PLAYING.
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/main_window_lifecycle.h"
 #include "app/startup_hooks.h"
 #include "app/window_messages.h"
 #include "core/common.h"
@@ -70,6 +71,9 @@ std::intptr_t TMainForm::HandleMessage(unsigned msg, std::uintptr_t wParam, std:
         return 0;
     case WM_IS_PLAYING:
         return WMIsPlaying();
+    case WM_OPEN_FROM_INSTANCE:
+        WMOpenFromInstance(*this, wParam);
+        return 0;
     default:
         Assignment->HandleMessage(msg, wParam, lParam);
         return 0;

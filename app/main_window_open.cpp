@@ -3,6 +3,7 @@
 #include "app/app_globals.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "app/main_window_saving.h"
 #include "app/track_list.h"
 #include "core/arrangement_writer.h"
 #include "core/file_types.h"
@@ -25,7 +26,7 @@ void TMainForm::SongLoaded() {
 }
 
 bool TMainForm::SaveMidiFileIfChanged() {
-    return true;
+    return tv::SaveMidiFileIfChanged(*this);
 }
 
 void TMainForm::btnOpenDlgClick() {

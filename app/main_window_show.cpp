@@ -2,6 +2,7 @@
 // of the GM bank), the override table and the request that opens the start file; ExitApp.
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/main_window_lifecycle.h"
 #include "app/startup_hooks.h"
 #include "app/window_messages.h"
 #include "banks/override_table.h"
@@ -48,6 +49,7 @@ void TMainForm::FormShow() {
     try {
         RestoreWindowPlacement(*this);
         FollowToolbarWidth(*this);
+        PublishAndWatch(*this);
         ReadStartFile();
         SetPlayControlsEnabled(true);
         if (!CheckDefaultSoundFont()) return;
@@ -115,6 +117,7 @@ void TMainForm::LoadDefaultSoundFont() {
 
 void TMainForm::ExitApp() {
     App().Terminating = true;
+    HandOverAtExit();
     QTimer::singleShot(100, this, [this] { close(); });
 }
 

@@ -3,7 +3,9 @@
 #include "app/app_engine_host.h"
 #include "app/app_globals.h"
 #include "app/dialog_service.h"
+#include "app/instance_handover.h"
 #include "app/main_window.h"
+#include "app/terminate_signal.h"
 #include "app/window_registry.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@ void SetDefStyle() {
 } // namespace
 
 int ProgramMain(int argc, char** argv) {
+    if (HandOverToRunningInstance(argc > 1 ? argv[1] : "")) return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tonvale2");
     SetDefStyle();
@@ -43,6 +46,7 @@ int ProgramMain(int argc, char** argv) {
     int result = 0;
     if (!App().Terminating) {
         CreateLongLivedWindows(*main);
+        CloseOnTerminateSignal(*main);
         main->show();
         result = QApplication::exec();
     }

@@ -1,0 +1,220 @@
+#include "app/main_window_lifecycle.h"
+
+#include "app/app_globals.h"
+#include "app/instance_handover.h"
+#include "app/main_window.h"
+#include "app/shut_down.h"
+#include "app/start_deferred.h"
+#include "banks/sf2_pool.h"
+#include "banks/sfark.h"
+#include "core/arrangement_writer.h"
+#include "core/common.h"
+#include "core/song.h"
+#include "core/track_reset.h"
+#include "platform/log.h"
+#include "platform/ui_host.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include <ctime>
+
+namespace tv {
+namespace {
+
+// FormActivate and the WaitTimer: the first activation arms the deferred start work 200 ms
+// later; screen changes rescale. X or Shift+X anywhere in the window refuses the next close
+// (the keys the window sees before its controls).
+class LifecycleWatcher : public QObject {
+public:
+    explicit LifecycleWatcher(TMainForm& form) : QObject(&form), form_(form) {
+        waitTimer_.setSingleShot(true);
+        waitTimer_.setInterval(200);
+        connect(&waitTimer_, &QTimer::timeout, this, [this] { WaitTimerTimer(); });
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if (widget && (widget == &form_ || form_.isAncestorOf(widget)) &&
+                key->key() == Qt::Key_X &&
+                (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier))
+                form_.CannotClose = true;
+            return false;
+        }
+        if (watched == &form_ && event->type() == QEvent::WindowActivate && !activatedOnce_) {
+            activatedOnce_ = true;
+            waitTimer_.start();
+            WatchScreen();
+        }
+        return false;
+    }
+
+private:
+    void WaitTimerTimer() {
+        if (App().Terminating) return;
+        RunDeferredStartWork(Common().IniFileName, TodayDayCount(std::time(nullptr)),
+                             App().FirstRun, DeferredStartHooks());
+    }
+    void WatchScreen() {
+        QWindow* window = form_.windowHandle();
+        if (!window) return;
+        connect(window, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            if (screen) DpiChanged(screen->logicalDotsPerInch());
+            WatchDpiOf(screen);
+        });
+        WatchDpiOf(window->screen());
+    }
+    void WatchDpiOf(QScreen* screen) {
+        disconnect(dpiConnection_);
+        if (screen)
+            dpiConnection_ = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                                     [this](qreal dpi) { DpiChanged(dpi); });
+    }
+    void DpiChanged(double dpi) {
+        if (App().Terminating || dpi / 96.0 == Common().ScreenScale) return;
+        FormBeforeMonitorDpiChanged(dpi);
+        FormAfterMonitorDpiChanged();
+    }
+
+    TMainForm& form_;
+    QTimer waitTimer_;
+    bool activatedOnce_ = false;
+    QMetaObject::Connection dpiConnection_;
+};
+
+// The close steps bound to the main window; windows that have not landed are left out.
+class MainWindowShutDown : public ShutDownHost {
+public:
+    explicit MainWindowShutDown(TMainForm& form) : form_(form) {}
+
+    bool SoundFontEditorFreed() override { return MainWindowLifecycleHooks().FreeSoundFonts(); }
+    bool SaveMidiFileIfChanged() override { return form_.SaveMidiFileIfChanged(); }
+    bool ArrangementChanged() override {
+        return form_.Doc.ArrChanged || form_.DocHost->VSTHasChanged();
+    }
+    bool HasSongWithTracks() override {
+        return !form_.Doc.MidiFileName.empty() && Song().NumTracks > 0;
+    }
+    bool SaveArr() override {
+        return tv::SaveArr(SaveSender::None, form_.Doc, form_.Settings, *form_.DocHost);
+    }
+    bool ArrangementInUse() override { return form_.Doc.HasArrangement; }
+    void SaveDefaultOptions() override { form_.DocHost->SaveDefaultOptions(); }
+    void StopEngines() override { form_.PlayStop(); }
+
+    void SetBusy(bool busy) override { Ui().SetBusy(busy); }
+    void SaveKnowSf2FolderFiles() override { MainWindowLifecycleHooks().SaveKnowSf2FolderFiles(); }
+    void RemoveInstanceMarker() override { tv::RemoveInstanceMarker(); }
+    bool PlaylistChanged() override { return MainWindowLifecycleHooks().PlaylistChanged(); }
+    void SavePlaylist() override { MainWindowLifecycleHooks().SavePlaylist(); }
+    void RemoveExtractedFiles() override { tv::RemoveExtractedFiles(); }
+    CloseSettings CollectSettings() override {
+        CloseSettings s;
+        s.MidiPath = App().MidiPath;
+        s.WindowState = form_.isMinimized() ? 1 : form_.isMaximized() ? 2 : 0;
+        const QRect place = form_.geometry();
+        s.Top = place.top();
+        s.Left = place.left();
+        s.Width = place.width();
+        s.Height = place.height();
+        s.ScreenScale = Common().ScreenScale;
+        s.ArrFileName = form_.Doc.ArrFileName;
+        s.MidiFileName = form_.Doc.MidiFileName;
+        s.PreviewPlaying = form_.DocHost->PreviewPlaying(form_.Doc.MidiFileName);
+        s.FocusedTrack = form_.GetFocusedTrack();
+        return s;
+    }
+    void ReleaseTracks() override {
+        if (!form_.Doc.MidiFileName.empty()) FreeTracks(*form_.DocHost);
+    }
+    void FreeBanks() override { Sf2Pool().Clear(); }
+    void FreeSong() override { Song().MidiIO.reset(); }
+    void FreeMarkers() override { EmptyMarkerList(); }
+
+private:
+    TMainForm& form_;
+};
+
+} // namespace
+
+LifecycleHooks& MainWindowLifecycleHooks() {
+    static LifecycleHooks hooks;
+    return hooks;
+}
+
+void PublishAndWatch(TMainForm& form) {
+    if (App().Terminating) return;
+    if (!PublishInstance(form.Handle())) ods("Another instance holds \"TonvaleHandle\"");
+    // A window destroyed without its close takes the marker with it.
+    QObject::connect(&form, &QObject::destroyed, [] { RemoveInstanceMarker(); });
+    new LifecycleWatcher(form);
+}
+
+void HandOverAtExit() {
+    RemoveInstanceMarker();
+    const std::vector<std::string>& args = App().Arguments;
+    HandOverToRunningInstance(args.empty() ? std::string() : args.front());
+}
+
+void WMOpenFromInstance(TMainForm& form, std::uintptr_t atom) {
+    Ui().ProcessMessages();
+    const std::string file = TakeHandedOverFile(atom);
+    if (file.empty() || App().Terminating) return;
+    // Changed data are offered for saving first, as every command that replaces the song.
+    if (!form.SaveMidiFileIfChanged() ||
+        !SaveArr(SaveSender::None, form.Doc, form.Settings, *form.DocHost))
+        return;
+    // The render reads the track table that the open replaces.
+    form.PlayStop();
+    form.Doc.MidiFileName = file;
+    form.Doc.ArrFileName.clear();
+    ods("WMOpenFromInstance: " + file);
+    form.OpenFile(true, false);
+    if (form.isMinimized()) form.showNormal();
+    form.raise();
+    form.activateWindow();
+}
+
+void FormBeforeMonitorDpiChanged(double newDpi) {
+    Common().ScreenScale = static_cast<float>(newDpi / 96.0);
+    Create_aX();
+}
+
+void FormAfterMonitorDpiChanged() {
+    MessageDlg("The resolution of your display has changed. Tonvale2 has adopted, but some drawn "
+               "items may still be out of sync. If so, quit and restart the program.",
+               DlgType::Information, mbOK);
+    MainWindowLifecycleHooks().PianoRollShow();
+}
+
+void AdjustSidePanels(const QTableWidget& grid, QWidget* standardMixer, QWidget* extendedMixer) {
+    if (App().Terminating || !standardMixer) return;
+    const QPoint rowTop = grid.viewport()->mapToGlobal(QPoint(0, grid.rowViewportPosition(1)));
+    QWidget* page = standardMixer->parentWidget();
+    const int top = (page ? page->mapFromGlobal(rowTop).y() : rowTop.y()) - ScaledPixels().a3;
+    standardMixer->move(standardMixer->x(), top);
+    standardMixer->setProperty("Tag", top);
+    if (extendedMixer) extendedMixer->move(extendedMixer->x(), top);
+}
+
+bool MainFormCloseQuery(TMainForm& form) {
+    MainWindowShutDown host(form);
+    return FormCloseQuery(form.CannotClose, host);
+}
+
+void MainFormClose(TMainForm& form) {
+    MainWindowShutDown host(form);
+    FormClose(App().Terminating, Common().IniFileName, host);
+}
+
+} // namespace tv

@@ -1,0 +1,50 @@
+// The main window's life beyond the main road: the single-instance marker and hand-over, the
+// first activation with its deferred start work, screen-scale changes, the side-panel layout
+// and the full close (app/shut_down.h) bound to the window.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+class QTableWidget;
+
+namespace tv {
+
+class TMainForm;
+
+// Calls into windows that land later; each does nothing until installed.
+struct LifecycleHooks {
+    std::function<void()> PianoRollShow = [] {}; // the piano roll's show handler
+    std::function<void()> NewMidiFile = [] {};   // "New MIDI file"
+    // The SoundFont editor's FreeSoundFonts: false keeps the program open.
+    std::function<bool()> FreeSoundFonts = [] { return true; };
+    // The sound-file manager's known-files list, written at the close.
+    std::function<void()> SaveKnowSf2FolderFiles = [] {};
+    // The play list: unsaved changes, and their save.
+    std::function<bool()> PlaylistChanged = [] { return false; };
+    std::function<void()> SavePlaylist = [] {};
+};
+LifecycleHooks& MainWindowLifecycleHooks();
+
+// TMainForm.FormShow step 2: publishes "TonvaleHandle" and watches the window for its first
+// activation and screen changes.
+void PublishAndWatch(TMainForm& form);
+// ExitApp step 2: this window's marker goes, its start file goes to a running instance.
+void HandOverAtExit();
+// WMOpenFromInstance: opens the handed-over file with messages suppressed and comes to the
+// front.
+void WMOpenFromInstance(TMainForm& form, std::uintptr_t atom);
+
+// TMainForm.FormBeforeMonitorDpiChanged / FormAfterMonitorDpiChanged.
+void FormBeforeMonitorDpiChanged(double newDpi);
+void FormAfterMonitorDpiChanged();
+
+// Places the standard and extended mixer pages level with row 1 of the track grid, 3 scaled
+// pixels higher; either page may be absent.
+void AdjustSidePanels(const QTableWidget& grid, QWidget* standardMixer, QWidget* extendedMixer);
+
+// TMainForm.FormCloseQuery and TMainForm.FormClose in full.
+bool MainFormCloseQuery(TMainForm& form);
+void MainFormClose(TMainForm& form);
+
+} // namespace tv

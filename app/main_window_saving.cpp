@@ -1,0 +1,79 @@
+#include "app/main_window_saving.h"
+
+#include "app/main_window.h"
+#include "app/main_window_lifecycle.h"
+#include "app/save_prompt_dialog.h"
+#include "app/saved_midi_as_dialog.h"
+#include "core/core_hooks.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+
+namespace tv {
+namespace {
+
+class MainWindowMidiSave : public MidiSaveWindow {
+public:
+    explicit MainWindowMidiSave(TMainForm& form) : form_(form) {}
+    void NewMidiFile() override { MainWindowLifecycleHooks().NewMidiFile(); }
+    int ChooseAfterNewName(const std::string& newName) override {
+        // Created on first use and kept, so it remembers the last choice.
+        auto* window = form_.findChild<TfSaveMidiAs*>("fSaveMidiAs");
+        if (!window) window = new TfSaveMidiAs(&form_);
+        return window->Choose(QString::fromStdString(newName));
+    }
+    void OpenSong(const std::string& file) override {
+        form_.Doc.MidiFileName = file;
+        form_.Doc.ArrFileName.clear();
+        form_.OpenFile(true, false);
+    }
+    void EnableSaveMidiFile(bool enabled) override { form_.SaveMIDIfile1->setEnabled(enabled); }
+    int ShowSavePrompt(bool arrChanged) override { return tv::ShowSavePrompt(arrChanged, &form_); }
+
+private:
+    TMainForm& form_;
+};
+
+std::optional<SaveMidiChoice> AskMidiFileName(QWidget* parent, const std::string& name,
+                                              int format) {
+    const QString chosen =
+        QFileDialog::getSaveFileName(parent, "Save MIDI file as...", QString::fromStdString(name),
+                                     "MIDI files (*.mid *.MID *.kar);;All files (*)");
+    if (chosen.isEmpty()) return std::nullopt;
+    return SaveMidiChoice{chosen.toStdString(), format};
+}
+
+} // namespace
+
+bool SaveMIDIfile1Click(TMainForm& form, MidiSaveCommand command) {
+    MainWindowMidiSave window(form);
+    return SaveMIDIfile1Click(command, form.Doc, form.Settings, *form.DocHost, window);
+}
+
+bool SaveMidiFileIfChanged(TMainForm& form) {
+    MainWindowMidiSave window(form);
+    return SaveMidiFileIfChanged(form.Doc, form.Settings, *form.DocHost, window);
+}
+
+void InstallSaveCommands(TMainForm& form) {
+    Hooks().SaveMidiDialog = [&form](const std::string& name, bool, int format, bool) {
+        return AskMidiFileName(&form, name, format);
+    };
+    QObject::connect(&form, &QObject::destroyed,
+                     [] { Hooks().SaveMidiDialog = CoreHooks{}.SaveMidiDialog; });
+    QAction* save = form.SaveMIDIfile1;
+    auto* saveAs = new QAction("Save MIDI file as...", save->parent());
+    saveAs->setObjectName("SaveMIDIfileAs1");
+    if (auto* menu = qobject_cast<QMenu*>(save->parent())) {
+        const QList<QAction*> actions = menu->actions();
+        const qsizetype at = actions.indexOf(save);
+        menu->insertAction(at + 1 < actions.size() ? actions[at + 1] : nullptr, saveAs);
+    }
+    QObject::connect(save, &QAction::triggered, &form,
+                     [&form] { SaveMIDIfile1Click(form, MidiSaveCommand::SaveMidiFile); });
+    QObject::connect(saveAs, &QAction::triggered, &form,
+                     [&form] { SaveMIDIfile1Click(form, MidiSaveCommand::SaveMidiFileAs); });
+}
+
+} // namespace tv

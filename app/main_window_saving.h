@@ -1,0 +1,18 @@
+// The main window's MIDI save commands ("Save MIDI file", "Save MIDI file as...") bound to
+// app/midi_saving.h, with the "Saved MIDI with new name" window and the MIDI save dialog.
+#pragma once
+#include "app/midi_saving.h"
+
+namespace tv {
+
+class TMainForm;
+
+// Adds "Save MIDI file as..." beside "Save MIDI file" and connects both.
+void InstallSaveCommands(TMainForm& form);
+// TMainForm.SaveMIDIfile1Click.
+bool SaveMIDIfile1Click(TMainForm& form, MidiSaveCommand command);
+
+// TMainForm.SaveMidiFileIfChanged.
+bool SaveMidiFileIfChanged(TMainForm& form);
+
+} // namespace tv

@@ -1,0 +1,238 @@
+#include "platform/single_instance.h"
+
+#include "platform/log.h"
+#include "platform/text_codec.h"
+#include "platform/unix_channel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace tv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a connected client may take to deliver its hand-over.
+constexpr int kClientDeadlineMs = 500;
+
+bool FillAddress(const std::string& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool PeerIs(int fd, uid_t uid) {
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == uid;
+}
+
+// A connection to the running instance of this user, or -1.
+int ConnectInstance() {
+    sockaddr_un address{};
+    if (!FillAddress(InstanceSocketPath(), address)) return -1;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !PeerIs(fd, geteuid())) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int RemainingMs(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        ssize_t sent = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes += sent;
+        size -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+uint32_t AnnouncedSize(std::string_view bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+// Reads until the peer ends its side, size bytes have come or the deadline passes.
+size_t ReadUpTo(int fd, char* data, size_t size, Clock::time_point deadline) {
+    size_t done = 0;
+    while (done < size) {
+        pollfd waiter{fd, POLLIN, 0};
+        int ready = poll(&waiter, 1, RemainingMs(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        ssize_t got = recv(fd, data + done, size - done, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+bool ReadAll(int fd, void* data, size_t size, Clock::time_point deadline) {
+    return ReadUpTo(fd, static_cast<char*>(data), size, deadline) == size;
+}
+
+} // namespace
+
+HandOverVerdict DecodeHandOver(std::string_view bytes, std::string& path) {
+    if (bytes.size() < 4) return HandOverVerdict::Damaged;
+    const uint32_t size = AnnouncedSize(bytes);
+    if (size == 0 || size > kMaxHandOverBytes) return HandOverVerdict::Ignored;
+    std::string_view text = bytes.substr(4);
+    if (text.size() != size || text.find('\0') != std::string_view::npos || !IsValidUtf8(text))
+        return HandOverVerdict::Damaged;
+    path.assign(text);
+    return HandOverVerdict::Taken;
+}
+
+std::string InstanceSocketPath() {
+    std::string folder = ChannelFolder();
+    return folder.empty() ? std::string() : folder + "/" + kInstanceSocketName;
+}
+
+bool InstanceRunning() {
+    int fd = ConnectInstance();
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+HandOverResult HandOverToInstance(const std::string& path, int timeoutMs) {
+    int fd = ConnectInstance();
+    if (fd < 0) return HandOverResult::NoInstance;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const uint32_t size = static_cast<uint32_t>(path.size());
+    const unsigned char header[4] = {
+        static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+        static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
+    // The server may refuse an oversize path before reading it; its answer still counts.
+    if (WriteAll(fd, header, sizeof header)) WriteAll(fd, path.data(), path.size());
+    shutdown(fd, SHUT_WR);
+    unsigned char answer = 0;
+    const bool answered = ReadAll(fd, &answer, 1, deadline);
+    close(fd);
+    return answered ? HandOverResult::Delivered : HandOverResult::Failed;
+}
+
+InstanceServer::InstanceServer(FileHandler onFile) : InstanceServer(std::move(onFile), geteuid()) {}
+
+InstanceServer::InstanceServer(FileHandler onFile, uid_t allowedUid)
+    : onFile_(std::move(onFile)), allowedUid_(allowedUid) {}
+
+InstanceServer::~InstanceServer() {
+    Unpublish();
+}
+
+bool InstanceServer::Publish() {
+    if (Published()) return true;
+    path_ = InstanceSocketPath();
+    sockaddr_un address{};
+    if (!FillAddress(path_, address)) return false;
+    // Two starts at the same moment take turns, so only one of them takes the name.
+    const int lock = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) return false;
+    if (flock(lock, LOCK_EX) != 0 || InstanceRunning()) {
+        close(lock);
+        return false;
+    }
+    // Nothing answers under the name: a crashed run left it behind.
+    if (unlink(path_.c_str()) == 0) ods("Stale single-instance marker removed");
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct stat info {};
+    const bool bound =
+        fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!bound || chmod(path_.c_str(), 0600) != 0 || listen(fd, 8) != 0 ||
+        lstat(path_.c_str(), &info) != 0 || pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        if (bound) unlink(path_.c_str());
+        if (fd >= 0) close(fd);
+        close(lock);
+        return false;
+    }
+    close(lock);
+    inode_ = info.st_ino;
+    listenFd_ = fd;
+    thread_ = std::thread([this] { Serve(); });
+    return true;
+}
+
+void InstanceServer::Unpublish() {
+    if (!Published()) return;
+    const char stop = 0;
+    if (write(wakeFds_[1], &stop, 1) < 0) ods("InstanceServer: wake failed");
+    if (thread_.joinable()) thread_.join();
+    // A later instance may have taken the name after a stale check; leave its socket alone.
+    struct stat info {};
+    if (lstat(path_.c_str(), &info) == 0 && info.st_ino == inode_) unlink(path_.c_str());
+    close(listenFd_);
+    close(wakeFds_[0]);
+    close(wakeFds_[1]);
+    listenFd_ = -1;
+    wakeFds_[0] = wakeFds_[1] = -1;
+}
+
+void InstanceServer::Serve() {
+    for (;;) {
+        pollfd waiters[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        int ready = poll(waiters, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || waiters[1].revents != 0) return;
+        if (!(waiters[0].revents & POLLIN)) continue;
+        int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        if (PeerIs(client, allowedUid_))
+            HandleClient(client);
+        else
+            ods("Single instance: client of another user refused");
+        close(client);
+    }
+}
+
+void InstanceServer::HandleClient(int fd) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kClientDeadlineMs);
+    std::string bytes(4, '\0');
+    if (!ReadAll(fd, bytes.data(), 4, deadline)) return;
+    std::string path;
+    if (DecodeHandOver(bytes, path) != HandOverVerdict::Ignored) {
+        // The client ends its side after the path; one byte more than announced is enough
+        // to tell a damaged hand-over.
+        const size_t announced = AnnouncedSize(bytes);
+        bytes.resize(4 + announced + 1);
+        bytes.resize(4 + ReadUpTo(fd, bytes.data() + 4, announced + 1, deadline));
+    }
+    switch (DecodeHandOver(bytes, path)) {
+    case HandOverVerdict::Taken:
+        WriteAll(fd, &kHandOverTaken, 1);
+        onFile_(path);
+        break;
+    case HandOverVerdict::Ignored:
+        WriteAll(fd, &kHandOverIgnored, 1);
+        break;
+    case HandOverVerdict::Damaged:
+        ods("Single instance: damaged hand-over dropped");
+        break;
+    }
+}
+
+} // namespace tv
