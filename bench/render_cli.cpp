@@ -11,7 +11,7 @@
 #include "banks/sf2_riff.h"
 #include "engine/engine_host.h"
 #include "engine/equalizer.h"
-#include "engine/headless_song.h"
+#include "engine/headless_sounds.h"
 #include "engine/lookup_tables.h"
 #include "engine/render.h"
 #include "engine/reverb_settings.h"

@@ -6,7 +6,7 @@
 #include "core/song.h"
 #include "engine/engine_host.h"
 #include "engine/equalizer.h"
-#include "engine/headless_song.h"
+#include "engine/headless_sounds.h"
 #include "engine/lookup_tables.h"
 #include "engine/output_effects.h"
 #include "engine/render.h"

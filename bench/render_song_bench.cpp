@@ -2,10 +2,11 @@
 // on TimGM6mb.sf2 with 1, 2 and 4 workers; and the merge of a 100,000-note song with the
 // samples already loaded. Songs come from scripts/generate_songs (fixed seed).
 #include "banks/sf2_riff.h"
+#include "bench/heap_meter.h"
 #include "core/song.h"
 #include "engine/create_wave.h"
 #include "engine/engine_host.h"
-#include "engine/headless_song.h"
+#include "engine/headless_sounds.h"
 #include "engine/lookup_tables.h"
 #include "engine/merged_list.h"
 #include "engine/render.h"
@@ -65,11 +66,25 @@ void BM_RenderDenseSong(benchmark::State& state) {
     QuietHost host;
     host.Threads = int(state.range(0));
     engine::SetEngineHost(&host);
+    // Heap use after the first second (22 blocks): what note starts and the render allocate.
+    long long blocks = 0, allocsAtOneSecond = 0;
+    engine::TRender::SetObserver({{}, [&](const int16_t*, int) {
+                                      if (++blocks == 22)
+                                          allocsAtOneSecond = bench::HeapAllocations();
+                                  }});
+    bench::ResetHeapPeak();
+    const long long liveBefore = bench::HeapLiveBytes();
     for (auto _ : state) {
         engine::TRender::Create(true, false, false);
         engine::TRender::WaitForEnd();
     }
+    engine::TRender::SetObserver({});
     engine::SetEngineHost(nullptr);
+    if (blocks > 22)
+        state.counters["allocs_per_block_after_1s"] =
+            double(bench::HeapAllocations() - allocsAtOneSecond) / double(blocks - 22);
+    state.counters["peak_MB_besides_song_and_bank"] =
+        double(bench::HeapPeakBytes() - liveBefore) / 1e6;
 }
 BENCHMARK(BM_RenderDenseSong)
     ->Arg(1)

@@ -20,7 +20,9 @@ bool ValidChannel(int chnl) {
 }
 
 // The voice starts at the pitch of the note it glides from and reaches its own pitch linearly in
-// step over fs x portamento time x |key distance| samples.
+// step over fs x portamento time x |key distance| samples. The glide is kept as a ratio to the
+// voice's own step (WPortamentoShift: the ratio's change per sample), so controller modulators
+// that recompute the step from its base during the glide do not throw it back to its start.
 void DoPortamento(const TrackDataRec& E, WNoteWaveRec& v, const RenderContext& ctx) {
     const int porta = E.E->PortaNote;
     const float time = ctx.Channels.CPortaTime[size_t(E.Chnl)];
@@ -40,9 +42,8 @@ void DoPortamento(const TrackDataRec& E, WNoteWaveRec& v, const RenderContext& c
     if (count <= 0) return;
     v.WPortamentoCount0 = uint32_t(count);
     const double f = d * v.WfSampleRate;
-    if (f == 0) return;
-    v.WPortamentoShift = float((v.WShiftFactor0 - 1 / f) / count);
-    v.WShiftFactor0 = float(1 / f);
+    if (f == 0 || v.WShiftFactor0 == 0) return;
+    v.WPortamentoShift = float((v.WShiftFactor0 - 1 / f) / (count * v.WShiftFactor0));
 }
 
 } // namespace
@@ -87,8 +88,9 @@ void PlayNotesWorkers::AddNewNote(int worker, TrackDataRec* E) {
     if (cs.RpnCoarseTune[ch] != 0) tune *= SemitoneRatio(cs.RpnCoarseTune[ch]);
     for (WNoteWaveRec* v : note.WTRz) {
         DoPortamento(*E, *v, ctx_);
+        // A gliding note does not decay.
+        if (note.PortaNote > 0) v->WVolEnv.Sustain = 1;
         v->WShiftFactor0 = float(v->WShiftFactor0 * tune);
-        v->WPortamentoShift = float(v->WPortamentoShift * tune);
         v->WShiftFactorPW = v->WShiftFactor0;
         v->WcShiftFactor = uint32_t(std::lrint(double(v->WShiftFactorPW) * 32768));
         if (note.WlpFilterMix == 0) v->WlpFilter.defined = false;

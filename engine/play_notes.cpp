@@ -9,17 +9,6 @@
 
 namespace tv::engine {
 
-namespace {
-
-// Notes a worker's list has room for before the render's first piece.
-constexpr size_t kNoteReserve = 1024;
-
-} // namespace
-
-TPlayNotes::TPlayNotes(int id) : tid(id), buffers_(size_t(kNumChannels) * 2 * kBufferSize, 0.0f) {
-    zAllNotes.reserve(kNoteReserve);
-}
-
 PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count)
     : ctx_(ctx), controllers_(ctx.Channels, this) {
     count = std::max(count, 1);

@@ -67,10 +67,16 @@ struct RenderContext {
     RenderHooks Hooks;
 };
 
+// Per-sample control values of one voice over a piece (the voice loop's scratch).
+struct VoiceControlTrack;
+// Vibrato pitch factors per depth, shared by a worker's voices.
+struct VibratoFactors;
+
 // One worker: its notes and its 64 left/right channel buffers of one block.
 class TPlayNotes {
 public:
     explicit TPlayNotes(int id);
+    ~TPlayNotes();
     int tid;
     std::vector<TrackDataRec*> zAllNotes; // finished notes leave nil entries
     bool zAllNotesPack = false;           // pack zAllNotes before the next note is added
@@ -82,6 +88,8 @@ public:
 
 private:
     std::vector<float> buffers_; // 64 x (left, right) x kBufferSize
+    std::unique_ptr<VoiceControlTrack> control_;
+    std::unique_ptr<VibratoFactors> vibrato_;
 };
 
 // Releases one note's key (the worker's KEY_SHORT release and PlayNotesWorkers::TurnKeyOff).
@@ -123,7 +131,7 @@ public:
     // Disposes every note of every worker.
     void DisposeAllNotes();
 
-    // The note operations of Part "channel state": release, cut, track notes off, gains.
+    // Note operations on the channels: release, cut, track notes off, gains.
     void ReleaseChannelNotes(int chnl, bool heldOnly) override;
     void TurnKeyOff(TrackDataRec* E, bool fromNoteOff);
     void CutNote(TrackDataRec* E, bool force);

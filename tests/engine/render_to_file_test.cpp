@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace tv {
 namespace {
@@ -208,6 +210,72 @@ TEST_F(RenderToFileTest, FullDiskEndsTheRenderWithItsMessage) {
     EXPECT_EQ(played.size(), 4u * 4096);    // the render stopped at the failing block
     EXPECT_FALSE(fs::exists(name + ".part"));
     EXPECT_FALSE(fs::exists(name));
+}
+
+// A real-time null device on a fast clock that the test's thread pumps (under a lock, so the
+// render never closes or frees it mid-pump); it counts how often the output stopped it (a reset
+// stops and starts it again).
+class PumpedDevice final : public NullAudioDevice {
+public:
+    explicit PumpedDevice(std::atomic<double>& clock)
+        : NullAudioDevice(Mode::RealTime, [&clock] { return clock.load(); }) {
+        std::lock_guard lock(mutex);
+        current = this;
+    }
+    ~PumpedDevice() override {
+        std::lock_guard lock(mutex);
+        current = nullptr;
+    }
+    void Stop() override {
+        std::lock_guard lock(mutex);
+        ++stops;
+        NullAudioDevice::Stop();
+    }
+    void Close() override {
+        std::lock_guard lock(mutex);
+        NullAudioDevice::Close();
+    }
+    static void PumpCurrent() {
+        std::lock_guard lock(mutex);
+        if (current) current->Pump();
+    }
+    static inline std::recursive_mutex mutex;
+    static inline PumpedDevice* current = nullptr;
+    static inline std::atomic<int> stops{0};
+};
+
+TEST_F(RenderToFileTest, SeekResetsTheSpeakers) {
+    for (int t = 1; t <= 2; ++t)
+        for (int i = 4; i < 10; ++i)
+            song.Note(t, i * 480, 60, 400);
+    std::atomic<double> clock{0};
+    engine::OutputOptions().SpeakerDevice = [&] { return std::make_unique<PumpedDevice>(clock); };
+    int stopsWithoutSeek = 0;
+    for (bool seek : {false, true}) {
+        PumpedDevice::stops = 0;
+        clock = 0;
+        std::atomic<bool> running{true};
+        // Sixteen times real time; the seek is asked for until the render takes it (its merged
+        // list may not exist yet), which the speakers' reset shows.
+        std::thread pump([&] {
+            while (running) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                clock = clock + 0.016;
+                PumpedDevice::PumpCurrent();
+                if (seek && clock > 1.0 && PumpedDevice::stops == 0)
+                    if (engine::TRender* r = engine::RunState().RenderThread.load())
+                        r->GoToWhen(480);
+            }
+        });
+        RenderTo(false, true);
+        running = false;
+        pump.join();
+        EXPECT_TRUE(host.Errors().empty());
+        if (!seek)
+            stopsWithoutSeek = PumpedDevice::stops.load();
+        else
+            EXPECT_EQ(PumpedDevice::stops, stopsWithoutSeek + 1);
+    }
 }
 
 uint64_t Hash(const std::vector<int16_t>& v) {

@@ -2,7 +2,7 @@
 // to its end. Every event is applied; to keep the debug build quick the song runs at 32 times its
 // speed and only the first two tracks start notes (the others do not play).
 #include "banks/sf2_riff.h"
-#include "engine/headless_song.h"
+#include "engine/headless_sounds.h"
 #include "render_song_fixture.h"
 #include "tests/banks/peer_tools.h"
 #include "tests/support/temp_files.h"

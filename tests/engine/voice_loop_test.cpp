@@ -36,33 +36,29 @@ TEST_F(VoiceLoopTest, LoopModeOneKeepsSoundingAndTheSeamIsSmooth) {
     }
 }
 
-TEST_F(VoiceLoopTest, LoopModeThreeLoopsWhileHeldAndPlaysToTheEndAfterRelease) {
-    // Loop over the second period; release 2 s so that only the sample end stops the voice.
-    RPresetData& p =
-        Zone(waves::Sine(100, 10), 100, 200, {{gen::sampleModes, 3}, {gen::releaseVolEnv, 1200}});
-    VoiceRig rig;
-    TrackDataRec* e = rig.NoteOn(&p, 0, 60);
-    rig.Render(kFs / 2);
-    EXPECT_EQ(rig.Notes(), 1);
-    EXPECT_GT(MaxStep(rig.Left, kFs / 2 - 200, kFs / 2), 100);
-    rig.NoteOff(e);
-    rig.Render(kFs / 10);
-    EXPECT_EQ(rig.Notes(), 0);
-    // From a position inside the loop (100..199) to the end (1000): 800 to 900 samples.
-    const long tail = LastAbove(rig.Left, 0) - (kFs / 2 - 1);
-    EXPECT_GE(tail, 790);
-    EXPECT_LE(tail, 900);
-}
-
-TEST_F(VoiceLoopTest, LoopModeOneKeepsLoopingInTheRelease) {
-    RPresetData& p =
-        Zone(waves::Sine(100, 10), 100, 200, {{gen::sampleModes, 1}, {gen::releaseVolEnv, 1200}});
-    VoiceRig rig;
-    TrackDataRec* e = rig.NoteOn(&p, 0, 60);
-    rig.Render(kFs / 2);
-    rig.NoteOff(e);
-    rig.Render(kFs / 10);
-    EXPECT_EQ(rig.Notes(), 1);
+TEST_F(VoiceLoopTest, AfterReleaseModeThreePlaysToTheEndAndModeOneLoopsOn) {
+    for (int mode : {3, 1}) {
+        SCOPED_TRACE(mode);
+        // Loop over the second period; release 2 s so that only the sample end stops the voice.
+        RPresetData& p = Zone(waves::Sine(100, 10), 100, 200,
+                              {{gen::sampleModes, mode}, {gen::releaseVolEnv, 1200}});
+        VoiceRig rig;
+        TrackDataRec* e = rig.NoteOn(&p, 0, 60);
+        rig.Render(kFs / 2);
+        EXPECT_EQ(rig.Notes(), 1); // loops while held
+        EXPECT_GT(MaxStep(rig.Left, kFs / 2 - 200, kFs / 2), 100);
+        rig.NoteOff(e);
+        rig.Render(kFs / 10);
+        if (mode == 1) {
+            EXPECT_EQ(rig.Notes(), 1);
+            continue;
+        }
+        EXPECT_EQ(rig.Notes(), 0);
+        // From a position inside the loop (100..199) to the end (1000): 800 to 900 samples.
+        const long tail = LastAbove(rig.Left, 0) - (kFs / 2 - 1);
+        EXPECT_GE(tail, 790);
+        EXPECT_LE(tail, 900);
+    }
 }
 
 TEST_F(VoiceLoopTest, NonLoopingVoiceEndsAtTheSampleEnd) {
@@ -183,6 +179,75 @@ TEST_F(VoiceLoopTest, StereoFramesAndLinkedPairsKeepTheirSides) {
     rig2.Render(3000);
     EXPECT_NEAR(rig2.Left[2000], 2000, 0.01);
     EXPECT_NEAR(rig2.Right[2000], -500, 0.01);
+}
+
+} // namespace
+} // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// The loop for sustained voices must compute exactly what the general loop computes: a key
+// pressure ramp of factor 1 and step 0 sends the same voice through the general loop.
+TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
+    const std::vector<std::vector<std::pair<int, int>>> zones = {
+        {{gen::sampleModes, 1}, {gen::vibLfoToPitch, 45}},
+        {{gen::sampleModes, 1},
+         {gen::vibLfoToPitch, -300},
+         {gen::initialFilterFc, 6000},
+         {gen::initialFilterQ, 120}},
+        {{gen::sampleModes, 1}},
+        // Decay to a sustain level, then a release (ratio above and below 1 table step).
+        {{gen::sampleModes, 1},
+         {gen::vibLfoToPitch, 20},
+         {gen::decayVolEnv, -1200},
+         {gen::sustainVolEnv, 100},
+         {gen::releaseVolEnv, -1500}},
+        {{gen::sampleModes, 3},
+         {gen::decayVolEnv, -2400},
+         {gen::sustainVolEnv, 300},
+         {gen::releaseVolEnv, -7000},
+         {gen::initialFilterFc, 8000}},
+        // A decay that ends the voice below the floor.
+        {{gen::sampleModes, 1}, {gen::decayVolEnv, -2000}, {gen::sustainVolEnv, 1000}},
+        // Band-limited (the next two on a "Perfect Pitch" track): steps above and below 1.
+        {{gen::sampleModes, 1},
+         {gen::vibLfoToPitch, 30},
+         {gen::decayVolEnv, -1200},
+         {gen::sustainVolEnv, 100}},
+        {{gen::sampleModes, 1}, {gen::overridingRootKey, 70}, {gen::releaseVolEnv, -3000}},
+    };
+    for (size_t z = 0; z < zones.size(); ++z) {
+        SCOPED_TRACE(z);
+        Song().TrackInfo[1].PerfectPitch = z >= 6 ? 1 : 0;
+        RPresetData& p = Zone(waves::Sine(100, 10), 100, 200, zones[z]);
+        std::vector<float> out[2];
+        float level[2]; // the released level sum of the first note
+        for (int general = 0; general < 2; ++general) {
+            Song().TrackInfo[1].LPFIlterAmount = z == 1 ? 200 : 255; // dry mix on the filter
+            VoiceRig rig;
+            // Two voices of one kind: the steady loop renders them as a pair.
+            TrackDataRec* a = rig.NoteOn(&p, 0, 62, 100);
+            TrackDataRec* b = rig.NoteOn(&p, 1, 65, 90);
+            if (general) {
+                rig.Channels().CAftertouch[0][62] = engine::TKeyPressure{1, 1, 0, 1 << 30};
+                rig.Channels().CAftertouch[1][65] = engine::TKeyPressure{1, 1, 0, 1 << 30};
+            }
+            rig.Render(20000, 1500);
+            rig.NoteOff(a);
+            rig.Render(3000, 1000);
+            rig.NoteOff(b);
+            rig.Render(40000, 1500);
+            out[general] = rig.Left;
+            out[general].insert(out[general].end(), rig.Right.begin(), rig.Right.end());
+            level[general] = a->E ? a->E->WTRz[0]->WLevel : -1.0f;
+        }
+        EXPECT_EQ(level[0], level[1]);
+        ASSERT_EQ(out[0].size(), out[1].size());
+        for (size_t i = 0; i < out[0].size(); ++i)
+            ASSERT_EQ(out[0][i], out[1][i]) << i;
+    }
+    Song().TrackInfo[1].PerfectPitch = 0;
 }
 
 } // namespace

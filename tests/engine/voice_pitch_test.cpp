@@ -118,3 +118,47 @@ TEST_F(VoicePitchTest, RpnTuningAndPitchWheel) {
 
 } // namespace
 } // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// Rising zero-crossing times (interpolated) of x.
+std::vector<double> Crossings(const std::vector<float>& x) {
+    std::vector<double> t;
+    for (size_t i = 1; i < x.size(); ++i)
+        if (x[i - 1] < 0 && x[i] >= 0) t.push_back(double(i - 1) + x[i - 1] / (x[i - 1] - x[i]));
+    return t;
+}
+
+// Banks other than SoundFont 2: the channel's mod wheel (0..0.02) adds vibrato through the
+// vibrato LFO to voices without vibrato depth of their own.
+TEST_F(VoicePitchTest, ModWheelVibratoOfOtherBanks) {
+    ModelBank gig(ftype::Gig);
+    RSampleData& s = AddWave(gig, waves::Sine(kPeriod, 10), 9 * kPeriod, 10 * kPeriod, 69, 44100);
+    RInstData& inst = gig.AddInstrument();
+    SetGens(ModelBank::AddSplit(inst, &s).Gens, {{gen::sampleModes, 1}});
+    RPresetData& p = gig.AddPreset(0, 0);
+    ModelBank::AddLayer(p, &inst);
+    for (float wheel : {0.0f, 0.02f}) {
+        SCOPED_TRACE(wheel);
+        VoiceRig rig;
+        rig.Channels().CModWheel[0].Val = wheel;
+        rig.NoteOn(&p, 0, 69);
+        rig.Render(44100);
+        const std::vector<double> t = Crossings(rig.Left);
+        double lo = 1e9, hi = 0;
+        for (size_t i = 10; i + 1 < t.size(); ++i) {
+            lo = std::min(lo, t[i + 1] - t[i]);
+            hi = std::max(hi, t[i + 1] - t[i]);
+        }
+        // Periods of 100 samples, swinging by about +-2 % with the wheel up.
+        if (wheel == 0) {
+            EXPECT_LT(hi - lo, 0.01);
+        } else {
+            EXPECT_NEAR(hi / lo, 1.02 / 0.98, 0.01);
+        }
+    }
+}
+
+} // namespace
+} // namespace tv::test

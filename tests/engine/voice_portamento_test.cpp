@@ -37,11 +37,17 @@ TEST_F(PortamentoTest, GlidesLinearlyInStepFromTheLastNote) {
     WNoteWaveRec& v = Voice(b);
     EXPECT_EQ(b->E->PortaNote, 60);
     EXPECT_EQ(long(v.WPortamentoCount0), count);
-    EXPECT_NEAR(v.WShiftFactorPW, 1.0, 1e-6); // the pitch of key 60
+    rig.Render(1);
+    EXPECT_NEAR(v.WcShiftFactor / 32768.0, 1.0 + 1.0 / count, 1e-4); // from the pitch of key 60
     for (int quarter = 1; quarter <= 4; ++quarter) {
-        rig.Render(int(count / 4 + (quarter == 4 ? count % 4 : 0)), 700);
-        const long done = quarter == 4 ? count : quarter * (count / 4);
-        EXPECT_NEAR(v.WShiftFactorPW, 1.0 + double(done) / count, 2e-4) << quarter;
+        rig.Render(int(count / 4 + (quarter == 4 ? count % 4 - 1 : 0)), 700);
+        const long done = quarter == 4 ? count : quarter * (count / 4) + 1;
+        EXPECT_NEAR(v.WcShiftFactor / 32768.0, 1.0 + double(done) / count, 1e-4) << quarter;
+        // A controller with a modulator (the default reverb-send one) recomputes the step from
+        // its base: the glide goes on.
+        if (quarter == 2) {
+            EXPECT_FALSE(rig.Controller(0, 91, 64));
+        }
     }
     EXPECT_EQ(v.WPortamentoCount0, 0u);
     const size_t from = rig.Left.size();
@@ -58,7 +64,7 @@ TEST_F(PortamentoTest, NoGlideWithoutTimeOrPreviousNote) {
         rig.NoteOn(&p, 0, 60);
         TrackDataRec* b = rig.NoteOn(&p, 0, 72);
         EXPECT_EQ(Voice(b).WPortamentoCount0, 0u);
-        EXPECT_NEAR(Voice(b).WShiftFactorPW, 2.0, 1e-5);
+        EXPECT_NEAR(Voice(b).WcShiftFactor / 32768.0, 2.0, 1e-4);
     }
     {
         VoiceRig rig; // the first note of the channel

@@ -1,5 +1,5 @@
 // A song and its sounds for renders without the main window and the sound assignment.
-#include "engine/headless_song.h"
+#include "engine/headless_sounds.h"
 
 #include "banks/preset_queries.h"
 #include "banks/sf2_model.h"
