@@ -267,9 +267,11 @@ bool TMergedList::Build(MergeContext& ctx) {
     int32_t tail = 0;
     if (!settings.StopAtEnd && samplesPerTick > 0)
         tail = int32_t(std::lround(2.0 * settings.SamplesPerSec / samplesPerTick));
-    AddBeats(b, b.Next + tail);
+    // One tail after the closing beat: counting it again from the last beat of the tail would
+    // leave four seconds of silence instead of two.
+    AddBeats(b, pedal.When + tail);
     TrackDataRec& end = Own();
-    end.When = Events.back()->When + tail;
+    end.When = pedal.When + tail;
     end.Ctrl = kEndMark;
     end.Trck = 1;
     end.Pointr = b.Beat;

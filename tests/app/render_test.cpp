@@ -97,9 +97,9 @@ TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
     ASSERT_TRUE(FileExists(out));
     const SoxStat ours = Stat(out);
     EXPECT_GE(ours.length, 32.0);
-    // The render's tail after the last note (its release and the end pause) stays within four
-    // seconds and a block.
-    EXPECT_LE(ours.length, 36.1);
+    // The render's tail after the last note (the closing beat and the two-second end pause)
+    // stays within three seconds.
+    EXPECT_LE(ours.length, 35.0);
     EXPECT_GT(ours.maxAmplitude, 0.01);
 
     const std::string ref = TempPath("ref.wav");

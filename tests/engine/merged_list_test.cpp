@@ -171,8 +171,8 @@ TEST_F(MergedListTest, EndMarkWithTwoSecondTailOrNone) {
         int32_t tempo;
         int32_t endAt;
     };
-    for (const Case& c : {Case{false, 500000, 960 + 1920 + 1920}, Case{true, 500000, 960},
-                          Case{false, 250000, 960 + 3840 + 3840}}) {
+    for (const Case& c : {Case{false, 500000, 960 + 1920}, Case{true, 500000, 960},
+                          Case{false, 250000, 960 + 3840}}) {
         SCOPED_TRACE(c.endAt);
         list.Clear();
         song.Reset();

@@ -28,9 +28,9 @@ TEST_F(SongRenderTest, RendersToTheEndAndHandsOver) {
     EXPECT_EQ(host.DoneCount(), 1);
     EXPECT_FALSE(RunState().RenderActive);
     EXPECT_EQ(Running(), nullptr);
-    // Pedal at the beat after the last note end (1440), then 1920 ticks of tail to the end mark
-    // at 3360 + 1920: every frame up to the end mark is rendered, in pieces inside the blocks.
-    EXPECT_EQ(frames, int64_t(5280) * kBeatFrames / 480);
+    // Pedal at the beat after the last note end (1440), then one tail of 1920 ticks to the end
+    // mark at 3360: every frame up to the end mark is rendered, in pieces inside the blocks.
+    EXPECT_EQ(frames, int64_t(3360) * kBeatFrames / 480);
     EXPECT_EQ(blocks, int(frames / 2048));
     EXPECT_GT(nonZero, 0); // the notes sound
     for (const auto& [start, end] : pieces) {
