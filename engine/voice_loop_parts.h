@@ -71,6 +71,15 @@ inline uint32_t StepFixed(float s) {
 #endif
 }
 
+// x rounded to nearest like lrintf, without a library call.
+inline int RoundToInt(float x) {
+#if defined(__x86_64__)
+    return _mm_cvtss_si32(_mm_set_ss(x));
+#else
+    return int(std::lrint(x));
+#endif
+}
+
 enum class Interp { Quadratic, BandLimited, Direct };
 enum class Layout { Mono, Frames, Linked };
 

@@ -216,10 +216,30 @@ TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
          {gen::decayVolEnv, -1200},
          {gen::sustainVolEnv, 100}},
         {{gen::sampleModes, 1}, {gen::overridingRootKey, 70}, {gen::releaseVolEnv, -3000}},
+        // A modulation envelope on the cut-off: attack, hold, decay to its sustain, release.
+        {{gen::sampleModes, 1},
+         {gen::modEnvToFilterFc, -2400},
+         {gen::initialFilterFc, 9000},
+         {gen::initialFilterQ, 60},
+         {gen::attackModEnv, -3000},
+         {gen::holdModEnv, -4000},
+         {gen::decayModEnv, -1000},
+         {gen::sustainModEnv, 300},
+         {gen::releaseModEnv, -1500},
+         {gen::vibLfoToPitch, 25},
+         {gen::decayVolEnv, -1500},
+         {gen::sustainVolEnv, 100}},
+        // The cut-off starts above the filter's range; the decaying envelope switches it on.
+        {{gen::sampleModes, 3},
+         {gen::modEnvToFilterFc, 2000},
+         {gen::decayModEnv, -1800},
+         {gen::sustainModEnv, 1000},
+         {gen::releaseModEnv, -3000},
+         {gen::releaseVolEnv, -2000}},
     };
     for (size_t z = 0; z < zones.size(); ++z) {
         SCOPED_TRACE(z);
-        Song().TrackInfo[1].PerfectPitch = z >= 6 ? 1 : 0;
+        Song().TrackInfo[1].PerfectPitch = z == 6 || z == 7 ? 1 : 0;
         RPresetData& p = Zone(waves::Sine(100, 10), 100, 200, zones[z]);
         std::vector<float> out[2];
         float level[2]; // the released level sum of the first note
