@@ -16,12 +16,31 @@ namespace {
 // its decay, or walks its release.
 enum class EnvMode { Constant, Decay, Release };
 
-// Whether the modulation envelope of a voice with cut-off depth only is past its attack and hold
-// for the whole piece, so that it only decays, releases or rests.
-bool ModEnvCutoffOnly(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
+// Whether the modulation envelope keeps its level over the whole piece: past its hold with its
+// decay done, or released to the end of its release.
+bool ModEnvRests(const TModEnvelope& m, const NotePiece& n) {
+    if (n.Released) return m.Envelope >= 0 && m.Envelope <= m.ReleaseDec;
+    return n.J0 > m.Hold && n.J0 > m.Attack && n.J0 >= m.Delay &&
+           (m.Sustain >= 1 || !(m.Envelope > m.Sustain && m.Envelope > m.DecayDec));
+}
+
+// Whether that loop can run a voice's modulation envelope: past its attack and hold for the whole
+// piece, moving only the cut-off, or resting (its pitch offset is then fixed; without vibrato).
+bool ModEnvSteady(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
     const TModEnvelope& m = v.WModEnv;
-    return !c.ModEnvPitch && !c.BandLimited &&
-           (n.Released || (n.J0 > m.Hold && n.J0 > m.Attack && n.J0 >= m.Delay));
+    if (c.ModEnvPitch) return !c.VibPitch && !c.BandLimited && ModEnvRests(m, n);
+    return !c.BandLimited && (n.Released || (n.J0 > m.Hold && n.J0 > m.Attack && n.J0 >= m.Delay));
+}
+
+// The step factor of a voice whose modulation envelope rests (as the general passes compute it).
+float RestingPitch(const WNoteWaveRec& v) {
+    float s = v.WShiftFactorPW;
+    if (v.WModEnvToPitch != 0) {
+        const float cents =
+            std::clamp(0 + v.WModEnvToPitch * v.WModEnv.Envelope, -12000.0f, 12000.0f);
+        if (cents != 0) s *= std::exp2(cents / 1200.0f);
+    }
+    return s;
 }
 
 // Whether a voice takes that loop (no modulation LFO, glide, mod-wheel vibrato, pressure ramp or
@@ -29,7 +48,7 @@ bool ModEnvCutoffOnly(const WNoteWaveRec& v, const VoiceControl& c, const NotePi
 // The same computation as the general passes, with the voice's state in locals.
 bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, EnvMode& env) {
     const TEnvelope& e = v.WVolEnv;
-    if ((c.ModEnv && !ModEnvCutoffOnly(v, c, n)) || c.ModLfo || c.ModWheelVib ||
+    if ((c.ModEnv && !ModEnvSteady(v, c, n)) || c.ModLfo || c.ModWheelVib ||
         v.WPortamentoCount0 != 0 || c.PressureCount > 0 || v.WVibLFOToVol != 0 ||
         n.J0 < v.WdelayVibLFO || n.Note->WSf2FileType == ftype::Wav)
         return false;
@@ -76,7 +95,7 @@ struct SteadyState {
           g(voice.WVolEnv.Envelope * voice.WVolumeModLFOValue * voice.WVolumeVibLFOValue *
             (n.Pressure ? n.PressureEntry.Current : 1.0f)),
           sine(Tables().LfoSine.data()), factor(voice.WVibLFOfactor), depth(voice.WVibLFOToPitch),
-          pw(voice.WShiftFactorPW), tick(voice.WVibLFOTick), lfo(voice.WVibLFO),
+          pw(RestingPitch(voice)), tick(voice.WVibLFOTick), lfo(voice.WVibLFO),
           old(voice.WShiftFactorOld), step(voice.WcShiftFactor),
           factors(VibPitch ? n.Vibrato->For(voice.WVibLFOToPitch) : nullptr),
           left{voice.WlpFilter.history_1, voice.WlpFilter.history_0},
@@ -357,7 +376,7 @@ SteadyRenderer PickSteady(bool filter, bool band, bool vibPitch, bool looping, E
 }
 
 SteadyRenderer PickSteadyRenderer(const WNoteWaveRec& v, const VoiceControl& c, EnvMode env) {
-    if (c.ModEnv) {
+    if (c.ModEnv && c.CutoffMod) {
         if (v.WStereoData) return PickModCut<Layout::Frames>(c.VibPitch, c.Looping, env);
         if (v.WStereoLink) return PickModCut<Layout::Linked>(c.VibPitch, c.Looping, env);
         return PickModCut<Layout::Mono>(c.VibPitch, c.Looping, env);

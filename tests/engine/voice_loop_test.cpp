@@ -236,6 +236,20 @@ TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
          {gen::sustainModEnv, 1000},
          {gen::releaseModEnv, -3000},
          {gen::releaseVolEnv, -2000}},
+        // A modulation envelope on the pitch (and the cut-off) that comes to rest.
+        {{gen::sampleModes, 1},
+         {gen::modEnvToPitch, 150},
+         {gen::decayModEnv, -3000},
+         {gen::sustainModEnv, 200},
+         {gen::releaseModEnv, -4000}},
+        {{gen::sampleModes, 1},
+         {gen::modEnvToPitch, -700},
+         {gen::modEnvToFilterFc, -1500},
+         {gen::initialFilterFc, 7000},
+         {gen::decayModEnv, -2500},
+         {gen::sustainModEnv, 600},
+         {gen::releaseModEnv, -5000},
+         {gen::releaseVolEnv, -1000}},
     };
     for (size_t z = 0; z < zones.size(); ++z) {
         SCOPED_TRACE(z);
