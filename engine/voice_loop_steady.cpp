@@ -97,7 +97,7 @@ struct SteadyState {
           sine(Tables().LfoSine.data()), factor(voice.WVibLFOfactor), depth(voice.WVibLFOToPitch),
           pw(RestingPitch(voice)), tick(voice.WVibLFOTick), lfo(voice.WVibLFO),
           old(voice.WShiftFactorOld), step(voice.WcShiftFactor),
-          factors(VibPitch ? n.Vibrato->For(voice.WVibLFOToPitch) : nullptr),
+          factors(VibPitch ? n.Lfo->Pitch(voice.WVibLFOToPitch) : nullptr),
           left{voice.WlpFilter.history_1, voice.WlpFilter.history_0},
           right{voice.WlpFilter.history_11, voice.WlpFilter.history_01},
           fgain(voice.WlpFilter.gain), fc(voice.WlpFilter.c), fr(voice.WlpFilter.r),
