@@ -17,13 +17,7 @@ namespace {
 inline bool LfoSampleWith(uint32_t j, uint32_t delay, uint32_t& tick, uint32_t factor, float& out,
                           int volumeDepth, const float* gains, float& volume) {
     if (j < delay) return false;
-    uint32_t i = tick >> 16;
-    if (tick < uint32_t(kLfoSineSize) << 16) {
-        tick += factor;
-    } else {
-        tick = 0;
-        i = 0;
-    }
+    const uint32_t i = StepLfoIndex(tick, factor);
     const float old = out;
     out = Tables().LfoSine[i];
     if (out == old) return false;
