@@ -1,5 +1,6 @@
-// The song render in test mode: the generated dense song (16 channels, four notes at a time)
-// on TimGM6mb.sf2 with 1, 2 and 4 workers; and the merge of a 100,000-note song with the
+// The song render in test mode on TimGM6mb.sf2: the generated 3-minute example song with one
+// worker and the dense song (16 channels, four notes at a time) with 1, 2 and 4 workers; and the
+// merge of a 100,000-note song with the
 // samples already loaded. Songs come from scripts/generate_songs (fixed seed).
 #include "banks/sf2_riff.h"
 #include "bench/heap_meter.h"
@@ -54,9 +55,9 @@ TSf2Riff* Bank() {
     return bank && bank->FileType == ftype::Sf2 ? bank.get() : nullptr;
 }
 
-void BM_RenderDenseSong(benchmark::State& state) {
+void BM_RenderSong(benchmark::State& state, const char* name) {
     TSf2Riff* bank = Bank();
-    const std::string song = SongPath("bench_dense.mid");
+    const std::string song = SongPath(name);
     if (!bank || !engine::ReadSongHeadless(song)) {
         state.SkipWithError("needs python3, scripts/generate_songs and TimGM6mb.sf2");
         return;
@@ -86,7 +87,12 @@ void BM_RenderDenseSong(benchmark::State& state) {
     state.counters["peak_MB_besides_song_and_bank"] =
         double(bench::HeapPeakBytes() - liveBefore) / 1e6;
 }
-BENCHMARK(BM_RenderDenseSong)
+BENCHMARK_CAPTURE(BM_RenderSong, example, "example.mid")
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderSong, dense, "bench_dense.mid")
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)

@@ -136,8 +136,9 @@ inline void ModEnvReleased(WNoteWaveRec& v, ModEnvPiece& piece) {
     }
 }
 
-// One LFO step on a phase accumulator (1/65536 table entry); returns the new output.
-inline float StepLfo(uint32_t& tick, uint32_t factor) {
+// One LFO step on a phase accumulator (1/65536 table entry); returns the LfoSine index of the
+// new output.
+inline uint32_t StepLfoIndex(uint32_t& tick, uint32_t factor) {
     uint32_t i = tick >> 16;
     if (tick < uint32_t(kLfoSineSize) << 16) {
         tick += factor;
@@ -145,7 +146,12 @@ inline float StepLfo(uint32_t& tick, uint32_t factor) {
         tick = 0;
         i = 0;
     }
-    return Tables().LfoSine[i];
+    return i;
+}
+
+// One LFO step; returns the new output.
+inline float StepLfo(uint32_t& tick, uint32_t factor) {
+    return Tables().LfoSine[StepLfoIndex(tick, factor)];
 }
 
 // Tremolo gain of an LFO output for a depth in centibels.

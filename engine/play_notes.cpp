@@ -17,10 +17,13 @@ PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count)
     for (int i = 0; i < count; ++i)
         workers_.push_back(std::make_unique<TPlayNotes>(i));
     ctx_.PlayNotesTerminate = false;
-    crew_ = std::make_unique<WorkerCrew>(count, [this](int id) {
-        if (!ctx_.PlayNotesTerminate.load(std::memory_order_relaxed))
-            workers_[size_t(id)]->RenderPiece(ctx_);
-    });
+    // The render thread renders worker 0's notes itself while it waits for the others, so a
+    // single worker costs no thread wake-up per piece.
+    if (count > 1)
+        crew_ = std::make_unique<WorkerCrew>(count - 1, [this](int id) {
+            if (!ctx_.PlayNotesTerminate.load(std::memory_order_relaxed))
+                workers_[size_t(id) + 1]->RenderPiece(ctx_);
+        });
 }
 
 PlayNotesWorkers::~PlayNotesWorkers() {
@@ -38,8 +41,9 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
     ctx_.FillStart = std::clamp(fillStart, 0, kBufferSize);
     ctx_.FillEnd = std::clamp(fillEnd, ctx_.FillStart, kBufferSize);
     if (ctx_.FillEnd == ctx_.FillStart || ctx_.PlayNotesTerminate) return;
-    crew_->Go();
-    crew_->WaitDone();
+    if (crew_) crew_->Go();
+    workers_[0]->RenderPiece(ctx_);
+    if (crew_) crew_->WaitDone();
 }
 
 void PlayNotesWorkers::TakeChannelBuffers(int chnl, float* left, float* right, int start, int end) {

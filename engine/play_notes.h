@@ -69,8 +69,8 @@ struct RenderContext {
 
 // Per-sample control values of one voice over a piece (the voice loop's scratch).
 struct VoiceControlTrack;
-// Vibrato pitch factors per depth, shared by a worker's voices.
-struct VibratoFactors;
+// LFO pitch and gain factors per depth, shared by a worker's voices.
+struct LfoFactors;
 
 // One worker: its notes and its 64 left/right channel buffers of one block.
 class TPlayNotes {
@@ -89,7 +89,7 @@ public:
 private:
     std::vector<float> buffers_; // 64 x (left, right) x kBufferSize
     std::unique_ptr<VoiceControlTrack> control_;
-    std::unique_ptr<VibratoFactors> vibrato_;
+    std::unique_ptr<LfoFactors> lfo_;
 };
 
 // Releases one note's key (the worker's KEY_SHORT release and PlayNotesWorkers::TurnKeyOff).

@@ -12,6 +12,19 @@ using namespace voice_loop;
 
 namespace {
 
+// One LFO sample (as LfoSample) with the tremolo gain read from its depth's table when there is
+// one. true when the output changed.
+inline bool LfoSampleWith(uint32_t j, uint32_t delay, uint32_t& tick, uint32_t factor, float& out,
+                          int volumeDepth, const float* gains, float& volume) {
+    if (j < delay) return false;
+    const uint32_t i = StepLfoIndex(tick, factor);
+    const float old = out;
+    out = Tables().LfoSine[i];
+    if (out == old) return false;
+    if (volumeDepth != 0) volume = gains ? gains[i] : LfoVolume(volumeDepth, out);
+    return true;
+}
+
 // Envelopes, LFOs, step and cut-off for one sample; the gain (without the envelope for single-WAV
 // voices) comes back in g. false: the voice ends.
 inline bool ControlSample(WNoteWaveRec& v, VoiceControl& c, const NotePiece& n, uint32_t j, int k,
@@ -29,8 +42,11 @@ inline bool ControlSample(WNoteWaveRec& v, VoiceControl& c, const NotePiece& n, 
             ModEnvKeyDown(v, j, c.ModPiece);
         cutoff = c.CutoffMod;
     }
-    VibLfoStep(v, j);
-    if (c.ModLfo && ModLfoStep(v, j)) cutoff = c.CutoffMod;
+    LfoSampleWith(j, v.WdelayVibLFO, v.WVibLFOTick, v.WVibLFOfactor, v.WVibLFO, v.WVibLFOToVol,
+                  c.VibGain, v.WVolumeVibLFOValue);
+    if (c.ModLfo && LfoSampleWith(j, v.WdelayModLFO, v.WModLFOTick, v.WModLFOfactor, v.WModLFO,
+                                  v.WModLFOToVolume, c.ModGain, v.WVolumeModLFOValue))
+        cutoff = c.CutoffMod;
 
     float s = v.WShiftFactorPW;
     if (v.WPortamentoCount0 > 0) [[unlikely]] {
@@ -236,6 +252,8 @@ bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack
     VoiceControl c = ControlFor(v, n);
     const int steady = RenderSteady(v, c, n, len);
     if (steady >= 0) return steady == len;
+    if (v.WVibLFOToVol != 0) c.VibGain = n.Lfo->Gain(v.WVibLFOToVol);
+    if (c.ModLfo && v.WModLFOToVolume != 0) c.ModGain = n.Lfo->Gain(v.WModLFOToVolume);
     const int controlled = ControlPass(v, c, n, len, t);
     float level = 0;
     const int played = PickRenderer(v, *n.Note, c)(v, c, n, controlled, t, level);
@@ -244,7 +262,7 @@ bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack
 }
 
 // The note values of a piece.
-NotePiece PieceOf(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, VibratoFactors& vibrato) {
+NotePiece PieceOf(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, LfoFactors& lfo) {
     ExtraEventRec& note = *E->E;
     const int ch = E->Chnl;
     const int start = ctx.FillStart, len = ctx.FillEnd - ctx.FillStart;
@@ -270,7 +288,7 @@ NotePiece PieceOf(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, VibratoFac
     n.OutL = w.chnlBufL_t(ch) + start;
     n.OutR = w.chnlBufR_t(ch) + start;
     n.Floor = ctx.EnvelopeFloor;
-    n.Vibrato = &vibrato;
+    n.Lfo = &lfo;
     return n;
 }
 
@@ -298,8 +316,7 @@ constexpr size_t kNoteReserve = 1024;
 
 TPlayNotes::TPlayNotes(int id)
     : tid(id), buffers_(size_t(kNumChannels) * 2 * kBufferSize, 0.0f),
-      control_(std::make_unique<VoiceControlTrack>()),
-      vibrato_(std::make_unique<VibratoFactors>()) {
+      control_(std::make_unique<VoiceControlTrack>()), lfo_(std::make_unique<LfoFactors>()) {
     zAllNotes.reserve(kNoteReserve);
     control_->Notes.reserve(kNoteReserve);
     control_->Slots.reserve(kNoteReserve);
@@ -310,7 +327,7 @@ TPlayNotes::~TPlayNotes() = default;
 
 void TPlayNotes::RenderPiece(RenderContext& ctx) {
     if (ctx.FillEnd <= ctx.FillStart) return;
-    ++vibrato_->Piece;
+    ++lfo_->Piece;
     const int len = ctx.FillEnd - ctx.FillStart;
     VoiceControlTrack& t = *control_;
     t.Notes.clear();
@@ -328,7 +345,7 @@ void TPlayNotes::RenderPiece(RenderContext& ctx) {
                 }
                 continue;
             }
-            t.Notes.push_back(PieceOf(ctx, *this, E, *vibrato_));
+            t.Notes.push_back(PieceOf(ctx, *this, E, *lfo_));
             t.Slots.push_back(&E);
             const NotePiece& n = t.Notes.back();
             for (WNoteWaveRec*& v : E->E->WTRz) {

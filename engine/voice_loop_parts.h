@@ -17,10 +17,10 @@
 
 namespace tv::engine {
 
-// Pitch factors 2^(clamp(depth x LfoSine[i]) / 1200) of the vibrato LFO for the depths the
-// worker's voices use, so a sustained voice reads its factor instead of computing it. Built on a
-// depth's first use; a slot is given to another depth only when it was not used in this piece.
-struct VibratoFactors {
+// Factors Of(depth, LfoSine[i]) of an LFO for the depths the worker's voices use, so a voice
+// reads its factor instead of computing it. Built on a depth's first use; a slot is given to
+// another depth only when it was not used in the current piece.
+template <float (*Of)(int depth, float sine)> struct LfoFactorTable {
     static constexpr int kSlots = 32;
     struct Slot {
         int Depth = 0;
@@ -29,10 +29,9 @@ struct VibratoFactors {
         float Factor[kLfoSineSize];
     };
     Slot Slots[kSlots];
-    uint64_t Piece = 1;
 
     // The factors of a depth, or null when every slot is taken in this piece.
-    const float* For(int depth) {
+    const float* For(int depth, uint64_t Piece) {
         Slot* free = nullptr; // an unused slot, else the one unused for longest before this piece
         for (Slot& slot : Slots) {
             if (slot.Used && slot.Depth == depth) {
@@ -51,12 +50,25 @@ struct VibratoFactors {
         free->Depth = depth;
         free->LastPiece = Piece;
         const float* sine = Tables().LfoSine.data();
-        for (int i = 0; i < kLfoSineSize; ++i) {
-            const float cents = std::clamp(float(depth) * sine[i], -12000.0f, 12000.0f);
-            free->Factor[i] = cents != 0 ? std::exp2(cents / 1200.0f) : 1.0f;
-        }
+        for (int i = 0; i < kLfoSineSize; ++i)
+            free->Factor[i] = Of(depth, sine[i]);
         return free->Factor;
     }
+};
+
+// The vibrato's pitch factor 2^(clamp(depth x sine) / 1200) (depth in cents).
+inline float VibratoPitchFactor(int depth, float sine) {
+    const float cents = std::clamp(float(depth) * sine, -12000.0f, 12000.0f);
+    return cents != 0 ? std::exp2(cents / 1200.0f) : 1.0f;
+}
+
+// The LFO factor tables of a worker's voices: vibrato pitch and tremolo gain (LfoVolume).
+struct LfoFactors {
+    uint64_t Piece = 1;
+    LfoFactorTable<VibratoPitchFactor> PitchTable;
+    LfoFactorTable<LfoVolume> GainTable;
+    const float* Pitch(int depth) { return PitchTable.For(depth, Piece); }
+    const float* Gain(int depth) { return GainTable.For(depth, Piece); }
 };
 
 namespace voice_loop {
@@ -68,6 +80,15 @@ inline uint32_t StepFixed(float s) {
     return uint32_t(_mm_cvtsd_si64(_mm_set_sd(double(s) * 32768)));
 #else
     return uint32_t(std::lrint(double(s) * 32768));
+#endif
+}
+
+// x rounded to nearest like lrintf, without a library call.
+inline int RoundToInt(float x) {
+#if defined(__x86_64__)
+    return _mm_cvtss_si32(_mm_set_ss(x));
+#else
+    return int(std::lrint(x));
 #endif
 }
 
@@ -87,7 +108,7 @@ struct NotePiece {
     float* OutL = nullptr;
     float* OutR = nullptr;
     float Floor = 0;
-    VibratoFactors* Vibrato = nullptr;
+    LfoFactors* Lfo = nullptr;
 };
 
 // A voice waiting for a partner of its kind.
@@ -118,6 +139,8 @@ struct VoiceControl {
     float Pressure = 1;
     int32_t PressureCount = 0;
     float PressureStep = 0;
+    const float* VibGain = nullptr; // tremolo gains of the LFOs' volume depths (null: computed)
+    const float* ModGain = nullptr;
 };
 
 inline VoiceControl ControlFor(const WNoteWaveRec& v, const NotePiece& n) {

@@ -5,6 +5,8 @@
 
 #include "banks/sf2_riff.h"
 
+#include <limits>
+
 namespace tv::engine::voice_loop {
 
 namespace {
@@ -14,13 +16,41 @@ namespace {
 // its decay, or walks its release.
 enum class EnvMode { Constant, Decay, Release };
 
-// Whether a voice takes that loop (no modulation envelope or LFO, glide, mod-wheel vibrato,
-// pressure ramp or tremolo; quadratic interpolation), and its envelope mode. The same computation
-// as the general passes, with the voice's state in locals.
+// Whether the modulation envelope keeps its level over the whole piece: past its hold with its
+// decay done, or released to the end of its release.
+bool ModEnvRests(const TModEnvelope& m, const NotePiece& n) {
+    if (n.Released) return m.Envelope >= 0 && m.Envelope <= m.ReleaseDec;
+    return n.J0 > m.Hold && n.J0 > m.Attack && n.J0 >= m.Delay &&
+           (m.Sustain >= 1 || !(m.Envelope > m.Sustain && m.Envelope > m.DecayDec));
+}
+
+// Whether that loop can run a voice's modulation envelope: past its attack and hold for the whole
+// piece, moving only the cut-off, or resting (its pitch offset is then fixed; without vibrato).
+bool ModEnvSteady(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
+    const TModEnvelope& m = v.WModEnv;
+    if (c.ModEnvPitch) return !c.VibPitch && !c.BandLimited && ModEnvRests(m, n);
+    return !c.BandLimited && (n.Released || (n.J0 > m.Hold && n.J0 > m.Attack && n.J0 >= m.Delay));
+}
+
+// The step factor of a voice whose modulation envelope rests (as the general passes compute it).
+float RestingPitch(const WNoteWaveRec& v) {
+    float s = v.WShiftFactorPW;
+    if (v.WModEnvToPitch != 0) {
+        const float cents =
+            std::clamp(0 + v.WModEnvToPitch * v.WModEnv.Envelope, -12000.0f, 12000.0f);
+        if (cents != 0) s *= std::exp2(cents / 1200.0f);
+    }
+    return s;
+}
+
+// Whether a voice takes that loop (no modulation LFO, glide, mod-wheel vibrato, pressure ramp or
+// tremolo, a modulation envelope only on the cut-off and past its attack), and its envelope mode.
+// The same computation as the general passes, with the voice's state in locals.
 bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, EnvMode& env) {
     const TEnvelope& e = v.WVolEnv;
-    if (c.ModEnv || c.ModLfo || c.ModWheelVib || v.WPortamentoCount0 != 0 || c.PressureCount > 0 ||
-        v.WVibLFOToVol != 0 || n.J0 < v.WdelayVibLFO || n.Note->WSf2FileType == ftype::Wav)
+    if ((c.ModEnv && !ModEnvSteady(v, c, n)) || c.ModLfo || c.ModWheelVib ||
+        v.WPortamentoCount0 != 0 || c.PressureCount > 0 || v.WVibLFOToVol != 0 ||
+        n.J0 < v.WdelayVibLFO || n.Note->WSf2FileType == ftype::Wav)
         return false;
     if (n.Released) {
         env = EnvMode::Release;
@@ -33,7 +63,7 @@ bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& 
 
 bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
     EnvMode env;
-    return SteadyVoice(v, c, n, env) && env == EnvMode::Constant && !c.BandLimited;
+    return SteadyVoice(v, c, n, env) && env == EnvMode::Constant && !c.BandLimited && !c.ModEnv;
 }
 
 // One step along EnvDecayTable with the envelope in locals (as WalkDecayTable).
@@ -52,9 +82,10 @@ bool SteadyVoice(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& 
     return true;
 }
 
-// The state of one steady voice in locals, advanced sample by sample.
+// The state of one steady voice in locals, advanced sample by sample. ModCut: the modulation
+// envelope steps and moves the cut-off, which may switch the filter on.
 template <Layout L, bool Filter, bool VibPitch, bool Looping, EnvMode Env = EnvMode::Constant,
-          bool Band = false>
+          bool Band = false, bool ModCut = false>
 struct SteadyState {
     SteadyState(WNoteWaveRec& voice, const NotePiece& n)
         : v(voice), dl(voice.Wave.L), dr(voice.Wave.R), outL(n.OutL), outR(n.OutR),
@@ -64,9 +95,9 @@ struct SteadyState {
           g(voice.WVolEnv.Envelope * voice.WVolumeModLFOValue * voice.WVolumeVibLFOValue *
             (n.Pressure ? n.PressureEntry.Current : 1.0f)),
           sine(Tables().LfoSine.data()), factor(voice.WVibLFOfactor), depth(voice.WVibLFOToPitch),
-          pw(voice.WShiftFactorPW), tick(voice.WVibLFOTick), lfo(voice.WVibLFO),
+          pw(RestingPitch(voice)), tick(voice.WVibLFOTick), lfo(voice.WVibLFO),
           old(voice.WShiftFactorOld), step(voice.WcShiftFactor),
-          factors(VibPitch ? n.Vibrato->For(voice.WVibLFOToPitch) : nullptr),
+          factors(VibPitch ? n.Lfo->Pitch(voice.WVibLFOToPitch) : nullptr),
           left{voice.WlpFilter.history_1, voice.WlpFilter.history_0},
           right{voice.WlpFilter.history_11, voice.WlpFilter.history_01},
           fgain(voice.WlpFilter.gain), fc(voice.WlpFilter.c), fr(voice.WlpFilter.r),
@@ -77,7 +108,41 @@ struct SteadyState {
           walkStep(Env == EnvMode::Release ? voice.WVolEnv.ReleaseStep : voice.WVolEnv.DecayStep),
           ix(voice.WVolEnvIx), j(n.J0), floor(n.Floor), modVol(voice.WVolumeModLFOValue),
           vibVol(voice.WVolumeVibLFOValue), pressure(n.Pressure ? n.PressureEntry.Current : 1.0f),
-          keyUp(n.KeyUp) {}
+          keyUp(n.KeyUp), fon(voice.WlpFilter.defined), mod(voice.WModEnv.Envelope),
+          modSustain(voice.WModEnv.Sustain), modDecay(voice.WModEnv.DecayDec),
+          modRelease(voice.WModEnv.ReleaseDec), modDepth(voice.WModEnvToFilterFc),
+          fcBase(voice.WFilterFc), fcNew(voice.WFilterFcNew), rowC(voice.WFilter_c),
+          rowR(voice.WFilter_r) {}
+
+    // One sample of the modulation envelope past its hold and the cut-off it gives (as
+    // ModEnvKeyDown / ModEnvReleased and UpdateFilterCutoff).
+    [[gnu::always_inline]] inline void ModCutoff() {
+        if (modMoves) {
+            if constexpr (Env == EnvMode::Release) {
+                if (mod < 0) {
+                    mod = 0;
+                    modMoves = false;
+                } else if (mod > modRelease) {
+                    mod -= modRelease;
+                } else {
+                    modMoves = false;
+                }
+            } else if (!(modSustain >= 1)) {
+                if (mod > modSustain && mod > modDecay)
+                    mod -= modDecay;
+                else
+                    modMoves = false;
+            }
+        }
+        if (mod == cutMod) return; // the same level gives the same cut-off
+        cutMod = mod;
+        const int cut = std::clamp(RoundToInt(modDepth * mod) + fcBase, kFilterFcMin, kFilterFcMax);
+        if (cut == fcNew) return;
+        fcNew = cut;
+        if (cut < kFilterFcMax) fon = true;
+        fc = rowC[cut - kFilterFcMin];
+        fr = rowR[cut - kFilterFcMin];
+    }
 
     // One sample of the volume envelope; false: the voice ends.
     [[gnu::always_inline]] inline bool Envelope() {
@@ -139,6 +204,7 @@ struct SteadyState {
             step = StepFixed(s);
             old = s;
         }
+        if constexpr (ModCut) ModCutoff();
         int64_t i, i1;
         if (!Position(pos, Looping, bounds, i, i1)) return false;
         float xl, xr;
@@ -153,7 +219,7 @@ struct SteadyState {
         }
         xl *= gain;
         if constexpr (L != Layout::Mono) xr *= gain;
-        if constexpr (Filter) {
+        if (Filter || (ModCut && fon)) {
             xl = left.Run(xl, fc, fr, fgain, dryShare);
             if constexpr (L != Layout::Mono) xr = right.Run(xr, fc, fr, fgain, dryShare);
         }
@@ -178,6 +244,13 @@ struct SteadyState {
         f.history_0 = left.h;
         f.history_11 = right.y;
         f.history_01 = right.h;
+        if constexpr (ModCut) {
+            v.WModEnv.Envelope = mod;
+            v.WFilterFcNew = uint16_t(fcNew);
+            f.defined = fon;
+            f.c = fc;
+            f.r = fr;
+        }
         if constexpr (Env != EnvMode::Constant) {
             TEnvelope& e = v.WVolEnv;
             e.Envelope = env;
@@ -208,7 +281,8 @@ struct SteadyState {
     float lastCents = 0, lastFactor = 1;
     const float* const factors;
     SideFilter left, right;
-    const float fgain, fc, fr;
+    const float fgain;
+    float fc, fr;
     const float dryShare;
     int64_t pos;
     const float* const table;
@@ -224,12 +298,21 @@ struct SteadyState {
     float level = 0;
     VoiceControl band{}; // band-limited filter choice
     float bandStep = -1;
+    bool fon;
+    float mod;
+    const float modSustain, modDecay, modRelease, modDepth;
+    const int fcBase;
+    int fcNew;
+    const float* const rowC;
+    const float* const rowR;
+    bool modMoves = true; // the modulation envelope's decay or release has not stopped this piece
+    float cutMod = std::numeric_limits<float>::quiet_NaN(); // level of the last cut-off
 };
 
 template <Layout L, bool Filter, bool VibPitch, bool Looping, EnvMode Env = EnvMode::Constant,
-          bool Band = false>
+          bool Band = false, bool ModCut = false>
 int SteadyPass(WNoteWaveRec& v, const NotePiece& n, int len) {
-    SteadyState<L, Filter, VibPitch, Looping, Env, Band> s(v, n);
+    SteadyState<L, Filter, VibPitch, Looping, Env, Band, ModCut> s(v, n);
     int k = 0;
     while (k < len && s.Sample(k))
         ++k;
@@ -253,16 +336,25 @@ void SteadyPair(WNoteWaveRec& a, const NotePiece& na, WNoteWaveRec& b, const Not
 
 using SteadyRenderer = int (*)(WNoteWaveRec&, const NotePiece&, int);
 
-template <Layout L, bool Filter, bool VibPitch, bool Looping, bool Band>
+template <Layout L, bool Filter, bool VibPitch, bool Looping, bool Band, bool ModCut = false>
 SteadyRenderer PickSteadyEnv(EnvMode env) {
     switch (env) {
     case EnvMode::Constant:
-        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Constant, Band>;
+        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Constant, Band, ModCut>;
     case EnvMode::Decay:
-        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Decay, Band>;
+        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Decay, Band, ModCut>;
     default:
-        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Release, Band>;
+        return &SteadyPass<L, Filter, VibPitch, Looping, EnvMode::Release, Band, ModCut>;
     }
+}
+
+// Voices whose modulation envelope moves the cut-off: the filter switch is read per sample.
+template <Layout L> SteadyRenderer PickModCut(bool vibPitch, bool looping, EnvMode env) {
+    if (vibPitch)
+        return looping ? PickSteadyEnv<L, false, true, true, false, true>(env)
+                       : PickSteadyEnv<L, false, true, false, false, true>(env);
+    return looping ? PickSteadyEnv<L, false, false, true, false, true>(env)
+                   : PickSteadyEnv<L, false, false, false, false, true>(env);
 }
 
 template <Layout L, bool Filter, bool Band>
@@ -284,6 +376,11 @@ SteadyRenderer PickSteady(bool filter, bool band, bool vibPitch, bool looping, E
 }
 
 SteadyRenderer PickSteadyRenderer(const WNoteWaveRec& v, const VoiceControl& c, EnvMode env) {
+    if (c.ModEnv && c.CutoffMod) {
+        if (v.WStereoData) return PickModCut<Layout::Frames>(c.VibPitch, c.Looping, env);
+        if (v.WStereoLink) return PickModCut<Layout::Linked>(c.VibPitch, c.Looping, env);
+        return PickModCut<Layout::Mono>(c.VibPitch, c.Looping, env);
+    }
     const bool filter = v.WlpFilter.defined;
     const bool band = c.BandLimited;
     if (v.WStereoData) return PickSteady<Layout::Frames>(filter, band, c.VibPitch, c.Looping, env);

@@ -1,6 +1,8 @@
 // Loop modes, sample ends and interpolation of the voice loop.
 #include "voice_loop_fixture.h"
 
+#include "engine/envelopes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -216,10 +218,44 @@ TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
          {gen::decayVolEnv, -1200},
          {gen::sustainVolEnv, 100}},
         {{gen::sampleModes, 1}, {gen::overridingRootKey, 70}, {gen::releaseVolEnv, -3000}},
+        // A modulation envelope on the cut-off: attack, hold, decay to its sustain, release.
+        {{gen::sampleModes, 1},
+         {gen::modEnvToFilterFc, -2400},
+         {gen::initialFilterFc, 9000},
+         {gen::initialFilterQ, 60},
+         {gen::attackModEnv, -3000},
+         {gen::holdModEnv, -4000},
+         {gen::decayModEnv, -1000},
+         {gen::sustainModEnv, 300},
+         {gen::releaseModEnv, -1500},
+         {gen::vibLfoToPitch, 25},
+         {gen::decayVolEnv, -1500},
+         {gen::sustainVolEnv, 100}},
+        // The cut-off starts above the filter's range; the decaying envelope switches it on.
+        {{gen::sampleModes, 3},
+         {gen::modEnvToFilterFc, 2000},
+         {gen::decayModEnv, -1800},
+         {gen::sustainModEnv, 1000},
+         {gen::releaseModEnv, -3000},
+         {gen::releaseVolEnv, -2000}},
+        // A modulation envelope on the pitch (and the cut-off) that comes to rest.
+        {{gen::sampleModes, 1},
+         {gen::modEnvToPitch, 150},
+         {gen::decayModEnv, -3000},
+         {gen::sustainModEnv, 200},
+         {gen::releaseModEnv, -4000}},
+        {{gen::sampleModes, 1},
+         {gen::modEnvToPitch, -700},
+         {gen::modEnvToFilterFc, -1500},
+         {gen::initialFilterFc, 7000},
+         {gen::decayModEnv, -2500},
+         {gen::sustainModEnv, 600},
+         {gen::releaseModEnv, -5000},
+         {gen::releaseVolEnv, -1000}},
     };
     for (size_t z = 0; z < zones.size(); ++z) {
         SCOPED_TRACE(z);
-        Song().TrackInfo[1].PerfectPitch = z >= 6 ? 1 : 0;
+        Song().TrackInfo[1].PerfectPitch = z == 6 || z == 7 ? 1 : 0;
         RPresetData& p = Zone(waves::Sine(100, 10), 100, 200, zones[z]);
         std::vector<float> out[2];
         float level[2]; // the released level sum of the first note
@@ -248,6 +284,59 @@ TEST_F(VoiceLoopTest, SteadyLoopEqualsTheGeneralLoop) {
             ASSERT_EQ(out[0][i], out[1][i]) << i;
     }
     Song().TrackInfo[1].PerfectPitch = 0;
+}
+
+} // namespace
+} // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// Tremolo gains come from a table per depth: on a DC sample the output against the same voice
+// without tremolo swings between 10^(-|depth|/200) and 10^(|depth|/200); two depths in one piece
+// each keep their own gains.
+TEST_F(VoiceLoopTest, TremoloGainsFollowTheModulationLfo) {
+    auto render = [&](std::vector<int> depths) {
+        VoiceRig rig;
+        std::vector<TrackDataRec*> notes;
+        for (size_t d = 0; d < depths.size(); ++d) {
+            std::vector<std::pair<int, int>> gens = {
+                {gen::sampleModes, 1}, {gen::delayModLFO, -12000}, {gen::freqModLFO, 2400}};
+            if (depths[d] != 0) gens.push_back({gen::modLfoToVolume, depths[d]});
+            notes.push_back(
+                rig.NoteOn(&Zone(waves::Dc(5000, 1000), 100, 200, gens), int(d), 60, 100));
+        }
+        rig.Render(20000, 1500);
+        // The gain the voice ends the render with is the power of its LFO's last output.
+        for (size_t d = 0; d < depths.size(); ++d) {
+            const WNoteWaveRec& v = *notes[d]->E->WTRz[0];
+            EXPECT_EQ(v.WVolumeModLFOValue,
+                      depths[d] ? engine::LfoVolume(depths[d], v.WModLFO) : 1);
+        }
+        return rig.Left;
+    };
+    const std::vector<float> base = render({0});
+    const std::vector<float> low = render({-60});
+    const std::vector<float> high = render({150});
+    const std::vector<float> both = render({-60, 150});
+    for (const auto& [out, depth] : {std::pair{&low, 60.0f}, std::pair{&high, 150.0f}}) {
+        SCOPED_TRACE(depth);
+        float lo = 10, hi = 0;
+        for (size_t k = 1000; k < base.size(); ++k) {
+            lo = std::min(lo, (*out)[k] / base[k]);
+            hi = std::max(hi, (*out)[k] / base[k]);
+        }
+        EXPECT_NEAR(lo, std::pow(10.0f, -depth / 200), 2e-3);
+        EXPECT_NEAR(hi, std::pow(10.0f, depth / 200), 2e-3);
+    }
+    for (size_t k = 1000; k < base.size(); ++k) {
+        ASSERT_NEAR(both[k], low[k] + high[k], 1e-3f * std::abs(both[k])) << k;
+        // The same LFO phase: the gains in decibels stand as the depths, -60 to 150.
+        const float dbLow = std::log10(low[k] / base[k]), dbHigh = std::log10(high[k] / base[k]);
+        if (std::abs(dbLow) > 0.01f) {
+            ASSERT_NEAR(dbHigh / dbLow, -2.5f, 0.02f) << k;
+        }
+    }
 }
 
 } // namespace
