@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 namespace tv {
 namespace {
-
-constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 in days since 1899-12-30
 
 int IntOr(const std::string& text, int def) {
     int value = 0;
@@ -28,13 +25,6 @@ FloatCoords GetCoords(const std::string& value) {
     coords.X = IntOr(value.substr(first + 1, second - first - 1), -1);
     coords.Y = IntOr(value.substr(second + 1), -1);
     return coords;
-}
-
-double TodayDayCount(std::time_t now) {
-    std::tm local{};
-    if (!localtime_r(&now, &local)) return 0;
-    const double localSecs = static_cast<double>(now) + static_cast<double>(local.tm_gmtoff);
-    return kUnixEpochDays + std::floor(localSecs / 86400.0);
 }
 
 bool GetLastVisit(DirectIniFile& ini, double today) {

@@ -2,6 +2,8 @@
 // floated as they were left, the window shown on the right, the daily update check and the
 // notice about a new version.
 #pragma once
+#include "app/startup/settings_file_choice.h" // TodayDayCount
+
 #include <ctime>
 #include <functional>
 #include <string>
@@ -19,9 +21,6 @@ struct FloatCoords {
 // Splits "flag;x;y"; anything but exactly two ";" gives the defaults, and so does a field that
 // is no whole number.
 FloatCoords GetCoords(const std::string& value);
-
-// Local midnight of the day of now, in days since 1899-12-30.
-double TodayDayCount(std::time_t now);
 
 // [Options] "Last visit 2A": true when today is later than the stored day plus 24 hours;
 // then today is written as the new value (a failed write is ignored).

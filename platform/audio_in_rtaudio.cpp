@@ -2,9 +2,7 @@
 #ifdef TONVALE_RTAUDIO
 #include "platform/audio_in_rtaudio.h"
 
-#include "platform/log.h"
-
-#include <rtaudio/RtAudio.h>
+#include "platform/rtaudio_stream.h"
 
 namespace tv {
 
@@ -19,27 +17,12 @@ struct CaptureTarget {
 } // namespace
 
 struct RtAudioInDevice::Impl {
-    RtAudio::Api api = RtAudio::UNSPECIFIED;
-    int device = -1;
-    std::unique_ptr<RtAudio> audio;
+    Impl(RtAudioDevice::Api api, int device) : stream(api, device, "RtAudio input") {}
+    RtAudioStream stream;
     CaptureTarget target;
 };
 
 namespace {
-
-RtAudio::Api ToRtApi(RtAudioDevice::Api api) {
-    switch (api) {
-    case RtAudioDevice::Api::Alsa:
-        return RtAudio::LINUX_ALSA;
-    case RtAudioDevice::Api::Pulse:
-        return RtAudio::LINUX_PULSE;
-    case RtAudioDevice::Api::Jack:
-        return RtAudio::UNIX_JACK;
-    case RtAudioDevice::Api::Any:
-        break;
-    }
-    return RtAudio::UNSPECIFIED;
-}
 
 int Capture(void*, void* in, unsigned int frames, double, RtAudioStreamStatus, void* user) {
     auto* target = static_cast<CaptureTarget*>(user);
@@ -67,76 +50,44 @@ bool SampleFormat(const AudioInFormat& f, RtAudioFormat& out) {
 } // namespace
 
 RtAudioInDevice::RtAudioInDevice(RtAudioDevice::Api api, int device)
-    : impl_(std::make_unique<Impl>()) {
-    impl_->api = ToRtApi(api);
-    impl_->device = device;
-}
+    : impl_(std::make_unique<Impl>(api, device)) {}
 
 RtAudioInDevice::~RtAudioInDevice() {
     Close();
 }
 
 int RtAudioInDevice::Open(const AudioInFormat& format, AudioPush& push) {
-    RtAudioFormat sampleFormat;
-    if (!SampleFormat(format, sampleFormat) || format.channels < 1) return 1;
-    try {
-        impl_->audio = std::make_unique<RtAudio>(impl_->api);
-        impl_->audio->showWarnings(false);
-        if (impl_->audio->getDeviceCount() == 0) {
-            impl_->audio.reset();
-            return 2;
-        }
-        RtAudio::StreamParameters in;
-        in.deviceId =
-            impl_->device < 0 ? impl_->audio->getDefaultInputDevice() : unsigned(impl_->device);
-        in.nChannels = format.channels;
-        RtAudio::StreamOptions options;
-        options.streamName = "Tonvale";
-        unsigned int frames = 1024;
-        impl_->target = CaptureTarget{&push, size_t(format.bits / 8) * format.channels};
-        impl_->audio->openStream(nullptr, &in, sampleFormat, format.sampleRate, &frames, Capture,
-                                 &impl_->target, &options);
+    RtAudioStream::Setup setup;
+    if (!SampleFormat(format, setup.format) || format.channels < 1) return 1;
+    setup.input = true;
+    setup.channels = format.channels;
+    setup.sampleRate = format.sampleRate;
+    setup.frames = 1024;
+    setup.callback = Capture;
+    setup.user = &impl_->target;
+    impl_->target = CaptureTarget{&push, size_t(format.bits / 8) * format.channels};
+    switch (impl_->stream.Open(setup)) {
+    case RtAudioStream::Result::Ok:
         return 0;
-    } catch (const RtAudioError& e) {
-        ods("RtAudio input open: %s", e.what());
-        impl_->audio.reset();
+    case RtAudioStream::Result::NoDevice:
         impl_->target = CaptureTarget{};
-        return e.getType() == RtAudioError::NO_DEVICES_FOUND ||
-                       e.getType() == RtAudioError::INVALID_DEVICE
-                   ? 2
-                   : 1;
-    }
-}
-
-int RtAudioInDevice::Start() {
-    if (!impl_->audio || !impl_->audio->isStreamOpen()) return 1;
-    try {
-        if (!impl_->audio->isStreamRunning()) impl_->audio->startStream();
-        return 0;
-    } catch (const RtAudioError& e) {
-        ods("RtAudio input start: %s", e.what());
+        return 2;
+    default:
+        impl_->target = CaptureTarget{};
         return 1;
     }
 }
 
+int RtAudioInDevice::Start() {
+    return impl_->stream.Start() == RtAudioStream::Result::Ok ? 0 : 1;
+}
+
 void RtAudioInDevice::Stop() {
-    if (!impl_->audio || !impl_->audio->isStreamRunning()) return;
-    try {
-        impl_->audio->abortStream();
-    } catch (const RtAudioError& e) {
-        ods("RtAudio input stop: %s", e.what());
-    }
+    impl_->stream.Stop();
 }
 
 void RtAudioInDevice::Close() {
-    if (!impl_->audio) return;
-    Stop();
-    try {
-        if (impl_->audio->isStreamOpen()) impl_->audio->closeStream();
-    } catch (const RtAudioError& e) {
-        ods("RtAudio input close: %s", e.what());
-    }
-    impl_->audio.reset();
+    impl_->stream.Close();
     impl_->target = CaptureTarget{};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/single_instance.h"
 
 #include "platform/log.h"
+#include "platform/socket_address.h"
 #include "platform/text_codec.h"
 #include "platform/unix_channel.h"
 
@@ -14,7 +15,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 
 namespace tv {
 namespace {
@@ -23,14 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 // How long a connected client may take to deliver its hand-over.
 constexpr int kClientDeadlineMs = 500;
-
-bool FillAddress(const std::string& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
 
 bool PeerIs(int fd, uid_t uid) {
     ucred cred{};
@@ -41,7 +33,7 @@ bool PeerIs(int fd, uid_t uid) {
 // A connection to the running instance of this user, or -1.
 int ConnectInstance() {
     sockaddr_un address{};
-    if (!FillAddress(InstanceSocketPath(), address)) return -1;
+    if (!FillSocketAddress(InstanceSocketPath(), address)) return -1;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
@@ -149,7 +141,7 @@ bool InstanceServer::Publish() {
     if (Published()) return true;
     path_ = InstanceSocketPath();
     sockaddr_un address{};
-    if (!FillAddress(path_, address)) return false;
+    if (!FillSocketAddress(path_, address)) return false;
     // Two starts at the same moment take turns, so only one of them takes the name.
     const int lock = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0) return false;

@@ -1,6 +1,7 @@
 #include "platform/unix_channel.h"
 
 #include "platform/log.h"
+#include "platform/socket_address.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,14 +19,6 @@
 namespace tv {
 
 namespace {
-
-bool FillAddress(const std::string& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
 
 std::optional<ucred> PeerCredentials(int fd) {
     ucred cred{};
@@ -177,7 +170,7 @@ UnixListener::~UnixListener() {
 bool UnixListener::Listen(uint32_t id) {
     std::string path = EndpointPath(id);
     sockaddr_un address;
-    if (fd_ >= 0 || !FillAddress(path, address)) return false;
+    if (fd_ >= 0 || !FillSocketAddress(path, address)) return false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -214,7 +207,7 @@ std::unique_ptr<UnixConnection> UnixListener::Accept() {
 
 std::unique_ptr<UnixConnection> ConnectEndpoint(uint32_t id) {
     sockaddr_un address;
-    if (!FillAddress(EndpointPath(id), address)) return nullptr;
+    if (!FillSocketAddress(EndpointPath(id), address)) return nullptr;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return nullptr;
     int result;

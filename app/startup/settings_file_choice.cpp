@@ -50,10 +50,9 @@ bool CanUseFile(const std::string& fileName) {
     return ok;
 }
 
-double TodayDayCount() {
-    std::time_t t = std::time(nullptr);
+double TodayDayCount(std::time_t now) {
     std::tm tm{};
-    localtime_r(&t, &tm);
+    if (!localtime_r(&now, &tm)) return 0;
     return static_cast<double>(DaysFromCivil(tm.tm_year + 1900,
                                              static_cast<unsigned>(tm.tm_mon + 1),
                                              static_cast<unsigned>(tm.tm_mday)));

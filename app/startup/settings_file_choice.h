@@ -2,6 +2,7 @@
 // one. The registry stand-in's "Config file" picks between the two; without it the
 // program-folder file wins only when both can be written and it was visited strictly later.
 #pragma once
+#include <ctime>
 #include <string>
 
 namespace tv {
@@ -13,8 +14,9 @@ inline constexpr const char* kConfigFileValue = "Config file";
 // Whether an INI file can be written at that path: [Options] "Running" = 1 is written into it.
 bool CanUseFile(const std::string& fileName);
 
-// Today's local midnight as a day count since 1899-12-30.
-double TodayDayCount();
+// Local midnight of the day of now as a day count since 1899-12-30; 0 when the local time
+// cannot be had.
+double TodayDayCount(std::time_t now = std::time(nullptr));
 
 // The [Options] "Last visit 2A" date of an INI file: today - 14 days when absent, 0 when the
 // text is no number written with ".".

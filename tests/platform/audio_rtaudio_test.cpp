@@ -1,58 +1,26 @@
-// The RtAudio device on a JACK server with its dummy backend (no sound card needed). The
-// server runs under a name of its own so parallel tests do not meet; it is stopped by its
-// process id. Skipped when jackd is missing or does not start.
+// The RtAudio device on a JACK server with its dummy backend (no sound card needed). Skipped
+// when jackd is missing or does not start.
 #ifdef TONVALE_RTAUDIO
 #include "platform/audio_out.h"
 #include "platform/audio_rtaudio.h"
 
+#include "tests/support/jack_server.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tv {
 namespace {
 
-class JackServer {
-public:
-    JackServer() {
-        name_ = "tonvale_test_" + std::to_string(getpid());
-        setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        pid_ = fork();
-        if (pid_ == 0) {
-            execlp("jackd", "jackd", "-n", name_.c_str(), "-d", "dummy", "-r", "44100", "-p",
-                   "1024", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~JackServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // False once the server process has ended (missing program or a failed start).
-    bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    std::string name_;
-    pid_t pid_ = -1;
-};
-
-template <typename Pred> bool WaitFor(Pred pred, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using test::JackServer;
+using test::WaitFor;
 
 TEST(RtAudioDevice, PlaysQueuedBlocksOnJackDummyServer) {
     JackServer server;

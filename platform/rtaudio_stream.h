@@ -1,0 +1,43 @@
+// One RtAudio stream, input or output, for the sound-card devices: the library's exceptions
+// become results and are logged. Built only where RtAudio is linked (TONVALE_RTAUDIO).
+#pragma once
+#include "platform/audio_rtaudio.h"
+
+#include <rtaudio/RtAudio.h>
+
+#include <memory>
+
+namespace tv {
+
+class RtAudioStream {
+public:
+    enum class Result { Ok, NotOpen, NoDevice, Error };
+    // device < 0: the system's default; logName starts the log lines ("RtAudio input").
+    RtAudioStream(RtAudioDevice::Api api, int device, const char* logName);
+    ~RtAudioStream();
+    RtAudioStream(const RtAudioStream&) = delete;
+    RtAudioStream& operator=(const RtAudioStream&) = delete;
+
+    struct Setup {
+        bool input = false;
+        unsigned channels = 2;
+        RtAudioFormat format = RTAUDIO_SINT16;
+        unsigned sampleRate = 44100;
+        unsigned frames = 1024;
+        RtAudioCallback callback = nullptr;
+        void* user = nullptr;
+    };
+    Result Open(const Setup& setup);
+    // NotOpen without an open stream.
+    Result Start();
+    void Stop();
+    void Close();
+
+private:
+    RtAudio::Api api_;
+    int device_;
+    const char* logName_;
+    std::unique_ptr<RtAudio> audio_;
+};
+
+} // namespace tv
