@@ -35,6 +35,49 @@ constexpr TankLine kStatic[4] = {{0.15f, {0.067f, 0.011f, 0.121f}},
 constexpr float kAllpassLength[4] = {0.0048f, 0.0036f, 0.0127f, 0.0093f};
 constexpr float kAllpassFeedback[4] = {0.75f, 0.75f, 0.625f, 0.625f};
 
+// The fourteen lines in one order: diffusion allpasses 0-3, tank allpasses 4-7, tank delays
+// 8-11, early reflections 12 (left) and 13 (right).
+enum Line { kDiffuse = 0, kTankAllpass = 4, kTankDelay = 8, kEarlyL = 12, kEarlyR = 13 };
+
+// Line access for a run of steps in which no index wraps: plain pointers offset by the step.
+struct RunView {
+    struct Cells {
+        float* at;
+        std::array<const float*, 8> tap;
+    };
+    std::array<Cells, 14> line;
+    int j = 0;
+
+    RunView(const std::array<TTapLine*, 14>& lines, int count) {
+        for (int i = 0; i < count; ++i) {
+            line[i].at = lines[i]->At();
+            for (int k = 2; k < 8; ++k)
+                line[i].tap[k] = lines[i]->TapAt(k);
+        }
+    }
+    float Allpass(int i, float x, float g) {
+        float& cell = line[i].at[j];
+        float y = cell - g * x;
+        cell = x + g * y;
+        return y;
+    }
+    float Delay(int i, float x) {
+        float& cell = line[i].at[j];
+        float out = cell;
+        cell = x;
+        return out;
+    }
+    float Tap(int i, int k) const { return line[i].tap[k][j]; }
+};
+
+// Line access one step at a time with wrap checks, for lines too short for a run.
+struct StepView {
+    const std::array<TTapLine*, 14>& lines;
+    float Allpass(int i, float x, float g) { return lines[i]->Allpass(x, g); }
+    float Delay(int i, float x) { return lines[i]->Delay(x); }
+    float Tap(int i, int k) const { return lines[i]->Tap(k); }
+};
+
 int RoundLength(float value) {
     return static_cast<int>(std::nearbyint(value));
 }
@@ -79,6 +122,19 @@ void TTapLine::SetIndex(std::initializer_list<float> taps) {
         int position = RoundLength(tap);
         index_[++taps_] = length_ ? ((position % length_) + length_) % length_ : 0;
     }
+}
+
+int TTapLine::Run() const {
+    if (!length_) return 0;
+    int run = length_ - index_[1];
+    for (int k = 2; k <= taps_; ++k)
+        run = std::min(run, length_ - static_cast<int>(TapAt(k) - buffer_.data()));
+    return run;
+}
+
+void TTapLine::Skip(int n) {
+    for (int k = 1; k <= taps_; ++k)
+        if ((index_[k] += n) >= length_) index_[k] -= length_;
 }
 
 void TTapLine::Clear() {
@@ -188,54 +244,111 @@ void TMVerb::SelectProgram(int n) {
     setParameter(rEARLYMIX, p.earlyMix);
 }
 
+namespace {
+
+// Per-call state of Process, held in locals so the compiler keeps it in registers.
+struct FrameState {
+    TStateVariable bw0, bw1, damp0, damp1;
+    float prevL, prevR;
+    float decay, mix, earlyMix, lateMix;
+    std::array<float, 4> feedback;
+    bool early;
+};
+
+template <class View> inline void Frame(View& v, FrameState& st, float& left, float& right) {
+    float l = std::fabs(left) < 0.1f ? 0.0f : left;
+    float r = std::fabs(right) < 0.1f ? 0.0f : right;
+    float lowL = st.bw0.Process(l);
+    float lowR = st.bw1.Process(r);
+    float s = 0.5f * (lowL + lowR);
+    for (int i = 0; i < 4; ++i)
+        s = v.Allpass(kDiffuse + i, s, st.feedback[i]);
+
+    constexpr int ap = kTankAllpass, sdl = kTankDelay;
+    float t1 = v.Allpass(ap + 0, s + st.prevR, 0.5f);
+    float t2 = v.Delay(sdl + 0, t1);
+    float t3 = v.Allpass(ap + 1, st.damp0.Process(t2), 0.5f);
+    float t4 = v.Delay(sdl + 1, t3);
+    float t5 = v.Allpass(ap + 2, s + st.prevL, 0.5f);
+    float t6 = v.Delay(sdl + 2, t5);
+    float t7 = v.Allpass(ap + 3, st.damp1.Process(t6), 0.5f);
+    float t8 = v.Delay(sdl + 3, t7);
+    st.prevL = t4 * st.decay;
+    st.prevR = t8 * st.decay;
+
+    float accL =
+        0.6f * (v.Tap(sdl + 2, 2) + v.Tap(sdl + 2, 3) - v.Tap(ap + 3, 2) + v.Tap(sdl + 3, 2) -
+                v.Tap(sdl + 0, 2) - v.Tap(ap + 1, 2) - v.Tap(sdl + 1, 2));
+    float accR =
+        0.6f * (v.Tap(sdl + 0, 3) + v.Tap(sdl + 0, 4) - v.Tap(ap + 1, 3) + v.Tap(sdl + 1, 3) -
+                v.Tap(sdl + 2, 4) - v.Tap(ap + 3, 3) - v.Tap(sdl + 3, 3));
+    float outL = accL * st.earlyMix;
+    float outR = accR * st.earlyMix;
+    if (st.early) {
+        auto earlyTaps = [&v](int line) {
+            return 0.6f * v.Tap(line, 2) + 0.4f * v.Tap(line, 3) + 0.3f * v.Tap(line, 4) +
+                   0.3f * v.Tap(line, 5) + 0.1f * v.Tap(line, 6) + 0.1f * v.Tap(line, 7);
+        };
+        float eL = v.Delay(kEarlyL, 0.5f * lowL + 0.3f * lowR);
+        float earlyL = 0.2f * lowL + 0.1f * lowR + eL + earlyTaps(kEarlyL);
+        float eR = v.Delay(kEarlyR, 0.3f * lowL + 0.5f * lowR);
+        float earlyR = 0.1f * lowL + 0.2f * lowR + eR + earlyTaps(kEarlyR);
+        outL += st.lateMix * earlyL;
+        outR += st.lateMix * earlyR;
+    }
+    left = l + (outL - l) * st.mix;
+    right = r + (outR - r) * st.mix;
+}
+
+} // namespace
+
+// Runs the frames in stretches where no line index wraps, so the inner loop steps plain
+// pointers; a line too short for that (empty) is stepped one frame at a time.
 void TMVerb::Process(float* Left, float* Right) {
     int wanted = newProgNum.load(std::memory_order_relaxed);
     if (wanted >= 0 && wanted != currProgNum) SelectProgram(wanted);
     if (currProgNum < 0) return;
-    const bool early = (1 - EarlyMix) > 0.01f;
-    auto& ap = allpassFourTap;
-    auto& sdl = staticDelayLine;
-    for (int k = 0; k < sampleFrames; ++k) {
-        float l = std::fabs(Left[k]) < 0.1f ? 0.0f : Left[k];
-        float r = std::fabs(Right[k]) < 0.1f ? 0.0f : Right[k];
-        float lowL = bandwidthFilter0.Process(l);
-        float lowR = bandwidthFilter1.Process(r);
-        float s = 0.5f * (lowL + lowR);
-        for (int i = 0; i < 4; ++i)
-            s = Allpass[i].Allpass(s, AllpassFeedback[i]);
-
-        float t1 = ap[0].Allpass(s + PreviousRightTank, 0.5f);
-        float t2 = sdl[0].Delay(t1);
-        float t3 = ap[1].Allpass(damping0.Process(t2), 0.5f);
-        float t4 = sdl[1].Delay(t3);
-        float t5 = ap[2].Allpass(s + PreviousLeftTank, 0.5f);
-        float t6 = sdl[2].Delay(t5);
-        float t7 = ap[3].Allpass(damping1.Process(t6), 0.5f);
-        float t8 = sdl[3].Delay(t7);
-        PreviousLeftTank = t4 * Decay;
-        PreviousRightTank = t8 * Decay;
-
-        float accL = 0.6f * (sdl[2].Tap(2) + sdl[2].Tap(3) - ap[3].Tap(2) + sdl[3].Tap(2) -
-                             sdl[0].Tap(2) - ap[1].Tap(2) - sdl[1].Tap(2));
-        float accR = 0.6f * (sdl[0].Tap(3) + sdl[0].Tap(4) - ap[1].Tap(3) + sdl[1].Tap(3) -
-                             sdl[2].Tap(4) - ap[3].Tap(3) - sdl[3].Tap(3));
-        float outL = accL * EarlyMix;
-        float outR = accR * EarlyMix;
-        if (early) {
-            auto earlyTaps = [](const TTapLine& line) {
-                return 0.6f * line.Tap(2) + 0.4f * line.Tap(3) + 0.3f * line.Tap(4) +
-                       0.3f * line.Tap(5) + 0.1f * line.Tap(6) + 0.1f * line.Tap(7);
-            };
-            float eL = earlyReflectionsDelayL.Delay(0.5f * lowL + 0.3f * lowR);
-            float earlyL = 0.2f * lowL + 0.1f * lowR + eL + earlyTaps(earlyReflectionsDelayL);
-            float eR = earlyReflectionsDelayR.Delay(0.3f * lowL + 0.5f * lowR);
-            float earlyR = 0.1f * lowL + 0.2f * lowR + eR + earlyTaps(earlyReflectionsDelayR);
-            outL += (1 - EarlyMix) * earlyL;
-            outR += (1 - EarlyMix) * earlyR;
+    FrameState st{bandwidthFilter0, bandwidthFilter1,  damping0,        damping1,
+                  PreviousLeftTank, PreviousRightTank, Decay,           Mix,
+                  EarlyMix,         1 - EarlyMix,      AllpassFeedback, (1 - EarlyMix) > 0.01f};
+    const std::array<TTapLine*, 14> lines = {&Allpass[0],
+                                             &Allpass[1],
+                                             &Allpass[2],
+                                             &Allpass[3],
+                                             &allpassFourTap[0],
+                                             &allpassFourTap[1],
+                                             &allpassFourTap[2],
+                                             &allpassFourTap[3],
+                                             &staticDelayLine[0],
+                                             &staticDelayLine[1],
+                                             &staticDelayLine[2],
+                                             &staticDelayLine[3],
+                                             &earlyReflectionsDelayL,
+                                             &earlyReflectionsDelayR};
+    const int count = st.early ? 14 : 12;
+    for (int k = 0; k < sampleFrames;) {
+        int n = sampleFrames - k;
+        for (int i = 0; i < count; ++i)
+            n = std::min(n, lines[i]->Run());
+        if (n == 0) {
+            StepView v{lines};
+            Frame(v, st, Left[k], Right[k]);
+            ++k;
+            continue;
         }
-        Left[k] = l + (outL - l) * Mix;
-        Right[k] = r + (outR - r) * Mix;
+        RunView v(lines, count);
+        for (v.j = 0; v.j < n; ++v.j)
+            Frame(v, st, Left[k + v.j], Right[k + v.j]);
+        for (int i = 0; i < count; ++i)
+            lines[i]->Skip(n);
+        k += n;
     }
+    bandwidthFilter0 = st.bw0;
+    bandwidthFilter1 = st.bw1;
+    damping0 = st.damp0;
+    damping1 = st.damp1;
+    PreviousLeftTank = st.prevL;
+    PreviousRightTank = st.prevR;
 }
 
 } // namespace tv

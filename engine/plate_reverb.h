@@ -60,6 +60,18 @@ public:
         return y;
     }
 
+    // Steps before the first index wraps (the read/write cell now, each tap one step later,
+    // as taps are read after the step); 0 for an empty line. Process runs that many steps
+    // on plain pointers, then calls Skip.
+    int Run() const;
+    // Cell of the step-0 read/write and of each tap read (k: 2..taps) for such a run.
+    float* At() { return buffer_.data() + index_[1]; }
+    const float* TapAt(int k) const {
+        int i = index_[k] + 1;
+        return buffer_.data() + (i == length_ ? 0 : i);
+    }
+    void Skip(int n); // n <= Run()
+
 private:
     void Advance() {
         for (int k = 1; k <= taps_; ++k)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tv {
@@ -146,6 +148,54 @@ TEST(PlateReverb, ImpulseTailDecaysAndStaysFinite) {
     }
     EXPECT_GT(firstEnergy, 0);
     EXPECT_LT(lastEnergy, firstEnergy * 1e-6);
+}
+
+// Output fingerprint of every preset (and the tank-only setting) on an impulse plus noise,
+// a few blocks and a silent tail, at two rates and odd block sizes. Any rework of the inner
+// loop must keep the output bit for bit.
+TEST(PlateReverb, OutputStaysBitIdentical) {
+    struct Case {
+        int rate, frames, program;
+        bool tankOnly;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {44100, 1000, 0, false, 3877470552926639042ull},
+        {44100, 1000, 1, false, 17451211185167869634ull},
+        {44100, 1000, 2, false, 8743615613421089347ull},
+        {44100, 1000, 3, false, 13090910199810571107ull},
+        {44100, 2048, 4, false, 11539675817678985926ull},
+        {48000, 777, 4, false, 9823701109218465283ull},
+        {22050, 64, 2, false, 3121814401949988471ull},
+        {44100, 512, 3, true, 13391986262631692342ull},
+    };
+    for (const Case& c : cases) {
+        TMVerb verb;
+        verb.SetRateAndSize(c.rate, c.frames);
+        verb.SelectProgram(c.program);
+        if (c.tankOnly) verb.setParameter(rEARLYMIX, 1);
+        std::vector<float> l(c.frames), r(c.frames);
+        uint32_t seed = 12345;
+        uint64_t hash = 1469598103934665603ull;
+        const int blocks = (20 * c.rate) / (10 * c.frames) + 2; // about two seconds
+        for (int block = 0; block < blocks; ++block) {
+            for (int i = 0; i < c.frames; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                float noise = block < blocks / 2 ? float(int(seed >> 16) - 32768) * 0.25f : 0.0f;
+                l[i] = noise;
+                r[i] = block < blocks / 2 ? noise * -0.5f : 0.0f;
+            }
+            if (block == 0) l[0] = r[0] = 20000;
+            verb.Process(l.data(), r.data());
+            for (int i = 0; i < c.frames; ++i)
+                for (float x : {l[i], r[i]}) {
+                    uint32_t bits;
+                    std::memcpy(&bits, &x, 4);
+                    hash = (hash ^ bits) * 1099511628211ull;
+                }
+        }
+        EXPECT_EQ(hash, c.hash) << c.rate << " " << c.frames << " " << c.program;
+    }
 }
 
 } // namespace
