@@ -5,13 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
-#include <new>
-
-namespace {} // namespace
 
 namespace {
 

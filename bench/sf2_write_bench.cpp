@@ -9,15 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
-#include <new>
-
-namespace {} // namespace
-
-// Counts live heap bytes and their peak.
 
 namespace {
 
