@@ -26,5 +26,7 @@ bool SameText(std::string_view a, std::string_view b);
 // A line of a text file without the blanks and tabs at its ends and a trailing carriage
 // return.
 std::string_view TrimLine(std::string_view line);
+// Text without blanks and control characters (bytes up to 32) at its ends.
+std::string_view TrimControls(std::string_view text);
 
 } // namespace tv

@@ -1,6 +1,7 @@
 // String routines with Delphi's edge cases: 1-based positions, out-of-range positions clamp or
 // do nothing rather than fail.
 #include "options/script/rtl.h"
+#include "platform/text_codec.h"
 
 namespace tv::script {
 
@@ -19,15 +20,6 @@ std::pair<size_t, size_t> span1(size_t size, int64_t index, int64_t count) {
     if (count <= 0 || index > static_cast<int64_t>(size)) return {size, 0};
     int64_t left = static_cast<int64_t>(size) - index + 1;
     return {static_cast<size_t>(index - 1), static_cast<size_t>(std::min(count, left))};
-}
-
-std::string trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
 }
 
 std::string mapCase(std::string s, bool upper) {
@@ -90,8 +82,9 @@ void registerStringRoutines(Engine& e) {
         a[1] = Value(std::move(s));
         return HostResult();
     });
-    e.registerRoutine("Trim", 1, 1,
-                      [](Args a) -> HostResult { return Value(trimmed(a[0].toString())); });
+    e.registerRoutine("Trim", 1, 1, [](Args a) -> HostResult {
+        return Value(std::string(TrimControls(a[0].toString())));
+    });
     e.registerRoutine("UpperCase", 1, 1,
                       [](Args a) -> HostResult { return Value(mapCase(a[0].toString(), true)); });
     e.registerRoutine("LowerCase", 1, 1,
