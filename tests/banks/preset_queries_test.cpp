@@ -3,6 +3,7 @@
 #include "banks/preset_queries.h"
 #include "banks/zone_queries.h"
 #include "core/core_options.h"
+#include "tests/banks/assignment_fixture.h"
 #include "tests/banks/bank_read.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/sf2_builder.h"
@@ -16,20 +17,9 @@ using test::Sf2Builder;
 using test::Sf2Gen;
 using test::Sf2Zone;
 
-// One instrument playing sample 0; one preset per bank:program pair, each with that layer.
+// A bank with one preset per bank:program pair, each playing the same one-sample instrument.
 std::unique_ptr<TSf2Riff> BankWith(std::vector<std::pair<int, int>> numbers) {
-    Sf2Builder b;
-    b.samples = {{"Sine", 0, 20, 4, 16}};
-    b.smplBytes = 128;
-    b.instruments = {{"Inst", {Sf2Zone{{{gen::sampleID, 0}}}}}};
-    for (auto [bank, program] : numbers)
-        b.presets.push_back({"P" + std::to_string(bank) + ":" + std::to_string(program),
-                             static_cast<uint16_t>(program),
-                             static_cast<uint16_t>(bank),
-                             {Sf2Zone{{{gen::instrument, 0}}}}});
-    const std::string path = test::TempPath("queries.sf2");
-    test::WriteFile(path, b.Build());
-    return TSf2Riff::Create(path, true, false);
+    return TSf2Riff::Create(test::WriteBank("queries.sf2", std::move(numbers)), true, false);
 }
 
 TEST(GetRPresetData, OnePresetBankHandsItOutButTellsWhetherTheAskedOneExists) {
