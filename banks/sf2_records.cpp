@@ -1,4 +1,5 @@
 #include "banks/sf2_records.h"
+#include "banks/le_bytes.h"
 
 #include <cstring>
 
@@ -6,15 +7,11 @@ namespace tv {
 
 namespace {
 
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+using le::U16;
+using le::U32;
+
 int16_t S16(const uint8_t* p) {
     return static_cast<int16_t>(U16(p));
-}
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "banks/wav_bank.h"
 
+#include "banks/le_bytes.h"
 #include "platform/file_util.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
@@ -14,12 +15,8 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+using le::U16;
+using le::U32;
 
 // The "fmt " and "data" chunks of a WAV file, found by walking its chunk list.
 struct WavChunks {
