@@ -1,4 +1,5 @@
 #include "engine/recording.h"
+#include "tests/engine/wav_test_util.h"
 #include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@
 namespace tv::engine {
 namespace {
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-           uint32_t(b[at + 3]) << 24;
-}
+using test::Le32;
 
 // The null input: the test feeds it as the sound card would.
 struct Input {
@@ -57,15 +55,15 @@ TEST(TrackRecorder, HeaderBuffersAndSizes) {
     const std::vector<uint8_t> file = test::ReadBytes(path);
     ASSERT_EQ(file.size(), 44u + 2500u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
-    EXPECT_EQ(U32(file, 4), 2500u + 36);
+    EXPECT_EQ(Le32(file, 4), 2500u + 36);
     EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(U32(file, 16), 16u);
-    EXPECT_EQ(U32(file, 20), 1u | 2u << 16); // PCM, 2 channels
-    EXPECT_EQ(U32(file, 24), 1000u);
-    EXPECT_EQ(U32(file, 28), 4000u);
-    EXPECT_EQ(U32(file, 32), 4u | 16u << 16);
+    EXPECT_EQ(Le32(file, 16), 16u);
+    EXPECT_EQ(Le32(file, 20), 1u | 2u << 16); // PCM, 2 channels
+    EXPECT_EQ(Le32(file, 24), 1000u);
+    EXPECT_EQ(Le32(file, 28), 4000u);
+    EXPECT_EQ(Le32(file, 32), 4u | 16u << 16);
     EXPECT_EQ(std::string(file.begin() + 36, file.begin() + 40), "data");
-    EXPECT_EQ(U32(file, 40), 2500u);
+    EXPECT_EQ(Le32(file, 40), 2500u);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin() + 44));
 }
 
