@@ -1,8 +1,6 @@
 // Play range, loops, stop mark and metronome in whole test-mode renders.
 #include "core/song.h"
 #include "engine/render_extras.h"
-#include "engine/render_output_host.h"
-#include "platform/audio_null.h"
 #include "song_render_fixture.h"
 #include "tests/support/temp_files.h"
 
@@ -35,16 +33,8 @@ protected:
         engine::LiveValues().LoopCount = count;
         host.Settings.ContAfterLoop = continueToEnd;
     }
-    // Renders to the speakers play on the instant null device: these machines have no sound card.
-    void SetUp() override {
-        SongRenderTest::SetUp();
-        engine::OutputOptions().SpeakerDevice = [] {
-            return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Instant);
-        };
-    }
     void TearDown() override {
         SongRenderTest::TearDown();
-        engine::OutputOptions().SpeakerDevice = {};
         engine::LiveValues().LoopChecked = false;
         engine::LiveValues().LoopCount = 0;
     }

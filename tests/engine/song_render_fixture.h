@@ -1,6 +1,8 @@
 // A test-mode song render on a built one-preset bank: the fake host installed, the pieces and
 // blocks the render produces counted, and the render awaited before the test ends.
 #pragma once
+#include "engine/render_output_host.h"
+#include "platform/audio_null.h"
 #include "render_song_fixture.h"
 #include "tests/support/model_bank.h"
 
@@ -27,6 +29,10 @@ protected:
 
     void SetUp() override {
         BuildEngineTables();
+        // Renders to the speakers play on the instant null device: no test needs a sound card.
+        engine::OutputOptions().SpeakerDevice = [] {
+            return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Instant);
+        };
         bank.Bank().newFile = true; // an unsaved bank: the pool's end-of-render pass keeps it
         RSampleData& s = bank.AddSample(4410, 100, 4000);
         RInstData& inst = bank.AddInstrument();
@@ -54,6 +60,7 @@ protected:
         engine::TRender::WaitForEnd();
         engine::TRender::SetObserver({});
         engine::SetEngineHost(nullptr);
+        engine::OutputOptions().SpeakerDevice = {};
     }
     std::function<void(const HostMessage&)> OnMessage;
 
