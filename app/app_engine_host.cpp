@@ -3,7 +3,7 @@
 #include "app/app_globals.h"
 #include "app/main_window.h"
 #include "app/startup/startup_state.h"
-#include "engine/render.h"
+#include "engine/render/render.h"
 #include "engine/run_state.h"
 #include "platform/ui_host.h"
 

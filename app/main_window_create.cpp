@@ -10,7 +10,7 @@
 #include "core/common.h"
 #include "core/song.h"
 #include "core/vst_folder.h"
-#include "engine/render_output_host.h"
+#include "engine/output/render_output_host.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"

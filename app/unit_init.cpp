@@ -1,8 +1,8 @@
 #include "app/unit_init.h"
 
-#include "engine/equalizer.h"
-#include "engine/lookup_tables.h"
-#include "engine/reverb_instances.h"
+#include "engine/effects/equalizer.h"
+#include "engine/effects/reverb_instances.h"
+#include "engine/voice/lookup_tables.h"
 
 #include <mutex>
 
@@ -12,9 +12,9 @@ void InitializeUnits() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::Init_4();
-        InitRev();
-        InitRev_2();
-        InitEQs();
+        engine::InitRev();
+        engine::InitRev_2();
+        engine::InitEQs();
     });
 }
 

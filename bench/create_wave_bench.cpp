@@ -1,7 +1,7 @@
 // The voice start on a two-zone note with loaded wave data: building and freeing the voices,
 // and the counting mode; items are notes.
-#include "engine/create_wave.h"
-#include "engine/lookup_tables.h"
+#include "engine/voice/create_wave.h"
+#include "engine/voice/lookup_tables.h"
 #include "tests/support/model_bank.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +23,7 @@ struct TwoZones {
 };
 
 void FreeVoices(tv::TrackDataRec& e) {
-    for (tv::WNoteWaveRec* v : e.E->WTRz)
+    for (tv::engine::WNoteWaveRec* v : e.E->WTRz)
         delete v;
     e.E->WTRz.clear();
 }

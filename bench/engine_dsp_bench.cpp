@@ -1,7 +1,7 @@
 // Reverbs and equalizer on 2048-frame blocks at 44.1 kHz; items are frames.
-#include "engine/comb_reverb.h"
-#include "engine/equalizer.h"
-#include "engine/plate_reverb.h"
+#include "engine/effects/comb_reverb.h"
+#include "engine/effects/equalizer.h"
+#include "engine/effects/plate_reverb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ struct Block {
 };
 
 void BM_PlateReverb(benchmark::State& state) {
-    tv::TMVerb verb;
+    tv::engine::TMVerb verb;
     verb.SetRateAndSize(44100, kFrames);
     verb.SelectProgram(4);
     Block b;
@@ -35,7 +35,7 @@ BENCHMARK(BM_PlateReverb);
 
 // A tail decaying into silence must not slow down (no denormals).
 void BM_PlateReverbSilentTail(benchmark::State& state) {
-    tv::TMVerb verb;
+    tv::engine::TMVerb verb;
     verb.SetRateAndSize(44100, kFrames);
     verb.SelectProgram(4);
     Block b;
@@ -52,7 +52,7 @@ void BM_PlateReverbSilentTail(benchmark::State& state) {
 BENCHMARK(BM_PlateReverbSilentTail)->Iterations(1300); // about 60 s of audio
 
 void BM_CombReverb(benchmark::State& state) {
-    tv::TfReeverb verb;
+    tv::engine::TfReeverb verb;
     verb.SetSampleRate(44100);
     verb.SetAmount(60);
     verb.SetDamp(0.1f);
@@ -67,7 +67,7 @@ void BM_CombReverb(benchmark::State& state) {
 BENCHMARK(BM_CombReverb);
 
 void BM_Equalizer(benchmark::State& state) {
-    tv::TEqualizer eq;
+    tv::engine::TEqualizer eq;
     eq.Init(-1);
     int8_t gains[10] = {3, -2, 5, 0, 1, -4, 6, 2, -1, 3};
     eq.CreateBands(44100, kFrames, gains);

@@ -1,10 +1,10 @@
 // Start-up cost of the engine tables and the per-sample cost of envelopes, LFOs and band-limited
 // interpolation for one voice.
-#include "engine/envelope_setters.h"
-#include "engine/envelopes.h"
-#include "engine/filter_tables.h"
-#include "engine/interpolation.h"
-#include "engine/lookup_tables.h"
+#include "engine/voice/envelope_setters.h"
+#include "engine/voice/envelopes.h"
+#include "engine/voice/filter_tables.h"
+#include "engine/voice/interpolation.h"
+#include "engine/voice/lookup_tables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ BENCHMARK(BM_ComputeFilterCoeffs)->Unit(benchmark::kMillisecond);
 // steps it, started again when it ends; a block of 2048 samples per iteration.
 void BM_EnvelopesAndLfos(benchmark::State& state) {
     engine::Init_4();
-    WNoteWaveRec v;
+    engine::WNoteWaveRec v;
     v.WVolEnv.Attack = v.WVolEnv.Hold = 10;
     v.WVolEnv.Sustain = 0;
     v.WModEnv.Attack = v.WModEnv.Hold = 10;
@@ -72,7 +72,7 @@ void BM_BandLimited(benchmark::State& state) {
     std::vector<int16_t> data(1 << 16);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = int16_t(std::lrint(12000 * std::sin(i * 0.05)));
-    WNoteWaveRec v;
+    engine::WNoteWaveRec v;
     v.Wave.L = data.data();
     v.WSize = uint32_t(data.size());
     const bool down = state.range(0) != 0;

@@ -4,13 +4,13 @@
 // is the ratio of the two render times).
 #include "banks/sf2_riff.h"
 #include "core/song.h"
+#include "engine/effects/equalizer.h"
+#include "engine/effects/output_effects.h"
+#include "engine/effects/reverb_settings.h"
 #include "engine/engine_host.h"
-#include "engine/equalizer.h"
-#include "engine/headless_sounds.h"
-#include "engine/lookup_tables.h"
-#include "engine/output_effects.h"
-#include "engine/render.h"
-#include "engine/reverb_settings.h"
+#include "engine/render/headless_sounds.h"
+#include "engine/render/render.h"
+#include "engine/voice/lookup_tables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,18 +39,18 @@ struct Blocks {
 
 // Reverb (model 0 comb, 1 plate) and a ten-band curve on every output, or everything off.
 void SetEffects(int model, bool on) {
-    ReverbModel() = model;
+    engine::ReverbModel() = model;
     engine::LiveValues().ReverbModel = model;
     for (int index = -1; index < 64; ++index) {
-        ReverbSettings(index) = {.Amount = 30,
-                                 .Room = 3,
-                                 .Width = 80,
-                                 .Damping = 20,
-                                 .Model = model ? 4 : 0,
-                                 .Enabled = on};
-        TEqualizer& eq = Equalizers()[size_t(index + 1)];
+        engine::ReverbSettings(index) = {.Amount = 30,
+                                         .Room = 3,
+                                         .Width = 80,
+                                         .Damping = 20,
+                                         .Model = model ? 4 : 0,
+                                         .Enabled = on};
+        engine::TEqualizer& eq = engine::Equalizers()[size_t(index + 1)];
         eq.Enabled = on;
-        for (int band = 0; band < TEqualizer::kBands; ++band)
+        for (int band = 0; band < engine::TEqualizer::kBands; ++band)
             eq.SetGain(int8_t(band), int8_t(band % 3 == 0 ? 3 : -2));
     }
 }
@@ -58,17 +58,17 @@ void SetEffects(int model, bool on) {
 // Arg: 0 comb reverb, 1 plate reverb.
 void BM_EffectStagesAllOutputs(benchmark::State& state) {
     SetEffects(int(state.range(0)), true);
-    PrepareOutputEffects(44100, kFrames);
+    engine::PrepareOutputEffects(44100, kFrames);
     Blocks b;
     for (auto _ : state) {
         for (int index = -1; index < kChannels; ++index)
-            ProcessOutputEffects(index, b.l[size_t(index + 1)].data(),
-                                 b.r[size_t(index + 1)].data());
+            engine::ProcessOutputEffects(index, b.l[size_t(index + 1)].data(),
+                                         b.r[size_t(index + 1)].data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
     SetEffects(0, false);
-    ResetOutputEffects();
+    engine::ResetOutputEffects();
 }
 BENCHMARK(BM_EffectStagesAllOutputs)->Arg(0)->Arg(1);
 

@@ -4,14 +4,14 @@
 // (TimGM6mb.sf2) without (0) and with (1) metronome and fade-out.
 #include "banks/sf2_riff.h"
 #include "core/song.h"
-#include "engine/audio_track.h"
+#include "engine/effects/fade_out.h"
 #include "engine/engine_host.h"
-#include "engine/fade_out.h"
-#include "engine/headless_sounds.h"
-#include "engine/lookup_tables.h"
-#include "engine/metronome.h"
-#include "engine/render.h"
-#include "engine/voice_limit.h"
+#include "engine/render/audio_track.h"
+#include "engine/render/headless_sounds.h"
+#include "engine/render/metronome.h"
+#include "engine/render/render.h"
+#include "engine/render/voice_limit.h"
+#include "engine/voice/lookup_tables.h"
 
 #include <benchmark/benchmark.h>
 

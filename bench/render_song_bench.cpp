@@ -5,12 +5,12 @@
 #include "banks/sf2_riff.h"
 #include "bench/heap_meter.h"
 #include "core/song.h"
-#include "engine/create_wave.h"
 #include "engine/engine_host.h"
-#include "engine/headless_sounds.h"
-#include "engine/lookup_tables.h"
-#include "engine/merged_list.h"
-#include "engine/render.h"
+#include "engine/render/headless_sounds.h"
+#include "engine/render/merged_list.h"
+#include "engine/render/render.h"
+#include "engine/voice/create_wave.h"
+#include "engine/voice/lookup_tables.h"
 
 #include <benchmark/benchmark.h>
 

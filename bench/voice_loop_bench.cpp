@@ -3,9 +3,9 @@
 // stereo pairs), more voices on 1, 2 and 4 workers, and heap allocations per piece.
 #include "bench/heap_meter.h"
 #include "core/song.h"
-#include "engine/create_wave.h"
-#include "engine/lookup_tables.h"
-#include "engine/play_notes.h"
+#include "engine/render/play_notes.h"
+#include "engine/voice/create_wave.h"
+#include "engine/voice/lookup_tables.h"
 #include "engine/voice_settings.h"
 #include "tests/support/model_bank.h"
 

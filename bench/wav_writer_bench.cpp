@@ -1,8 +1,8 @@
 // Throughput of the WAV outputs: block conversion plus the file write per depth, and the
 // normalisation pass over a raw float render (bytes/s of raw input).
-#include "engine/normalize.h"
-#include "engine/sample_convert.h"
-#include "engine/wav_writer.h"
+#include "engine/output/normalize.h"
+#include "engine/output/sample_convert.h"
+#include "engine/output/wav_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,20 +32,20 @@ void BM_WriteWav(benchmark::State& state) {
     const int depth = int(state.range(0));
     std::vector<float> l(kFrames), r(kFrames);
     Sine(l, r);
-    std::vector<uint8_t> block(tv::BlockBytes(depth, kFrames));
+    std::vector<uint8_t> block(tv::engine::BlockBytes(depth, kFrames));
     const std::string name = Temp("bench.wav");
     for (auto _ : state) {
-        tv::WavWriter w;
+        tv::engine::WavWriter w;
         w.Create(name, depth, 44100);
         for (int b = 0; b < kBlocks; ++b) {
-            if (depth == tv::wdPcm16)
-                tv::ConvertBlock16(l.data(), r.data(), kFrames, 1, 1,
-                                   reinterpret_cast<int16_t*>(block.data()));
-            else if (depth == tv::wdPcm24)
-                tv::ConvertBlock24(l.data(), r.data(), kFrames, 1, 1, block.data());
+            if (depth == tv::engine::wdPcm16)
+                tv::engine::ConvertBlock16(l.data(), r.data(), kFrames, 1, 1,
+                                           reinterpret_cast<int16_t*>(block.data()));
+            else if (depth == tv::engine::wdPcm24)
+                tv::engine::ConvertBlock24(l.data(), r.data(), kFrames, 1, 1, block.data());
             else
-                tv::ConvertBlockFloat(l.data(), r.data(), kFrames, 1, 1, false,
-                                      reinterpret_cast<float*>(block.data()));
+                tv::engine::ConvertBlockFloat(l.data(), r.data(), kFrames, 1, 1, false,
+                                              reinterpret_cast<float*>(block.data()));
             w.WriteBlock(block.data(), uint32_t(block.size()));
         }
         w.Close();
@@ -54,39 +54,39 @@ void BM_WriteWav(benchmark::State& state) {
     std::remove(name.c_str());
 }
 BENCHMARK(BM_WriteWav)
-    ->Arg(tv::wdPcm16)
-    ->Arg(tv::wdPcm24)
-    ->Arg(tv::wdFloat)
+    ->Arg(tv::engine::wdPcm16)
+    ->Arg(tv::engine::wdPcm24)
+    ->Arg(tv::engine::wdFloat)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Normalize(benchmark::State& state) {
     std::vector<float> l(kFrames), r(kFrames), block(kFrames * 2);
     Sine(l, r);
-    tv::ConvertBlockFloat(l.data(), r.data(), kFrames, 1, 1, true, block.data());
+    tv::engine::ConvertBlockFloat(l.data(), r.data(), kFrames, 1, 1, true, block.data());
     const std::string raw = Temp("bench.wav.raw");
     for (auto _ : state) {
         state.PauseTiming();
-        tv::WavWriter w;
-        w.Create(raw, tv::wdFloat, 44100);
+        tv::engine::WavWriter w;
+        w.Create(raw, tv::engine::wdFloat, 44100);
         for (int b = 0; b < kBlocks; ++b)
             w.WriteBlock(block.data(), kFrames * 8);
         w.Close();
         state.ResumeTiming();
-        tv::NormalizeJob job;
+        tv::engine::NormalizeJob job;
         job.rawName = raw;
         job.bitDepth = int(state.range(0));
         job.peakL = 20000;
         job.peakR = 15000;
         std::string error;
-        tv::WriteNormalizedFile(job, error);
+        tv::engine::WriteNormalizedFile(job, error);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kBlocks * kFrames * 8);
     std::remove(Temp("bench.wav").c_str());
 }
 BENCHMARK(BM_Normalize)
-    ->Arg(tv::wdPcm16)
-    ->Arg(tv::wdPcm24)
-    ->Arg(tv::wdFloat)
+    ->Arg(tv::engine::wdPcm16)
+    ->Arg(tv::engine::wdPcm24)
+    ->Arg(tv::engine::wdFloat)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace tv {
+namespace tv::engine {
+struct ExtraEventRec; // render data of a note
+struct NoteOffRec;    // a note's pending note-off during a render
+} // namespace tv::engine
 
-struct ExtraEventRec; // render data of a note (engine)
-struct NoteOffRec;    // a note's pending note-off during a render (engine)
+namespace tv {
 
 // Status values stored in Ctrl.
 enum : uint8_t {
@@ -31,8 +33,8 @@ struct TrackDataRec {
     bool Selected = false;
     bool Silent = false; // kept in the track but not sent
     union {
-        ExtraEventRec* E = nullptr; // render data of a note
-        float BeatTime;             // song time in seconds of a render's beat event
+        engine::ExtraEventRec* E = nullptr; // render data of a note
+        float BeatTime;                     // song time in seconds of a render's beat event
     };
     int32_t NLength = 0; // note length; SysEx byte count; 0 otherwise
     uint8_t WExclusiveClass = 0;
@@ -40,7 +42,7 @@ struct TrackDataRec {
         uint32_t Pointr = 0; // pool index, program-list index, bend value
         int32_t Tempo;       // microseconds per quarter note of a tempo event
     };
-    NoteOffRec* NoteOffEvent = nullptr; // a note's pending note-off during a render
+    engine::NoteOffRec* NoteOffEvent = nullptr; // a note's pending note-off during a render
 
     bool operator==(const TrackDataRec& o) const {
         return When == o.When && Ctrl == o.Ctrl && Note == o.Note && Chnl == o.Chnl &&

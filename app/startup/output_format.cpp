@@ -13,16 +13,16 @@ int OutputFormatForFile(std::string& fileName, const EncoderAvailability& have) 
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".wav") return ofWav;
-    if (ext == ".mp3" && have.Lame) return ofMp3;
-    if (ext == ".ogg" && have.Ogg) return ofOgg;
-    if (ext == ".flac" && have.Flac) return ofFlac;
-    if (ext == ".ape" && have.Mac) return ofApe;
-    if ((ext == ".m4a" || ext == ".aac") && have.Faac) return ofM4a;
-    if (have.Wma) return ofWma;
+    if (ext == ".wav") return engine::ofWav;
+    if (ext == ".mp3" && have.Lame) return engine::ofMp3;
+    if (ext == ".ogg" && have.Ogg) return engine::ofOgg;
+    if (ext == ".flac" && have.Flac) return engine::ofFlac;
+    if (ext == ".ape" && have.Mac) return engine::ofApe;
+    if ((ext == ".m4a" || ext == ".aac") && have.Faac) return engine::ofM4a;
+    if (have.Wma) return engine::ofWma;
     fileName.resize(fileName.size() - ext.size());
     fileName += ".wav";
-    return ofWav;
+    return engine::ofWav;
 }
 
 const char* OutputExtension(int outputFormat) {

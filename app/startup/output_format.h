@@ -1,7 +1,7 @@
 // The audio format of a preset output file name (a DDE "play to file" request) by its
 // extension and the encoders at hand.
 #pragma once
-#include "engine/render_files.h" // OutputFormatKind
+#include "engine/output/render_files.h" // OutputFormatKind
 
 #include <string>
 

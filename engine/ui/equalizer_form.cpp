@@ -1,8 +1,8 @@
 #include "engine/ui/equalizer_form.h"
 
 #include "core/common.h"
-#include "engine/effect_values.h"
-#include "engine/equalizer.h"
+#include "engine/effects/effect_values.h"
+#include "engine/effects/equalizer.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"
 
@@ -18,7 +18,7 @@
 #include <cmath>
 #include <string>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 constexpr const char* kSection = "Equalizer10";
@@ -259,4 +259,4 @@ void TEqualizerForm::cbEnabled10Click(bool checked) {
     hooks.EqStateChanged(eqIx_, checked);
 }
 
-} // namespace tv
+} // namespace tv::engine

@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
-namespace tv {
+namespace tv::engine {
 
 struct TEqualizer;
 
@@ -62,4 +62,4 @@ private:
     bool settingUp_ = true;
 };
 
-} // namespace tv
+} // namespace tv::engine

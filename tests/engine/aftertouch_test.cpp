@@ -1,4 +1,4 @@
-#include "engine/aftertouch.h"
+#include "engine/render/aftertouch.h"
 
 #include <gtest/gtest.h>
 

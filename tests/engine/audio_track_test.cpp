@@ -1,4 +1,4 @@
-#include "engine/audio_track.h"
+#include "engine/render/audio_track.h"
 #include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>

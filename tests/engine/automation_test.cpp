@@ -1,5 +1,5 @@
-#include "engine/automation.h"
 #include "engine/engine_host.h"
+#include "engine/render/automation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/channel_controllers.h"
-#include "engine/controller_glide.h"
+#include "engine/render/channel_controllers.h"
+#include "engine/voice/controller_glide.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "engine/comb_reverb.h"
+#include "engine/effects/comb_reverb.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 TEST(CombReverb, SettersAndGains) {
@@ -106,4 +106,4 @@ TEST(CombReverb, TailsFlushToZero) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

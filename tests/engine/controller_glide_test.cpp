@@ -1,4 +1,4 @@
-#include "engine/controller_glide.h"
+#include "engine/voice/controller_glide.h"
 
 #include <gtest/gtest.h>
 

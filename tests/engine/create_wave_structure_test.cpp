@@ -1,7 +1,7 @@
 // The walk over layers and splits: ranges, global zones, explicit sounds, GigaSampler key
 // switches, counting mode, stereo links, and faults of the note's data that must stay local.
 #include "banks/sf2_riff.h"
-#include "engine/lookup_tables.h"
+#include "engine/voice/lookup_tables.h"
 #include "platform/log.h"
 #include "tests/support/riff_builder.h"
 #include "voice_start_fixture.h"
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using test::ModelBank;
@@ -367,4 +367,4 @@ TEST_F(CreateWaveStructure, SfzRoundRobinPlaysEveryRegion) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -9,7 +9,7 @@
 #include <regex>
 #include <sstream>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 struct Range {
@@ -123,4 +123,4 @@ TEST_F(CreateWaveTimGm6mb, CountingModeMatchesSf2dumpRanges) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,6 +1,6 @@
 // One generator at a time through the voice start, against SoundFont 2.01 units: each row sets
 // split generators and checks one voice field.
-#include "engine/lookup_tables.h"
+#include "engine/voice/lookup_tables.h"
 #include "voice_start_fixture.h"
 
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using test::GenList;
@@ -305,4 +305,4 @@ TEST_F(CreateWaveUnits, LayerValuesAddToSplitValues) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

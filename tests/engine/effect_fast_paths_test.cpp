@@ -1,7 +1,7 @@
 // The equalizer's cascade and the branch-free comb give exactly what the straightforward
 // forms give: every band over the block in turn, and the comb with its two flush branches.
-#include "engine/comb_reverb.h"
-#include "engine/peak_filter.h"
+#include "engine/effects/comb_reverb.h"
+#include "engine/effects/peak_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 std::vector<float> Noise(size_t n, float amp, unsigned seed) {
@@ -126,4 +126,4 @@ TEST(EffectFastPaths, CombReverbBlockEqualsCombsSampleBySample) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

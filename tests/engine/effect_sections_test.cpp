@@ -1,11 +1,11 @@
-#include "engine/equalizer.h"
-#include "engine/reverb_instances.h"
-#include "engine/reverb_settings.h"
+#include "engine/effects/equalizer.h"
+#include "engine/effects/reverb_instances.h"
+#include "engine/effects/reverb_settings.h"
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 TEST(ReverbSection, WriterPutsAll65OutputsThenDampingAndModel) {
@@ -122,4 +122,4 @@ TEST(EqualizerSection, WriterAndReader) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

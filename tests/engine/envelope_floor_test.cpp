@@ -1,4 +1,4 @@
-#include "engine/envelope_floor.h"
+#include "engine/voice/envelope_floor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/envelope_setters.h"
+#include "engine/voice/envelope_setters.h"
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using Setter = int (*)(WNoteWaveRec&, int, int);
@@ -370,4 +370,4 @@ TEST(EnvelopeSetters, FollowTheOutputRate) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

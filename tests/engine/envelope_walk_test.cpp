@@ -1,12 +1,12 @@
-#include "engine/envelope_setters.h"
-#include "engine/envelopes.h"
+#include "engine/voice/envelope_setters.h"
+#include "engine/voice/envelopes.h"
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using engine::Tables;
@@ -212,4 +212,4 @@ TEST(Lfo, VolumeDepthMakesTremoloGains) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,5 +1,5 @@
 // Our peaking bands against sox's "equalizer" effect (bandwidth in octaves) on sine tones.
-#include "engine/equalizer.h"
+#include "engine/effects/equalizer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 // The "RMS lev dB" that sox reports for a file.
@@ -65,4 +65,4 @@ TEST(EqualizerPeer, BandsUpToFourKilohertzMatchSox) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

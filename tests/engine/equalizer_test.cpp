@@ -1,11 +1,11 @@
-#include "engine/equalizer.h"
+#include "engine/effects/equalizer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 double ResponseDb(const PeakCoefficients& c, double f, double fs) {
@@ -74,4 +74,4 @@ TEST(Equalizer, BandsMoveWithTheRate) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

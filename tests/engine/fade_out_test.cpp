@@ -1,4 +1,4 @@
-#include "engine/fade_out.h"
+#include "engine/effects/fade_out.h"
 
 #include <gtest/gtest.h>
 

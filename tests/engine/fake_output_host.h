@@ -2,8 +2,8 @@
 // calls; a file sink that reports a full disk after a number of bytes; a device that refuses
 // to open.
 #pragma once
-#include "engine/output_host.h"
-#include "engine/output_sink.h"
+#include "engine/output/output_host.h"
+#include "engine/output/output_sink.h"
 #include "platform/audio_out.h"
 
 #include <atomic>
@@ -14,7 +14,7 @@
 
 namespace tv::test {
 
-class FakeOutputHost : public OutputHost {
+class FakeOutputHost : public engine::OutputHost {
 public:
     void ErrorBox(const std::string& text, unsigned buttons) override {
         errors.push_back(text);
@@ -44,7 +44,7 @@ public:
 };
 
 // A sink that takes `room` bytes and then reports a full disk.
-class ShortSink final : public OutputSink {
+class ShortSink final : public engine::OutputSink {
 public:
     explicit ShortSink(size_t room) : room_(room) {}
     bool Write(const void*, size_t size) override {

@@ -1,4 +1,4 @@
-#include "engine/interpolation.h"
+#include "engine/voice/interpolation.h"
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using engine::ImpTables;
@@ -147,4 +147,4 @@ TEST(BandLimited, FilterDnAtStepTwoKeepsToneAboveNewNyquistDown) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,5 +1,5 @@
-#include "engine/legato.h"
-#include "engine/merged_list.h"
+#include "engine/render/legato.h"
+#include "engine/render/merged_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/filter_tables.h"
-#include "engine/lookup_tables.h"
+#include "engine/voice/filter_tables.h"
+#include "engine/voice/lookup_tables.h"
 #include "engine_fixture.h"
 #include "platform/log.h"
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using engine::Tables;
@@ -97,4 +97,4 @@ TEST(FilterTables, RebuildKeepsRowsInPlace) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,13 +1,13 @@
 // The merged event list: order of track events, note-offs and beats, bar numbers across time
 // signatures, the closing records and the two-second tail.
 #include "banks/sf2_riff.h"
-#include "engine/merged_list.h"
+#include "engine/render/merged_list.h"
 #include "render_song_fixture.h"
 
 #include <string>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using engine::kBeat;
@@ -257,4 +257,4 @@ TEST_F(MergedListTest, ClearUnlinksTheNotes) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,5 +1,5 @@
-#include "engine/filter_tables.h"
-#include "engine/metronome.h"
+#include "engine/render/metronome.h"
+#include "engine/voice/filter_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SoundFont modulators: the sixteen curves, note-start velocity and key sources, and the
 // controller and pitch-wheel sources of sounding voices with the controller history.
-#include "engine/modulators.h"
+#include "engine/voice/modulators.h"
 #include "platform/log.h"
 #include "voice_start_fixture.h"
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using test::ModelBank;
@@ -221,4 +221,4 @@ TEST_F(ModulatorVoice, VelocityToFineTuneIsReported) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

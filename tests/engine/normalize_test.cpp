@@ -1,7 +1,7 @@
 // The normalisation pass and the ISRC running number.
-#include "engine/isrc.h"
-#include "engine/normalize.h"
-#include "engine/sample_convert.h"
+#include "engine/output/isrc.h"
+#include "engine/output/normalize.h"
+#include "engine/output/sample_convert.h"
 #include "platform/ini_file.h"
 #include "tests/engine/wav_test_util.h"
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using test::ReadAll;
@@ -140,4 +140,4 @@ TEST(Isrc, RunningNumberIsFormattedAndSaved) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -20,7 +20,7 @@ struct OperationCase {
     std::function<void(Bench&)> run;
 };
 
-TKeyStates State(const TrackDataRec* e) {
+engine::TKeyStates State(const TrackDataRec* e) {
     return e->E->WKeyState;
 }
 
@@ -39,10 +39,10 @@ const OperationCase kCases[] = {
          TrackDataRec* c = b.rig.NoteOn(&b.tone, 0, 64);
          b.rig.Controller(0, 64, 127);
          b.rig.NoteOff(a);
-         EXPECT_EQ(State(a), KEY_HOLD);
+         EXPECT_EQ(State(a), engine::KEY_HOLD);
          b.rig.Controller(0, 64, 0);
-         EXPECT_EQ(State(a), KEY_UP);
-         EXPECT_EQ(State(c), KEY_DOWN);
+         EXPECT_EQ(State(a), engine::KEY_UP);
+         EXPECT_EQ(State(c), engine::KEY_DOWN);
      }},
     {"pan glides while a note sounds on the channel, else jumps",
      [](Bench& b) {
@@ -61,11 +61,11 @@ const OperationCase kCases[] = {
          TrackDataRec* a = b.rig.NoteOn(&b.tone, 0, 60);
          TrackDataRec* c = b.rig.NoteOn(&b.tone, 1, 60);
          b.rig.Controller(0, 123, 0);
-         EXPECT_EQ(State(a), KEY_UP);
-         EXPECT_EQ(State(c), KEY_DOWN);
+         EXPECT_EQ(State(a), engine::KEY_UP);
+         EXPECT_EQ(State(c), engine::KEY_DOWN);
          EXPECT_EQ(keysUp, 1);
          b.rig.Workers().ReleaseChannelNotes(255, false);
-         EXPECT_EQ(State(c), KEY_UP);
+         EXPECT_EQ(State(c), engine::KEY_UP);
      }},
     {"cut with the cut-short option: fast release",
      [](Bench& b) {
@@ -74,7 +74,7 @@ const OperationCase kCases[] = {
          TrackDataRec* a = b.rig.NoteOn(&b.tone, 0, 60);
          b.rig.Render(500);
          b.rig.Workers().CutNote(a, false);
-         EXPECT_EQ(State(a), KEY_CUT);
+         EXPECT_EQ(State(a), engine::KEY_CUT);
          EXPECT_EQ(a->E->WTRz[0]->WVolEnv.Release, 441u);
          b.rig.Render(500);
          EXPECT_EQ(b.rig.Notes(), 0);
@@ -83,7 +83,7 @@ const OperationCase kCases[] = {
      [](Bench& b) {
          TrackDataRec* a = b.rig.NoteOn(&b.tone, 0, 60);
          b.rig.Workers().CutNote(a, false);
-         EXPECT_EQ(State(a), KEY_UP);
+         EXPECT_EQ(State(a), engine::KEY_UP);
          EXPECT_GT(a->E->WTRz[0]->WVolEnv.Release, 40000u);
      }},
     {"track notes off cuts the track's notes and silences its MIDI port",
@@ -93,8 +93,8 @@ const OperationCase kCases[] = {
          TrackDataRec* a = b.rig.NoteOn(&b.tone, 0, 60, 127, 1);
          TrackDataRec* c = b.rig.NoteOn(&b.tone, 1, 60, 127, 2);
          b.rig.Workers().AllTrackNotesOff(1);
-         EXPECT_EQ(State(a), KEY_CUT);
-         EXPECT_EQ(State(c), KEY_DOWN);
+         EXPECT_EQ(State(a), engine::KEY_CUT);
+         EXPECT_EQ(State(c), engine::KEY_DOWN);
          EXPECT_EQ(ports, std::vector<int>{1});
          b.rig.Workers().AllTrackNotesOff(7); // no such track
          EXPECT_EQ(ports.size(), 1u);
@@ -104,14 +104,14 @@ const OperationCase kCases[] = {
          b.rig.Ctx().Hooks.VstInstrumentNotesOff = [](int t) { return t == 1; };
          TrackDataRec* a = b.rig.NoteOn(&b.tone, 0, 60, 127, 1);
          b.rig.Workers().AllTrackNotesOff(1);
-         EXPECT_EQ(State(a), KEY_DOWN);
+         EXPECT_EQ(State(a), engine::KEY_DOWN);
      }},
     {"a play-to-end voice ignores the key-off",
      [](Bench& b) {
          b.tone.Layers[1].Inst->SplitIGENs[1].Gens[gen::unused4] = TGenSlot{1, 1};
          TrackDataRec* a = b.rig.NoteOn(&b.tone, 0, 60);
          b.rig.NoteOff(a);
-         EXPECT_EQ(State(a), KEY_DOWN);
+         EXPECT_EQ(State(a), engine::KEY_DOWN);
      }},
     {"voice gains: track volume and pan spread by key",
      [](Bench& b) {
@@ -120,13 +120,13 @@ const OperationCase kCases[] = {
          t.PanSpreadType = 1;
          t.PanSpreadAmountLeft = 50;
          TrackDataRec* a = b.rig.NoteOn(&b.tone, 0, 32);
-         const WNoteWaveRec& v = *a->E->WTRz[0];
+         const engine::WNoteWaveRec& v = *a->E->WTRz[0];
          // f = 0.5 x 32 / 64 + 1 = 1.25, g = 0.75; type 1: left x g, right x f.
          EXPECT_FLOAT_EQ(v.WVolumeL, 0.8f * 0.75f * 0.5f * v.WAttenuation);
          EXPECT_FLOAT_EQ(v.WVolumeR, 0.8f * 1.25f * 0.5f * v.WAttenuation);
          t.PanSpreadType = 2;
          TrackDataRec* c = b.rig.NoteOn(&b.tone, 0, 96);
-         const WNoteWaveRec& w = *c->E->WTRz[0];
+         const engine::WNoteWaveRec& w = *c->E->WTRz[0];
          // n = 96: g = 1.25, f = 0.75; type 2: left x f, right x g.
          EXPECT_FLOAT_EQ(w.WVolumeL, 0.8f * 0.75f * 0.5f * w.WAttenuation);
          EXPECT_FLOAT_EQ(w.WVolumeR, 0.8f * 1.25f * 0.5f * w.WAttenuation);
@@ -169,12 +169,12 @@ const OperationCase kCases[] = {
     {"a short note is released when its clock reaches its length",
      [](Bench& b) {
          TrackDataRec* a = b.rig.NoteOn(&b.tone, 0, 60);
-         a->E->WKeyState = KEY_SHORT;
+         a->E->WKeyState = engine::KEY_SHORT;
          a->E->WLength = 1000;
          b.rig.Render(600);
-         EXPECT_EQ(State(a), KEY_SHORT);
+         EXPECT_EQ(State(a), engine::KEY_SHORT);
          b.rig.Render(600);
-         EXPECT_EQ(State(a), KEY_UP);
+         EXPECT_EQ(State(a), engine::KEY_UP);
          EXPECT_EQ(a->E->WLength, 0u);
      }},
     {"dispose frees the voices, lowers the voice count and leaves the list",

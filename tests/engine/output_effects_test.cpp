@@ -1,17 +1,17 @@
 // The render's reverb and equalizer slots: set up from the stored settings at the render
 // start, dropped and muted at its end; a stage that is off leaves the block alone.
-#include "engine/channel_levels.h"
-#include "engine/equalizer.h"
-#include "engine/output_effects.h"
-#include "engine/reverb_instances.h"
-#include "engine/reverb_settings.h"
+#include "engine/effects/equalizer.h"
+#include "engine/effects/output_effects.h"
+#include "engine/effects/reverb_instances.h"
+#include "engine/effects/reverb_settings.h"
+#include "engine/output/channel_levels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 constexpr uint16_t kFrames = 2048;
@@ -106,4 +106,4 @@ TEST(ChannelLevels, PeaksOfChannelsWithNotes) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,10 +1,10 @@
 // Names of a render's output files: per-channel tags, long names, replaced characters,
 // the unnamed and raw outputs.
-#include "engine/output_names.h"
+#include "engine/output/output_names.h"
 
 #include <gtest/gtest.h>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using Source = ChannelNameInput::Source;
@@ -106,4 +106,4 @@ TEST(OutputNames, CreateAndBaseNames) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

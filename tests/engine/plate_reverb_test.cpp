@@ -1,4 +1,4 @@
-#include "engine/plate_reverb.h"
+#include "engine/effects/plate_reverb.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 TEST(PlateReverb, LengthsAndTapsFollowRateAndSize) {
@@ -199,4 +199,4 @@ TEST(PlateReverb, OutputStaysBitIdentical) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

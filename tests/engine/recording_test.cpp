@@ -1,4 +1,4 @@
-#include "engine/recording.h"
+#include "engine/render/recording.h"
 #include "tests/engine/wav_test_util.h"
 #include "tests/support/temp_files.h"
 

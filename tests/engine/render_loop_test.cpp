@@ -1,6 +1,6 @@
 // Play range, loops, stop mark and metronome in whole test-mode renders.
 #include "core/song.h"
-#include "engine/render_extras.h"
+#include "engine/render/render_extras.h"
 #include "song_render_fixture.h"
 #include "tests/support/temp_files.h"
 
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using test::SongRenderTest;
@@ -308,4 +308,4 @@ TEST_F(RenderLoopTest, RecordingWithoutInputReportsAndPlaysOn) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,7 +1,7 @@
 // A render's outputs as the render feeds them block by block: the master file at each depth,
 // per-channel files and their names, normalisation with ISRC numbering, the speakers' ring
 // paced by the device, speakers and file together, and the failure paths.
-#include "engine/render_output.h"
+#include "engine/output/render_output.h"
 #include "platform/audio_file.h"
 #include "platform/audio_null.h"
 #include "platform/ini_file.h"
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using test::Le32;
@@ -469,4 +469,4 @@ TEST(RenderOutput, AbandonedRenderLeavesNoPartFiles) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

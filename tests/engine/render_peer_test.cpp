@@ -2,7 +2,7 @@
 // WAV file and by FluidSynth's fast render; the lengths agree within our two-second tail and
 // the loudness envelopes (100 ms RMS windows) correlate.
 #include "banks/sf2_riff.h"
-#include "engine/headless_sounds.h"
+#include "engine/render/headless_sounds.h"
 #include "song_render_fixture.h"
 #include "tests/engine/wav_test_util.h"
 #include "tests/support/smf_builder.h"
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using test::TempPath;
@@ -98,4 +98,4 @@ TEST_F(RenderPeerTest, SingleNoteAgainstFluidSynth) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -2,7 +2,7 @@
 // filled event by event; the song and the run state are reset around each test.
 #pragma once
 #include "core/song.h"
-#include "engine/render.h"
+#include "engine/render/render.h"
 #include "engine/run_state.h"
 #include "engine_fixture.h"
 #include "tests/support/fake_engine_host.h"

@@ -4,7 +4,7 @@
 #include "core/song.h"
 #include "song_render_fixture.h"
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using engine::DecideSeek;
@@ -166,4 +166,4 @@ TEST_F(RenderSteering, PauseClosesTheGateUntilResumed) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -3,9 +3,9 @@
 // file devices (alone and with a file), the effect stages on channels and master, and renders
 // that cannot get their outputs.
 #include "core/core_hooks.h"
-#include "engine/equalizer.h"
-#include "engine/render_output_host.h"
-#include "engine/reverb_settings.h"
+#include "engine/effects/equalizer.h"
+#include "engine/effects/reverb_settings.h"
+#include "engine/output/render_output_host.h"
 #include "platform/audio_file.h"
 #include "platform/audio_null.h"
 #include "song_render_fixture.h"
@@ -20,7 +20,7 @@
 #include <mutex>
 #include <thread>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using test::Le32;
@@ -352,4 +352,4 @@ TEST_F(RenderToFileTest, EffectStagesChangeTheSoundOnlyWhenOn) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,4 +1,4 @@
-#include "engine/silent_beats.h"
+#include "engine/render/silent_beats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A test-mode song render on a built one-preset bank: the fake host installed, the pieces and
 // blocks the render produces counted, and the render awaited before the test ends.
 #pragma once
-#include "engine/render_output_host.h"
+#include "engine/output/render_output_host.h"
 #include "platform/audio_null.h"
 #include "render_song_fixture.h"
 #include "tests/support/model_bank.h"

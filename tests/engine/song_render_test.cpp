@@ -3,7 +3,7 @@
 #include "core/song.h"
 #include "song_render_fixture.h"
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using engine::RunState;
@@ -203,4 +203,4 @@ TEST_F(SongRenderTest, ExceptionInTheLoopStopsTheRenderInOrder) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

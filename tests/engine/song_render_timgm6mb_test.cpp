@@ -2,7 +2,7 @@
 // to its end. Every event is applied; to keep the debug build quick the song runs at 32 times its
 // speed and only the first two tracks start notes (the others do not play).
 #include "banks/sf2_riff.h"
-#include "engine/headless_sounds.h"
+#include "engine/render/headless_sounds.h"
 #include "render_song_fixture.h"
 #include "tests/banks/peer_tools.h"
 #include "tests/support/temp_files.h"
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
@@ -69,4 +69,4 @@ TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,7 +1,7 @@
 // Speakers and file together: the blocks the render queues on the audio output (captured by
 // the file device) equal the data of the 16-bit WAV file written from the same blocks.
-#include "engine/sample_convert.h"
-#include "engine/wav_writer.h"
+#include "engine/output/sample_convert.h"
+#include "engine/output/wav_writer.h"
 #include "platform/audio_file.h"
 #include "platform/audio_out.h"
 #include "tests/engine/wav_test_util.h"
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 TEST(SpeakersAndFile, CapturedSpeakerStreamEqualsTheSixteenBitFile) {
@@ -47,4 +47,4 @@ TEST(SpeakersAndFile, CapturedSpeakerStreamEqualsTheSixteenBitFile) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

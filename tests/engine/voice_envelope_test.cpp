@@ -2,7 +2,7 @@
 // and release lengths in samples from the timecent values, the release option and the floor.
 #include "voice_loop_fixture.h"
 
-#include "engine/lookup_tables.h"
+#include "engine/voice/lookup_tables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "engine/filter_tables.h"
-#include "engine/voice_filter.h"
+#include "engine/voice/filter_tables.h"
+#include "engine/voice/voice_filter.h"
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using engine::FilterTables;
@@ -169,4 +169,4 @@ TEST(VoiceFilter, DryShareIsMixedBack) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

@@ -1,4 +1,4 @@
-#include "engine/voice_limit.h"
+#include "engine/render/voice_limit.h"
 
 #include <gtest/gtest.h>
 

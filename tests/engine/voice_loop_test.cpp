@@ -1,7 +1,7 @@
 // Loop modes, sample ends and interpolation of the voice loop.
 #include "voice_loop_fixture.h"
 
-#include "engine/envelopes.h"
+#include "engine/voice/envelopes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,8 +75,8 @@ TEST_F(VoiceLoopTest, NonLoopingVoiceEndsAtTheSampleEnd) {
 
 // A voice whose level is 1 from its first sample and whose step is fixed: out[k] is the
 // interpolated sample at k x step (x 0.5 for the centre pan).
-WNoteWaveRec& FixedStep(TrackDataRec* e, uint32_t step) {
-    WNoteWaveRec& v = *e->E->WTRz.at(0);
+engine::WNoteWaveRec& FixedStep(TrackDataRec* e, uint32_t step) {
+    engine::WNoteWaveRec& v = *e->E->WTRz.at(0);
     v.WVolEnv.Delay = v.WVolEnv.Attack = v.WVolEnv.Hold = 0;
     v.WVolEnv.Sustain = 1;
     v.WShiftFactorPW = v.WShiftFactorOld = float(step) / 32768;
@@ -309,7 +309,7 @@ TEST_F(VoiceLoopTest, TremoloGainsFollowTheModulationLfo) {
         rig.Render(20000, 1500);
         // The gain the voice ends the render with is the power of its LFO's last output.
         for (size_t d = 0; d < depths.size(); ++d) {
-            const WNoteWaveRec& v = *notes[d]->E->WTRz[0];
+            const engine::WNoteWaveRec& v = *notes[d]->E->WTRz[0];
             EXPECT_EQ(v.WVolumeModLFOValue,
                       depths[d] ? engine::LfoVolume(depths[d], v.WModLFO) : 1);
         }

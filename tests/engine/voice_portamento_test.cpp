@@ -3,7 +3,7 @@
 // own pitch. Controller 84 names the source note once.
 #include "voice_loop_fixture.h"
 
-#include "engine/channel_controllers.h"
+#include "engine/render/channel_controllers.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@ protected:
         return Zone(waves::Sine(100, 10), 900, 1000,
                     {{gen::sampleModes, 1}, {gen::releaseVolEnv, -6000}});
     }
-    static WNoteWaveRec& Voice(TrackDataRec* e) { return *e->E->WTRz.at(0); }
+    static engine::WNoteWaveRec& Voice(TrackDataRec* e) { return *e->E->WTRz.at(0); }
 };
 
 TEST_F(PortamentoTest, GlidesLinearlyInStepFromTheLastNote) {
@@ -34,7 +34,7 @@ TEST_F(PortamentoTest, GlidesLinearlyInStepFromTheLastNote) {
     const double time = engine::PortamentoTime(20);
     const long count = std::lrint(kFs * time * 12);
     ASSERT_GT(count, 4000);
-    WNoteWaveRec& v = Voice(b);
+    engine::WNoteWaveRec& v = Voice(b);
     EXPECT_EQ(b->E->PortaNote, 60);
     EXPECT_EQ(long(v.WPortamentoCount0), count);
     rig.Render(1);

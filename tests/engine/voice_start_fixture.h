@@ -2,8 +2,8 @@
 // one note event whose voices are freed when the test ends.
 #pragma once
 #include "core/song.h"
-#include "engine/create_wave.h"
 #include "engine/run_state.h"
+#include "engine/voice/create_wave.h"
 #include "engine/voice_settings.h"
 #include "engine_fixture.h"
 #include "tests/support/model_bank.h"
@@ -26,19 +26,19 @@ struct TestNote {
 
     void Free() {
         if (!E.E) return;
-        for (WNoteWaveRec* v : E.E->WTRz)
+        for (engine::WNoteWaveRec* v : E.E->WTRz)
             delete v;
         delete E.E;
         E.E = nullptr;
     }
-    int Create(RPresetData* preset, const TCreateWaveEx* ex = nullptr) {
+    int Create(RPresetData* preset, const engine::TCreateWaveEx* ex = nullptr) {
         return engine::CreateWave(&E, preset, true, ex);
     }
-    int Count(RPresetData* preset, const TCreateWaveEx* ex = nullptr) {
+    int Count(RPresetData* preset, const engine::TCreateWaveEx* ex = nullptr) {
         return engine::CreateWave(&E, preset, false, ex);
     }
     size_t Voices() const { return E.E ? E.E->WTRz.size() : 0; }
-    WNoteWaveRec& V(size_t i = 0) { return *E.E->WTRz.at(i); }
+    engine::WNoteWaveRec& V(size_t i = 0) { return *E.E->WTRz.at(i); }
 };
 
 class VoiceStartTest : public ::testing::Test {

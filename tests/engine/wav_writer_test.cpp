@@ -1,8 +1,8 @@
 // WAV outputs of a render: header bytes per depth, size patch at the close, the ".part"
 // name, failures (short write, failed close, missing folder) and the 4 GiB stop; sox and
 // ffprobe read what we write.
-#include "engine/sample_convert.h"
-#include "engine/wav_writer.h"
+#include "engine/output/sample_convert.h"
+#include "engine/output/wav_writer.h"
 #include "tests/engine/wav_test_util.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace tv {
+namespace tv::engine {
 namespace {
 
 using test::Le32;
@@ -311,4 +311,4 @@ TEST(WavWriter, SoxAndFfprobeReadOurFiles) {
 }
 
 } // namespace
-} // namespace tv
+} // namespace tv::engine

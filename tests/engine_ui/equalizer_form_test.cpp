@@ -1,5 +1,5 @@
 #include "core/common.h"
-#include "engine/equalizer.h"
+#include "engine/effects/equalizer.h"
 #include "engine/ui/equalizer_form.h"
 #include "platform/ini_file.h"
 #include "tests/support/scripted_ui.h"
@@ -35,9 +35,9 @@ protected:
         ini.WriteString("Equalizer10", "WithFlag", "1,1,1,1,1,1,1,1,1,1,1");
         ini.WriteString("Equalizer10", "Wide", "-3,12,0,0,0,0,0,0,0,0");
         ASSERT_TRUE(ini.UpdateFile());
-        InitEQs();
+        engine::InitEQs();
     }
-    std::vector<std::string> Items(const TEqualizerForm& form) {
+    std::vector<std::string> Items(const engine::TEqualizerForm& form) {
         std::vector<std::string> items;
         for (int i = 0; i < form.cbPresets10->count(); ++i)
             items.push_back(form.cbPresets10->itemText(i).toStdString());
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(EqualizerForm, ListsOnlyTenPartPresetsAndLabelsFollowTheRate) {
-    TEqualizerForm form;
+    engine::TEqualizerForm form;
     EXPECT_EQ(Items(form), (std::vector<std::string>{"Flat", "Rock", "Wide"}));
     EXPECT_EQ(form.cbPresets10->currentText(), "Flat");
     form.hooks.OutputRate = [] { return 48000; };
@@ -57,12 +57,12 @@ TEST_F(EqualizerForm, ListsOnlyTenPartPresetsAndLabelsFollowTheRate) {
 }
 
 TEST_F(EqualizerForm, SetMyEqualizerRecognisesPresets) {
-    TEqualizerForm form;
+    engine::TEqualizerForm form;
     form.SetMyEqualizer(-1);
     EXPECT_EQ(form.windowTitle(), "Equalizer - main output");
     EXPECT_EQ(form.cbPresets10->currentText(), "Flat");
 
-    auto& eq = Equalizers()[4]; // channel 3
+    auto& eq = engine::Equalizers()[4]; // channel 3
     const int8_t wide[10] = {-3, 12, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int b = 0; b < 10; ++b)
         eq.SetGain(static_cast<int8_t>(b), wide[b]);
@@ -82,7 +82,7 @@ TEST_F(EqualizerForm, SetMyEqualizerRecognisesPresets) {
 
 TEST_F(EqualizerForm, AddSaveRemoveAndFlat) {
     test::ScriptedUi ui;
-    TEqualizerForm form;
+    engine::TEqualizerForm form;
     int changes = 0;
     form.hooks.ArrHasChanged = [&] { ++changes; };
     form.SetMyEqualizer(0);
@@ -92,7 +92,7 @@ TEST_F(EqualizerForm, AddSaveRemoveAndFlat) {
     QSlider* bar = form.tbXX[2];
     bar->setFocus();
     bar->setValue(-5); // gain +5 on band 2
-    EXPECT_EQ(Equalizers()[1].Gains[2], 5);
+    EXPECT_EQ(engine::Equalizers()[1].Gains[2], 5);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(form.cbPresets10->currentIndex(), -1);
 
@@ -118,31 +118,31 @@ TEST_F(EqualizerForm, AddSaveRemoveAndFlat) {
     EXPECT_FALSE(settings.ValueExists("Equalizer10", "Mine"));
     EXPECT_EQ(form.cbPresets10->findText("Mine"), -1);
     EXPECT_EQ(form.cbPresets10->currentText(), "Flat");
-    EXPECT_EQ(Equalizers()[1].Gains[2], 0);
+    EXPECT_EQ(engine::Equalizers()[1].Gains[2], 0);
     EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(EqualizerForm, CancelledNameSavesNothingAndEnabledReportsState) {
     test::ScriptedUi ui;
-    TEqualizerForm form;
+    engine::TEqualizerForm form;
     std::vector<std::pair<int, bool>> states;
     form.hooks.EqStateChanged = [&](int ix, bool on) { states.emplace_back(ix, on); };
     form.SetMyEqualizer(-1);
     form.btnAdd10->click(); // no text typed: the input box is cancelled
     EXPECT_EQ(Items(form).size(), 3u);
     form.cbEnabled10->click();
-    EXPECT_TRUE(Equalizers()[0].Enabled);
+    EXPECT_TRUE(engine::Equalizers()[0].Enabled);
     EXPECT_EQ(states, (std::vector<std::pair<int, bool>>{{-1, true}}));
 }
 
 TEST_F(EqualizerForm, ChoosingAPresetSetsBarsAndGains) {
-    TEqualizerForm form;
+    engine::TEqualizerForm form;
     form.SetMyEqualizer(5);
     int rock = form.cbPresets10->findText("Rock");
     form.cbPresets10->setCurrentIndex(rock);
     emit form.cbPresets10->activated(rock);
-    EXPECT_EQ(Equalizers()[6].Gains[0], 3);
-    EXPECT_EQ(Equalizers()[6].Gains[9], 3);
+    EXPECT_EQ(engine::Equalizers()[6].Gains[0], 3);
+    EXPECT_EQ(engine::Equalizers()[6].Gains[9], 3);
     EXPECT_EQ(form.tbXX[1]->value(), -2);
     EXPECT_TRUE(form.btnRemove10->isEnabled());
 }

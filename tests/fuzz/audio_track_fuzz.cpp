@@ -2,7 +2,7 @@
 // size and frame count (as a damaged or changed file may disagree with them); the whole input
 // is the track's file. Mapping it and mixing it to its end must stay inside the file.
 #include "core/song_records.h"
-#include "engine/audio_track.h"
+#include "engine/render/audio_track.h"
 #include "tests/fuzz/input_file.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // The arrangement's "Reveerb" and "Equalizer10" section readers on arbitrary INI text.
-#include "engine/equalizer.h"
-#include "engine/reverb_settings.h"
+#include "engine/effects/equalizer.h"
+#include "engine/effects/reverb_settings.h"
 #include "platform/ini_file.h"
 
 #include <cstddef>
@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tv::MemIniFile ini;
     ini.SetText(std::string_view(reinterpret_cast<const char*>(data), size));
     for (int index = -1; index <= 63; ++index) {
-        tv::TReverbSettings settings;
-        tv::ReadReeverbDataArrangement(settings, index, ini);
-        tv::TEqualizer eq;
+        tv::engine::TReverbSettings settings;
+        tv::engine::ReadReeverbDataArrangement(settings, index, ini);
+        tv::engine::TEqualizer eq;
         eq.Init(static_cast<int8_t>(index));
         eq.GetFromArrangement(ini);
     }

@@ -1,9 +1,9 @@
 #include "tests/support/voice_rig.h"
 
 #include "core/song.h"
-#include "engine/create_wave.h"
-#include "engine/filter_tables.h"
-#include "engine/lookup_tables.h"
+#include "engine/voice/create_wave.h"
+#include "engine/voice/filter_tables.h"
+#include "engine/voice/lookup_tables.h"
 #include "engine/voice_settings.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // renders pieces of blocks, applies controllers between pieces and collects the sum of the 64
 // channel buffers (without channel volume or pan, which act on the channel mix later).
 #pragma once
-#include "engine/play_notes.h"
+#include "engine/render/play_notes.h"
 #include "tests/support/model_bank.h"
 
 #include <deque>

@@ -1,0 +1,69 @@
+// The "Classic" comb reverb: 8 damped combs per side, no allpass stage. Setters run on the
+// window thread while a render may process, so the values they write are atomics read once
+// per block.
+#pragma once
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace tv::engine {
+
+// One damped comb filter; outputs and stored values below 0.01 (16-bit scale) flush to 0.
+struct TComb {
+    float fFeedback = 0;
+    float fFilterStore = 0;
+    float fDampA = 0, fDampB = 0;
+    std::vector<float> fBuffer;
+    int fBufferSize = 0;
+    int fBufferIndex = 0;
+
+    void SetBufferSize(int n);
+    void SetDamp(float x) { fDampA = x, fDampB = 1 - x; }
+    void Mute();
+    // Branch-free: a flushed output (0) leaves only the damped store, and a flushed store
+    // adds nothing to the input, exactly as the two cases would.
+    float Process(float x) {
+        if (fBufferSize == 0) return 0;
+        float y = fBuffer[fBufferIndex];
+        y = std::fabs(y) < 0.01f ? 0.0f : y;
+        float store = y * fDampB + fFilterStore * fDampA;
+        store = std::fabs(store) < 0.01f ? 0.0f : store;
+        fFilterStore = store;
+        fBuffer[fBufferIndex] = x + store * fFeedback;
+        if (++fBufferIndex >= fBufferSize) fBufferIndex = 0;
+        return y;
+    }
+};
+
+class TfReeverb {
+public:
+    // Comb lengths in samples at 44100 Hz: left, then right.
+    static constexpr std::array<int, 16> kCombLengths = {270, 279, 319, 339, 355, 372, 389, 400,
+                                                         276, 285, 325, 345, 361, 378, 395, 406};
+
+    TfReeverb();
+    void SetAmount(int percent);
+    void SetWidth(int percent);
+    void SetRoomSize(int value);
+    void SetDamp(float x);
+    void SetSampleRate(float rate);
+    void Mute();
+    int GetWidth() const;
+    int GetRoom() const;
+    int GetAmount() const;
+    float GetDamp() const { return fDamp.load(std::memory_order_relaxed); }
+    void Process(float* Left, float* Right);
+
+    float fSampleRate = 44100;
+    int sampleframes = 0;
+    std::array<TComb, 16> fComb;
+
+private:
+    void UpdateWetGains();
+    std::atomic<float> fRoomSize{0}, fDamp{0.25f}, fDry{0.5f}, fWidth{0.8f}, fWet{0.5f}, fWet1{0},
+        fWet2{0}, fGain{0.05f};
+    std::atomic<bool> combsChanged_{false};
+};
+
+} // namespace tv::engine

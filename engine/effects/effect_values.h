@@ -1,0 +1,14 @@
+// Parsing of the comma-separated value lists that the effect sections of an arrangement hold.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv::engine {
+
+// The parts of a comma-separated value, as written (an empty text gives no part).
+std::vector<std::string> SplitValues(std::string_view text);
+// A whole decimal number with an optional sign; the fallback for anything else.
+int IntOr(std::string_view text, int fallback);
+
+} // namespace tv::engine

@@ -1,0 +1,42 @@
+#include "engine/effects/output_effects.h"
+
+#include "engine/effects/equalizer.h"
+#include "engine/effects/reverb_instances.h"
+#include "engine/effects/reverb_settings.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace tv::engine {
+
+void FlushDenormalsOnThisThread() {
+#if defined(__SSE__)
+    _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
+#endif
+}
+
+void PrepareOutputEffects(int sampleRate, uint16_t blockFrames) {
+    for (int index = -1; index < 64; ++index) {
+        TEqualizer& eq = Equalizers()[size_t(index + 1)];
+        eq.DestroyBands();
+        eq.CreateBands(sampleRate, blockFrames, nullptr);
+
+        TfReeverb& comb = CombReverb(index);
+        comb.sampleframes = blockFrames;
+        comb.SetSampleRate(float(sampleRate));
+        ApplyReverbSettings(ReverbSettings(index), comb);
+        comb.Mute();
+
+        PlateReverb(index).SetRateAndSize(sampleRate, blockFrames);
+    }
+}
+
+void ResetOutputEffects() {
+    for (auto& eq : Equalizers())
+        eq.DestroyBands();
+    for (int index = -1; index < 64; ++index)
+        CombReverb(index).Mute();
+}
+
+} // namespace tv::engine

@@ -1,0 +1,13 @@
+// The reverbs of every output: index -1 the main output, 0..63 the MIDI channels.
+#pragma once
+#include "engine/effects/comb_reverb.h"
+#include "engine/effects/plate_reverb.h"
+
+namespace tv::engine {
+
+void InitRev();   // creates the 65 plate reverbs
+void InitRev_2(); // creates the 65 comb reverbs
+TMVerb& PlateReverb(int index);
+TfReeverb& CombReverb(int index);
+
+} // namespace tv::engine

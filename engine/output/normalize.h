@@ -1,0 +1,36 @@
+// The normalisation pass: the raw render ("<name>.raw", float frames in the 16-bit scale)
+// becomes the final WAV file, each side scaled so that its peak is 0.95 of full scale; the
+// raw file is removed afterwards.
+#pragma once
+#include "engine/output/wav_writer.h"
+
+#include <functional>
+#include <string>
+
+namespace tv::engine {
+
+// The host's wait window: output name and caption, then progress in percent, then closed.
+struct WaitWindow {
+    std::function<void(const std::string& name, const std::string& caption)> show;
+    std::function<void(int percent)> progress; // also pumps the window thread's messages
+    std::function<void()> close;
+};
+
+struct NormalizeJob {
+    std::string rawName; // "<final name>.raw"
+    int bitDepth = wdPcm16;
+    uint32_t sampleRate = 44100;
+    uint32_t blockFrames = 2048;
+    double peakL = 0, peakR = 0; // peaks of the whole render's master output
+    WaitWindow wait;
+    SinkFactory sinks = OpenFileSink;
+};
+
+// The caption of the wait window for a WAV file.
+inline constexpr const char* kNormalizeWavCaption = "Writing normalized file to WAV";
+
+// Writes the final file; false with error set when the raw file cannot be read or the final
+// file cannot be written (no ".part" file is left then). The raw file is removed on success.
+bool WriteNormalizedFile(const NormalizeJob& job, std::string& error);
+
+} // namespace tv::engine

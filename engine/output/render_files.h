@@ -1,0 +1,86 @@
+// The output files of a render: the master file or one file per channel or VST bus, each a
+// WAV file of the render's depth written one full block at a time. With normalisation the
+// render writes "<name>.raw" (float in the 16-bit scale) and the close turns it into the
+// final file scaled to 0.95 of the master peaks.
+#pragma once
+#include "engine/output/output_sink.h"
+#include "engine/output/wav_writer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv::engine {
+
+class OutputHost;
+
+// OutputFormat values.
+enum OutputFormatKind : int { ofWav, ofMp3, ofOgg, ofFlac, ofApe, ofWma, ofM4a };
+
+struct RenderFileSettings {
+    int OutputFormat = ofWav;
+    int OutputBitDepth = wdPcm16;
+    bool NormalizeAudio = false;
+    bool PlayingFromList = false; // errors go to the log instead of a box
+    uint32_t SamplesPerSec = 44100;
+    uint32_t BufferSize = 2048;
+    // ISRC: base text and the settings file that keeps the running number.
+    bool UseIsrc = false;
+    std::string IsrcBase;
+    std::string SettingsFile;
+    SinkFactory Sinks = OpenFileSink;
+};
+
+// One output of a render (entry 0 is the master file when not writing per channel).
+struct TChnlFile {
+    std::string WaveFileName; // as opened (".raw" with normalisation)
+    bool Writing = false;     // a file is wanted for the channel
+    bool WaveFileOutOK = false;
+    std::string TagISRC;
+    std::unique_ptr<WavWriter> Writer; // while the output exists
+    std::vector<uint8_t> Buffer;       // one block of the depth
+};
+
+class TRenderFiles {
+public:
+    // Takes the settings as the render start adjusts them: encoded formats that take 16-bit
+    // data get depth 16, and normalisation renders a raw float file first.
+    void Start(const RenderFileSettings& settings);
+
+    // Opens the output of a channel under name ("Chnl n.wav" when empty, ".raw" appended when
+    // normalising). A failure is logged and, unless playing from a list, shown; false.
+    bool CreateFile(int channel, const std::string& name, OutputHost& host);
+
+    // Converts one block of a channel's (or the master's) samples and writes it. Samples are
+    // in the 16-bit scale; the master's carry the output gain already.
+    void WriteChannelBlock(int channel, const float* left, const float* right);
+    bool IsOpen(int channel) const { return files_[size_t(channel)].WaveFileOutOK; }
+    bool AnyOpen() const;
+    TChnlFile& File(int channel) { return files_[size_t(channel)]; }
+
+    // The end of a render: every open output is closed, or with normalisation its final file
+    // is written from the raw file by the master peaks.
+    void Close(double peakLevelL, double peakLevelR, OutputHost& host);
+    // Removes the ".part" files of a render that did not start.
+    void Abandon();
+
+    // Effective settings after Start.
+    int OutputFormat() const { return format_; }
+    int OutputBitDepth() const { return depth_; }
+    bool Normalizing() const { return s_.NormalizeAudio; }
+    // "Could not write audio file <name>: <reason>" of the first output that failed.
+    const std::string& ErrorMsg() const { return errorMsg_; }
+
+private:
+    void Failed(TChnlFile& file);
+
+    RenderFileSettings s_;
+    int format_ = ofWav, depth_ = wdPcm16;
+    int finalFormat_ = ofWav, finalDepth_ = wdPcm16;
+    std::array<TChnlFile, 64> files_;
+    std::string errorMsg_;
+};
+
+} // namespace tv::engine

@@ -1,0 +1,54 @@
+#include "engine/output/sample_convert.h"
+
+#include "engine/output/wav_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv::engine {
+
+int16_t ToPcm16(float x) {
+    double v = std::nearbyint(std::clamp<double>(x, -32768.0, 32767.0));
+    return int16_t(v);
+}
+
+int32_t ToPcm24(float x) {
+    double v = std::nearbyint(std::clamp<double>(double(x) * 256.0, -8388608.0, double(kMax24)));
+    return int32_t(v);
+}
+
+void ConvertBlock16(const float* l, const float* r, uint32_t frames, float gl, float gr,
+                    int16_t* out) {
+    for (uint32_t i = 0; i < frames; ++i) {
+        out[2 * i] = ToPcm16(l[i] * gl);
+        out[2 * i + 1] = ToPcm16(r[i] * gr);
+    }
+}
+
+void ConvertBlock24(const float* l, const float* r, uint32_t frames, float gl, float gr,
+                    uint8_t* out) {
+    auto put = [](uint8_t* p, int32_t v) {
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
+    };
+    for (uint32_t i = 0; i < frames; ++i) {
+        put(out + 6 * i, ToPcm24(l[i] * gl));
+        put(out + 6 * i + 3, ToPcm24(r[i] * gr));
+    }
+}
+
+void ConvertBlockFloat(const float* l, const float* r, uint32_t frames, float gl, float gr,
+                       bool raw, float* out) {
+    const float scale = raw ? 1.0f : 1.0f / 32767.0f;
+    for (uint32_t i = 0; i < frames; ++i) {
+        out[2 * i] = l[i] * gl * scale;
+        out[2 * i + 1] = r[i] * gr * scale;
+    }
+}
+
+uint32_t BlockBytes(int bitDepth, uint32_t frames) {
+    return frames * (bitDepth == wdFloat ? 8 : bitDepth == wdPcm24 ? 6 : 4);
+}
+
+} // namespace tv::engine

@@ -1,0 +1,138 @@
+#include "engine/render/play_notes.h"
+
+#include "banks/sf2_model.h"
+#include "banks/sf2_riff.h"
+#include "core/song.h"
+#include "engine/voice/modulators.h"
+
+#include <algorithm>
+
+namespace tv::engine {
+
+PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count)
+    : ctx_(ctx), controllers_(ctx.Channels, this) {
+    count = std::max(count, 1);
+    for (auto& p : queuedPan_)
+        p.store(kNoPan, std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i)
+        workers_.push_back(std::make_unique<TPlayNotes>(i));
+    ctx_.PlayNotesTerminate = false;
+    // The render thread renders worker 0's notes itself while it waits for the others, so a
+    // single worker costs no thread wake-up per piece.
+    if (count > 1)
+        crew_ = std::make_unique<WorkerCrew>(count - 1, [this](int id) {
+            if (!ctx_.PlayNotesTerminate.load(std::memory_order_relaxed))
+                workers_[size_t(id) + 1]->RenderPiece(ctx_);
+        });
+}
+
+PlayNotesWorkers::~PlayNotesWorkers() {
+    Terminate();
+    DisposeAllNotes();
+}
+
+void PlayNotesWorkers::Terminate() {
+    ctx_.PlayNotesTerminate = true;
+    if (crew_) crew_->Terminate();
+}
+
+void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
+    ApplyQueuedPans();
+    ctx_.FillStart = std::clamp(fillStart, 0, kBufferSize);
+    ctx_.FillEnd = std::clamp(fillEnd, ctx_.FillStart, kBufferSize);
+    if (ctx_.FillEnd == ctx_.FillStart || ctx_.PlayNotesTerminate) return;
+    if (crew_) crew_->Go();
+    workers_[0]->RenderPiece(ctx_);
+    if (crew_) crew_->WaitDone();
+}
+
+void PlayNotesWorkers::TakeChannelBuffers(int chnl, float* left, float* right, int start, int end) {
+    for (auto& w : workers_) {
+        float* l = w->chnlBufL_t(chnl);
+        float* r = w->chnlBufR_t(chnl);
+        for (int i = start; i < end; ++i) {
+            left[i] += l[i];
+            right[i] += r[i];
+            l[i] = 0;
+            r[i] = 0;
+        }
+    }
+}
+
+void PlayNotesWorkers::ClearBuffers() {
+    for (auto& w : workers_)
+        for (int ch = 0; ch < kNumChannels; ++ch) {
+            std::fill_n(w->chnlBufL_t(ch), kBufferSize, 0.0f);
+            std::fill_n(w->chnlBufR_t(ch), kBufferSize, 0.0f);
+        }
+}
+
+void PlayNotesWorkers::ChangePan(int chnl, int newPan) {
+    if (chnl < 0 || chnl >= kNumChannels) return;
+    queuedPan_[size_t(chnl)].store(newPan, std::memory_order_release);
+}
+
+void PlayNotesWorkers::ApplyQueuedPans() {
+    for (int ch = 0; ch < kNumChannels; ++ch) {
+        const int pan = queuedPan_[size_t(ch)].exchange(kNoPan, std::memory_order_acq_rel);
+        if (pan != kNoPan) controllers_.ChangePan(ch, pan);
+    }
+}
+
+bool PlayNotesWorkers::NoteSounds(int chnl) {
+    for (auto& w : workers_)
+        for (const TrackDataRec* e : w->zAllNotes)
+            if (e && e->Chnl == chnl) return true;
+    return false;
+}
+
+bool PlayNotesWorkers::ApplyCCToModulators(int chnl, int ctrl, int value) {
+    bool consumed = false;
+    for (auto& w : workers_)
+        for (TrackDataRec* e : w->zAllNotes)
+            if (e && e->Chnl == chnl && e->E && !e->E->WTRz.empty())
+                consumed |= engine::ApplyCCToModulators(*e->E, chnl, ctrl, value, ctx_.Channels);
+    return consumed;
+}
+
+void PlayNotesWorkers::AllKeysUp() {
+    if (ctx_.Hooks.AllKeysUp) ctx_.Hooks.AllKeysUp();
+}
+
+bool PlayNotesWorkers::SetSampleDimension(int chnl, int ctrl, int value) {
+    RPresetData* p = ctx_.ChannelPreset[size_t(chnl)];
+    if (!p || !p->Sf2 || p->Sf2->FileType != ftype::Gig) return false;
+    const uint8_t bit = ctrl == 1 ? 2 : 4;
+    if (!(p->useGigaDims & bit)) return false;
+    if (ctrl == 1)
+        p->DimModWheel_now = uint8_t(value);
+    else
+        p->DimBreath_now = uint8_t(value);
+    return true;
+}
+
+int PlayNotesWorkers::TrackOfChannel(int chnl) {
+    const SongGlobals& song = Song();
+    for (int t = 1; t <= std::min(song.NumTracks, 255); ++t)
+        if (song.TrackInfo[size_t(t)].MidiChnl == chnl) return t;
+    return 0;
+}
+
+TrackControllerOptions PlayNotesWorkers::TrackOptions(int track) {
+    TrackControllerOptions o;
+    if (track < 1 || track > 255) return o;
+    o.IgnoreHoldPedal = ctx_.NoHoldPedal[size_t(track)];
+    o.IgnoreLegato = ctx_.NoLegato[size_t(track)];
+    o.PanOffset = Song().TrackInfo[size_t(track)].NewPan;
+    return o;
+}
+
+int PlayNotesWorkers::CountNotes(int track) const {
+    int n = 0;
+    for (auto& w : workers_)
+        for (const TrackDataRec* e : w->zAllNotes)
+            if (e && (track == 0 || e->Trck == track)) ++n;
+    return n;
+}
+
+} // namespace tv::engine

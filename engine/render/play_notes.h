@@ -1,0 +1,168 @@
+// The note-rendering workers of a song render: each worker (TPlayNotes) owns a list of notes and
+// one left/right block buffer per MIDI channel; the render thread deals new notes to them in turn,
+// wakes all of them for a piece of a block and sums their channel buffers afterwards. Also the
+// per-note operations the render thread runs between pieces (release, cut, dispose, voice gains).
+#pragma once
+#include "core/track_data.h"
+#include "engine/channel_state.h"
+#include "engine/channel_voices.h"
+#include "engine/render/channel_controllers.h"
+#include "engine/voice/voice_records.h"
+#include "platform/worker_crew.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tv {
+struct RPresetData;
+}
+
+namespace tv::engine {
+
+// Frames of one render block.
+constexpr int kBufferSize = 2048;
+// Envelope floor at a render's start.
+constexpr float kDefaultEnvelopeFloor = 0.0005f;
+// Samples over which a released note's level is summed before it starts again.
+constexpr int kLevelWindow = 2001;
+
+// What the workers call outside the voice model; each does nothing by default.
+struct RenderHooks {
+    std::function<void(int track)> NotesOffMidiOut;       // controller 123 to the track's MIDI port
+    std::function<bool(int track)> VstInstrumentNotesOff; // true: the track plays a VST instrument
+    std::function<void()> AllKeysUp;                      // lifts the on-screen keyboard's keys
+    // Held notes of a track's VST instrument (-1: the track has none).
+    std::function<int(int track)> VstNotesHeld;
+};
+
+// The engine values of one song render that the workers read and the render thread writes
+// between pieces. The render core owns one and hands it to its PlayNotesWorkers.
+struct RenderContext {
+    ChannelState Channels; // the 64 MIDI channels
+    int FillStart = 0;     // the current piece: frames FillStart..FillEnd-1 of the block
+    int FillEnd = 0;
+    float EnvelopeFloor = kDefaultEnvelopeFloor;
+    std::atomic<int> VoiceCount{0}; // sounding voices; a linked stereo voice counts twice
+    int SamplesPerSec = 44100;
+    std::atomic<bool> PlayNotesTerminate{false};
+    std::atomic<bool> RenderActive{true};
+    // The smoothed mod wheel (CModWheel) per frame of the current block, per channel.
+    std::array<std::array<float, kBufferSize>, kNumChannels> ModWheelBuf{};
+    // The channel's current preset (for sample dimensions driven by controllers 1 and 2).
+    std::array<RPresetData*, kNumChannels> ChannelPreset{};
+    // Overlapping-notes option "Cut short time (fast release)" and its length in samples.
+    bool CutShort = false;
+    int CutShortSamples = 0;
+    // Track editor boxes "Piano Hold (64)" and "Legato (68)" per track 0..255.
+    std::array<bool, 256> NoHoldPedal{};
+    std::array<bool, 256> NoLegato{};
+    // Per track: its entry is cleared by AllTrackNotesOff.
+    std::array<bool, 256> TrackNotesOff{};
+    // Peak of sounding notes over all tracks (CountTrackVoices).
+    int MaxNotesPlayingTotal = 0;
+    RenderHooks Hooks;
+};
+
+// Per-sample control values of one voice over a piece (the voice loop's scratch).
+struct VoiceControlTrack;
+// LFO pitch and gain factors per depth, shared by a worker's voices.
+struct LfoFactors;
+
+// One worker: its notes and its 64 left/right channel buffers of one block.
+class TPlayNotes {
+public:
+    explicit TPlayNotes(int id);
+    ~TPlayNotes();
+    int tid;
+    std::vector<TrackDataRec*> zAllNotes; // finished notes leave nil entries
+    bool zAllNotesPack = false;           // pack zAllNotes before the next note is added
+
+    float* chnlBufL_t(int chnl) { return &buffers_[size_t(chnl) * 2 * kBufferSize]; }
+    float* chnlBufR_t(int chnl) { return &buffers_[(size_t(chnl) * 2 + 1) * kBufferSize]; }
+    // Renders frames ctx.FillStart..FillEnd-1 of every note into the channel buffers.
+    void RenderPiece(RenderContext& ctx);
+
+private:
+    std::vector<float> buffers_; // 64 x (left, right) x kBufferSize
+    std::unique_ptr<VoiceControlTrack> control_;
+    std::unique_ptr<LfoFactors> lfo_;
+};
+
+// Releases one note's key (the worker's KEY_SHORT release and PlayNotesWorkers::TurnKeyOff).
+void TurnNoteKeyOff(RenderContext& ctx, TrackDataRec* E, bool fromNoteOff);
+// Fills ModWheelBuf of every channel for frames start..end-1 from CModWheel, stepping its glide.
+void FillModWheelBuf(RenderContext& ctx, int start, int end);
+
+// The set of workers of one render and the per-note operations of the render thread. Create it
+// with the render's context; it implements what the channel controllers need from the notes.
+class PlayNotesWorkers final : public ChannelVoices {
+public:
+    // count workers (at least 1) on threads of their own.
+    PlayNotesWorkers(RenderContext& ctx, int count);
+    ~PlayNotesWorkers() override; // Terminate
+    PlayNotesWorkers(const PlayNotesWorkers&) = delete;
+    PlayNotesWorkers& operator=(const PlayNotesWorkers&) = delete;
+
+    int Count() const { return int(workers_.size()); }
+    TPlayNotes& Worker(int i) { return *workers_[size_t(i)]; }
+    RenderContext& Context() { return ctx_; }
+    // Controllers applied to this render's channel state (ApplyController, SetPan, ...).
+    ChannelControllers& Controllers() { return controllers_; }
+
+    // Renders frames fillStart..fillEnd-1 of the block: applies queued pan changes, wakes every
+    // worker and returns when all are done.
+    void RenderPiece(int fillStart, int fillEnd);
+    // Adds every worker's buffers of chnl, frames start..end-1, into left/right and clears them.
+    void TakeChannelBuffers(int chnl, float* left, float* right, int start, int end);
+    // Clears every worker's buffers.
+    void ClearBuffers();
+    // Sets PlayNotesTerminate, wakes the workers once more and joins them. Idempotent.
+    void Terminate();
+
+    // Adopts a note whose voices CreateWave built; the worker by turn or the given one.
+    void AddNewNote(TrackDataRec* E);
+    void AddNewNote(int worker, TrackDataRec* E);
+    // Frees a note's voices and render record (E->E := null).
+    void DisposeEvent(TrackDataRec* E);
+    // Disposes every note of every worker.
+    void DisposeAllNotes();
+
+    // Note operations on the channels: release, cut, track notes off, gains.
+    void ReleaseChannelNotes(int chnl, bool heldOnly) override;
+    void TurnKeyOff(TrackDataRec* E, bool fromNoteOff);
+    void CutNote(TrackDataRec* E, bool force);
+    void AllTrackNotesOff(int track);
+    // Voice gains of one voice, or of every voice of E when v is null.
+    static void SetVoiceGains(TrackDataRec* E, WNoteWaveRec* v);
+    void CountTrackVoices();
+    // Notes the workers hold (non-null entries), for all or one track.
+    int CountNotes(int track = 0) const;
+
+    // The window thread's pan change: queued and applied before the next piece.
+    void ChangePan(int chnl, int newPan);
+    // Applies queued pan changes now (render thread, workers idle).
+    void ApplyQueuedPans();
+
+    // ChannelVoices.
+    bool NoteSounds(int chnl) override;
+    bool ApplyCCToModulators(int chnl, int ctrl, int value) override;
+    void AllKeysUp() override;
+    bool SetSampleDimension(int chnl, int ctrl, int value) override;
+    int TrackOfChannel(int chnl) override;
+    TrackControllerOptions TrackOptions(int track) override;
+
+private:
+    RenderContext& ctx_;
+    ChannelControllers controllers_;
+    std::vector<std::unique_ptr<TPlayNotes>> workers_;
+    std::unique_ptr<WorkerCrew> crew_;
+    int nextWorker_ = 0;
+    static constexpr int kNoPan = -1000;
+    std::array<std::atomic<int>, kNumChannels> queuedPan_;
+};
+
+} // namespace tv::engine

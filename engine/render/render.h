@@ -1,0 +1,226 @@
+// TRender: the song render thread. It plays the song in the track table through the voice
+// model: to the speakers, to audio files, or in test mode to neither (as fast as possible,
+// reporting the CPU load). One render exists at a time (RunState().RenderThread). The window
+// thread creates it and steers it (Stop, GoToWhen, Pause, NewPreset); it ends by itself and
+// calls EngineHost::DonePlaying.
+#pragma once
+#include "engine/effects/fade_out.h"
+#include "engine/render/merged_list.h"
+#include "engine/render/play_notes.h"
+#include "engine/render/render_extras.h"
+#include "engine/render_globals.h"
+#include "engine/render_settings.h"
+#include "platform/manual_reset_event.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv::engine {
+
+class TRenderOutput;
+class TWaveOut;
+
+// Song time and position of the last beat event.
+struct TEventTime {
+    float AtTime = 0;        // seconds
+    uint32_t BeatEx = 0;     // beat index
+    uint32_t EventStart = 0; // tick of the beat
+};
+
+// What a seek request meets: refused, straight to the song end, or a seek.
+enum class SeekAnswer { Refused, ToEnd, Seek };
+struct SeekInputs {
+    int NumEvents = 0;        // entries of the merged list
+    bool WritingFile = false; // the render writes a file
+    bool RenderActive = false;
+    bool StopRequested = false;
+    int32_t PlayRangeStop = 0; // stop mark, 0 = none
+    int LastEvent = 0;
+    int32_t LastEventTick = 0;
+};
+SeekAnswer DecideSeek(const SeekInputs& in, int32_t StartNext);
+
+// The volume factor of a channel-pressure value: 0 gives 1.1, else (round(v x 0.6) + 50) / 100.
+float ChannelPressureGain(int value);
+
+class TRender {
+public:
+    // Starts a render of the song (window thread). Neither waveOutFile nor waveOutLine: test
+    // mode. The render runs on its own thread once this returns; the result is the render, or
+    // null when it could not start (RunState().RenderActive tells the same).
+    static TRender* Create(bool PlayingFromList, bool waveOutFile, bool waveOutLine);
+    // Waits until the last render's thread has ended (headless callers and tests; the window
+    // thread must keep serving the host's synchronized calls while a render runs).
+    static void WaitForEnd();
+    // Tests and the command-line renderer watch the render: every piece the workers render
+    // (frames of the block) and every finished 16-bit block (interleaved stereo).
+    struct Observer {
+        std::function<void(int fillStart, int fillEnd)> OnPiece;
+        std::function<void(const int16_t* frames, int count)> OnBlock;
+    };
+    static void SetObserver(Observer observer);
+    static const Observer& CurrentObserver();
+
+    // Window-thread steering.
+    void Stop();                      // ignored while PlayEnding
+    void GoToWhen(int32_t StartNext); // seek to a tick
+    void NewPreset(int Track);        // a new preset was assigned to a track while rendering
+    void StoreRecordedAudio();        // WM_USER+0x0E: full recording buffers to the file
+    void Pause(bool paused);          // closes or opens the WaitHere gate
+    ManualResetEvent& WaitHere() { return waitHere_; }
+
+    bool TestMode() const { return testMode; }
+    const RenderSettings& Settings() const { return settings_; }
+
+private:
+    TRender(bool PlayingFromList, bool waveOutFile, bool waveOutLine);
+    ~TRender();
+    TRender(const TRender&) = delete;
+    TRender& operator=(const TRender&) = delete;
+
+    // Start (render_start.cpp).
+    bool CreateStart();
+    void Start1();
+    void CannotPlay1();
+    void CannotPlay2();
+    void RenderStart();
+    void InitExec0();
+    RPresetData* StartFindPreset(int Track, int Col);
+    // Thread body and end (render.cpp, render_finish.cpp).
+    void Execute();
+    void FinishRender();
+    void ReleaseAfterFailedStart();
+    // Event loop (render_exec.cpp).
+    void RenderExec();
+    void Dispatch(TrackDataRec* E);
+    void SetTempo(int32_t tempo);
+    void ChannelPressure(int chnl, int value);
+    void ChangeAftertouch(int chnl, int key, int value);
+    void UpdateAfterTouch();
+    void RetunePitchWheel(int chnl);
+    void CheckClass(TrackDataRec* E);
+    void CheckLegatoAndOverlapp(TrackDataRec* E);
+    void TakeCpuSample(const TrackDataRec* beat);
+    bool EndOfPass();
+    void EndOfLoop();
+    // Block pipeline (render_block.cpp, final_output.cpp).
+    void RenderBlock();
+    void CombineBuffers();
+    void ProcessControllers();
+    void ProcessFullBuffer();
+    void HandleFinalOutput();
+    void CalcNumVoices();
+    void Done(int notes, int voices);
+    void ShowStatus(int panel, const std::string& text);
+
+    // Outputs: speakers, files and channel files (render_outputs.cpp).
+    bool OpenOutputs(); // false: no output destination
+    // The master frames after gain, fade and click (16-bit scale), after the 16-bit block.
+    void WriteFinalBlock(const float* left, const float* right);
+    void HandleChannelVolumes();
+    void HandleChannelFiles();
+    void CloseOutputs();
+    // Effects: per-channel reverb then equalizer, master reverb then equalizer
+    // (render_effects.cpp).
+    void PrepareEffects();
+    void ChannelEffects(int chnl);
+    void MasterEffects();
+    void ResetEffects();
+    // The speakers at seeks, pauses and the loop's start and end (render_outputs.cpp).
+    void WaveOutPause();
+    void WaveOutReset();
+    void WaveOutRestart();
+    void WaveOutFromFirstBlock();
+    // Play range, loops, fade, metronome, voice limit and audio tracks (render_extras.cpp).
+    void StartAutomation();                // creation: automation lists
+    void PrepareExtras();                  // after the merge: silent beats, fade curve
+    void StartPlayRange();                 // loop stop mark at a bar, recording starts
+    void ApplyAutoVol();                   // recorded volume automation before an event
+    void FinishExtras();                   // recording closed, audio tracks unmapped
+    bool LoopAtEndOfPass();                // true: the render goes on with another pass
+    bool CheckNumVoices1(TrackDataRec* E); // voice limit before a new note
+    void HandleAudioTracks();
+    void StartFadeOut();
+    void FadeOutFrame(float& gainL, float& gainR);
+    void MetronomeBeat(TrackDataRec* E);
+    void MetronomeFrame(int frame, float& l, float& r);
+
+    std::shared_ptr<TRenderOutput> output_;   // speakers and files (render_outputs.cpp)
+    std::atomic<TWaveOut*> waveOut_{nullptr}; // the open speakers, for the window thread
+
+    // Mode.
+    const bool PlayingFromList, waveOutFile, waveOutLine, testMode;
+    bool CanPlay = true;
+    std::string ErrorMsg;
+    RenderSettings settings_;
+
+    // Song position and flow.
+    TMergedList merged_;
+    std::vector<TrackDataRec*>& MergedEvents = merged_.Events;
+    std::atomic<int> NextEvent{0};
+    int LastEvent = 0, LastEventEx = 0;
+    std::atomic<bool> jumpToEnd_{false};   // a seek beyond the last event
+    std::atomic<bool> seekRelease_{false}; // a seek asks to release every note
+    int EventDelay = 0;
+    int beatTableEntries_ = 0;
+    TEventTime EventTime;
+    std::atomic<bool> GoToStart{false}, GoToWhenNow{false};
+    std::atomic<int32_t> GoToWhenPos{0};
+    bool ExecLoop = false, LoopForever = false;
+    int NumLoops = 0;
+    bool StoppedAtMark = false;
+    bool stopMarkSwitch_ = true;
+    int32_t PlayRangeStart0 = 0;
+    int32_t Tempo0 = 500000;
+    float samplesPerTick = 0, samplesPerTickFactor = 0;
+    float tempoFactor_ = 1;
+    int32_t currentTick_ = 0;
+
+    // Voices and channels.
+    RenderContext ctx_; // channel state, piece bounds, envelope floor, voice count
+    std::unique_ptr<PlayNotesWorkers> workers_;
+    int CurrThread = 0;
+    ChannelPresets& Presets = ctx_.ChannelPreset;
+    std::array<uint16_t, 256> currMidiProg{}, track_prog{}; // per track
+    std::array<uint8_t, 256> trackDefPreset_{};             // DefPreset before the render
+    std::array<bool, 256> childCopied_{}; // child tracks given their parent's events
+    ChannelFlags ChannelHasNoteData{};
+    std::vector<float> chnlBufL, chnlBufR; // 64 x kBufferSize
+    float* BufL(int chnl) { return chnlBufL.data() + size_t(chnl) * kBufferSize; }
+    float* BufR(int chnl) { return chnlBufR.data() + size_t(chnl) * kBufferSize; }
+    std::vector<int16_t> StereoBuffer;          // the 16-bit block (interleaved)
+    std::vector<float> finalL_, finalR_;        // the master frames of the block before rounding
+    std::vector<TrackDataRec*> legatoSilenced_; // notes merged into an earlier one
+    int& FillStart = ctx_.FillStart;
+    int& FillEnd = ctx_.FillEnd;
+    float OutputGain = 1;
+    float blockPeakL_ = 0, blockPeakR_ = 0;
+    int AddNewVolLevels = 0;
+    TFadeOutNow MidiFadeOutNow;
+    RenderExtras extras_; // metronome, audio tracks, recording, automation
+
+    // Statistics.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point started_{};
+    Clock::time_point lastDone_{};
+    double tproc1 = 0, tproc2 = 0; // ms rendering blocks, waiting for the workers
+    double RenderSeconds = 0;
+    std::vector<int> voiceCounts_;
+    // CPU load per beat: wall time over song time, and the bar it was highest in.
+    Clock::time_point lastBeatWall_{};
+    double lastBeatSong_ = 0;
+    double cpuSum_ = 0;
+    int cpuSamples_ = 0, cpuMax_ = 0, cpuMaxBar_ = 0;
+
+    // Gates.
+    ManualResetEvent waitHere_{true};
+    ManualResetEvent WaitForPreset{true};
+};
+
+} // namespace tv::engine

@@ -1,0 +1,195 @@
+// The block pipeline: pieces of a block rendered by the workers up to the next event, then the
+// full block combined, shaped by the channel controllers, mixed to the master and counted.
+#include "core/song.h"
+#include "engine/engine_host.h"
+#include "engine/render/render.h"
+#include "engine/run_state.h"
+#include "engine/voice/controller_glide.h"
+#include "engine/voice/envelope_floor.h"
+#include "platform/format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv::engine {
+
+void TRender::RenderBlock() {
+    try {
+        while (!StopRequested()) {
+            if (EventDelay < 1 || GoToWhenNow) break;
+            const int piece = std::min(EventDelay, kBufferSize - FillStart);
+            FillEnd = std::min(FillStart + piece, kBufferSize);
+            EventDelay -= piece;
+            ctx_.EnvelopeFloor = EnvelopeFloor(StoppedAtMark, settings_.VoiceLimit,
+                                               settings_.NoVoiceLimit, RunState().VoiceCount);
+            for (int ch = 0; ch < kNumChannels; ++ch) {
+                if (!ChannelHasNoteData[size_t(ch)]) continue;
+                TController& wheel = ctx_.Channels.CModWheel[size_t(ch)];
+                auto& buf = ctx_.ModWheelBuf[size_t(ch)];
+                for (int i = FillStart; i < FillEnd; ++i) {
+                    StepGlide(wheel);
+                    buf[size_t(i)] = wheel.Val;
+                }
+            }
+            const auto t0 = Clock::now();
+            workers_->RenderPiece(FillStart, FillEnd);
+            if (const auto& onPiece = CurrentObserver().OnPiece) onPiece(FillStart, FillEnd);
+            tproc2 += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            for (int t = 1; t < 256; ++t)
+                if (ctx_.TrackNotesOff[size_t(t)]) workers_->AllTrackNotesOff(t);
+            UpdateAfterTouch();
+            for (int w = 0; w < workers_->Count(); ++w) {
+                TPlayNotes& worker = workers_->Worker(w);
+                if (!worker.zAllNotesPack) continue;
+                worker.zAllNotesPack = false;
+                std::erase(worker.zAllNotes, nullptr);
+            }
+            if (FillEnd == kBufferSize) {
+                CombineBuffers();
+                ProcessControllers();
+                ProcessFullBuffer();
+                CalcNumVoices();
+                FillStart = 0;
+            } else {
+                FillStart = FillEnd;
+            }
+        }
+    } catch (const std::exception&) {
+        // The piece is abandoned; the event loop goes on.
+    }
+}
+
+void TRender::CombineBuffers() {
+    for (int ch = 0; ch < kNumChannels; ++ch) {
+        if (!ChannelHasNoteData[size_t(ch)]) continue;
+        std::fill_n(BufL(ch), kBufferSize, 0.0f);
+        std::fill_n(BufR(ch), kBufferSize, 0.0f);
+        workers_->TakeChannelBuffers(ch, BufL(ch), BufR(ch), 0, kBufferSize);
+    }
+}
+
+// Volume x pressure x expression and pan per frame, with the controllers' glides.
+void TRender::ProcessControllers() {
+    ChannelState& cs = ctx_.Channels;
+    for (int ch = 0; ch < kNumChannels; ++ch) {
+        if (!ChannelHasNoteData[size_t(ch)]) continue;
+        TController& vol = cs.CVolume[size_t(ch)];
+        TController& press = cs.CChnlPress[size_t(ch)];
+        TController& expr = cs.CExpression[size_t(ch)];
+        TPanRec& pan = cs.CPan[size_t(ch)];
+        float* l = BufL(ch);
+        float* r = BufR(ch);
+        const bool gliding = vol.NewVal || press.NewVal || expr.NewVal || pan.NewVal;
+        if (!gliding) {
+            const float gain = vol.Val * press.Val * expr.Val;
+            const float gl = gain * pan.Left, gr = gain * pan.Right;
+            for (int i = 0; i < kBufferSize; ++i) {
+                l[i] *= gl;
+                r[i] *= gr;
+            }
+            continue;
+        }
+        for (int i = 0; i < kBufferSize; ++i) {
+            const float gain = vol.Val * press.Val * expr.Val;
+            if (l[i] != 0) l[i] *= gain * pan.Left;
+            if (r[i] != 0) r[i] *= gain * pan.Right;
+            StepGlide(vol);
+            StepGlide(press);
+            StepGlide(expr);
+            StepGlide(pan);
+        }
+    }
+}
+
+void TRender::ProcessFullBuffer() {
+    RenderRunState& run = RunState();
+    run.BlockStartSample += kBufferSize;
+    HandleAudioTracks();
+    for (int ch = 0; ch < kNumChannels; ++ch)
+        if (ChannelHasNoteData[size_t(ch)]) ChannelEffects(ch);
+    if (waveOutLine) HandleChannelVolumes();
+    HandleChannelFiles();
+    float* l0 = BufL(0);
+    float* r0 = BufR(0);
+    for (int ch = 1; ch < kNumChannels; ++ch) {
+        if (!ChannelHasNoteData[size_t(ch)]) continue;
+        const float* l = BufL(ch);
+        const float* r = BufR(ch);
+        for (int i = 0; i < kBufferSize; ++i) {
+            l0[i] += l[i];
+            r0[i] += r[i];
+        }
+    }
+    MasterEffects();
+    HandleFinalOutput();
+    std::fill_n(l0, kBufferSize, 0.0f);
+    std::fill_n(r0, kBufferSize, 0.0f);
+    for (int ch = 1; ch < kNumChannels; ++ch)
+        if (ChannelHasNoteData[size_t(ch)]) {
+            std::fill_n(BufL(ch), kBufferSize, 0.0f);
+            std::fill_n(BufR(ch), kBufferSize, 0.0f);
+        }
+    run.PeakLevelL = std::max(run.PeakLevelL.load(), blockPeakL_);
+    run.PeakLevelR = std::max(run.PeakLevelR.load(), blockPeakR_);
+    if (AddNewVolLevels-- <= 0) {
+        AddNewVolLevels = 1;
+        if (!testMode) workers_->CountTrackVoices();
+        if (waveOutLine || testMode)
+            Host().Post(HostWindow::SynthRack, kMsgNewVolLevels,
+                        uintptr_t(std::lround(blockPeakR_)), std::lround(blockPeakL_));
+    }
+}
+
+// Tidies the workers' note lists after a block and counts the sounding notes and voices.
+void TRender::CalcNumVoices() {
+    int notes = 0, voices = 0;
+    for (int w = 0; w < workers_->Count(); ++w) {
+        TPlayNotes& worker = workers_->Worker(w);
+        for (TrackDataRec*& e : worker.zAllNotes) {
+            if (!e) {
+                worker.zAllNotesPack = true;
+                continue;
+            }
+            ++notes;
+            if (e->E) std::erase(e->E->WTRz, nullptr);
+            if (!e->E || e->E->WTRz.empty()) {
+                TrackDataRec* gone = e;
+                e = nullptr;
+                worker.zAllNotesPack = true;
+                --notes;
+                workers_->DisposeEvent(gone);
+                continue;
+            }
+            ExtraEventRec& note = *e->E;
+            if (note.WKeyState == KEY_UP && note.WLevelCtr >= kLevelWindow) {
+                note.WLevelCtr = 0;
+                for (WNoteWaveRec* v : note.WTRz)
+                    v->WLevel = 0;
+            }
+            for (const WNoteWaveRec* v : note.WTRz)
+                voices += (v->WStereoData || v->WStereoLink) ? 2 : 1;
+        }
+        if (worker.zAllNotesPack) {
+            worker.zAllNotesPack = false;
+            std::erase(worker.zAllNotes, nullptr);
+        }
+    }
+    Done(notes, voices);
+}
+
+void TRender::Done(int notes, int voices) {
+    RenderRunState& run = RunState();
+    run.VoiceCount = voices;
+    ctx_.VoiceCount = voices;
+    run.VoicePeak = std::max(run.VoicePeak.load(), voices);
+    run.NotesPeak = std::max(run.NotesPeak.load(), notes);
+    if (voiceCounts_.size() < voiceCounts_.capacity()) voiceCounts_.push_back(voices);
+    if (!testMode) return;
+    const auto now = Clock::now();
+    if (now - lastDone_ <= std::chrono::milliseconds(500)) return;
+    lastDone_ = now;
+    ShowStatus(0, Format("Num notes=%d, num voices= %d", notes, voices));
+    if (!LiveValues().ChangingLayout) Host().Post(HostWindow::SynthRack, kMsgSynthUpdate, 0, 0);
+}
+
+} // namespace tv::engine

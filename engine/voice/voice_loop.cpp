@@ -1,0 +1,373 @@
+// The per-sample voice loop of a worker for one piece of a block: envelopes and LFOs, the step
+// with portamento and pitch modulation, loop handling, interpolation, filter, gain and mixing into
+// the worker's channel buffers. Everything that stays constant over a piece is taken once per
+// voice; the sample loop is specialised per interpolation, data layout and filter use.
+#include "engine/voice/voice_loop_parts.h"
+
+#include "banks/sf2_riff.h"
+
+namespace tv::engine {
+
+using namespace voice_loop;
+
+namespace {
+
+// One LFO sample (as LfoSample) with the tremolo gain read from its depth's table when there is
+// one. true when the output changed.
+inline bool LfoSampleWith(uint32_t j, uint32_t delay, uint32_t& tick, uint32_t factor, float& out,
+                          int volumeDepth, const float* gains, float& volume) {
+    if (j < delay) return false;
+    const uint32_t i = StepLfoIndex(tick, factor);
+    const float old = out;
+    out = Tables().LfoSine[i];
+    if (out == old) return false;
+    if (volumeDepth != 0) volume = gains ? gains[i] : LfoVolume(volumeDepth, out);
+    return true;
+}
+
+// Envelopes, LFOs, step and cut-off for one sample; the gain (without the envelope for single-WAV
+// voices) comes back in g. false: the voice ends.
+inline bool ControlSample(WNoteWaveRec& v, VoiceControl& c, const NotePiece& n, uint32_t j, int k,
+                          float& g) {
+    if (n.Released) {
+        if (!VolEnvReleased(v, n.Floor)) return false;
+    } else if (!VolEnvKeyDown(v, j, n.Floor)) {
+        return false;
+    }
+    bool cutoff = false;
+    if (c.ModEnv) {
+        if (n.Released)
+            ModEnvReleased(v, c.ModPiece);
+        else
+            ModEnvKeyDown(v, j, c.ModPiece);
+        cutoff = c.CutoffMod;
+    }
+    LfoSampleWith(j, v.WdelayVibLFO, v.WVibLFOTick, v.WVibLFOfactor, v.WVibLFO, v.WVibLFOToVol,
+                  c.VibGain, v.WVolumeVibLFOValue);
+    if (c.ModLfo && LfoSampleWith(j, v.WdelayModLFO, v.WModLFOTick, v.WModLFOfactor, v.WModLFO,
+                                  v.WModLFOToVolume, c.ModGain, v.WVolumeModLFOValue))
+        cutoff = c.CutoffMod;
+
+    float s = v.WShiftFactorPW;
+    if (v.WPortamentoCount0 > 0) [[unlikely]] {
+        --v.WPortamentoCount0;
+        s = float(s * (1 - double(v.WPortamentoCount0) * v.WPortamentoShift));
+    }
+    if (c.ModWheelVib) {
+        const float m = n.ModWheel[k];
+        if (m > 0) s *= 1 + m * v.WVibLFO;
+    }
+    if (c.PitchMod) {
+        float cents = 0;
+        if (c.ModEnvPitch) cents += v.WModEnvToPitch * v.WModEnv.Envelope;
+        if (c.VibPitch) cents += v.WVibLFOToPitch * v.WVibLFO;
+        if (c.ModLfoPitch) cents += v.WModLFOToPitch * v.WModLFO;
+        cents = std::clamp(cents, -12000.0f, 12000.0f);
+        if (cents != 0) {
+            // The power only changes with the modulation.
+            if (cents != c.LastCents) {
+                c.LastCents = cents;
+                c.LastFactor = std::exp2(cents / 1200.0f);
+            }
+            s *= c.LastFactor;
+        }
+    }
+    if (s != v.WShiftFactorOld) [[unlikely]] {
+        v.WcShiftFactor = StepFixed(s);
+        v.WShiftFactorOld = s;
+    }
+    if (cutoff) UpdateFilterCutoff(v, c.ModEnv ? v.WModEnv.Envelope : 0);
+
+    g = v.WVolEnv.Envelope * v.WVolumeModLFOValue * v.WVolumeVibLFOValue;
+    if (c.PressureCount > 0) {
+        c.Pressure += c.PressureStep;
+        --c.PressureCount;
+    }
+    g *= c.Pressure;
+    return true;
+}
+
+} // namespace
+
+// Per-sample control values of one voice over a piece: the first pass (envelopes, LFOs, step,
+// cut-off) fills them, the second (position, interpolation, filter, mixing) reads them.
+struct VoiceControlTrack {
+    float Gain[kBufferSize];
+    uint32_t Step[kBufferSize];
+    float StepFactor[kBufferSize]; // band-limited voices
+    float FilterC[kBufferSize];    // voices whose cut-off is modulated
+    float FilterR[kBufferSize];
+    bool FilterOn[kBufferSize];
+    // The piece's notes, their list slots and the voices rendered in pairs.
+    std::vector<NotePiece> Notes;
+    std::vector<TrackDataRec**> Slots;
+    std::vector<PairableVoice> Pairable;
+};
+
+namespace {
+
+// The control pass; returns the samples before the envelope ended the voice (len: it did not).
+int ControlPass(WNoteWaveRec& v, VoiceControl& c, const NotePiece& n, int len,
+                VoiceControlTrack& t) {
+    float* __restrict gain = t.Gain;
+    uint32_t* __restrict step = t.Step;
+    uint32_t j = n.J0;
+    const bool extra = c.BandLimited || c.CutoffMod;
+    for (int k = 0; k < len; ++k, ++j) {
+        float g;
+        if (!ControlSample(v, c, n, j, k, g)) return k;
+        gain[k] = g;
+        step[k] = v.WcShiftFactor;
+        if (extra) [[unlikely]] {
+            t.StepFactor[k] = v.WShiftFactorOld;
+            t.FilterC[k] = v.WlpFilter.c;
+            t.FilterR[k] = v.WlpFilter.r;
+            t.FilterOn[k] = v.WlpFilter.defined;
+        }
+    }
+    return len;
+}
+
+enum class FilterMode { Off, Fixed, Modulated };
+
+// The audio pass over `count` samples; returns the samples played before a non-looping voice
+// reached its end.
+template <Interp I, Layout L, FilterMode F, bool Gain>
+int AudioPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int count,
+              const VoiceControlTrack& t, float& level) {
+    const int16_t* const dl = v.Wave.L;
+    const int16_t* const dr = v.Wave.R;
+    const float volL = v.WVolumeL, volR = v.WVolumeR;
+    float* __restrict outL = n.OutL;
+    float* __restrict outR = n.OutR;
+    const float* __restrict gain = t.Gain;
+    const uint32_t* __restrict step = t.Step;
+    const LoopBounds bounds{v.WSLoop, v.WELoop, int64_t(v.WELoop) - v.WSLoop + 1, v.WSize};
+    const bool looping = c.Looping;
+    const bool keyUp = n.KeyUp;
+    LP_FILTER& f = v.WlpFilter;
+    SideFilter left{f.history_1, f.history_0}, right{f.history_11, f.history_01};
+    const float fgain = f.gain;
+    const float dryShare = n.Note->WUseWlpFilterMix ? 1 - n.Note->WlpFilterMix : 0.0f;
+    float fc = f.c, fr = f.r;
+    bool fon = f.defined;
+    VoiceControl bl = c;
+    float lastStep = -1;
+    int64_t pos = v.Wf;
+    float sum = 0;
+    int k = 0;
+    for (; k < count; ++k) {
+        int64_t i, i1;
+        if (!Position(pos, looping, bounds, i, i1)) break;
+        float xl, xr;
+        if constexpr (I == Interp::Direct) {
+            if constexpr (L == Layout::Frames) {
+                xl = dl[2 * i];
+                xr = dl[2 * i + 1];
+            } else {
+                xl = xr = dl[i];
+            }
+        } else if constexpr (I == Interp::BandLimited) {
+            if (t.StepFactor[k] != lastStep) {
+                lastStep = t.StepFactor[k];
+                ChooseBandLimited(bl, lastStep);
+            }
+            BandLimitedFrame<L>(v, pos, looping, bl, xl, xr);
+        } else {
+            QuadraticFrame<L>(dl, dr, i, i1, int32_t(pos & 32767), xl, xr);
+            if constexpr (L == Layout::Mono) xr = xl;
+        }
+        if constexpr (Gain) {
+            xl *= gain[k];
+            xr *= gain[k];
+        }
+        if constexpr (F == FilterMode::Modulated) {
+            fc = t.FilterC[k];
+            fr = t.FilterR[k];
+            fon = t.FilterOn[k];
+        }
+        if constexpr (F != FilterMode::Off) {
+            if (F == FilterMode::Fixed || fon) {
+                xl = left.Run(xl, fc, fr, fgain, dryShare);
+                if constexpr (L == Layout::Mono)
+                    xr = xl;
+                else
+                    xr = right.Run(xr, fc, fr, fgain, dryShare);
+            }
+        }
+        const float ol = xl * volL, orr = xr * volR;
+        outL[k] += ol;
+        outR[k] += orr;
+        if (keyUp) sum += std::max(ol, 0.0f) + std::max(orr, 0.0f);
+        pos += step[k];
+    }
+    v.Wf = pos;
+    f.history_1 = left.y;
+    f.history_0 = left.h;
+    f.history_11 = right.y;
+    f.history_01 = right.h;
+    level += sum;
+    return k;
+}
+
+using AudioRenderer = int (*)(WNoteWaveRec&, const VoiceControl&, const NotePiece&, int,
+                              const VoiceControlTrack&, float&);
+
+template <Interp I, Layout L> AudioRenderer PickFilter(FilterMode filter, bool gain) {
+    if constexpr (I == Interp::Direct) {
+        return &AudioPass<I, L, FilterMode::Off, false>;
+    } else {
+        if (!gain) return &AudioPass<I, L, FilterMode::Off, false>;
+        switch (filter) {
+        case FilterMode::Off:
+            return &AudioPass<I, L, FilterMode::Off, true>;
+        case FilterMode::Fixed:
+            return &AudioPass<I, L, FilterMode::Fixed, true>;
+        default:
+            return &AudioPass<I, L, FilterMode::Modulated, true>;
+        }
+    }
+}
+
+template <Interp I> AudioRenderer PickLayout(const WNoteWaveRec& v, FilterMode filter, bool gain) {
+    if (v.WStereoData) return PickFilter<I, Layout::Frames>(filter, gain);
+    if (v.WStereoLink) return PickFilter<I, Layout::Linked>(filter, gain);
+    return PickFilter<I, Layout::Mono>(filter, gain);
+}
+
+AudioRenderer PickRenderer(const WNoteWaveRec& v, const ExtraEventRec& note,
+                           const VoiceControl& c) {
+    const bool wav = note.WSf2FileType == ftype::Wav;
+    // A modulated cut-off may also switch the filter on during the piece.
+    const FilterMode filter = c.CutoffMod           ? FilterMode::Modulated
+                              : v.WlpFilter.defined ? FilterMode::Fixed
+                                                    : FilterMode::Off;
+    if (note.WPerfectPitch >= 1) return PickLayout<Interp::BandLimited>(v, filter, !wav);
+    if (wav) return PickLayout<Interp::Direct>(v, FilterMode::Off, false);
+    return PickLayout<Interp::Quadratic>(v, filter, true);
+}
+
+// One voice for the piece; false when it ended.
+bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack& t) {
+    VoiceControl c = ControlFor(v, n);
+    const int steady = RenderSteady(v, c, n, len);
+    if (steady >= 0) return steady == len;
+    if (v.WVibLFOToVol != 0) c.VibGain = n.Lfo->Gain(v.WVibLFOToVol);
+    if (c.ModLfo && v.WModLFOToVolume != 0) c.ModGain = n.Lfo->Gain(v.WModLFOToVolume);
+    const int controlled = ControlPass(v, c, n, len, t);
+    float level = 0;
+    const int played = PickRenderer(v, *n.Note, c)(v, c, n, controlled, t, level);
+    v.WLevel += level;
+    return played == len;
+}
+
+// The note values of a piece.
+NotePiece PieceOf(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, LfoFactors& lfo) {
+    ExtraEventRec& note = *E->E;
+    const int ch = E->Chnl;
+    const int start = ctx.FillStart, len = ctx.FillEnd - ctx.FillStart;
+    NotePiece n;
+    n.Note = &note;
+    n.J0 = note.WCount;
+    n.Released = note.WKeyState == KEY_UP || note.WKeyState == KEY_CUT;
+    n.KeyUp = note.WKeyState == KEY_UP;
+    if (n.KeyUp) {
+        if (note.WLevelCtr < kLevelWindow) {
+            note.WLevelCtr += len;
+        } else {
+            note.WLevelCtr = 0;
+            for (WNoteWaveRec* v : note.WTRz)
+                if (v) v->WLevel = 0;
+        }
+    }
+    const TKeyPressure& pressure = ctx.Channels.CAftertouch[size_t(ch)][E->Note & 127];
+    n.Pressure = pressure.Current != 1 || pressure.Count != 0;
+    n.PressureEntry = pressure;
+    n.NonSf2 = note.WSf2FileType != ftype::Sf2;
+    n.ModWheel = &ctx.ModWheelBuf[size_t(ch)][size_t(start)];
+    n.OutL = w.chnlBufL_t(ch) + start;
+    n.OutR = w.chnlBufR_t(ch) + start;
+    n.Floor = ctx.EnvelopeFloor;
+    n.Lfo = &lfo;
+    return n;
+}
+
+// After its voices: a short note's release, the clock, and the note's end when no voice is left.
+// false when the note has ended and was freed.
+bool FinishNote(RenderContext& ctx, TrackDataRec* E, int len) {
+    ExtraEventRec& note = *E->E;
+    const uint32_t j = note.WCount + uint32_t(len);
+    if (note.WKeyState == KEY_SHORT && note.WLength != 0 && j >= note.WLength) {
+        TurnNoteKeyOff(ctx, E, false);
+        note.WLength = 0;
+    }
+    note.WCount = j;
+    std::erase(note.WTRz, nullptr);
+    if (!note.WTRz.empty()) return true;
+    delete E->E;
+    E->E = nullptr;
+    return false;
+}
+
+} // namespace
+
+// Notes a worker's list has room for before the render's first piece.
+constexpr size_t kNoteReserve = 1024;
+
+TPlayNotes::TPlayNotes(int id)
+    : tid(id), buffers_(size_t(kNumChannels) * 2 * kBufferSize, 0.0f),
+      control_(std::make_unique<VoiceControlTrack>()), lfo_(std::make_unique<LfoFactors>()) {
+    zAllNotes.reserve(kNoteReserve);
+    control_->Notes.reserve(kNoteReserve);
+    control_->Slots.reserve(kNoteReserve);
+    control_->Pairable.reserve(4 * kNoteReserve);
+}
+
+TPlayNotes::~TPlayNotes() = default;
+
+void TPlayNotes::RenderPiece(RenderContext& ctx) {
+    if (ctx.FillEnd <= ctx.FillStart) return;
+    ++lfo_->Piece;
+    const int len = ctx.FillEnd - ctx.FillStart;
+    VoiceControlTrack& t = *control_;
+    t.Notes.clear();
+    t.Slots.clear();
+    t.Pairable.clear();
+    try {
+        // Voices that need their own loop are rendered at once, the others in pairs below.
+        for (TrackDataRec*& E : zAllNotes) {
+            if (!E) continue;
+            if (!E->E || E->Chnl < 0 || E->Chnl >= kNumChannels) {
+                // A note without render data (or channel) has nothing to play.
+                if (!E->E) {
+                    E = nullptr;
+                    zAllNotesPack = true;
+                }
+                continue;
+            }
+            t.Notes.push_back(PieceOf(ctx, *this, E, *lfo_));
+            t.Slots.push_back(&E);
+            const NotePiece& n = t.Notes.back();
+            for (WNoteWaveRec*& v : E->E->WTRz) {
+                if (!v) continue;
+                const int kind = PairKind(*v, n);
+                if (kind >= 0) {
+                    t.Pairable.push_back({v, uint32_t(t.Notes.size() - 1), uint8_t(kind)});
+                } else if (!RenderVoice(*v, n, len, t)) {
+                    delete v;
+                    v = nullptr;
+                }
+            }
+        }
+        RenderPairedVoices(t.Pairable, t.Notes, len);
+        for (TrackDataRec** slot : t.Slots)
+            if (!FinishNote(ctx, *slot, len)) {
+                *slot = nullptr;
+                zAllNotesPack = true;
+            }
+    } catch (...) {
+        // The rest of this worker's piece is dropped; the render goes on.
+    }
+}
+
+} // namespace tv::engine
