@@ -1,6 +1,5 @@
 #include "app/app_document_host.h"
 
-#include "app/app_globals.h"
 #include "app/main_window.h"
 #include "app/track_list.h"
 #include "banks/override_table.h"
@@ -21,7 +20,7 @@ void AppDocumentHost::UpdatePool() {
 }
 
 std::string AppDocumentHost::DefSf2FileName() {
-    return App().DefSf2FileName;
+    return main_.Ws.Program.DefSf2FileName;
 }
 
 void AppDocumentHost::ClearPool() {
@@ -37,7 +36,7 @@ void AppDocumentHost::ReadOverrides(const std::string& file) {
 }
 
 std::string AppDocumentHost::ChooseDefaultSoundFont() {
-    return main_.SetDefSf2FileClick() ? App().DefSf2FileName : std::string();
+    return main_.SetDefSf2FileClick() ? main_.Ws.Program.DefSf2FileName : std::string();
 }
 
 namespace {
@@ -46,7 +45,7 @@ namespace {
 // SoundFont dialog for a bank that moved.
 class ProgramTrackSounds : public AssignmentTrackSounds {
 public:
-    ProgramTrackSounds(TMainForm& main) : AssignmentTrackSounds(*main.Assignment), main_(main) {}
+    ProgramTrackSounds(TMainForm& main) : AssignmentTrackSounds(main.Assignment), main_(main) {}
     std::string SongBankFileName() override { return main_.Doc.SongBank; }
     std::string MidiFolder() override { return Common().MidiFolder; }
     bool IsDrumChannel(int channel) override {
@@ -120,13 +119,18 @@ void AppAssignmentHost::ResetPlayButtons() {
 }
 
 void AppAssignmentHost::EndPlayRequest() {
-    App().PlayDestination = 0;
-    App().FileSource = 0;
-    App().PlayRequestBusy = false;
+    PlayState& play = main_.Ws.Play;
+    play.PlayDestination = 0;
+    play.FileSource = 0;
+    play.PlayRequestBusy = false;
+}
+
+void AppAssignmentHost::PostPlayEnded() {
+    main_.Ws.Transport.PostPlayRequestEnded();
 }
 
 std::string AppOverrideHost::DefSf2FileName() {
-    return App().DefSf2FileName;
+    return program_.DefSf2FileName;
 }
 
 } // namespace tv

@@ -9,6 +9,7 @@
 namespace tv {
 
 class TMainForm;
+struct ProgramState;
 
 class AppDocumentHost : public DocumentHost {
 public:
@@ -44,6 +45,7 @@ public:
     bool SongRenderRunning() override;
     void ResetPlayButtons() override;
     void EndPlayRequest() override;
+    void PostPlayEnded() override;
 
 private:
     TMainForm& main_;
@@ -52,7 +54,11 @@ private:
 // The override table's view of the program: the default SoundFont.
 class AppOverrideHost : public OverrideHost {
 public:
+    explicit AppOverrideHost(const ProgramState& program) : program_(program) {}
     std::string DefSf2FileName() override;
+
+private:
+    const ProgramState& program_;
 };
 
 } // namespace tv

@@ -1,6 +1,5 @@
 // Opening songs: TMainForm.OpenFile through the song document, the open dialog
 // (btnOpenDlgClick) and the views after an open.
-#include "app/app_globals.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "app/main_window_saving.h"
@@ -31,7 +30,7 @@ bool TMainForm::SaveMidiFileIfChanged() {
 
 void TMainForm::btnOpenDlgClick() {
     if (!SaveMidiFileIfChanged()) return;
-    AppGlobals& app = App();
+    ProgramState& app = Ws.Program;
     std::string start = Doc.MidiFileName;
     if (lastOpenWasArr_ && !Doc.ArrFileName.empty()) start = Doc.ArrFileName;
     if (!FileExists(start))

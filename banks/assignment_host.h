@@ -139,6 +139,8 @@ public:
     virtual bool MidiInputOn() { return false; }
     virtual void SwitchMidiInput() {}
     virtual void EndPlayRequest() {} // destination and play-list mode 0, busy flag cleared
+    // Runs the assignment's PlayEnded after the current event (headless: nothing to do).
+    virtual void PostPlayEnded() {}
 };
 
 } // namespace tv

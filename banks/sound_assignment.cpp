@@ -71,6 +71,10 @@ struct TSoundAssignment::Request {
 TSoundAssignment::TSoundAssignment(TSf2Pool& pool, AssignmentHost* host)
     : pool_(pool), host_(host ? host : &HeadlessHost()) {}
 
+void TSoundAssignment::SetHost(AssignmentHost* host) {
+    host_ = host ? host : &HeadlessHost();
+}
+
 TSoundAssignment::~TSoundAssignment() {
     if (!hooksInstalled_) return;
     CoreHooks defaults;
@@ -578,20 +582,12 @@ bool TSoundAssignment::CheckMidiOutForFile() {
 
 void TSoundAssignment::DoExit() {
     host_->EndPlayRequest();
-    PostMsg(mainWindow_, WM_PLAY_ENDED, 0, 0);
+    host_->PostPlayEnded();
 }
 
-bool TSoundAssignment::HandleMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (msg == WM_SHOW_PRESET) {
-        Show_Preset(static_cast<int>(wParam), static_cast<int>(lParam));
-        return true;
-    }
-    if (msg == WM_PLAY_ENDED) {
-        host_->ResetPlayButtons();
-        if (host_->MidiInputOn()) host_->SwitchMidiInput();
-        return true;
-    }
-    return false;
+void TSoundAssignment::PlayEnded() {
+    host_->ResetPlayButtons();
+    if (host_->MidiInputOn()) host_->SwitchMidiInput();
 }
 
 } // namespace tv

@@ -60,7 +60,7 @@ void TRender::FinishRender() {
     if (!ErrorMsg.empty() && !PlayingFromList) host.ShowError(ErrorMsg);
     host.SetBusy(true);
     StopRequested() = true;
-    run.RenderThread = nullptr;
+    finished_ = true;
     ShowStatus(0, "Done");
     if (cpuSamples_ > 0) {
         if (testMode) {

@@ -104,7 +104,7 @@ TEST_F(Songs, ClosingStopsTheRenderAndRemembersTheSong) {
     main->close();
     EXPECT_FALSE(main->RenderRunning());
     EXPECT_FALSE(main->isVisible());
-    EXPECT_TRUE(App().Terminating);
+    EXPECT_TRUE(ws->Program.Terminating);
     EXPECT_EQ(Song().MidiIO, nullptr);
     const DirectIniFile ini(SettingsFile());
     EXPECT_EQ(ini.ReadString("Files", "Last 2", ""), first);
@@ -124,7 +124,7 @@ TEST_F(Songs, LastFileOpensAtTheNextStart) {
     StartProgram({first});
     ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
     Close();
-    App() = AppGlobals{};
+    NewWorkspace();
     StartProgram();
     EXPECT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
     EXPECT_EQ(main->Doc.MidiFileName, first);

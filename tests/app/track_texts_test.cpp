@@ -131,7 +131,7 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndSkipsTheOthers
     RegisterWindowFactory("TEventsForm", factory("TEventsForm"));
     RegisterWindowFactory("TAboutForm", factory("TAboutForm"));
     RegisterWindowFactory("TSetBaudRatesForm", factory("TSetBaudRatesForm"));
-    main = std::make_unique<TMainForm>();
+    main = std::make_unique<TMainForm>(*ws);
     EXPECT_EQ(CreateLongLivedWindows(*main), 3);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
     EXPECT_EQ(FindWindow("TEventsForm"), windows[1].get());

@@ -299,21 +299,13 @@ TEST_F(AssignTest, MidiOutTrackBlocksAFileRender) {
     EXPECT_EQ(host.newPresets, (std::vector<int>{1, 3}));
 }
 
-TEST_F(AssignTest, WindowMessagesShowPresetsAndEndPlay) {
-    struct Sink : MessageSink {
-        std::vector<unsigned> posted;
-        void Post(unsigned msg, std::uintptr_t, std::intptr_t) override { posted.push_back(msg); }
-        std::intptr_t Send(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
-    } sink;
-    const MsgHandle handle = RegisterSink(sink);
-    sa.SetMainWindow(handle);
+TEST_F(AssignTest, ShowPresetAndTheEndOfPlaying) {
     sa.DoExit();
-    EXPECT_EQ(sink.posted, std::vector<unsigned>{WM_USER + 0x16});
     EXPECT_EQ(host.playRequestsEnded, 1);
-    UnregisterSink(handle);
+    EXPECT_EQ(host.playEndedPosts, 1);
 
     host.midiInput = true;
-    EXPECT_TRUE(sa.HandleMessage(WM_USER + 0x16, 0, 0));
+    sa.PlayEnded();
     EXPECT_EQ(host.playButtonResets, 1);
     EXPECT_FALSE(host.midiInput);
 
@@ -321,12 +313,13 @@ TEST_F(AssignTest, WindowMessagesShowPresetsAndEndPlay) {
     ti.Progs.resize(3);
     Prog(4, 2).DefBank = 1;
     Prog(4, 2).DefPreset = 44;
-    EXPECT_TRUE(sa.HandleMessage(WM_USER + 0x19, 4, 2));
+    sa.Show_Preset(4, 2);
     EXPECT_EQ(ti.currProg, 2);
     EXPECT_EQ(ti.DefPreset, 44);
     EXPECT_EQ(host.repainted.back(), 4);
-    EXPECT_TRUE(sa.HandleMessage(WM_USER + 0x19, 99, 0)) << "no such track: nothing";
-    EXPECT_FALSE(sa.HandleMessage(WM_USER + 0x17, 0, 0));
+    const size_t repaints = host.repainted.size();
+    sa.Show_Preset(99, 0); // no such track: nothing
+    EXPECT_EQ(host.repainted.size(), repaints);
 }
 
 TEST_F(AssignTest, AssignPresetCommand) {

@@ -95,6 +95,7 @@ public:
     bool MidiInputOn() override { return midiInput; }
     void SwitchMidiInput() override { midiInput = !midiInput; }
     void EndPlayRequest() override { ++playRequestsEnded; }
+    void PostPlayEnded() override { ++playEndedPosts; }
 
     bool hasArrangement = false, fileLoading = false, playListRunning = false;
     TSf2Riff* songBank = nullptr;
@@ -119,7 +120,7 @@ public:
     std::set<const TVSTPlugin*> knownVst;
     std::vector<int> editorsShown;
     std::function<OverrideAnswer(int, int, int)> overrides;
-    int playButtonResets = 0, playRequestsEnded = 0;
+    int playButtonResets = 0, playRequestsEnded = 0, playEndedPosts = 0;
     bool midiInput = false;
 };
 
