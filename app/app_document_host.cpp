@@ -1,7 +1,6 @@
 #include "app/app_document_host.h"
 
 #include "app/main_window.h"
-#include "app/track_list.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "banks/track_sounds.h"
@@ -10,6 +9,7 @@
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"
+#include "player/ui/track_list.h"
 
 #include <QPushButton>
 

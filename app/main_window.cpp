@@ -3,7 +3,6 @@
 
 #include "app/instance_handover.h"
 #include "app/main_window_saving.h"
-#include "app/track_list.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -15,6 +14,7 @@
 #include "engine/output/render_output_host.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
+#include "player/ui/track_list.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

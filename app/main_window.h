@@ -4,6 +4,7 @@
 // The jobs live in files of their own (main_window_*.cpp).
 #pragma once
 #include "app/app_document_host.h"
+#include "app/window_registry.h"
 #include "app/workspace.h"
 #include "platform/message_sink.h"
 
@@ -98,6 +99,7 @@ public:
     void Synchronize(const std::function<void()>& call);
 
     Workspace& Ws;
+    LongLivedWindows Windows;
     SongDocument& Doc;
     SongSettings& Settings;
     TSoundAssignment& Assignment;

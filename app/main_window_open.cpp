@@ -3,10 +3,10 @@
 #include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "app/main_window_saving.h"
-#include "app/track_list.h"
 #include "core/arrangement_writer.h"
 #include "core/file_types.h"
 #include "platform/file_util.h"
+#include "player/ui/track_list.h"
 
 #include <QApplication>
 

@@ -3,12 +3,12 @@
 // RenderEnded releases it and DonePlaying ends the playing.
 #include "app/main_window.h"
 #include "app/startup_hooks.h"
-#include "app/track_list.h"
 #include "core/file_types.h"
 #include "core/song.h"
 #include "platform/file_util.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
+#include "player/ui/track_list.h"
 
 #include <QAction>
 #include <QApplication>

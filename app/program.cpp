@@ -4,7 +4,6 @@
 #include "app/instance_handover.h"
 #include "app/main_window.h"
 #include "app/terminate_signal.h"
-#include "app/window_registry.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -42,12 +41,11 @@ int ProgramMain(int argc, char** argv) {
         };
         main->FormCreate();
         if (!ws.Program.Terminating) {
-            CreateLongLivedWindows(*main);
+            main->Windows.CreateAll(ws, *main);
             CloseOnTerminateSignal(*main);
             main->show();
             result = QApplication::exec();
         }
-        ForgetLongLivedWindows();
         dialogs.StatusSink = {};
         main.reset();
         exitCode = ws.Program.ExitCode;

@@ -10,7 +10,6 @@
 #include "app/startup/startup_state.h"
 #include "app/startup/system_probes.h"
 #include "app/startup/window_messages.h"
-#include "app/track_list.h"
 #include "app/window_messages.h"
 #include "banks/override_table.h"
 #include "core/common.h"
@@ -20,6 +19,7 @@
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
+#include "player/ui/track_list.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -106,7 +106,6 @@ void AppTest::TearDown() {
     Close();
     ws.reset();
     Sf2Pool().Clear();
-    ForgetLongLivedWindows();
 }
 
 TMainForm& AppTest::StartProgram(std::vector<std::string> arguments) {

@@ -2,10 +2,10 @@
 // and shut-down: the render stopped, [Files] "Last 2" written, the first close refused after X.
 #include "app_fixture.h"
 
-#include "app/track_list.h"
-#include "app/track_texts.h"
 #include "core/song.h"
 #include "platform/ini_file.h"
+#include "player/track_texts.h"
+#include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
 
 #include <QAction>

@@ -2,12 +2,12 @@
 // command line with its track list, and the settings-file failure.
 #include "app_fixture.h"
 
-#include "app/track_list.h"
-#include "app/track_texts.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
+#include "player/track_texts.h"
+#include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
 
 #include <filesystem>

@@ -4,12 +4,12 @@
 #include "app_fixture.h"
 
 #include "app/startup/startup_state.h"
-#include "app/track_list.h"
 #include "app/window_messages.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
+#include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
 
 #include <QPushButton>
