@@ -15,27 +15,27 @@
 
 namespace tv {
 
-void AppDocumentHost::UpdatePool() {
+void AppSongSounds::UpdatePool() {
     Sf2Pool().Update(true);
 }
 
-std::string AppDocumentHost::DefSf2FileName() {
+std::string AppSongSounds::DefSf2FileName() {
     return main_.Ws.Program.DefSf2FileName;
 }
 
-void AppDocumentHost::ClearPool() {
+void AppSongSounds::ClearPool() {
     Sf2Pool().Clear();
 }
 
-std::string AppDocumentHost::OverrideFileName() {
+std::string AppSongSounds::OverrideFileName() {
     return Overrides().OvrFile;
 }
 
-void AppDocumentHost::ReadOverrides(const std::string& file) {
+void AppSongSounds::ReadOverrides(const std::string& file) {
     Overrides().ReadOverrides(file);
 }
 
-std::string AppDocumentHost::ChooseDefaultSoundFont() {
+std::string AppDocumentDialogs::ChooseDefaultSoundFont() {
     return main_.SetDefSf2FileClick() ? main_.Ws.Program.DefSf2FileName : std::string();
 }
 
@@ -67,21 +67,21 @@ private:
 
 } // namespace
 
-bool AppDocumentHost::ResolveTrackSounds(MemIniFile& arr) {
+bool AppSongSounds::ResolveTrackSounds(MemIniFile& arr) {
     const MemIniFile programIni(Common().IniFileName);
     ProgramTrackSounds host(main_);
     return tv::ResolveTrackSounds(arr, programIni, host);
 }
 
-void AppDocumentHost::RefreshCaption() {
+void AppDocumentViews::RefreshCaption() {
     main_.SetProgramCaption();
 }
 
-void AppDocumentHost::ResetViews() {
+void AppDocumentViews::ResetViews() {
     main_.TrackInfoGrid->Clear();
 }
 
-void AppDocumentHost::SongOpened(const SongDocument&) {
+void AppDocumentViews::SongOpened(const SongDocument&) {
     main_.SongLoaded();
 }
 

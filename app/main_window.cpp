@@ -45,15 +45,25 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     setObjectName("MainForm");
     handle_ = RegisterSink(*this);
     AssignHost = std::make_unique<AppAssignmentHost>(*this);
-    Assignment.SetHost(AssignHost.get());
-    DocHost = std::make_unique<AppDocumentHost>(*this);
+    AssignmentHost& assign = Assignment.Host();
+    assign.Song = AssignHost.get();
+    assign.Grid = AssignHost.get();
+    assign.Renders = AssignHost.get();
+    assign.Play = AssignHost.get();
+    SongSounds = std::make_unique<AppSongSounds>(*this);
+    DocumentDialogs = std::make_unique<AppDocumentDialogs>(*this);
+    DocumentViews = std::make_unique<AppDocumentViews>(*this);
+    DocHost.Sounds = SongSounds.get();
+    DocHost.Dialogs = DocumentDialogs.get();
+    DocHost.Views = DocumentViews.get();
     OverrideHostOfApp = std::make_unique<AppOverrideHost>(ws.Program);
-    Hooks().MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
-    InstallArrangementHooks(Doc, Settings, *DocHost);
-    Hooks().WriteBoolOption = [](const std::string& section, const std::string& key, bool value) {
+    Hooks().Document.MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
+    InstallArrangementHooks(Doc, Settings, DocHost);
+    Hooks().Document.WriteBoolOption = [](const std::string& section, const std::string& key,
+                                          bool value) {
         DirectIniFile(Common().IniFileName).WriteBool(section, key, value);
     };
-    Hooks().EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
+    Hooks().Wait.EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
     InstallWaitWindowHooks(*this);
     BuildControls();
     BuildMenus();
@@ -67,15 +77,15 @@ TMainForm::~TMainForm() {
     Ws.Transport.disconnect(this);
     Ws.Render.reset();
     engine::OutputOptions().SpeakerDevice = {};
-    Assignment.SetHost(nullptr);
+    Assignment.Host() = AssignmentHost{};
     if (Overrides().Host == OverrideHostOfApp.get()) Overrides().Host = nullptr;
     RemoveInstanceMarker();
     const CoreHooks defaults;
-    Hooks().MidiHasChanged = defaults.MidiHasChanged;
-    Hooks().SaveArrangementForNewOrder = defaults.SaveArrangementForNewOrder;
-    Hooks().SaveArrangementBackup = defaults.SaveArrangementBackup;
-    Hooks().WriteBoolOption = defaults.WriteBoolOption;
-    Hooks().EnableMainWindow = defaults.EnableMainWindow;
+    Hooks().Document.MidiHasChanged = defaults.Document.MidiHasChanged;
+    Hooks().Document.SaveArrangementForNewOrder = defaults.Document.SaveArrangementForNewOrder;
+    Hooks().Document.SaveArrangementBackup = defaults.Document.SaveArrangementBackup;
+    Hooks().Document.WriteBoolOption = defaults.Document.WriteBoolOption;
+    Hooks().Wait.EnableMainWindow = defaults.Wait.EnableMainWindow;
     RemoveWaitWindowHooks();
     UnregisterSink(handle_);
 }
@@ -169,7 +179,7 @@ void TMainForm::SetProgramCaption() {
     st.FromArrangement = song.MidiIO && song.MidiIO->FromArrangement;
     st.MidiChanged = Doc.MidiChanged;
     st.ArrChanged = Doc.ArrChanged;
-    st.VSTHasChanged = DocHost->VSTHasChanged();
+    st.VSTHasChanged = DocHost.PluginsHost().VSTHasChanged();
     st.MidiReadOnly = IsReadOnlyFile(Doc.MidiFileName);
     setWindowTitle(QString::fromStdString(tv::SetProgramCaption(
         st, [](const std::string& path, const std::string&) { return path; })));

@@ -104,7 +104,12 @@ public:
     SongSettings& Settings;
     TSoundAssignment& Assignment;
     std::unique_ptr<AppAssignmentHost> AssignHost;
-    std::unique_ptr<AppDocumentHost> DocHost;
+    // The song model's view of the program: the main window's slices, and the slices of other
+    // windows once they exist.
+    DocumentHost DocHost;
+    std::unique_ptr<AppSongSounds> SongSounds;
+    std::unique_ptr<AppDocumentDialogs> DocumentDialogs;
+    std::unique_ptr<AppDocumentViews> DocumentViews;
     std::unique_ptr<AppOverrideHost> OverrideHostOfApp;
     bool StartupDone = false;
     bool StartedWithFile = false;

@@ -99,16 +99,16 @@ public:
     bool SoundFontEditorFreed() override { return MainWindowLifecycleHooks().FreeSoundFonts(); }
     bool SaveMidiFileIfChanged() override { return form_.SaveMidiFileIfChanged(); }
     bool ArrangementChanged() override {
-        return form_.Doc.ArrChanged || form_.DocHost->VSTHasChanged();
+        return form_.Doc.ArrChanged || form_.DocHost.PluginsHost().VSTHasChanged();
     }
     bool HasSongWithTracks() override {
         return !form_.Doc.MidiFileName.empty() && Song().NumTracks > 0;
     }
     bool SaveArr() override {
-        return tv::SaveArr(SaveSender::None, form_.Doc, form_.Settings, *form_.DocHost);
+        return tv::SaveArr(SaveSender::None, form_.Doc, form_.Settings, form_.DocHost);
     }
     bool ArrangementInUse() override { return form_.Doc.HasArrangement; }
-    void SaveDefaultOptions() override { form_.DocHost->SaveDefaultOptions(); }
+    void SaveDefaultOptions() override { form_.DocHost.SectionsHost().SaveDefaultOptions(); }
     void StopEngines() override { form_.PlayStop(); }
 
     void SetBusy(bool busy) override { Ui().SetBusy(busy); }
@@ -129,12 +129,12 @@ public:
         s.ScreenScale = Common().ScreenScale;
         s.ArrFileName = form_.Doc.ArrFileName;
         s.MidiFileName = form_.Doc.MidiFileName;
-        s.PreviewPlaying = form_.DocHost->PreviewPlaying(form_.Doc.MidiFileName);
+        s.PreviewPlaying = form_.DocHost.PlaybackHost().PreviewPlaying(form_.Doc.MidiFileName);
         s.FocusedTrack = form_.GetFocusedTrack();
         return s;
     }
     void ReleaseTracks() override {
-        if (!form_.Doc.MidiFileName.empty()) FreeTracks(*form_.DocHost);
+        if (!form_.Doc.MidiFileName.empty()) FreeTracks(form_.DocHost);
     }
     void FreeBanks() override { Sf2Pool().Clear(); }
     void FreeSong() override { Song().MidiIO.reset(); }
@@ -175,7 +175,7 @@ void WMOpenFromInstance(TMainForm& form, const std::string& path) {
     if (file.empty() || form.Ws.Program.Terminating) return;
     // Changed data are offered for saving first, as every command that replaces the song.
     if (!form.SaveMidiFileIfChanged() ||
-        !SaveArr(SaveSender::None, form.Doc, form.Settings, *form.DocHost))
+        !SaveArr(SaveSender::None, form.Doc, form.Settings, form.DocHost))
         return;
     // The render reads the track table that the open replaces.
     form.PlayStop();

@@ -13,7 +13,7 @@
 namespace tv {
 
 int TMainForm::OpenFile(bool noMessages, bool doNotReadArrMidi) {
-    const int result = Doc.OpenFile(noMessages, doNotReadArrMidi, Settings, *DocHost);
+    const int result = Doc.OpenFile(noMessages, doNotReadArrMidi, Settings, DocHost);
     if (result != 0) SongLoaded(); // a failed open leaves an empty song on show
     return result;
 }
@@ -47,7 +47,7 @@ void TMainForm::btnOpenDlgClick() {
     const std::string chosen = choice->FileName;
     Doc.ReadArrData = choice->ReadArrData;
     lastOpenWasArr_ = !IsMidiFile(chosen);
-    if (!SaveArr(SaveSender::None, Doc, Settings, *DocHost)) return;
+    if (!SaveArr(SaveSender::None, Doc, Settings, DocHost)) return;
     if (chosen != start) {
         if (IsMidiFile(chosen)) {
             Doc.MidiFileName = chosen;

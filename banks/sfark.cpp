@@ -45,7 +45,7 @@ void OnMessage(const char* text, int flags) {
     ods("sfArk: %s (%d)", text, flags);
 }
 void OnProgress(int percent) {
-    Hooks().WaitWindowProgress(percent);
+    Hooks().Wait.WaitWindowProgress(percent);
     Ui().ProcessMessages();
 }
 int OnLicense(const char* text, const char* fileName) {
@@ -165,22 +165,23 @@ bool sfArk_Decompress(const std::string& ArchiveName, std::string& Sf2Name) {
 
     Ui().SetBusy(true);
     ProcessMessages(11);
-    Hooks().EnableMainWindow(false);
-    Hooks().WaitWindowProgress(0);
-    Hooks().ShowWaitWindow("Decompressing file", Format("%s into folder %s", ArchiveName.c_str(),
-                                                        ExtractFilePath(target).c_str()));
+    Hooks().Wait.EnableMainWindow(false);
+    Hooks().Wait.WaitWindowProgress(0);
+    Hooks().Wait.ShowWaitWindow(
+        "Decompressing file",
+        Format("%s into folder %s", ArchiveName.c_str(), ExtractFilePath(target).c_str()));
     bool written = false;
     const int code = ExtractInto(ArchiveName, target, written);
-    Hooks().CloseWaitWindow();
+    Hooks().Wait.CloseWaitWindow();
     if (code < 0 || !written) {
         StatusText(Format("sfArk failed with error code: %d", code));
         Ui().SetBusy(false);
         ProcessMessages(11);
-        Hooks().EnableMainWindow(true);
+        Hooks().Wait.EnableMainWindow(true);
         return false;
     }
     StatusText("sfArk done");
-    Hooks().EnableMainWindow(true);
+    Hooks().Wait.EnableMainWindow(true);
     Ui().SetBusy(false);
     State().extracted.push_back(target);
     Sf2Name = target;

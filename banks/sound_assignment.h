@@ -29,8 +29,8 @@ private:
 
 class TSoundAssignment {
 public:
-    // host: nullptr uses the headless defaults. Both must outlive the service.
-    explicit TSoundAssignment(TSf2Pool& pool = Sf2Pool(), AssignmentHost* host = nullptr);
+    // The pool must outlive the service; its host's slices start headless.
+    explicit TSoundAssignment(TSf2Pool& pool = Sf2Pool());
     ~TSoundAssignment();
     TSoundAssignment(const TSoundAssignment&) = delete;
     TSoundAssignment& operator=(const TSoundAssignment&) = delete;
@@ -38,8 +38,8 @@ public:
     // Puts this service behind the song model's DefSf2, Find_Preset, Sf2FileName and
     // PresetIs hooks (taken back by the destructor).
     void InstallHooks();
-    // The windows' side; nullptr goes back to the headless defaults.
-    void SetHost(AssignmentHost* host);
+    // The windows' slices: each window sets its own (and clears it when it goes).
+    AssignmentHost& Host() { return host_; }
 
     // Gives program progNum of a track its sound source from a file ("*" or empty: keep the
     // program's bank). progNum out of range: the current program; eBank < 0: bank 0, or 128
@@ -82,7 +82,7 @@ private:
     bool IsDrum(int track) const;
 
     TSf2Pool& pool_;
-    AssignmentHost* host_;
+    AssignmentHost host_;
     std::vector<std::string> noGoodSf2_;
     bool assigning_ = false;
     bool yesToAllSelected_ = false;

@@ -36,15 +36,15 @@ void EngineOutputHost::SpeakerBlockPlayed() {
 }
 
 void EngineOutputHost::ShowWaitWindow(const std::string& name, const std::string& caption) {
-    Hooks().ShowWaitWindow(caption, name);
+    Hooks().Wait.ShowWaitWindow(caption, name);
 }
 
 void EngineOutputHost::WaitWindowProgress(int percent) {
-    Hooks().WaitWindowProgress(percent);
+    Hooks().Wait.WaitWindowProgress(percent);
 }
 
 void EngineOutputHost::CloseWaitWindow() {
-    Hooks().CloseWaitWindow();
+    Hooks().Wait.CloseWaitWindow();
 }
 
 namespace {

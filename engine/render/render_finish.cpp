@@ -64,7 +64,7 @@ void TRender::FinishRender() {
     ShowStatus(0, "Done");
     if (cpuSamples_ > 0) {
         if (testMode) {
-            const float range = Hooks().GetSongLengthSec(false);
+            const float range = Hooks().Views.GetSongLengthSec(false);
             const double seconds = range > 0 ? range : run.SongSeconds.load();
             const std::string usage = Format(" Synth CPU usage = %.1f%%",
                                              seconds > 0 ? RenderSeconds * 100 / seconds : 0);

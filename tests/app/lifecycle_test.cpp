@@ -179,7 +179,7 @@ TEST_F(Lifecycle, SaveMidiFileAsFromTheMenu) {
     auto* saveAs = main->findChild<QAction*>("SaveMIDIfileAs1");
     ASSERT_NE(saveAs, nullptr);
     const std::string copy = TempPath("copy.mid");
-    Hooks().SaveMidiDialog = [&](const std::string&, bool, int, bool) {
+    Hooks().Document.SaveMidiDialog = [&](const std::string&, bool, int, bool) {
         return std::optional<SaveMidiChoice>(SaveMidiChoice{copy, 1});
     };
     saveAs->trigger();

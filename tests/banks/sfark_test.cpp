@@ -37,11 +37,11 @@ protected:
         Common().TempFolder = test::TempPath("tmp/");
         fs::create_directories(Common().TempFolder);
         Options().RetainExtractedFiles = false;
-        Hooks().ShowWaitWindow = [this](const std::string& caption, const std::string& label) {
+        Hooks().Wait.ShowWaitWindow = [this](const std::string& caption, const std::string& label) {
             windows.push_back(caption + "|" + label);
         };
-        Hooks().WaitWindowProgress = [this](int p) { progress.push_back(p); };
-        Hooks().CloseWaitWindow = [this] { ++closed; };
+        Hooks().Wait.WaitWindowProgress = [this](int p) { progress.push_back(p); };
+        Hooks().Wait.CloseWaitWindow = [this] { ++closed; };
     }
     void TearDown() override {
         UnloadSfArkLib();

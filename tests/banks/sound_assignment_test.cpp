@@ -30,6 +30,7 @@ class AssignTest : public ::testing::Test {
 protected:
     AssignTest() {
         pool.SetHost(&poolHost);
+        sa.Host() = host.All();
         defPath = test::WriteBank("def.sf2", {{0, 0}, {0, 1}, {0, 3}, {128, 0}});
         userPath = test::WriteBank("user.sf2", {{0, 0}, {0, 3}, {0, 9}, {128, 8}, {128, 24}});
         pool.SetDefSf2FileName(defPath);
@@ -45,7 +46,7 @@ protected:
     FakePoolHost poolHost;
     TSf2Pool pool;
     FakeAssignmentHost host;
-    TSoundAssignment sa{pool, &host};
+    TSoundAssignment sa{pool};
     std::string defPath, userPath;
 };
 
@@ -84,7 +85,8 @@ TEST_F(AssignTest, FindPresetFallsBackBankZeroPresetZeroThenTheDefault) {
 
 TEST_F(AssignTest, NoDefaultSoundFontAnswersOne) {
     TSf2Pool empty;
-    TSoundAssignment bare(empty, &host);
+    TSoundAssignment bare(empty);
+    bare.Host() = host.All();
     TSf2Riff* bank = nullptr;
     RPresetData* preset = nullptr;
     EXPECT_EQ(bare.Find_Preset(0, bank, 0, 0, true, false, preset, false), 1);
@@ -273,7 +275,8 @@ TEST_F(AssignTest, VstOverrideOfTheDefaultTakesTheProgram) {
     vstHost.overrides = [](int, int b, int p) {
         return p == 5 ? OverrideAnswer{-2, b, p, "/p/Organ.so"} : OverrideAnswer{0, b, p, {}};
     };
-    TSoundAssignment withOverrides(pool, &vstHost);
+    TSoundAssignment withOverrides(pool);
+    withOverrides.Host() = vstHost.All();
     TSf2Riff* bank = pool.DefSf2();
     RPresetData* preset = nullptr;
     EXPECT_EQ(withOverrides.Find_Preset(1, bank, 5, 0, true, false, preset, false), -2);
@@ -341,13 +344,13 @@ TEST_F(AssignTest, AssignPresetCommand) {
 
 TEST_F(AssignTest, HooksReachTheService) {
     sa.InstallHooks();
-    EXPECT_EQ(Hooks().DefSf2(), pool.DefSf2());
+    EXPECT_EQ(Hooks().Sounds.DefSf2(), pool.DefSf2());
     TSf2Riff* bank = nullptr;
     RPresetData* preset = nullptr;
-    EXPECT_EQ(Hooks().Find_Preset(0, bank, 3, 0, false, false, preset, false), 0);
+    EXPECT_EQ(Hooks().Sounds.Find_Preset(0, bank, 3, 0, false, false, preset, false), 0);
     EXPECT_EQ(Name(preset), "def.sf2 0:3");
-    EXPECT_TRUE(Hooks().PresetIs(preset, 0, 3));
-    EXPECT_EQ(Hooks().Sf2FileName(bank), defPath);
+    EXPECT_TRUE(Hooks().Sounds.PresetIs(preset, 0, 3));
+    EXPECT_EQ(Hooks().Sounds.Sf2FileName(bank), defPath);
 }
 
 } // namespace

@@ -124,13 +124,13 @@ TEST_F(RenderToFileTest, SeparateChannelsWriteOneFileEach) {
 
 TEST_F(RenderToFileTest, NormalisedRenderPeaksAtPointNineFive) {
     std::vector<std::string> captions;
-    Hooks().ShowWaitWindow = [&](const std::string& caption, const std::string&) {
+    Hooks().Wait.ShowWaitWindow = [&](const std::string& caption, const std::string&) {
         captions.push_back(caption);
     };
     host.Settings.OutputFileName = TempPath("norm.wav");
     host.Settings.NormalizeAudio = true;
     ASSERT_TRUE(RenderTo(true, false));
-    Hooks().ShowWaitWindow = [](const std::string&, const std::string&) {};
+    Hooks().Wait.ShowWaitWindow = [](const std::string&, const std::string&) {};
     EXPECT_FALSE(fs::exists(TempPath("norm.wav.raw")));
     EXPECT_EQ(captions, std::vector<std::string>{"Writing normalized file to WAV"});
     const auto frames = Frames16(ReadAll(TempPath("norm.wav")));

@@ -37,8 +37,17 @@ public:
     std::set<const TSf2Riff*> editorHolds;
 };
 
-class FakeAssignmentHost : public AssignmentHost {
+class FakeAssignmentHost : public AssignSongHost,
+                           public AssignGridHost,
+                           public PresetDisplayHost,
+                           public AssignDialogHost,
+                           public AssignRenderHost,
+                           public AssignPluginHost,
+                           public AssignOverrideHost,
+                           public AssignPlayHost {
 public:
+    // Every slice of the assignment's host.
+    AssignmentHost All() { return {this, this, this, this, this, this, this, this}; }
     bool HasArrangement() override { return hasArrangement; }
     bool FileLoading() override { return fileLoading; }
     bool PlayListRunning() override { return playListRunning; }
