@@ -259,9 +259,9 @@ void TRender::Dispatch(TrackDataRec* E) {
         TakeCpuSample(E);
         if (!waveOutLine && !LiveValues().ChangingLayout) {
             Host().LevelsPlayed(Levels());
-            Host().BeatPlayed(E->NLength, E->Note);
             if (!testMode) Host().PositionChanged();
         }
+        Host().BeatPlayed(E->NLength, E->Note);
         EventTime = {E->BeatTime, E->Pointr - 1, uint32_t(E->When)};
         if (!E->Silent && !beyondStop && !seeking) MetronomeBeat(E);
         break;

@@ -69,9 +69,9 @@ protected:
     // Creates and shows the main window as the entry does, with the arguments; the posted
     // start request is handled before it returns.
     TMainForm& StartProgram(std::vector<std::string> arguments = {});
-    // Processes messages until the condition holds (at most about five seconds).
-    template <typename Condition> bool WaitFor(Condition condition) {
-        for (int i = 0; i < 500 && !condition(); ++i)
+    // Processes messages until the condition holds (at most about the given seconds).
+    template <typename Condition> bool WaitFor(Condition condition, int seconds = 5) {
+        for (int i = 0; i < seconds * 100 && !condition(); ++i)
             Pump();
         return condition();
     }
