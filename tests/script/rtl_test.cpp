@@ -66,7 +66,7 @@ TEST(ScriptRtl, Strings) {
         {"Pos('', 'hello')", "0"},
         {"Pos('bc', 'abcbc')", "2"},
         {"'[' + Trim(#9'  a b  '#13#10) + ']'", "[a b]"},
-        {"UpperCase('abc1ä')", "ABC1ä"},
+        {"UpperCase('abc1ä')", "ABC1\xE4"}, // only ASCII letters; ä in the code page
         {"LowerCase('ABC')", "abc"},
     });
 }
@@ -101,7 +101,8 @@ TEST(ScriptRtl, Numbers) {
         {"Round(-0.5)", "0"},
         {"Round(2.6)", "3"},
         {"Round(7)", "7"},
-        {"Round(1e10)", "error: Value out of range"},
+        {"Round(1e10)", "10000000000"}, // an Int64
+        {"Round(1e30)", "error: Invalid floating point operation"},
         {"Trunc(-2.7)", "-2"},
         {"Trunc(2.7)", "2"},
         {"Trunc(-0.2)", "0"},
@@ -135,7 +136,7 @@ TEST(ScriptRtl, Format) {
          "-1.01|10000000000.000|0.00|   3.142"},
         {"Format('%g|%g|%.3g|%.5g|%.2g', [1.5, 1.5e20, 3.14159, 123456.0, 0.000123])",
          "1.5|1.5E20|3.14|1.2346E5|0.00012"},
-        {"Format('%f', [3])", "3.00"},
+        {"Format('%f', [3.0])", "3.00"},
         {"Format('100%% %s', ['sure'])", "100% sure"},
         {"Format('%1:s %0:s %s', ['a', 'b'])", "b a b"},
         {"Format('no args', [])", "no args"},
