@@ -181,6 +181,23 @@ const DeclaredType& charType() {
     return builtins().character;
 }
 
+const DeclaredType* typeOfConstant(const Value& v) {
+    switch (v.kind()) {
+    case Kind::Integer:
+        return &integerType();
+    case Kind::Int64:
+        return &int64Type();
+    case Kind::Double:
+        return &doubleType();
+    case Kind::Boolean:
+        return &booleanType();
+    case Kind::String:
+        return &stringType();
+    default:
+        return nullptr;
+    }
+}
+
 bool isOrdinal(const DeclaredType& t) {
     return t.shape == TypeShape::Simple && t.ordinal != Ordinal::None;
 }

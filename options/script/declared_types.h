@@ -75,6 +75,10 @@ const DeclaredType& booleanType();
 const DeclaredType& stringType();
 const DeclaredType& charType();
 
+// The built-in type of a constant's value (Integer, Int64, Double, Boolean, String); nullptr
+// for arrays, sets and objects.
+const DeclaredType* typeOfConstant(const Value& v);
+
 bool isOrdinal(const DeclaredType& t);
 bool isArray(const DeclaredType& t);
 // Types a var parameter accepts: the same type, or simple types stored alike.

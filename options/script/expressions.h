@@ -10,8 +10,9 @@ namespace tv::script {
 
 class ConstExpr : public Expr {
 public:
+    // Without a type, the built-in type of the value's kind.
     ConstExpr(int line, Value v, const DeclaredType* type = nullptr)
-        : Expr(line), value_(std::move(v)), type_(type) {}
+        : Expr(line), value_(std::move(v)), type_(type ? type : typeOfConstant(value_)) {}
     Value eval(Context&) const override { return value_; }
     const Value* constant() const override { return &value_; }
     const DeclaredType* type() const override { return type_; }
