@@ -10,6 +10,33 @@ std::optional<Value> Object::property(std::string_view) const {
     return std::nullopt;
 }
 
+namespace {
+
+// Arrays freed while another array is being freed wait here, so freeing a deeply nested value
+// takes a loop, not a recursion as deep as the nesting.
+thread_local std::vector<Array*>* tFreeing = nullptr;
+
+void freeArray(Array* array) {
+    if (tFreeing) {
+        tFreeing->push_back(array);
+        return;
+    }
+    std::vector<Array*> pending{array};
+    tFreeing = &pending;
+    while (!pending.empty()) {
+        Array* next = pending.back();
+        pending.pop_back();
+        delete next; // its last arrays join pending
+    }
+    tFreeing = nullptr;
+}
+
+std::shared_ptr<void> arrayPayload(Array items) {
+    return std::shared_ptr<Array>(new Array(std::move(items)), freeArray);
+}
+
+} // namespace
+
 Value::Value(std::string v)
     : kind_(Kind::String), i_(0), ref_(std::make_shared<std::string>(std::move(v))) {}
 
@@ -31,7 +58,7 @@ Value Value::array(Array items, bool reference) {
     Value v;
     v.kind_ = Kind::Array;
     v.reference_ = reference;
-    v.ref_ = std::make_shared<Array>(std::move(items));
+    v.ref_ = arrayPayload(std::move(items));
     return v;
 }
 
@@ -72,7 +99,7 @@ std::string& Value::mutableString() {
 }
 
 Array& Value::mutableArray() {
-    if (!reference_ && ref_.use_count() > 1) ref_ = std::make_shared<Array>(rawArray());
+    if (!reference_ && ref_.use_count() > 1) ref_ = arrayPayload(rawArray());
     return *static_cast<Array*>(ref_.get());
 }
 

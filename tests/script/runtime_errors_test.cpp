@@ -105,6 +105,14 @@ TEST(ScriptRuntimeErrors, StackOverflowIsCaughtAndHostCallbacksStillHaveRoom) {
     EXPECT_EQ(log, (std::vector<std::string>{"True", "True"}));
 }
 
+TEST(ScriptRuntimeErrors, DeeplyNestedValuesAreFreedWithoutRecursion) {
+    // 300,000 arrays inside each other: freeing them must not take as many frames.
+    EXPECT_EQ(tv::test::logOf(mainUnit("  for i := 1 to 300000 do v := [v];\n"
+                                       "  w := v; v := Unassigned; Log(Length(w)); w := 0;",
+                                       "var v, w: Variant; i: Integer;\n")),
+              (std::vector<std::string>{"1"}));
+}
+
 TEST(ScriptRuntimeErrors, FinalizationRunsAfterAnError) {
     auto r = runScript("unit U; interface procedure Main; implementation\n"
                        "procedure Main; begin raise Exception.Create('stop') end;\n"
