@@ -4,20 +4,32 @@
 #include "banks/zone_build.h"
 #include "core/wave_info.h"
 #include "platform/file_util.h"
+#include "platform/format.h"
 #include "platform/number_text.h"
+#include "platform/text_codec.h"
 #include "platform/ui_host.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace tv {
 
 namespace {
+
+// A line longer than this is no SFZ text: the file is refused before it fills the memory.
+constexpr size_t kMaxSfzLine = 1 << 20;
+constexpr size_t kMaxSfzSamples = 65535;
+struct TooManySamples {};
 
 struct Opcode {
     std::string name, value; // lower case
@@ -130,7 +142,8 @@ struct SfzReader {
     RInstGenList* split = nullptr;
     RSampleData* sample = nullptr;
     bool createdSample = false;
-    std::vector<std::pair<std::string, RSampleData*>> samplesByPath; // as the regions name them
+    // The samples by their path as the regions name it, folded to one letter case.
+    std::unordered_map<std::string, RSampleData*> samplesByPath;
 
     void SetIgen(int gen, double value);
     void Apply(const Opcode& op);
@@ -312,11 +325,13 @@ std::string SampleWavFile(const std::string& given) {
 }
 
 RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created) {
-    for (const auto& [named, s] : samplesByPath)
-        if (SameFileName(named, path)) {
-            created = false;
-            return s;
-        }
+    const std::string key = FoldCase(path);
+    if (auto found = samplesByPath.find(key); found != samplesByPath.end()) {
+        created = false;
+        return found->second;
+    }
+    // Sample numbers are 16 bits wide.
+    if (bank.AllSamples.size() >= kMaxSfzSamples) throw TooManySamples{};
     created = true;
     auto sd = std::make_unique<RSampleData>();
     sd->Indx = static_cast<uint16_t>(bank.AllSamples.size());
@@ -348,7 +363,7 @@ RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created)
         if (file.IsStereo) sd->SampleType = smpl::StereoInterleaved;
     }
     sd->sampleFile = file;
-    samplesByPath.emplace_back(path, sd.get());
+    samplesByPath.emplace(key, sd.get());
     bank.AllSamples.push_back(std::move(sd));
     return bank.AllSamples.back().get();
 }
@@ -368,22 +383,81 @@ void SfzReader::AddRegion(const Opcodes& ops, const std::string& samplePath) {
         Apply(op);
 }
 
+// The lines of the file without their line ends, read piece by piece: a line longer than
+// kMaxSfzLine stops the reading (lines then holds the lines before it).
+enum class LinesRead { Done, Missing, TooLong };
+LinesRead ReadLines(const std::string& fileName, std::vector<std::string>& lines) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return LinesRead::Missing;
+    std::string line;
+    LinesRead result = LinesRead::Done;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = LinesRead::Missing;
+        if (n <= 0) break;
+        for (const char* p = buffer; p < buffer + n;) {
+            const char* end = static_cast<const char*>(std::memchr(p, '\n', buffer + n - p));
+            line.append(p, end ? end : buffer + n);
+            if (line.size() > kMaxSfzLine) break;
+            p = end ? end + 1 : buffer + n;
+            if (!end) continue;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        if (line.size() > kMaxSfzLine) {
+            result = LinesRead::TooLong;
+            break;
+        }
+    }
+    ::close(fd);
+    if (result == LinesRead::Done && !line.empty()) {
+        if (line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return result;
+}
+
+void ReadSections(const std::string& FileName, const std::vector<std::string>& lines,
+                  TSf2Riff& Sf2);
+
 } // namespace
 
 int ReadSFZFile(const std::string& FileName, TSf2Riff& Sf2) {
-    std::string text;
-    if (!FileExists(FileName) || !ReadWholeFile(FileName, text)) return -4;
+    std::vector<std::string> lines;
+    if (!FileExists(FileName)) return -4;
+    switch (ReadLines(FileName, lines)) {
+    case LinesRead::Missing:
+        return -4;
+    case LinesRead::TooLong:
+        MessageDlg(
+            Format("Line %d too long in %s", static_cast<int>(lines.size()) + 1, FileName.c_str()),
+            DlgType::Error, mbOK);
+        return -1;
+    case LinesRead::Done:
+        break;
+    }
     Sf2.INAM = Sf2.ISNG = Sf2.IPRD = Sf2.ISFT = Sf2.ICOP = Sf2.IROM = Sf2.ICRD = Sf2.ICMT =
         Sf2.IENG = "";
     ClearBank(Sf2);
-
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    try {
+        ReadSections(FileName, lines, Sf2);
+    } catch (const TooManySamples&) {
+        ClearBank(Sf2);
+        MessageDlg(Format("More than %d samples in %s", static_cast<int>(kMaxSfzSamples),
+                          FileName.c_str()),
+                   DlgType::Error, mbOK);
+        return -1;
     }
+    return 0;
+}
 
+namespace {
+
+void ReadSections(const std::string& FileName, const std::vector<std::string>& lines,
+                  TSf2Riff& Sf2) {
     std::string name = ExtractFileName(FileName);
     name = name.substr(0, name.rfind('.'));
     SfzReader r(Sf2);
@@ -424,8 +498,9 @@ int ReadSFZFile(const std::string& FileName, TSf2Riff& Sf2) {
             r.AddRegion(ops, path);
         }
     }
-    return 0;
 }
+
+} // namespace
 
 int ReadSfzBank(TSf2Riff& bank, const std::string& fileName, TSf2RawData&) {
     return ReadSFZFile(fileName, bank);

@@ -21,6 +21,14 @@ bool ReadBytes(std::istream& in, uint8_t* dst, size_t n) {
     return static_cast<size_t>(in.gcount()) == n;
 }
 
+// A sample of 1..64 bits and a frame of at most what the 16-bit block align can state; the
+// product is taken in 64 bits since both factors may be 65535.
+bool SaneFrame(const TWaveFormatEx& f) {
+    const uint64_t frameBits = uint64_t{f.wBitsPerSample} * f.nChannels;
+    return f.wBitsPerSample >= 1 && f.wBitsPerSample <= 64 && frameBits != 0 &&
+           (frameBits + 7) / 8 <= UINT16_MAX;
+}
+
 } // namespace
 
 bool GetWaveInfo(std::istream& in, TWaveFormatEx& format, uint32_t& dataSize, int32_t& dataOffset) {
@@ -66,7 +74,7 @@ bool GetWaveInfo(std::istream& in, TWaveFormatEx& format, uint32_t& dataSize, in
                            ? static_cast<uint32_t>(std::min<int64_t>(left, UINT32_MAX))
                            : size;
             dataOffset = static_cast<int32_t>(pos);
-            return format.wBitsPerSample * format.nChannels != 0;
+            return SaneFrame(format);
         }
         pos += static_cast<int64_t>(size) + (size & 1);
     }
