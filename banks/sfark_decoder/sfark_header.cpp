@@ -58,7 +58,8 @@ bool SfArkNameSafe(std::string_view name) {
 SfArkHeaderStatus ReadSfArkHeader(std::span<const std::uint8_t> bytes, TSfArkHeader& header) {
     // The library reads this much from the start into a zeroed buffer and looks there.
     std::vector<std::uint8_t> buffer(kSfArkSearchExtent + kSfArkFixedHeader + kSfArkNameField, 0);
-    std::memcpy(buffer.data(), bytes.data(), std::min(bytes.size(), buffer.size()));
+    if (!bytes.empty())
+        std::memcpy(buffer.data(), bytes.data(), std::min(bytes.size(), buffer.size()));
     for (std::size_t attempt = 0; attempt < kSfArkSearchExtent; ++attempt) {
         const std::size_t offset = attempt == 0 ? 0 : kSfArkSearchExtent - attempt;
         if (!HeaderAt(buffer, offset, header)) continue;
