@@ -142,6 +142,7 @@ struct SfzReader {
     RInstGenList* split = nullptr;
     RSampleData* sample = nullptr;
     bool createdSample = false;
+    mutable TFolderNames folders; // the sample folders, listed once
     // The samples by their path as the regions name it, folded to one letter case.
     std::unordered_map<std::string, RSampleData*> samplesByPath;
 
@@ -292,18 +293,18 @@ std::string SfzReader::ResolvePath(const std::string& given) const {
     if (path.empty() || path[0] != '/') path = sfzFolder + path;
     std::error_code ec;
     path = fs::absolute(fs::path(path), ec).lexically_normal().string();
-    const std::string found = FindFileNoCase(path);
+    const std::string found = FindFileNoCase(path, &folders);
     return found.empty() ? path : found;
 }
 
 // The WAV file that holds a sample's data (an Ogg file is decoded beside itself first), or
 // empty when the sample cannot be read.
-std::string SampleWavFile(const std::string& given) {
+std::string SampleWavFile(const std::string& given, TFolderNames& folders) {
     std::string ogg;
     bool substituted = false;
     if (!FileExists(given)) {
         if (OggDecodingFailed()) return "";
-        const std::string candidate = FindFileNoCase(ChangeExt(given, ".ogg"));
+        const std::string candidate = FindFileNoCase(ChangeExt(given, ".ogg"), &folders);
         if (candidate.empty()) return "";
         ogg = candidate;
         substituted = true;
@@ -312,7 +313,10 @@ std::string SampleWavFile(const std::string& given) {
     }
     if (ogg.empty()) return given;
     const std::string wav = ChangeExt(ogg, ".wav");
-    if (!FileExists(wav)) ExtractOgg(ogg, wav);
+    if (!FileExists(wav)) {
+        ExtractOgg(ogg, wav);
+        folders.Forget(ExtractFilePath(wav).substr(0, ExtractFilePath(wav).size() - 1));
+    }
     if (!FileExists(wav)) {
         // Without its WAV file an Ogg sample is missing: its bytes are no PCM data.
         MessageDlg("Reading SFZ-file: Could not convert OGG to WAV!", DlgType::Error, mbOK);
@@ -345,7 +349,7 @@ RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created)
     file.SmplSize = 2;
     sd->SampleRate = 44100;
 
-    const std::string wav = SampleWavFile(path);
+    const std::string wav = SampleWavFile(path, folders);
     TWaveFormatEx fmt;
     uint32_t dataSize = 0;
     int32_t dataPos = 0;
@@ -467,6 +471,13 @@ void ReadSections(const std::string& FileName, const std::vector<std::string>& l
     r.inst = &AddInstrument(Sf2, 0, name);
     AddInstrumentPreset(Sf2, name, 0, 0, *r.inst);
 
+    // Room for every region at once: the splits are large records.
+    size_t regions = 0;
+    for (const std::string& l : lines) {
+        const size_t at = l.find_first_not_of(" \t");
+        regions += at != std::string::npos && l.compare(at, 2, "<r") == 0;
+    }
+    r.inst->SplitIGENs.reserve(r.inst->SplitIGENs.size() + regions);
     Section group;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line = TrimLeft(lines[i]);

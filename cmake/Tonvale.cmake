@@ -51,6 +51,7 @@ function(tonvale_fuzz name)
   endif()
   if(F_SEEDS)
     add_test(NAME fuzz_replay.${name} COMMAND ${name} ${F_SEEDS})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES SKIP_RETURN_CODE 77) # cmake/run32
   endif()
 endfunction()
 
