@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sstream>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -75,10 +74,16 @@ void AddOpcode(Opcodes& list, const std::string& text) {
 }
 
 void AddWords(Opcodes& list, const std::string& text) {
-    std::istringstream words(text);
-    std::string w;
-    while (words >> w)
-        AddOpcode(list, w);
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        size_t end = at;
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > at) AddOpcode(list, text.substr(at, end - at));
+        at = end;
+    }
 }
 
 // Takes "sample=<file>" out of a line (name case kept); the file name may contain blanks and
