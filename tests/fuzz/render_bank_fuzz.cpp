@@ -14,17 +14,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr const char* kExtensions[] = {".sf2", ".dls", ".gig", ".sfz", ".pat", ".404"};
 
+// The folder of this process's input files, removed at exit.
 std::string Folder() {
     static const std::string folder = [] {
         const char* tmp = std::getenv("TMPDIR");
         std::string f = std::string(tmp ? tmp : "/tmp") + "/fuzz_render_XXXXXX";
         if (!mkdtemp(f.data())) std::abort();
+        static std::string removeAtExit;
+        removeAtExit = f;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removeAtExit, ec);
+        });
         return f + "/";
     }();
     return folder;
