@@ -219,6 +219,9 @@ TEST_F(Handlers, EventCountIsClampedToTheSection) {
     auto events =
         SharedSection::CreateOrOpen(NumberedBase(kInstEventsBase, 0), suffix_, kEventSectionSize);
     std::memcpy(events->View(), "\x90\x3c\x64\x00", 4);
+    // 300 events in one list: more than the two the VstEvents header declares.
+    Send(MSG_ProcessEvents, 300, PluginLParam(0));
+    EXPECT_EQ(synth.events, 300);
     Send(MSG_ProcessEvents, 1u << 31, PluginLParam(0));
     EXPECT_EQ(synth.events, 750);
     EXPECT_EQ(synth.firstWord, 0x643c90);
