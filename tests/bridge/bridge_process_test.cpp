@@ -4,6 +4,7 @@
 #include "bridge/protocol/bridge_protocol.h"
 #include "platform/property_store.h"
 #include "platform/shared_section.h"
+#include "tests/support/other_bitness.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -54,8 +55,10 @@ bool PeekPoke(pid_t pid, uint64_t address, uint8_t& byte, bool write) {
 class BridgeProcess : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const char* path = std::string(GetParam()) == "own" ? TONVALE_OWN_BRIDGE_PATH
-                                                            : std::getenv("TONVALE_OTHER_BRIDGE");
+        const bool own = std::string(GetParam()) == "own";
+        if (!own && !test::OtherBitnessSkipReason().empty())
+            GTEST_SKIP() << test::OtherBitnessSkipReason();
+        const char* path = own ? TONVALE_OWN_BRIDGE_PATH : std::getenv("TONVALE_OTHER_BRIDGE");
         if (!path || !std::filesystem::exists(path))
             GTEST_SKIP() << "bridge program " << (path ? path : "(TONVALE_OTHER_BRIDGE unset)")
                          << " is not built yet; scripts/test builds both trees first";
