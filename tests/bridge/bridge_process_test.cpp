@@ -5,6 +5,7 @@
 #include "platform/property_store.h"
 #include "platform/shared_section.h"
 #include "tests/support/other_bitness.h"
+#include "tests/support/test_child.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -117,7 +118,7 @@ TEST_P(BridgeProcess, KillingTheHostEndsTheBridgeAndLeavesNoSections) {
     // Orphaned bridges come to this process, so their end can be awaited.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     auto report = std::filesystem::temp_directory_path() / "host-report";
-    ChildProcess hostProcess;
+    test::TestChild hostProcess;
     ASSERT_TRUE(hostProcess.Start(TONVALE_TEST_HOST_PATH, {path_, report.string()}));
     for (int i = 0; i < 1000 && !std::filesystem::exists(report); ++i)
         std::this_thread::sleep_for(milliseconds(10));
@@ -181,7 +182,7 @@ TEST_P(BridgeProcess, AttachModeFindsThePublishedHost) {
 }
 
 TEST_P(BridgeProcess, WithoutAClientATestBridgeWaitsForOneToAttach) {
-    ChildProcess idle;
+    test::TestChild idle;
     ASSERT_TRUE(idle.Start(path_, {"test_idle"}));
     uint32_t bridgeId = 0;
     for (int i = 0; i < 1000 && !(bridgeId = GetDesktopProperty(property_)); ++i)
@@ -263,7 +264,7 @@ TEST_P(BridgeProcess, ArgumentsWithoutALiveHostEndAtOnceAndLeaveNoProperty) {
         int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int saved = dup(2);
         dup2(file, 2);
-        ChildProcess bridge;
+        test::TestChild bridge;
         bool started = bridge.Start(path_, {argument});
         dup2(saved, 2);
         close(saved);

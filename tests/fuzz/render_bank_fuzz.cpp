@@ -4,7 +4,7 @@
 // and the WAV file "s.wav" its regions may name. A few notes of the first presets sound, with
 // a pitch bend and a release, for two blocks.
 #include "banks/sf2_riff.h"
-#include "engine/lookup_tables.h"
+#include "engine/voice/lookup_tables.h"
 #include "engine/voice_settings.h"
 #include "tests/support/voice_rig.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/other_bitness.h"
 
-#include "platform/process.h"
+#include "tests/support/test_child.h"
 
 namespace tv::test {
 
@@ -10,7 +10,7 @@ const std::string& OtherBitnessSkipReason() {
         const std::string why = std::string("this machine cannot run ") +
                                 (sizeof(void*) == 8 ? "32" : "64") + "-bit programs (the probe " +
                                 probe;
-        ChildProcess child;
+        TestChild child;
         if (!child.Start(probe, {})) return why + " does not start)";
         if (!child.WaitFor(std::chrono::seconds(10)) || child.ExitCode() != 0)
             return why + " did not run to its end)";
