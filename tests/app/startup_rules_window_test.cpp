@@ -114,10 +114,12 @@ TEST_F(StartupRules, MissingDataHomeIsCreatedForTheSettingsFile) {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     ASSERT_NE(dataHome, nullptr);
     std::filesystem::remove_all(dataHome);
-    StartProgram();
+    // Read before the window shows: the deferred start work takes the first-run mark.
+    main = std::make_unique<TMainForm>(*ws);
+    main->FormCreate();
+    EXPECT_TRUE(ws->Program.FirstRun);
     EXPECT_EQ(Common().DataFolder, UserDataFolder());
     EXPECT_EQ(Common().IniFileName, UserDataFolder() + "Tonvale.ini");
-    EXPECT_TRUE(ws->Program.FirstRun);
 }
 
 } // namespace
