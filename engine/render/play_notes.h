@@ -7,6 +7,7 @@
 #include "engine/channel_state.h"
 #include "engine/channel_voices.h"
 #include "engine/render/channel_controllers.h"
+#include "engine/voice/lane_batch.h"
 #include "engine/voice/voice_records.h"
 #include "platform/worker_crew.h"
 
@@ -62,6 +63,8 @@ struct RenderContext {
     std::array<bool, 256> NoLegato{};
     // Per track: its entry is cleared by AllTrackNotesOff.
     std::array<bool, 256> TrackNotesOff{};
+    // The voice lane kernels the workers use; null: the scalar voice loop.
+    const LaneKernels* Lanes = ActiveLaneKernels();
     // Peak of sounding notes over all tracks (CountTrackVoices).
     int MaxNotesPlayingTotal = 0;
     RenderHooks Hooks;

@@ -98,10 +98,18 @@ struct VoiceControlTrack {
     float FilterC[kBufferSize];    // voices whose cut-off is modulated
     float FilterR[kBufferSize];
     bool FilterOn[kBufferSize];
-    // The piece's notes, their list slots and the voices rendered in pairs.
+    // The piece's notes, their list slots, the voices in the order their output is added and
+    // the voices that wait for a partner of their kind.
     std::vector<NotePiece> Notes;
     std::vector<TrackDataRec**> Slots;
-    std::vector<PairableVoice> Pairable;
+    std::vector<PieceVoice> Voices;
+    std::vector<PieceVoice> Pairable;
+    // Voices in lanes: what each reads besides its record, the batch, each lane's samples and
+    // the entry of Voices in each lane.
+    std::vector<LaneInputs> Inputs;
+    LaneBatch Batch;
+    float LaneOut[kMaxLanes][kBufferSize];
+    size_t BatchVoice[kMaxLanes];
 };
 
 namespace {
@@ -309,6 +317,54 @@ bool FinishNote(RenderContext& ctx, TrackDataRec* E, int len) {
     return false;
 }
 
+// Renders the piece's voices in order: those the lanes can take in batches of the kernel's
+// width, each lane's samples mixed when its turn comes, so every channel receives its voices'
+// output in the same order as from the scalar loop.
+void RenderInLanes(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors& lfo, int len) {
+    std::vector<PieceVoice>& voices = t.Voices;
+    t.Inputs.resize(voices.size());
+    for (size_t e = 0; e < voices.size(); ++e) {
+        PieceVoice& p = voices[e];
+        const NotePiece& n = t.Notes[p.Note];
+        p.InLane = LaneFits(**p.Slot, ControlFor(**p.Slot, n), n, lfo, t.Inputs[e]);
+    }
+    LaneBatch& b = t.Batch;
+    for (size_t e = 0; e < voices.size(); ++e) {
+        PieceVoice& p = voices[e];
+        WNoteWaveRec*& v = *p.Slot;
+        const NotePiece& n = t.Notes[p.Note];
+        if (!p.InLane) {
+            if (!RenderVoice(*v, n, len, t)) {
+                delete v;
+                v = nullptr;
+            }
+            continue;
+        }
+        if (p.Lane < 0) {
+            b.Len = len;
+            b.Lanes = 0;
+            for (size_t f = e; f < voices.size() && b.Lanes < kernels.Width; ++f) {
+                PieceVoice& q = voices[f];
+                if (!q.InLane) continue;
+                const NotePiece& qn = t.Notes[q.Note];
+                q.Lane = int8_t(b.Lanes);
+                FillLane(b, b.Lanes, **q.Slot, ControlFor(**q.Slot, qn), qn, t.Inputs[f], lfo,
+                         t.LaneOut[b.Lanes]);
+                t.BatchVoice[b.Lanes++] = f;
+            }
+            kernels.Render(b);
+            for (int l = 0; l < b.Lanes; ++l)
+                if (b.Played[l] == len) StoreLane(b, l, **voices[t.BatchVoice[l]].Slot);
+        }
+        const int l = p.Lane;
+        kernels.Mix(t.LaneOut[l], b.VolL[l], b.VolR[l], n.OutL, n.OutR, b.Played[l]);
+        if (b.Played[l] < len) {
+            delete v;
+            v = nullptr;
+        }
+    }
+}
+
 } // namespace
 
 // Notes a worker's list has room for before the render's first piece.
@@ -320,7 +376,9 @@ TPlayNotes::TPlayNotes(int id)
     zAllNotes.reserve(kNoteReserve);
     control_->Notes.reserve(kNoteReserve);
     control_->Slots.reserve(kNoteReserve);
+    control_->Voices.reserve(4 * kNoteReserve);
     control_->Pairable.reserve(4 * kNoteReserve);
+    control_->Inputs.reserve(4 * kNoteReserve);
 }
 
 TPlayNotes::~TPlayNotes() = default;
@@ -329,12 +387,15 @@ void TPlayNotes::RenderPiece(RenderContext& ctx) {
     if (ctx.FillEnd <= ctx.FillStart) return;
     ++lfo_->Piece;
     const int len = ctx.FillEnd - ctx.FillStart;
+    const LaneKernels* lanes = ctx.Lanes;
     VoiceControlTrack& t = *control_;
     t.Notes.clear();
     t.Slots.clear();
+    t.Voices.clear();
     t.Pairable.clear();
     try {
-        // Voices that need their own loop are rendered at once, the others in pairs below.
+        // Voices of the scalar loop that need their own loop are rendered at once; the lanes
+        // render every voice below, in the same order.
         for (TrackDataRec*& E : zAllNotes) {
             if (!E) continue;
             if (!E->E || E->Chnl < 0 || E->Chnl >= kNumChannels) {
@@ -348,18 +409,29 @@ void TPlayNotes::RenderPiece(RenderContext& ctx) {
             t.Notes.push_back(PieceOf(ctx, *this, E, *lfo_));
             t.Slots.push_back(&E);
             const NotePiece& n = t.Notes.back();
+            const uint32_t note = uint32_t(t.Notes.size() - 1);
             for (WNoteWaveRec*& v : E->E->WTRz) {
                 if (!v) continue;
                 const int kind = PairKind(*v, n);
                 if (kind >= 0) {
-                    t.Pairable.push_back({v, uint32_t(t.Notes.size() - 1), uint8_t(kind)});
+                    t.Pairable.push_back({&v, note, int8_t(kind), -1, false});
+                } else if (lanes) {
+                    t.Voices.push_back({&v, note, -1, -1, false});
                 } else if (!RenderVoice(*v, n, len, t)) {
                     delete v;
                     v = nullptr;
                 }
             }
         }
-        RenderPairedVoices(t.Pairable, t.Notes, len);
+        if (lanes) {
+            // The scalar loop renders the voices of a kind after all others, kind by kind.
+            for (int kind = 0; kind < 4; ++kind)
+                for (const PieceVoice& p : t.Pairable)
+                    if (p.Kind == kind) t.Voices.push_back(p);
+            RenderInLanes(*lanes, t, *lfo_, len);
+        } else {
+            RenderPairedVoices(t.Pairable, t.Notes, len);
+        }
         for (TrackDataRec** slot : t.Slots)
             if (!FinishNote(ctx, *slot, len)) {
                 *slot = nullptr;
