@@ -48,6 +48,7 @@ struct alignas(64) LaneBatch {
     alignas(64) int32_t LoopEnd[kMaxLanes];
     alignas(64) int32_t LoopLength[kMaxLanes];
     alignas(64) int32_t Size[kMaxLanes];
+    alignas(64) int32_t SafeLast[kMaxLanes]; // last sample index inside the data
     // Volume envelope.
     alignas(64) float Env[kMaxLanes];
     alignas(64) float Sustain[kMaxLanes];

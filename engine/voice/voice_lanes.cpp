@@ -86,6 +86,15 @@ bool LaneFits(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, 
         if (!in.ModGain) return false;
     }
     if (c.CutoffMod && !FilterRowOffset(v, in.FilterRow)) return false;
+    // Lanes of one kernel variant sort together (lane_kernel.h's classes).
+    const bool envMoves =
+        n.J0 <= v.WVolEnv.Attack || n.J0 < v.WVolEnv.Delay || !(v.WVolEnv.Sustain >= 1);
+    const int env = n.Released ? 2 : envMoves ? 1 : 0;
+    const int mod = c.ModLfo ? 2 : c.ModEnv || c.CutoffMod ? 1 : 0;
+    const bool extras =
+        in.VibPitch || in.ModPitch || in.VibGain || in.ModGain || c.PressureCount > 0;
+    const bool filter = v.WlpFilter.defined || c.CutoffMod;
+    in.Kind = uint8_t(((env * 3 + mod) * 2 + (extras ? 1 : 0)) * 2 + (filter ? 1 : 0));
     return true;
 }
 
@@ -118,6 +127,8 @@ void FillLane(LaneBatch& b, int l, const WNoteWaveRec& v, const VoiceControl& c,
     b.LoopEnd[l] = v.WELoop;
     b.LoopLength[l] = v.WELoop - v.WSLoop + 1;
     b.Size[l] = int32_t(v.WSize);
+    // The data hold the loop and the sample up to its end.
+    b.SafeLast[l] = std::max(int32_t(v.WSize) - 1, v.WELoop);
 
     const TEnvelope& e = v.WVolEnv;
     b.Env[l] = e.Envelope;

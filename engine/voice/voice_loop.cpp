@@ -104,12 +104,16 @@ struct VoiceControlTrack {
     std::vector<TrackDataRec**> Slots;
     std::vector<PieceVoice> Voices;
     std::vector<PieceVoice> Pairable;
-    // Voices in lanes: what each reads besides its record, the batch, each lane's samples and
-    // the entry of Voices in each lane.
+    // Voices in lanes: what each reads besides its record; a chunk of them in kind order, the
+    // batch, each chunk voice's samples and what its lane left.
     std::vector<LaneInputs> Inputs;
+    std::vector<uint32_t> ChunkOrder;
     LaneBatch Batch;
-    float LaneOut[kMaxLanes][kBufferSize];
-    size_t BatchVoice[kMaxLanes];
+    std::vector<float> LaneOut; // kLaneChunk x kBufferSize
+    struct LaneResult {
+        float VolL, VolR;
+        int Played;
+    } Results[kLaneChunk];
 };
 
 namespace {
@@ -317,9 +321,50 @@ bool FinishNote(RenderContext& ctx, TrackDataRec* E, int len) {
     return false;
 }
 
-// Renders the piece's voices in order: those the lanes can take in batches of the kernel's
-// width, each lane's samples mixed when its turn comes, so every channel receives its voices'
-// output in the same order as from the scalar loop.
+// Renders the next chunk of lane voices from entry `first` on: sorted by kind, so that a batch
+// holds voices that need the same parts of the kernel, in batches of the kernel's width, each
+// voice's samples to its row of LaneOut.
+void RenderLaneChunk(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors& lfo, int len,
+                     size_t first) {
+    std::vector<PieceVoice>& voices = t.Voices;
+    // Counting sort of the chunk's voices by kind; chunk rows in voice order.
+    std::array<uint16_t, kLaneKinds + 1> start{};
+    int rows = 0;
+    size_t e = first;
+    for (; e < voices.size() && rows < kLaneChunk; ++e) {
+        if (!voices[e].InLane) continue;
+        voices[e].Row = int16_t(rows++);
+        ++start[size_t(t.Inputs[e].Kind) + 1];
+    }
+    for (int k = 0; k < kLaneKinds; ++k)
+        start[size_t(k) + 1] = uint16_t(start[size_t(k) + 1] + start[size_t(k)]);
+    t.ChunkOrder.resize(size_t(rows));
+    for (size_t f = first; f < e; ++f)
+        if (voices[f].InLane) t.ChunkOrder[start[t.Inputs[f].Kind]++] = uint32_t(f);
+
+    LaneBatch& b = t.Batch;
+    b.Len = len;
+    for (int at = 0; at < rows; at += kernels.Width) {
+        b.Lanes = std::min(kernels.Width, rows - at);
+        for (int l = 0; l < b.Lanes; ++l) {
+            const size_t f = t.ChunkOrder[size_t(at + l)];
+            PieceVoice& q = voices[f];
+            const NotePiece& qn = t.Notes[q.Note];
+            FillLane(b, l, **q.Slot, ControlFor(**q.Slot, qn), qn, t.Inputs[f], lfo,
+                     &t.LaneOut[size_t(q.Row) * kBufferSize]);
+        }
+        kernels.Render(b);
+        for (int l = 0; l < b.Lanes; ++l) {
+            const PieceVoice& q = voices[t.ChunkOrder[size_t(at + l)]];
+            if (b.Played[l] == len) StoreLane(b, l, **q.Slot);
+            t.Results[q.Row] = {b.VolL[l], b.VolR[l], b.Played[l]};
+        }
+    }
+}
+
+// Renders the piece's voices in order: the voices the lanes cannot take at their turn, the
+// others chunk by chunk, each voice's samples mixed at its turn, so every channel receives its
+// voices' output in the same order as from the scalar loop.
 void RenderInLanes(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors& lfo, int len) {
     std::vector<PieceVoice>& voices = t.Voices;
     t.Inputs.resize(voices.size());
@@ -328,7 +373,6 @@ void RenderInLanes(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors&
         const NotePiece& n = t.Notes[p.Note];
         p.InLane = LaneFits(**p.Slot, ControlFor(**p.Slot, n), n, lfo, t.Inputs[e]);
     }
-    LaneBatch& b = t.Batch;
     for (size_t e = 0; e < voices.size(); ++e) {
         PieceVoice& p = voices[e];
         WNoteWaveRec*& v = *p.Slot;
@@ -340,25 +384,11 @@ void RenderInLanes(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors&
             }
             continue;
         }
-        if (p.Lane < 0) {
-            b.Len = len;
-            b.Lanes = 0;
-            for (size_t f = e; f < voices.size() && b.Lanes < kernels.Width; ++f) {
-                PieceVoice& q = voices[f];
-                if (!q.InLane) continue;
-                const NotePiece& qn = t.Notes[q.Note];
-                q.Lane = int8_t(b.Lanes);
-                FillLane(b, b.Lanes, **q.Slot, ControlFor(**q.Slot, qn), qn, t.Inputs[f], lfo,
-                         t.LaneOut[b.Lanes]);
-                t.BatchVoice[b.Lanes++] = f;
-            }
-            kernels.Render(b);
-            for (int l = 0; l < b.Lanes; ++l)
-                if (b.Played[l] == len) StoreLane(b, l, **voices[t.BatchVoice[l]].Slot);
-        }
-        const int l = p.Lane;
-        kernels.Mix(t.LaneOut[l], b.VolL[l], b.VolR[l], n.OutL, n.OutR, b.Played[l]);
-        if (b.Played[l] < len) {
+        if (p.Row < 0) RenderLaneChunk(kernels, t, lfo, len, e);
+        const VoiceControlTrack::LaneResult& r = t.Results[p.Row];
+        kernels.Mix(&t.LaneOut[size_t(p.Row) * kBufferSize], r.VolL, r.VolR, n.OutL, n.OutR,
+                    r.Played);
+        if (r.Played < len) {
             delete v;
             v = nullptr;
         }
@@ -379,6 +409,8 @@ TPlayNotes::TPlayNotes(int id)
     control_->Voices.reserve(4 * kNoteReserve);
     control_->Pairable.reserve(4 * kNoteReserve);
     control_->Inputs.reserve(4 * kNoteReserve);
+    control_->ChunkOrder.reserve(kLaneChunk);
+    control_->LaneOut.resize(size_t(kLaneChunk) * kBufferSize);
 }
 
 TPlayNotes::~TPlayNotes() = default;
@@ -414,9 +446,9 @@ void TPlayNotes::RenderPiece(RenderContext& ctx) {
                 if (!v) continue;
                 const int kind = PairKind(*v, n);
                 if (kind >= 0) {
-                    t.Pairable.push_back({&v, note, int8_t(kind), -1, false});
+                    t.Pairable.push_back({&v, note, int8_t(kind), false, -1});
                 } else if (lanes) {
-                    t.Voices.push_back({&v, note, -1, -1, false});
+                    t.Voices.push_back({&v, note, -1, false, -1});
                 } else if (!RenderVoice(*v, n, len, t)) {
                     delete v;
                     v = nullptr;

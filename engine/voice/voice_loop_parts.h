@@ -117,8 +117,8 @@ struct PieceVoice {
     WNoteWaveRec** Slot; // its entry in the note's voice list (null once it ended)
     uint32_t Note;       // index of its note's piece values
     int8_t Kind;         // pair kind of the scalar loop (PairKind), -1 none
-    int8_t Lane;         // its lane in the current batch, -1 none yet
     bool InLane;         // rendered by the lane kernel
+    int16_t Row;         // its row in the lane chunk, -1 none yet
 };
 
 // Per-voice control values of a piece.
@@ -282,6 +282,11 @@ int PairKind(const WNoteWaveRec& v, const NotePiece& n);
 void RenderPairedVoices(const std::vector<PieceVoice>& voices, const std::vector<NotePiece>& notes,
                         int len);
 
+// Lane voices rendered together: sorted by kind so that a batch holds voices that need the same
+// parts of the kernel.
+constexpr int kLaneChunk = 128;
+constexpr int kLaneKinds = 36;
+
 // What a voice reads in a lane besides its record (voice_lanes.cpp).
 struct LaneInputs {
     const float* VibPitch = nullptr; // factor tables of the worker's LFO factors
@@ -291,6 +296,7 @@ struct LaneInputs {
     float PitchFactor = 1;      // the pitch factor before the LFO's next step
     bool ConvertAlways = false; // the steady loop converts the step every sample
     int32_t FilterRow = 0;      // offset of the voice's filter rows in the tables
+    uint8_t Kind = 0;           // what the kernel does for it (< kLaneKinds)
 };
 // Whether the lane kernel renders what the scalar loop renders for this voice in this piece (a
 // mono, quadratic voice without glide whose pitch follows at most one tabled modulation), and

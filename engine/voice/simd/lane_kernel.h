@@ -11,7 +11,10 @@
 #include "engine/voice/lane_batch.h"
 #include "engine/voice/lookup_tables.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <utility>
 
 namespace tv::engine::lane_kernel {
 
@@ -19,19 +22,29 @@ constexpr int32_t kLastEnvIndex = kEnvDecaySize - 1;
 constexpr int32_t kLastCurveIndex = kAttackCurveSize - 1;
 constexpr int kRows = 8; // samples gathered per lane before they go to the output rows
 
-// Output rows of a batch: samples k0.. of every lane, kRows at a time.
-template <int W> struct RowBuffer {
-    alignas(64) float Rows[kRows * W];
+// Output rows of a batch: samples k0.. of every lane, kRows at a time, written to each lane's
+// output by the lane operations' transposition.
+template <class V> struct RowBuffer {
+    alignas(64) float Rows[kRows * V::W];
     void Flush(LaneBatch& b, int k0, int count) {
+        if (count == kRows) {
+            V::StoreColumns(Rows, b.Out, k0, b.Lanes);
+            return;
+        }
         for (int l = 0; l < b.Lanes; ++l) {
             float* out = b.Out[l] + k0;
             for (int r = 0; r < count; ++r)
-                out[r] = Rows[r * W + l];
+                out[r] = Rows[r * V::W + l];
         }
     }
 };
 
-template <class V> void RenderLanes(LaneBatch& b) {
+// What a batch's lanes need of the kernel; each kernel variant leaves out what its batch does
+// not need. The classes are ordered so that the larger one covers the smaller.
+enum LaneEnvClass { kEnvSteady, kEnvMoving, kEnvReleased, kEnvMixed, kEnvClasses };
+enum LaneModClass { kModNone, kModEnvelope, kModAll, kModClasses };
+
+template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesAs(LaneBatch& b) {
     using F = typename V::F;
     using I = typename V::I;
     using M = typename V::M;
@@ -54,14 +67,22 @@ template <class V> void RenderLanes(LaneBatch& b) {
         anyPhase |= b.J0[l] <= b.Attack[l] || b.J0[l] < b.Delay[l];
         anyDecay |= !(b.Sustain[l] >= 1);
     }
-    const bool anyReleased = anyFlags & kLaneReleased;
-    const bool anyModEnv = anyFlags & kLaneModEnv;
-    const bool anyModLfo = anyFlags & kLaneModLfo;
-    const bool anyCutoff = anyFlags & kLaneCutoffMod;
-    const bool anyVibValue = anyFlags & kLaneVibGain;
-    const bool anyVibPitch = anyFlags & kLaneVibPitch;
-    const bool anyPressure = anyFlags & kLanePressure;
-    const bool anyLevel = anyFlags & kLaneKeyUp;
+    constexpr bool kReleased = Env == kEnvReleased || Env == kEnvMixed;
+    constexpr bool kKeyDown = Env != kEnvReleased;
+    constexpr bool kMoving = Env == kEnvMoving || Env == kEnvMixed;
+    anyKeyDown = kKeyDown && anyKeyDown;
+    anyPhase = kMoving && anyPhase;
+    anyDecay = kMoving && anyDecay;
+    const bool anyReleased = kReleased && (anyFlags & kLaneReleased);
+    const bool anyModEnv = Mod >= kModEnvelope && (anyFlags & kLaneModEnv);
+    const bool anyModLfo = Mod == kModAll && (anyFlags & kLaneModLfo);
+    const bool anyCutoff = Mod >= kModEnvelope && (anyFlags & kLaneCutoffMod);
+    const bool anyVibValue = Extras && (anyFlags & kLaneVibGain);
+    const bool anyVibPitch = Extras && (anyFlags & kLaneVibPitch);
+    const bool anyModPitch = Extras && (anyFlags & kLaneModPitch);
+    const bool anyModGain = Extras && (anyFlags & kLaneModGain);
+    const bool anyPressure = Extras && (anyFlags & kLanePressure);
+    const bool anyLevel = kReleased && (anyFlags & kLaneKeyUp);
 
     const I zero = V::Set(0), one = V::Set(1);
     const F fzero = V::Set(0.0f), fone = V::Set(1.0f);
@@ -84,6 +105,7 @@ template <class V> void RenderLanes(LaneBatch& b) {
     const I j0 = V::Load(b.J0);
     const I loopStart = V::Load(b.LoopStart), loopEnd = V::Load(b.LoopEnd);
     const I loopLength = V::Load(b.LoopLength), size = V::Load(b.Size);
+    const I safeLast = V::Load(b.SafeLast);
     I idx = V::Load(b.Idx), frac = V::Load(b.Frac);
 
     F env = V::Load(b.Env), sustain = V::Load(b.Sustain);
@@ -133,7 +155,7 @@ template <class V> void RenderLanes(LaneBatch& b) {
     const I lfoEnd = V::Set(int32_t(kLfoSineSize) << 16);
     I played = V::Set(b.Len);
     M active = live;
-    RowBuffer<W> rows;
+    RowBuffer<V> rows;
     int rowStart = 0;
 
     // One sample along EnvDecayTable for lanes m with step s (as WalkDecayTable); the lanes
@@ -265,8 +287,10 @@ template <class V> void RenderLanes(LaneBatch& b) {
             const F value = Gather(sineTable, li, st, mlfo);
             modChanged = st & Ne(value, mlfo);
             mlfo = value;
-            modVol = Gather(b.GainBase, mgain + li, modChanged & modGainLanes, modVol);
-            pitchFactor = Gather(b.PitchBase, mpitch + li, st & modPitchLanes, pitchFactor);
+            if (anyModGain)
+                modVol = Gather(b.GainBase, mgain + li, modChanged & modGainLanes, modVol);
+            if (anyModPitch)
+                pitchFactor = Gather(b.PitchBase, mpitch + li, st & modPitchLanes, pitchFactor);
         }
 
         // Step: converted to fixed point when it changed (or every sample where the scalar loop
@@ -321,13 +345,21 @@ template <class V> void RenderLanes(LaneBatch& b) {
         played = Select(atEnd, kv, played);
         active = AndNot(active, atEnd);
 
-        // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0).
-        I low, high;
-        V::Pair(b.Data, Max(i - one, zero), active, low, high);
-        const I xm1 = low;
-        const I xi = Select(Gt(i, zero), high, low);
-        V::Pair(b.Data, Max(i1 - one, zero), active, low, high);
-        const I x1 = Select(Gt(i1, zero), high, low);
+        // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
+        // read where they lie inside the data and the next sample is i + 1; the others in pairs.
+        const I two = one + one;
+        const M whole = active & Gt(i, zero) & Le(i + two, safeLast) & Eq(i1, i + one);
+        I xm1, xi, x1;
+        V::Quad(b.Data, i - one, whole, xm1, xi, x1);
+        const M rest = AndNot(active, whole);
+        if (Any(rest)) {
+            I low, high;
+            V::Pair(b.Data, Max(i - one, zero), rest, low, high);
+            xm1 = Select(rest, low, xm1);
+            xi = Select(rest, Select(Gt(i, zero), high, low), xi);
+            V::Pair(b.Data, Max(i1 - one, zero), rest, low, high);
+            x1 = Select(rest, Select(Gt(i1, zero), high, low), x1);
+        }
         const I phi = frac;
         const I q = Sra<15>(phi * phi);
         const I diff = q - phi;
@@ -341,7 +373,7 @@ template <class V> void RenderLanes(LaneBatch& b) {
 
         // Filter.
         const M filtered = active & fon;
-        if (Any(filtered)) {
+        if (Filter && Any(filtered)) {
             const F dry = dryShare * x;
             const F v = fc * (x - dry - y) + h;
             const F yNew = y + v;
@@ -405,6 +437,51 @@ template <class V> void RenderLanes(LaneBatch& b) {
     V::Store(b.FcNew, fcNew);
     V::Store(b.Played, played);
     V::Store(b.Level, level);
+}
+
+// The classes of one lane (lane_batch.h's kind order).
+inline int EnvClassOf(const LaneBatch& b, int l) {
+    if (b.Flags[l] & kLaneReleased) return kEnvReleased;
+    const bool moving = b.J0[l] <= b.Attack[l] || b.J0[l] < b.Delay[l] || !(b.Sustain[l] >= 1);
+    return moving ? kEnvMoving : kEnvSteady;
+}
+inline int ModClassOf(const LaneBatch& b, int l) {
+    if (b.Flags[l] & kLaneModLfo) return kModAll;
+    return b.Flags[l] & (kLaneModEnv | kLaneCutoffMod) ? kModEnvelope : kModNone;
+}
+constexpr uint32_t kLaneExtras =
+    kLaneVibPitch | kLaneModPitch | kLaneVibGain | kLaneModGain | kLanePressure;
+
+using LaneVariant = void (*)(LaneBatch&);
+
+// Variant i: class i / (kModClasses x 4) of the envelope, i / 4 % kModClasses of the
+// modulation, filter bit 0, extras bit 1.
+template <class V, size_t... Is>
+constexpr std::array<LaneVariant, sizeof...(Is)> MakeVariants(std::index_sequence<Is...>) {
+    return {&RenderLanesAs<V, int(Is / (kModClasses * 4)), int(Is / 4 % kModClasses), (Is & 1) != 0,
+                           (Is & 2) != 0>...};
+}
+
+// Renders a batch with the smallest kernel variant that covers all its lanes.
+template <class V> void RenderLanes(LaneBatch& b) {
+    static constexpr auto variants =
+        MakeVariants<V>(std::make_index_sequence<kEnvClasses * kModClasses * 4>());
+    int env = -1, mod = 0;
+    bool filter = false, extras = false;
+    for (int l = 0; l < b.Lanes; ++l) {
+        const int e = EnvClassOf(b, l);
+        if (env < 0 || env == e)
+            env = e;
+        else if (env == kEnvReleased || e == kEnvReleased)
+            env = kEnvMixed;
+        else
+            env = std::max(env, e);
+        mod = std::max(mod, ModClassOf(b, l));
+        filter |= b.Fon[l] != 0 || (b.Flags[l] & kLaneCutoffMod);
+        extras |= (b.Flags[l] & kLaneExtras) != 0;
+    }
+    if (env < 0) return;
+    variants[size_t((env * kModClasses + mod) * 4 + (filter ? 1 : 0) + (extras ? 2 : 0))](b);
 }
 
 } // namespace tv::engine::lane_kernel

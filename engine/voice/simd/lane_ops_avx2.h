@@ -2,6 +2,7 @@
 // Only lane_kernel_avx2.cpp includes this (it is compiled for AVX2).
 #pragma once
 #include "engine/voice/lane_batch.h"
+#include "engine/voice/simd/lane_transpose.h"
 
 #include <immintrin.h>
 
@@ -176,6 +177,36 @@ struct Avx2 {
         const __m256i both = _mm256_set_m128i(hi, lo);
         low = {_mm256_srai_epi32(_mm256_slli_epi32(both, 16), 16)};
         high = {_mm256_srai_epi32(both, 16)};
+    }
+
+    // data[idx], data[idx + 1] and data[idx + 2] of each lane in one read of four samples (lanes
+    // of the mask; data[idx .. idx + 3] inside the data), sign-extended.
+    static void Quad(const int16_t* const* data, I idx, M m, I& x0, I& x1, I& x2) {
+        auto half = [&](int h, __m128i idx4, __m128i mask4) {
+            const __m256i addr =
+                _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 4 * h)),
+                                 _mm256_slli_epi64(_mm256_cvtepi32_epi64(idx4), 1));
+            return _mm256_castsi256_ps(_mm256_mask_i64gather_epi64(
+                _mm256_setzero_si256(), nullptr, addr, _mm256_cvtepi32_epi64(mask4), 1));
+        };
+        const __m256 g0 = half(0, _mm256_castsi256_si128(idx.v), _mm256_castsi256_si128(m.v));
+        const __m256 g1 =
+            half(1, _mm256_extracti128_si256(idx.v, 1), _mm256_extracti128_si256(m.v, 1));
+        // Lanes 0, 1, 4, 5 | 2, 3, 6, 7 after the shuffles, put in order by the permutes.
+        const __m256i first = _mm256_permute4x64_epi64(
+            _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, _MM_SHUFFLE(2, 0, 2, 0))),
+            _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i second = _mm256_permute4x64_epi64(
+            _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, _MM_SHUFFLE(3, 1, 3, 1))),
+            _MM_SHUFFLE(3, 1, 2, 0));
+        x0 = {_mm256_srai_epi32(_mm256_slli_epi32(first, 16), 16)};
+        x1 = {_mm256_srai_epi32(first, 16)};
+        x2 = {_mm256_srai_epi32(_mm256_slli_epi32(second, 16), 16)};
+    }
+
+    // Rows of kRows x W floats to each lane's output at k0.
+    static void StoreColumns(const float* rows, float* const* out, int k0, int lanes) {
+        lane_kernel::StoreColumns8(rows, W, out, k0, lanes);
     }
 };
 

@@ -2,6 +2,7 @@
 // registers. Only lane_kernel_avx512.cpp includes this (it is compiled for AVX-512).
 #pragma once
 #include "engine/voice/lane_batch.h"
+#include "engine/voice/simd/lane_transpose.h"
 
 #include <immintrin.h>
 
@@ -169,6 +170,34 @@ struct Avx512 {
         const __m512i both = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
         low = {_mm512_srai_epi32(_mm512_slli_epi32(both, 16), 16)};
         high = {_mm512_srai_epi32(both, 16)};
+    }
+
+    // data[idx], data[idx + 1] and data[idx + 2] of each lane in one read of four samples (lanes
+    // of the mask; data[idx .. idx + 3] inside the data), sign-extended.
+    static void Quad(const int16_t* const* data, I idx, M m, I& x0, I& x1, I& x2) {
+        auto half = [&](int h, __m256i idx8) {
+            const __m512i addr =
+                _mm512_add_epi64(_mm512_loadu_si512(data + 8 * h),
+                                 _mm512_slli_epi64(_mm512_cvtepi32_epi64(idx8), 1));
+            return _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), __mmask8(m.v >> (8 * h)),
+                                               addr, nullptr, 1);
+        };
+        const __m512i g0 = half(0, _mm512_castsi512_si256(idx.v));
+        const __m512i g1 = half(1, _mm512_extracti64x4_epi64(idx.v, 1));
+        const __m512i even =
+            _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+        const __m512i first = _mm512_permutex2var_epi32(g0, even, g1);
+        const __m512i second = _mm512_permutex2var_epi32(g0, odd, g1);
+        x0 = {_mm512_srai_epi32(_mm512_slli_epi32(first, 16), 16)};
+        x1 = {_mm512_srai_epi32(first, 16)};
+        x2 = {_mm512_srai_epi32(_mm512_slli_epi32(second, 16), 16)};
+    }
+
+    // Rows of kRows x W floats to each lane's output at k0: lanes 0..7, then 8..15.
+    static void StoreColumns(const float* rows, float* const* out, int k0, int lanes) {
+        lane_kernel::StoreColumns8(rows, W, out, k0, lanes);
+        if (lanes > 8) lane_kernel::StoreColumns8(rows + 8, W, out + 8, k0, lanes - 8);
     }
 };
 
