@@ -41,8 +41,8 @@ template <class V> struct RowBuffer {
 
 // What a batch's lanes need of the kernel; each kernel variant leaves out what its batch does
 // not need. The classes are ordered so that the larger one covers the smaller.
-enum LaneEnvClass { kEnvSteady, kEnvMoving, kEnvReleased, kEnvMixed, kEnvClasses };
-enum LaneModClass { kModNone, kModEnvelope, kModAll, kModClasses };
+constexpr int kEnvSteady = 0, kEnvMoving = 1, kEnvReleased = 2, kEnvMixed = 3, kEnvClasses = 4;
+constexpr int kModNone = 0, kModEnvelope = 1, kModAll = 2, kModClasses = 3;
 
 template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesAs(LaneBatch& b) {
     using F = typename V::F;
