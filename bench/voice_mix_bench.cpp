@@ -109,7 +109,7 @@ void BM_SongVoices(benchmark::State& state, const char* songName, const char* ba
             while (now < ev.At) {
                 const int end = int(std::min<int64_t>(engine::kBufferSize, blockPos + ev.At - now));
                 int voices = 0;
-                for (const TrackDataRec* e : workers.Worker(0).zAllNotes)
+                for (const TrackDataRec* e : workers.zAllNotes)
                     if (e && e->E) voices += int(e->E->WTRz.size());
                 voiceSamples += double(voices) * (end - blockPos);
                 workers.RenderPiece(blockPos, end);

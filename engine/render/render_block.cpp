@@ -38,12 +38,7 @@ void TRender::RenderBlock() {
             for (int t = 1; t < 256; ++t)
                 if (ctx_.TrackNotesOff[size_t(t)]) workers_->AllTrackNotesOff(t);
             UpdateAfterTouch();
-            for (int w = 0; w < workers_->Count(); ++w) {
-                TPlayNotes& worker = workers_->Worker(w);
-                if (!worker.zAllNotesPack) continue;
-                worker.zAllNotesPack = false;
-                std::erase(worker.zAllNotes, nullptr);
-            }
+            if (workers_->zAllNotesPack) workers_->PackNotes();
             if (FillEnd == kBufferSize) {
                 CombineBuffers();
                 ProcessControllers();
@@ -143,37 +138,31 @@ void TRender::ProcessFullBuffer() {
 // Tidies the workers' note lists after a block and counts the sounding notes and voices.
 void TRender::CalcNumVoices() {
     int notes = 0, voices = 0;
-    for (int w = 0; w < workers_->Count(); ++w) {
-        TPlayNotes& worker = workers_->Worker(w);
-        for (TrackDataRec*& e : worker.zAllNotes) {
-            if (!e) {
-                worker.zAllNotesPack = true;
-                continue;
-            }
-            ++notes;
-            if (e->E) std::erase(e->E->WTRz, nullptr);
-            if (!e->E || e->E->WTRz.empty()) {
-                TrackDataRec* gone = e;
-                e = nullptr;
-                worker.zAllNotesPack = true;
-                --notes;
-                workers_->DisposeEvent(gone);
-                continue;
-            }
-            ExtraEventRec& note = *e->E;
-            if (note.WKeyState == KEY_UP && note.WLevelCtr >= kLevelWindow) {
-                note.WLevelCtr = 0;
-                for (WNoteWaveRec* v : note.WTRz)
-                    v->WLevel = 0;
-            }
-            for (const WNoteWaveRec* v : note.WTRz)
-                voices += (v->WStereoData || v->WStereoLink) ? 2 : 1;
+    for (TrackDataRec*& e : workers_->zAllNotes) {
+        if (!e) {
+            workers_->zAllNotesPack = true;
+            continue;
         }
-        if (worker.zAllNotesPack) {
-            worker.zAllNotesPack = false;
-            std::erase(worker.zAllNotes, nullptr);
+        ++notes;
+        if (e->E) std::erase(e->E->WTRz, nullptr);
+        if (!e->E || e->E->WTRz.empty()) {
+            TrackDataRec* gone = e;
+            e = nullptr;
+            workers_->zAllNotesPack = true;
+            --notes;
+            workers_->DisposeEvent(gone);
+            continue;
         }
+        ExtraEventRec& note = *e->E;
+        if (note.WKeyState == KEY_UP && note.WLevelCtr >= kLevelWindow) {
+            note.WLevelCtr = 0;
+            for (WNoteWaveRec* v : note.WTRz)
+                v->WLevel = 0;
+        }
+        for (const WNoteWaveRec* v : note.WTRz)
+            voices += (v->WStereoData || v->WStereoLink) ? 2 : 1;
     }
+    if (workers_->zAllNotesPack) workers_->PackNotes();
     Done(notes, voices);
 }
 

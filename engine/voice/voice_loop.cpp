@@ -274,7 +274,7 @@ bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack
 }
 
 // The note values of a piece.
-NotePiece PieceOf(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, LfoFactors& lfo) {
+NotePiece PieceOf(RenderContext& ctx, const PieceWork& work, TrackDataRec* E, LfoFactors& lfo) {
     ExtraEventRec& note = *E->E;
     const int ch = E->Chnl;
     const int start = ctx.FillStart, len = ctx.FillEnd - ctx.FillStart;
@@ -297,8 +297,8 @@ NotePiece PieceOf(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, LfoFactors
     n.PressureEntry = pressure;
     n.NonSf2 = note.WSf2FileType != ftype::Sf2;
     n.ModWheel = &ctx.ModWheelBuf[size_t(ch)][size_t(start)];
-    n.OutL = w.chnlBufL_t(ch) + start;
-    n.OutR = w.chnlBufR_t(ch) + start;
+    n.OutL = work.Buffers + size_t(ch) * 2 * kBufferSize + start;
+    n.OutR = n.OutL + kBufferSize;
     n.Floor = ctx.EnvelopeFloor;
     n.Lfo = &lfo;
     return n;
@@ -397,13 +397,12 @@ void RenderInLanes(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors&
 
 } // namespace
 
-// Notes a worker's list has room for before the render's first piece.
+// Notes and voices a worker's piece has room for before the render's first piece.
 constexpr size_t kNoteReserve = 1024;
 
 TPlayNotes::TPlayNotes(int id)
-    : tid(id), buffers_(size_t(kNumChannels) * 2 * kBufferSize, 0.0f),
-      control_(std::make_unique<VoiceControlTrack>()), lfo_(std::make_unique<LfoFactors>()) {
-    zAllNotes.reserve(kNoteReserve);
+    : tid(id), control_(std::make_unique<VoiceControlTrack>()),
+      lfo_(std::make_unique<LfoFactors>()) {
     control_->Notes.reserve(kNoteReserve);
     control_->Slots.reserve(kNoteReserve);
     control_->Voices.reserve(4 * kNoteReserve);
@@ -415,7 +414,7 @@ TPlayNotes::TPlayNotes(int id)
 
 TPlayNotes::~TPlayNotes() = default;
 
-void TPlayNotes::RenderPiece(RenderContext& ctx) {
+void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
     if (ctx.FillEnd <= ctx.FillStart) return;
     ++lfo_->Piece;
     const int len = ctx.FillEnd - ctx.FillStart;
@@ -428,17 +427,24 @@ void TPlayNotes::RenderPiece(RenderContext& ctx) {
     try {
         // Voices of the scalar loop that need their own loop are rendered at once; the lanes
         // render every voice below, in the same order.
-        for (TrackDataRec*& E : zAllNotes) {
+        for (TrackDataRec*& E : *work.Notes) {
             if (!E) continue;
-            if (!E->E || E->Chnl < 0 || E->Chnl >= kNumChannels) {
-                // A note without render data (or channel) has nothing to play.
-                if (!E->E) {
+            if (E->Chnl < 0 || E->Chnl >= kNumChannels) {
+                // A note without a channel has nothing to play; worker 0 empties its slot when
+                // it has no render data either.
+                if (!E->E && tid == 0) {
                     E = nullptr;
                     zAllNotesPack = true;
                 }
                 continue;
             }
-            t.Notes.push_back(PieceOf(ctx, *this, E, *lfo_));
+            if (work.ChannelWorker[size_t(E->Chnl)] != tid) continue;
+            if (!E->E) {
+                E = nullptr;
+                zAllNotesPack = true;
+                continue;
+            }
+            t.Notes.push_back(PieceOf(ctx, work, E, *lfo_));
             t.Slots.push_back(&E);
             const NotePiece& n = t.Notes.back();
             const uint32_t note = uint32_t(t.Notes.size() - 1);
