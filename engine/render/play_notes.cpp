@@ -11,8 +11,10 @@ namespace tv::engine {
 
 namespace {
 
-// Notes the list has room for before the render's first piece.
+// Notes the list and the record pools have room for before the render's first piece, and
+// voices the pools have room for.
 constexpr size_t kNoteReserve = 1024;
+constexpr size_t kVoiceReserve = 4096;
 
 } // namespace
 
@@ -25,6 +27,7 @@ PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count)
     for (int i = 0; i < count; ++i)
         workers_.push_back(std::make_unique<TPlayNotes>(i));
     zAllNotes.reserve(kNoteReserve);
+    ReserveVoiceRecords(kVoiceReserve, kNoteReserve);
     work_.Notes = &zAllNotes;
     work_.Buffers = buffers_.data();
     ctx_.PlayNotesTerminate = false;

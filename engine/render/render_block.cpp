@@ -144,7 +144,7 @@ void TRender::CalcNumVoices() {
             continue;
         }
         ++notes;
-        if (e->E) std::erase(e->E->WTRz, nullptr);
+        if (e->E) e->E->WTRz.erase_value(nullptr);
         if (!e->E || e->E->WTRz.empty()) {
             TrackDataRec* gone = e;
             e = nullptr;

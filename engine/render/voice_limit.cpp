@@ -58,7 +58,7 @@ void CheckNumVoices0(PlayNotesWorkers& workers, int voiceLimit) {
             continue;
         }
         ExtraEventRec& note = *slot->E;
-        std::erase(note.WTRz, nullptr);
+        note.WTRz.erase_value(nullptr);
         if (note.WTRz.empty()) {
             FreeNoteData(*slot);
             EmptySlot(workers, slot);
@@ -98,7 +98,7 @@ void CheckNumVoices0(PlayNotesWorkers& workers, int voiceLimit) {
         if (note.WLevelCtr != -1) continue;
         note.WLevelCtr = 0;
         if (count >= voiceLimit && threshold >= 0) {
-            std::erase_if(note.WTRz, [&](WNoteWaveRec* v) {
+            note.WTRz.erase_if([&](WNoteWaveRec* v) {
                 if (count < voiceLimit || v->WLevel >= threshold) return false;
                 count -= VoiceWeight(*v);
                 delete v;

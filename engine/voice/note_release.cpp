@@ -49,7 +49,7 @@ void TurnNoteKeyOff(RenderContext& ctx, TrackDataRec* E, bool fromNoteOff) {
     try {
         if (!E || !E->E) return;
         ExtraEventRec& note = *E->E;
-        std::erase(note.WTRz, nullptr);
+        note.WTRz.erase_value(nullptr);
         if (note.WTRz.empty() || note.WKeyState == KEY_UP || note.WKeyState == KEY_CUT) return;
         for (const WNoteWaveRec* v : note.WTRz)
             if (IgnoresKeyOff(note, *v)) return;

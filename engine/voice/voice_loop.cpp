@@ -314,7 +314,7 @@ bool FinishNote(RenderContext& ctx, TrackDataRec* E, int len) {
         note.WLength = 0;
     }
     note.WCount = j;
-    std::erase(note.WTRz, nullptr);
+    note.WTRz.erase_value(nullptr);
     if (!note.WTRz.empty()) return true;
     delete E->E;
     E->E = nullptr;
