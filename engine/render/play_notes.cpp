@@ -106,6 +106,14 @@ void PlayNotesWorkers::TakeChannelBuffers(int chnl, float* left, float* right, i
     std::fill(r + start, r + end, 0.0f);
 }
 
+void PlayNotesWorkers::MoveChannelBuffers(int chnl, float* left, float* right) {
+    float* l = buffers_.data() + size_t(chnl) * 2 * kBufferSize;
+    float* r = l + kBufferSize;
+    std::copy_n(l, kBufferSize, left);
+    std::copy_n(r, kBufferSize, right);
+    std::fill_n(l, 2 * kBufferSize, 0.0f);
+}
+
 void PlayNotesWorkers::ChangePan(int chnl, int newPan) {
     if (chnl < 0 || chnl >= kNumChannels) return;
     queuedPan_[size_t(chnl)].store(newPan, std::memory_order_release);

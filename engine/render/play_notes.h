@@ -135,6 +135,9 @@ public:
     void RenderPiece(int fillStart, int fillEnd);
     // Adds the channel buffers of chnl, frames start..end-1, into left/right and clears them.
     void TakeChannelBuffers(int chnl, float* left, float* right, int start, int end);
+    // The same for a whole block into zeroed buffers: copies them to left/right (the same as
+    // adding to zero) and clears them.
+    void MoveChannelBuffers(int chnl, float* left, float* right);
     // Sets PlayNotesTerminate, wakes the workers once more and joins them. Idempotent.
     void Terminate();
 

@@ -22,15 +22,10 @@ void TRender::RenderBlock() {
             EventDelay -= piece;
             ctx_.EnvelopeFloor = EnvelopeFloor(StoppedAtMark, settings_.VoiceLimit,
                                                settings_.NoVoiceLimit, RunState().VoiceCount);
-            for (int ch = 0; ch < kNumChannels; ++ch) {
-                if (!ChannelHasNoteData[size_t(ch)]) continue;
-                TController& wheel = ctx_.Channels.CModWheel[size_t(ch)];
-                auto& buf = ctx_.ModWheelBuf[size_t(ch)];
-                for (int i = FillStart; i < FillEnd; ++i) {
-                    StepGlide(wheel);
-                    buf[size_t(i)] = wheel.Val;
-                }
-            }
+            for (int ch = 0; ch < kNumChannels; ++ch)
+                if (ChannelHasNoteData[size_t(ch)])
+                    FillModWheel(ctx_.Channels.CModWheel[size_t(ch)],
+                                 ctx_.ModWheelBuf[size_t(ch)].data(), FillStart, FillEnd);
             const auto t0 = Clock::now();
             workers_->RenderPiece(FillStart, FillEnd);
             if (const auto& onPiece = CurrentObserver().OnPiece) onPiece(FillStart, FillEnd);
@@ -55,12 +50,8 @@ void TRender::RenderBlock() {
 }
 
 void TRender::CombineBuffers() {
-    for (int ch = 0; ch < kNumChannels; ++ch) {
-        if (!ChannelHasNoteData[size_t(ch)]) continue;
-        std::fill_n(BufL(ch), kBufferSize, 0.0f);
-        std::fill_n(BufR(ch), kBufferSize, 0.0f);
-        workers_->TakeChannelBuffers(ch, BufL(ch), BufR(ch), 0, kBufferSize);
-    }
+    for (int ch = 0; ch < kNumChannels; ++ch)
+        if (ChannelHasNoteData[size_t(ch)]) workers_->MoveChannelBuffers(ch, BufL(ch), BufR(ch));
 }
 
 // Volume x pressure x expression and pan per frame, with the controllers' glides.
@@ -74,17 +65,10 @@ void TRender::ProcessControllers() {
         TPanRec& pan = cs.CPan[size_t(ch)];
         float* l = BufL(ch);
         float* r = BufR(ch);
-        const bool gliding = vol.NewVal || press.NewVal || expr.NewVal || pan.NewVal;
-        if (!gliding) {
-            const float gain = vol.Val * press.Val * expr.Val;
-            const float gl = gain * pan.Left, gr = gain * pan.Right;
-            for (int i = 0; i < kBufferSize; ++i) {
-                l[i] *= gl;
-                r[i] *= gr;
-            }
-            continue;
-        }
-        for (int i = 0; i < kBufferSize; ++i) {
+        // Frame by frame while a controller glides; then one gain for the rest of the block (the
+        // gains are finite and not negative, so a zero sample stays as it is either way).
+        int i = 0;
+        for (; i < kBufferSize && (vol.NewVal || press.NewVal || expr.NewVal || pan.NewVal); ++i) {
             const float gain = vol.Val * press.Val * expr.Val;
             if (l[i] != 0) l[i] *= gain * pan.Left;
             if (r[i] != 0) r[i] *= gain * pan.Right;
@@ -92,6 +76,12 @@ void TRender::ProcessControllers() {
             StepGlide(press);
             StepGlide(expr);
             StepGlide(pan);
+        }
+        const float gain = vol.Val * press.Val * expr.Val;
+        const float gl = gain * pan.Left, gr = gain * pan.Right;
+        for (; i < kBufferSize; ++i) {
+            l[i] *= gl;
+            r[i] *= gr;
         }
     }
 }

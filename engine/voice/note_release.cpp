@@ -114,14 +114,9 @@ void PlayNotesWorkers::AllTrackNotesOff(int track) {
 }
 
 void FillModWheelBuf(RenderContext& ctx, int start, int end) {
-    for (int ch = 0; ch < kNumChannels; ++ch) {
-        TController& c = ctx.Channels.CModWheel[size_t(ch)];
-        float* out = ctx.ModWheelBuf[size_t(ch)].data();
-        for (int i = start; i < end; ++i) {
-            StepGlide(c);
-            out[i] = c.Val;
-        }
-    }
+    for (int ch = 0; ch < kNumChannels; ++ch)
+        FillModWheel(ctx.Channels.CModWheel[size_t(ch)], ctx.ModWheelBuf[size_t(ch)].data(), start,
+                     end);
 }
 
 void PlayNotesWorkers::CountTrackVoices() {
