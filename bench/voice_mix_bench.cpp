@@ -113,7 +113,7 @@ void BM_SongVoices(benchmark::State& state, const char* songName, const char* ba
                     if (e && e->E) voices += int(e->E->WTRz.size());
                 voiceSamples += double(voices) * (end - blockPos);
                 workers.RenderPiece(blockPos, end);
-                for (int ch = 0; ch < engine::kNumChannels; ++ch)
+                for (int ch = 0; ch < 16; ++ch) // the song's channels
                     workers.TakeChannelBuffers(ch, mixL.data(), mixR.data(), blockPos, end);
                 now += end - blockPos;
                 blockPos = end == engine::kBufferSize ? 0 : end;

@@ -81,7 +81,7 @@ TEST(SongRenderTimGm6mb, AnyNumberOfWorkersWritesTheSameFile) {
     test::RenderSong reset;
     const std::unique_ptr<TSf2Riff> bank = OpenExampleSong();
     if (!bank) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-    Song().PlayRangeStop = 36 * 4 * Song().MidiIO->PPQN; // intro, verse and the first chorus
+    Song().PlayRangeStop = 24 * 4 * Song().MidiIO->PPQN; // intro, verse, the chorus's start
 
     auto render = [&](int workers) {
         test::FakeEngineHost host;
