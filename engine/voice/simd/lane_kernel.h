@@ -21,6 +21,7 @@ namespace tv::engine::lane_kernel {
 constexpr int32_t kLastEnvIndex = kEnvDecaySize - 1;
 constexpr int32_t kLastCurveIndex = kAttackCurveSize - 1;
 constexpr int kRows = 8; // samples gathered per lane before they go to the output rows
+constexpr int kPrefetchAhead = 96; // samples ahead of a lane's position that are fetched
 
 // Output rows of a batch: samples k0.. of every lane, kRows at a time, written to each lane's
 // output by the lane operations' transposition.
@@ -167,7 +168,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         const I next = ix + one;
         const M ended = m & ((neg & Gt(ix, lastEnvIndex)) | (moves & Gt(next, lastEnvIndex)));
         const I at = Select(neg, ix, next);
-        env = Gather(decayTable, at, AndNot(m & (neg | moves), ended), env);
+        const M reads = AndNot(m & (neg | moves), ended);
+        if (Any(reads)) env = Gather(decayTable, at, reads, env);
         ix = Select(m & neg, ix - s, Select(m & moves, next, ix));
         count = Select(AndNot(m, neg), Select(moves, s, counted), count);
         return ended;
@@ -386,6 +388,12 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         if (k - rowStart == kRows - 1) {
             rows.Flush(b, rowStart, kRows);
             rowStart = k + 1;
+            // The lanes read scattered sample data that the hardware does not prefetch for a
+            // gather: fetch each lane's data ahead of its position.
+            alignas(64) int32_t at[W];
+            V::Store(at, idx);
+            for (int l = 0; l < b.Lanes; ++l)
+                __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead);
         }
         if (anyLevel) {
             const F sides = MaxZero(x * volL) + MaxZero(x * volR);
