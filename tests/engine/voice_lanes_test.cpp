@@ -21,6 +21,7 @@ struct LaneCase {
     bool Glide = false;      // portamento on the channel
     bool Pressure = false;   // a key-pressure ramp on the first keys
     bool PitchWheel = false; // a pitch-wheel move after the start
+    bool ModWheel = false;   // the mod wheel brings the vibrato in after the start
 };
 
 // Twelve notes on three channels started over the first pieces, a third released early, the
@@ -48,6 +49,7 @@ std::vector<float> Render(const engine::LaneKernels* kernels, RPresetData& p, co
         rig.Render(301 + 53 * n, 517);
         if (n % 3 == 1) rig.NoteOff(notes[size_t(n - 1)]);
         if (c.PitchWheel && n == 5) rig.PitchWheel(1, 3000);
+        if (c.ModWheel && n == 7) rig.Controller(1, 1, 110);
     }
     rig.Render(9000, 700);
     for (TrackDataRec* e : notes)
@@ -116,6 +118,14 @@ TEST_F(VoiceLanesTest, EveryKernelRendersEveryVoiceKindAsTheScalarLoop) {
          {{gen::sampleModes, 1}, {gen::vibLfoToPitch, 40}},
          false,
          1,
+         false,
+         false,
+         true},
+        {"vibrato phase kept while unheard",
+         {{gen::sampleModes, 1}, {gen::freqVibLFO, 500}, {gen::delayVibLFO, -4000}},
+         false,
+         1,
+         false,
          false,
          false,
          true},

@@ -1,12 +1,13 @@
 // The voice loop over a batch of mono voices in SIMD lanes, written once over the lane operations
 // of an instruction set (lane_ops_*.h) and built per instruction set (lane_kernel_*.cpp, compiled
 // with -ffp-contract=off so that no multiply-add is fused). Per lane and sample it does what the
-// scalar loop does for that voice, operation for operation: the envelopes and LFOs (Part of
+// scalar loop does for that voice, operation for operation: the envelopes and LFOs (as in
 // envelopes.h), the step, the cut-off, the gain, the position with its loop, the quadratic
 // interpolation in 32-bit integers (the sum stays below 2^31), the filter and the released
 // level. Lanes that end stop; the samples of each lane go to its own output row, to be panned and
 // mixed by the caller in voice order.
 #pragma once
+#include "engine/voice/envelopes.h"
 #include "engine/voice/filter_tables.h"
 #include "engine/voice/lane_batch.h"
 #include "engine/voice/lookup_tables.h"
@@ -20,7 +21,7 @@ namespace tv::engine::lane_kernel {
 
 constexpr int32_t kLastEnvIndex = kEnvDecaySize - 1;
 constexpr int32_t kLastCurveIndex = kAttackCurveSize - 1;
-constexpr int kRows = 8; // samples gathered per lane before they go to the output rows
+constexpr int kRows = 8;           // samples gathered per lane before they go to the output rows
 constexpr int kPrefetchAhead = 96; // samples ahead of a lane's position that are fetched
 
 // Output rows of a batch: samples k0.. of every lane, kRows at a time, written to each lane's
@@ -84,6 +85,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const bool anyModGain = Extras && (anyFlags & kLaneModGain);
     const bool anyPressure = Extras && (anyFlags & kLanePressure);
     const bool anyLevel = kReleased && (anyFlags & kLaneKeyUp);
+    const bool vibPerSample = anyVibValue || anyVibPitch;
 
     const I zero = V::Set(0), one = V::Set(1);
     const F fzero = V::Set(0.0f), fone = V::Set(1.0f);
@@ -262,8 +264,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             mmoving = AndNot(mmoving, AndNot(decays, down));
         }
 
-        // Vibrato LFO (runs from its delay on).
-        {
+        // Vibrato LFO (runs from its delay on); where no lane reads it per sample, its phase
+        // is advanced once after the piece (AdvanceLfo).
+        if (vibPerSample) {
             const M st = active & Ge(j, vdelay);
             const M inside = Lt(vtick, lfoEnd);
             const I li = Select(inside, Srl<16>(vtick), zero);
@@ -296,8 +299,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         }
 
         // Step: converted to fixed point when it changed (or every sample where the scalar loop
-        // does so).
-        {
+        // does so). Without pitch modulation it changes at most on the first sample.
+        if (k == 0 || anyVibPitch || anyModPitch) {
             const F s = pw * pitchFactor;
             const M convert = active & (convertAlways | Ne(s, old));
             step = Select(convert, RoundToInt(s * V::Set(32768.0f)), step);
@@ -407,13 +410,29 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     }
     if (k > rowStart) rows.Flush(b, rowStart, k - rowStart); // rows past a lane's end are not mixed
 
-    // The last vibrato value.
+    // The last vibrato value (and phase, where it was not stepped per sample).
     {
-        alignas(64) int32_t last[W];
+        alignas(64) int32_t last[W], tick[W];
         alignas(64) float value[W];
         V::Store(last, vlast);
+        V::Store(tick, vtick);
         V::Store(value, vlfo);
-        const unsigned stepped = V::Bits(vstepped);
+        unsigned stepped = V::Bits(vstepped);
+        if (!vibPerSample) {
+            stepped = 0;
+            const unsigned alive = V::Bits(Eq(played, V::Set(b.Len)) & live);
+            for (int l = 0; l < b.Lanes; ++l) {
+                if (!(alive & (1u << l))) continue; // an ended voice keeps no state
+                const int waiting = std::clamp(b.VDelay[l] - b.J0[l], 0, b.Len);
+                uint32_t t = uint32_t(tick[l]), index = 0;
+                if (AdvanceLfo(t, uint32_t(b.VFactor[l]), b.Len - waiting, index)) {
+                    stepped |= 1u << l;
+                    last[l] = int32_t(index);
+                }
+                tick[l] = int32_t(t);
+            }
+            vtick = V::Load(tick);
+        }
         for (int l = 0; l < W; ++l)
             if (stepped & (1u << l)) value[l] = sineTable[last[l]];
         vlfo = V::Load(value);
