@@ -94,8 +94,9 @@ TEST(SongRenderTimGm6mb, AnyNumberOfWorkersWritesTheSameFile) {
         host.Settings.OutputFileName = test::TempPath("workers" + std::to_string(workers) + ".wav");
         host.Settings.OutputBitDepth = 2;
         engine::LiveValues().TempoFactor = 32;
-        EXPECT_NE(engine::TRender::Create(false, true, false), nullptr);
-        engine::TRender::WaitForEnd();
+        std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, true, false);
+        EXPECT_TRUE(render && render->Started());
+        if (render) render->Wait();
         engine::LiveValues().TempoFactor = 1;
         EXPECT_TRUE(host.Errors().empty());
         return test::ReadAll(host.Settings.OutputFileName);
