@@ -28,7 +28,7 @@ namespace {
 using namespace tv;
 using namespace tv::engine;
 
-// 500 held notes of two voices on two workers, and a new note of two voices: the limit has
+// 500 held notes of two voices (two workers), and a new note of two voices: the limit has
 // room, so each call recounts and lets the note through (the per-note-on cost).
 void BM_CheckNumVoices1(benchmark::State& state) {
     RenderContext ctx;
@@ -39,7 +39,7 @@ void BM_CheckNumVoices1(benchmark::State& state) {
         notes[i].E->WKeyState = KEY_DOWN;
         for (int v = 0; v < 2; ++v)
             notes[i].E->WTRz.push_back(new WNoteWaveRec);
-        if (i < 500) workers.Worker(int(i % 2)).zAllNotes.push_back(&notes[i]);
+        if (i < 500) workers.zAllNotes.push_back(&notes[i]);
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(CheckNumVoices1(workers, &notes[500], 1100, false));

@@ -1,7 +1,7 @@
-// The song render in test mode on TimGM6mb.sf2: the generated 3-minute example song with one
-// worker and the dense song (16 channels, four notes at a time) with 1, 2 and 4 workers; and the
-// merge of a 100,000-note song with the
-// samples already loaded. Songs come from scripts/generate_songs (fixed seed).
+// The song render in test mode on TimGM6mb.sf2, as a worker-scaling table: the generated
+// 3-minute example song and the dense song (16 channels, four notes at a time) with 1, 2, 4 and 8
+// workers (wall time); and the merge of a 100,000-note song with the samples already loaded.
+// Songs come from scripts/generate_songs (fixed seed).
 #include "banks/sf2_riff.h"
 #include "bench/heap_meter.h"
 #include "core/song.h"
@@ -89,6 +89,9 @@ void BM_RenderSong(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(BM_RenderSong, example, "example.mid")
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -96,6 +99,7 @@ BENCHMARK_CAPTURE(BM_RenderSong, dense, "bench_dense.mid")
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
+    ->Arg(8)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

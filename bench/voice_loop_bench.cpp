@@ -41,7 +41,8 @@ RSampleData& SineSample(test::ModelBank& bank, uint32_t rate, uint16_t type) {
 
 // A render with `voices` sounding notes on 16 channels, past their attack.
 struct Scene {
-    Scene(Kind kind, int voices, int workers) {
+    Scene(Kind kind, int voices, int workers, const engine::LaneKernels* kernels) {
+        ctx.Lanes = kernels;
         engine::VoiceSettings() = engine::VoiceModelSettings{};
         engine::Init_4();
         Song().NumTracks = 1;
@@ -98,8 +99,24 @@ struct Scene {
     std::array<float, engine::kBufferSize> mixL{}, mixR{};
 };
 
-void Run(benchmark::State& state, Kind kind, int voices, int workers) {
-    Scene scene(kind, voices, workers);
+// The voice loop a benchmark runs: the scalar loop or a lane kernel.
+enum class Loop { Scalar, Avx2, Avx512 };
+
+// The kernels of a loop, or false when this CPU or build has none.
+bool KernelsOf(Loop loop, const engine::LaneKernels*& kernels) {
+    kernels = nullptr;
+    if (loop == Loop::Avx2 && engine::CpuHasAvx2()) kernels = engine::LaneKernelsAvx2();
+    if (loop == Loop::Avx512 && engine::CpuHasAvx512()) kernels = engine::LaneKernelsAvx512();
+    return loop == Loop::Scalar || kernels;
+}
+
+void Run(benchmark::State& state, Kind kind, int voices, int workers, Loop loop = Loop::Scalar) {
+    const engine::LaneKernels* kernels = nullptr;
+    if (!KernelsOf(loop, kernels)) {
+        state.SkipWithError("this CPU or build has no such kernel");
+        return;
+    }
+    Scene scene(kind, voices, workers, kernels);
     // Allocations over pieces in steady state, outside the benchmark's own bookkeeping.
     const long long before = bench::HeapAllocations();
     for (int i = 0; i < 20; ++i)
@@ -117,11 +134,11 @@ void Run(benchmark::State& state, Kind kind, int voices, int workers) {
     if (scene.workersSet->CountNotes() != voices) state.SkipWithError("a voice ended");
 }
 
-void BM_QuadraticFiltered(benchmark::State& s) {
-    Run(s, Kind::QuadraticFiltered, 256, 1);
+void BM_QuadraticFiltered(benchmark::State& s, Loop loop) {
+    Run(s, Kind::QuadraticFiltered, 256, 1, loop);
 }
-void BM_QuadraticNoFilter(benchmark::State& s) {
-    Run(s, Kind::Quadratic, 256, 1);
+void BM_QuadraticNoFilter(benchmark::State& s, Loop loop) {
+    Run(s, Kind::Quadratic, 256, 1, loop);
 }
 void BM_BandLimitedStep07(benchmark::State& s) {
     Run(s, Kind::BandLimited, 256, 1);
@@ -134,8 +151,12 @@ void BM_Workers(benchmark::State& s) {
 }
 
 // The work runs on the worker threads: real time is the measure.
-BENCHMARK(BM_QuadraticFiltered)->UseRealTime();
-BENCHMARK(BM_QuadraticNoFilter)->UseRealTime();
+BENCHMARK_CAPTURE(BM_QuadraticFiltered, scalar, Loop::Scalar)->UseRealTime();
+BENCHMARK_CAPTURE(BM_QuadraticFiltered, avx2, Loop::Avx2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_QuadraticFiltered, avx512, Loop::Avx512)->UseRealTime();
+BENCHMARK_CAPTURE(BM_QuadraticNoFilter, scalar, Loop::Scalar)->UseRealTime();
+BENCHMARK_CAPTURE(BM_QuadraticNoFilter, avx2, Loop::Avx2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_QuadraticNoFilter, avx512, Loop::Avx512)->UseRealTime();
 BENCHMARK(BM_BandLimitedStep07)->UseRealTime();
 BENCHMARK(BM_StereoLinked)->UseRealTime();
 BENCHMARK(BM_Workers)->Arg(1)->Arg(2)->Arg(4)->UseRealTime();

@@ -1,8 +1,35 @@
 #include "platform/worker_crew.h"
 
+#include <chrono>
 #include <utility>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace tv {
+
+namespace {
+
+// Rounds follow each other within tens of microseconds (one piece of a block between two
+// events): a gate is polled this long before its thread sleeps, which saves the wake-up.
+constexpr auto kSpin = std::chrono::microseconds(50);
+
+// Polls until ready() or the spin time is over; true when ready.
+template <class Ready> bool SpinFor(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+            _mm_pause();
+#endif
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return ready();
+}
+
+} // namespace
 
 WorkerCrew::WorkerCrew(int count, Work work)
     : count_(count > 0 ? count : 0), work_(std::move(work)) {
@@ -27,6 +54,7 @@ void WorkerCrew::Go() {
 void WorkerCrew::WaitDone() {
     if (!running_) return;
     const int n = count_;
+    SpinFor([&] { return done_.load(std::memory_order_acquire) >= n; });
     for (int d = done_.load(std::memory_order_acquire); d < n;
          d = done_.load(std::memory_order_acquire))
         done_.wait(d, std::memory_order_acquire);
@@ -47,6 +75,7 @@ void WorkerCrew::Terminate() {
 void WorkerCrew::Run(int id) {
     uint32_t seen = 0;
     for (;;) {
+        SpinFor([&] { return generation_.load(std::memory_order_acquire) != seen; });
         generation_.wait(seen, std::memory_order_acquire);
         seen = generation_.load(std::memory_order_acquire);
         if (terminate_.load(std::memory_order_relaxed)) return;

@@ -1,6 +1,7 @@
 // A fixed crew of worker threads run in lock step with their owner: Go() wakes every worker
 // for one round of work, WaitDone() returns once all have finished it. The gates are a start
-// generation and a done counter on C++20 atomic wait/notify, so no round is lost or run twice.
+// generation and a done counter on C++20 atomic wait/notify, so no round is lost or run twice;
+// each gate is polled briefly before its thread sleeps.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -25,9 +25,8 @@ void ChangeAftertouch(ChannelState& state, int chnl, int key, int value,
 }
 
 bool KeySounds(PlayNotesWorkers& workers, int chnl, int key) {
-    for (int w = 0; w < workers.Count(); ++w)
-        for (const TrackDataRec* e : workers.Worker(w).zAllNotes)
-            if (e && e->Chnl == chnl && e->Note == key && e->E) return true;
+    for (const TrackDataRec* e : workers.zAllNotes)
+        if (e && e->Chnl == chnl && e->Note == key && e->E) return true;
     return false;
 }
 

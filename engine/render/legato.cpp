@@ -11,11 +11,10 @@ namespace tv::engine {
 
 void CheckClass(PlayNotesWorkers& workers, TrackDataRec* E) {
     try {
-        for (int w = 0; w < workers.Count(); ++w)
-            for (TrackDataRec* e : workers.Worker(w).zAllNotes)
-                if (e && e != E && e->Chnl == E->Chnl && e->WExclusiveClass == E->WExclusiveClass &&
-                    e->E && !e->E->WTRz.empty())
-                    workers.CutNote(e, false);
+        for (TrackDataRec* e : workers.zAllNotes)
+            if (e && e != E && e->Chnl == E->Chnl && e->WExclusiveClass == E->WExclusiveClass &&
+                e->E && !e->E->WTRz.empty())
+                workers.CutNote(e, false);
     } catch (const std::exception&) {
         ods("CheckClass?");
     }

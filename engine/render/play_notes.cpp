@@ -9,20 +9,34 @@
 
 namespace tv::engine {
 
+namespace {
+
+// Notes the list and the record pools have room for before the render's first piece, and
+// voices the pools have room for.
+constexpr size_t kNoteReserve = 1024;
+constexpr size_t kVoiceReserve = 4096;
+
+} // namespace
+
 PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count)
-    : ctx_(ctx), controllers_(ctx.Channels, this) {
+    : ctx_(ctx), controllers_(ctx.Channels, this),
+      buffers_(size_t(kNumChannels) * 2 * kBufferSize, 0.0f) {
     count = std::max(count, 1);
     for (auto& p : queuedPan_)
         p.store(kNoPan, std::memory_order_relaxed);
     for (int i = 0; i < count; ++i)
         workers_.push_back(std::make_unique<TPlayNotes>(i));
+    zAllNotes.reserve(kNoteReserve);
+    ReserveVoiceRecords(kVoiceReserve, kNoteReserve);
+    work_.Notes = &zAllNotes;
+    work_.Buffers = buffers_.data();
     ctx_.PlayNotesTerminate = false;
-    // The render thread renders worker 0's notes itself while it waits for the others, so a
+    // The render thread renders worker 0's channels itself while it waits for the others, so a
     // single worker costs no thread wake-up per piece.
     if (count > 1)
         crew_ = std::make_unique<WorkerCrew>(count - 1, [this](int id) {
             if (!ctx_.PlayNotesTerminate.load(std::memory_order_relaxed))
-                workers_[size_t(id) + 1]->RenderPiece(ctx_);
+                workers_[size_t(id) + 1]->RenderPiece(ctx_, work_);
         });
 }
 
@@ -36,35 +50,68 @@ void PlayNotesWorkers::Terminate() {
     if (crew_) crew_->Terminate();
 }
 
+void PlayNotesWorkers::PackNotes() {
+    std::erase(zAllNotes, nullptr);
+    zAllNotesPack = false;
+}
+
+void PlayNotesWorkers::DealChannels() {
+    // Expected cost per channel: its voices (a stereo voice counts twice).
+    std::array<int, kNumChannels> cost{};
+    for (const TrackDataRec* e : zAllNotes)
+        if (e && e->E && e->Chnl >= 0 && e->Chnl < kNumChannels)
+            for (const WNoteWaveRec* v : e->E->WTRz)
+                if (v) cost[size_t(e->Chnl)] += (v->WStereoData || v->WStereoLink) ? 2 : 1;
+    std::array<int8_t, kNumChannels> order;
+    for (int ch = 0; ch < kNumChannels; ++ch)
+        order[size_t(ch)] = int8_t(ch);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int8_t a, int8_t b) { return cost[size_t(a)] > cost[size_t(b)]; });
+    std::array<int, 64> load{};
+    const int n = Count();
+    for (int8_t ch : order) {
+        int least = 0;
+        for (int w = 1; w < n; ++w)
+            if (load[size_t(w)] < load[size_t(least)]) least = w;
+        work_.ChannelWorker[size_t(ch)] = int8_t(least);
+        load[size_t(least)] += cost[size_t(ch)];
+    }
+}
+
 void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
     ApplyQueuedPans();
     ctx_.FillStart = std::clamp(fillStart, 0, kBufferSize);
     ctx_.FillEnd = std::clamp(fillEnd, ctx_.FillStart, kBufferSize);
     if (ctx_.FillEnd == ctx_.FillStart || ctx_.PlayNotesTerminate) return;
-    if (crew_) crew_->Go();
-    workers_[0]->RenderPiece(ctx_);
+    if (crew_) {
+        DealChannels();
+        crew_->Go();
+    }
+    workers_[0]->RenderPiece(ctx_, work_);
     if (crew_) crew_->WaitDone();
-}
-
-void PlayNotesWorkers::TakeChannelBuffers(int chnl, float* left, float* right, int start, int end) {
     for (auto& w : workers_) {
-        float* l = w->chnlBufL_t(chnl);
-        float* r = w->chnlBufR_t(chnl);
-        for (int i = start; i < end; ++i) {
-            left[i] += l[i];
-            right[i] += r[i];
-            l[i] = 0;
-            r[i] = 0;
-        }
+        zAllNotesPack |= w->zAllNotesPack;
+        w->zAllNotesPack = false;
     }
 }
 
-void PlayNotesWorkers::ClearBuffers() {
-    for (auto& w : workers_)
-        for (int ch = 0; ch < kNumChannels; ++ch) {
-            std::fill_n(w->chnlBufL_t(ch), kBufferSize, 0.0f);
-            std::fill_n(w->chnlBufR_t(ch), kBufferSize, 0.0f);
-        }
+void PlayNotesWorkers::TakeChannelBuffers(int chnl, float* left, float* right, int start, int end) {
+    float* l = buffers_.data() + size_t(chnl) * 2 * kBufferSize;
+    float* r = l + kBufferSize;
+    for (int i = start; i < end; ++i) {
+        left[i] += l[i];
+        right[i] += r[i];
+    }
+    std::fill(l + start, l + end, 0.0f);
+    std::fill(r + start, r + end, 0.0f);
+}
+
+void PlayNotesWorkers::MoveChannelBuffers(int chnl, float* left, float* right) {
+    float* l = buffers_.data() + size_t(chnl) * 2 * kBufferSize;
+    float* r = l + kBufferSize;
+    std::copy_n(l, kBufferSize, left);
+    std::copy_n(r, kBufferSize, right);
+    std::fill_n(l, 2 * kBufferSize, 0.0f);
 }
 
 void PlayNotesWorkers::ChangePan(int chnl, int newPan) {
@@ -80,18 +127,16 @@ void PlayNotesWorkers::ApplyQueuedPans() {
 }
 
 bool PlayNotesWorkers::NoteSounds(int chnl) {
-    for (auto& w : workers_)
-        for (const TrackDataRec* e : w->zAllNotes)
-            if (e && e->Chnl == chnl) return true;
+    for (const TrackDataRec* e : zAllNotes)
+        if (e && e->Chnl == chnl) return true;
     return false;
 }
 
 bool PlayNotesWorkers::ApplyCCToModulators(int chnl, int ctrl, int value) {
     bool consumed = false;
-    for (auto& w : workers_)
-        for (TrackDataRec* e : w->zAllNotes)
-            if (e && e->Chnl == chnl && e->E && !e->E->WTRz.empty())
-                consumed |= engine::ApplyCCToModulators(*e->E, chnl, ctrl, value, ctx_.Channels);
+    for (TrackDataRec* e : zAllNotes)
+        if (e && e->Chnl == chnl && e->E && !e->E->WTRz.empty())
+            consumed |= engine::ApplyCCToModulators(*e->E, chnl, ctrl, value, ctx_.Channels);
     return consumed;
 }
 
@@ -129,9 +174,8 @@ TrackControllerOptions PlayNotesWorkers::TrackOptions(int track) {
 
 int PlayNotesWorkers::CountNotes(int track) const {
     int n = 0;
-    for (auto& w : workers_)
-        for (const TrackDataRec* e : w->zAllNotes)
-            if (e && (track == 0 || e->Trck == track)) ++n;
+    for (const TrackDataRec* e : zAllNotes)
+        if (e && (track == 0 || e->Trck == track)) ++n;
     return n;
 }
 

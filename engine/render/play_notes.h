@@ -1,12 +1,15 @@
-// The note-rendering workers of a song render: each worker (TPlayNotes) owns a list of notes and
-// one left/right block buffer per MIDI channel; the render thread deals new notes to them in turn,
-// wakes all of them for a piece of a block and sums their channel buffers afterwards. Also the
-// per-note operations the render thread runs between pieces (release, cut, dispose, voice gains).
+// The note-rendering workers of a song render: the render's notes in one list, in the order they
+// started, and one left/right block buffer per MIDI channel. For each piece of a block the render
+// thread deals the channels to the workers by their expected cost and wakes them; a channel's
+// notes are rendered by one worker in list order, so the output does not depend on the number of
+// workers. Also the per-note operations the render thread runs between pieces (release, cut,
+// dispose, voice gains).
 #pragma once
 #include "core/track_data.h"
 #include "engine/channel_state.h"
 #include "engine/channel_voices.h"
 #include "engine/render/channel_controllers.h"
+#include "engine/voice/lane_batch.h"
 #include "engine/voice/voice_records.h"
 #include "platform/worker_crew.h"
 
@@ -62,6 +65,8 @@ struct RenderContext {
     std::array<bool, 256> NoLegato{};
     // Per track: its entry is cleared by AllTrackNotesOff.
     std::array<bool, 256> TrackNotesOff{};
+    // The voice lane kernels the workers use; null: the scalar voice loop.
+    const LaneKernels* Lanes = ActiveLaneKernels();
     // Peak of sounding notes over all tracks (CountTrackVoices).
     int MaxNotesPlayingTotal = 0;
     RenderHooks Hooks;
@@ -72,22 +77,27 @@ struct VoiceControlTrack;
 // LFO pitch and gain factors per depth, shared by a worker's voices.
 struct LfoFactors;
 
-// One worker: its notes and its 64 left/right channel buffers of one block.
+// What the workers share for one piece: the note list, the worker of each channel and the
+// channel buffers (64 x (left, right) x kBufferSize).
+struct PieceWork {
+    std::vector<TrackDataRec*>* Notes = nullptr;
+    std::array<int8_t, kNumChannels> ChannelWorker{};
+    float* Buffers = nullptr;
+};
+
+// One worker: renders the notes of the channels dealt to it; its scratch for the voice loop.
 class TPlayNotes {
 public:
     explicit TPlayNotes(int id);
     ~TPlayNotes();
     int tid;
-    std::vector<TrackDataRec*> zAllNotes; // finished notes leave nil entries
-    bool zAllNotesPack = false;           // pack zAllNotes before the next note is added
+    bool zAllNotesPack = false; // this worker emptied note slots in its last piece
 
-    float* chnlBufL_t(int chnl) { return &buffers_[size_t(chnl) * 2 * kBufferSize]; }
-    float* chnlBufR_t(int chnl) { return &buffers_[(size_t(chnl) * 2 + 1) * kBufferSize]; }
-    // Renders frames ctx.FillStart..FillEnd-1 of every note into the channel buffers.
-    void RenderPiece(RenderContext& ctx);
+    // Renders frames ctx.FillStart..FillEnd-1 of the notes on this worker's channels into the
+    // channel buffers.
+    void RenderPiece(RenderContext& ctx, const PieceWork& work);
 
 private:
-    std::vector<float> buffers_; // 64 x (left, right) x kBufferSize
     std::unique_ptr<VoiceControlTrack> control_;
     std::unique_ptr<LfoFactors> lfo_;
 };
@@ -113,19 +123,26 @@ public:
     // Controllers applied to this render's channel state (ApplyController, SetPan, ...).
     ChannelControllers& Controllers() { return controllers_; }
 
-    // Renders frames fillStart..fillEnd-1 of the block: applies queued pan changes, wakes every
-    // worker and returns when all are done.
+    // The sounding notes in the order they started; finished notes leave nil entries until the
+    // list is packed (zAllNotesPack).
+    std::vector<TrackDataRec*> zAllNotes;
+    bool zAllNotesPack = false;
+    // Drops the nil entries.
+    void PackNotes();
+
+    // Renders frames fillStart..fillEnd-1 of the block: applies queued pan changes, deals the
+    // channels, wakes every worker and returns when all are done.
     void RenderPiece(int fillStart, int fillEnd);
-    // Adds every worker's buffers of chnl, frames start..end-1, into left/right and clears them.
+    // Adds the channel buffers of chnl, frames start..end-1, into left/right and clears them.
     void TakeChannelBuffers(int chnl, float* left, float* right, int start, int end);
-    // Clears every worker's buffers.
-    void ClearBuffers();
+    // The same for a whole block into zeroed buffers: copies them to left/right (the same as
+    // adding to zero) and clears them.
+    void MoveChannelBuffers(int chnl, float* left, float* right);
     // Sets PlayNotesTerminate, wakes the workers once more and joins them. Idempotent.
     void Terminate();
 
-    // Adopts a note whose voices CreateWave built; the worker by turn or the given one.
+    // Adopts a note whose voices CreateWave built.
     void AddNewNote(TrackDataRec* E);
-    void AddNewNote(int worker, TrackDataRec* E);
     // Frees a note's voices and render record (E->E := null).
     void DisposeEvent(TrackDataRec* E);
     // Disposes every note of every worker.
@@ -158,9 +175,13 @@ public:
 private:
     RenderContext& ctx_;
     ChannelControllers controllers_;
+    // Deals the channels with notes to the workers, the costliest first to the least loaded.
+    void DealChannels();
+
     std::vector<std::unique_ptr<TPlayNotes>> workers_;
     std::unique_ptr<WorkerCrew> crew_;
-    int nextWorker_ = 0;
+    std::vector<float> buffers_; // 64 x (left, right) x kBufferSize
+    PieceWork work_;
     static constexpr int kNoPan = -1000;
     std::array<std::atomic<int>, kNumChannels> queuedPan_;
 };

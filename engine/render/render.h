@@ -198,7 +198,6 @@ private:
     // Voices and channels.
     RenderContext ctx_; // channel state, piece bounds, envelope floor, voice count
     std::unique_ptr<PlayNotesWorkers> workers_;
-    int CurrThread = 0;
     ChannelPresets& Presets = ctx_.ChannelPreset;
     std::array<uint16_t, 256> currMidiProg{}, track_prog{}; // per track
     std::array<uint8_t, 256> trackDefPreset_{};             // DefPreset before the render

@@ -22,15 +22,10 @@ void TRender::RenderBlock() {
             EventDelay -= piece;
             ctx_.EnvelopeFloor = EnvelopeFloor(StoppedAtMark, settings_.VoiceLimit,
                                                settings_.NoVoiceLimit, RunState().VoiceCount);
-            for (int ch = 0; ch < kNumChannels; ++ch) {
-                if (!ChannelHasNoteData[size_t(ch)]) continue;
-                TController& wheel = ctx_.Channels.CModWheel[size_t(ch)];
-                auto& buf = ctx_.ModWheelBuf[size_t(ch)];
-                for (int i = FillStart; i < FillEnd; ++i) {
-                    StepGlide(wheel);
-                    buf[size_t(i)] = wheel.Val;
-                }
-            }
+            for (int ch = 0; ch < kNumChannels; ++ch)
+                if (ChannelHasNoteData[size_t(ch)])
+                    FillModWheel(ctx_.Channels.CModWheel[size_t(ch)],
+                                 ctx_.ModWheelBuf[size_t(ch)].data(), FillStart, FillEnd);
             const auto t0 = Clock::now();
             workers_->RenderPiece(FillStart, FillEnd);
             if (const auto& onPiece = CurrentObserver().OnPiece) onPiece(FillStart, FillEnd);
@@ -38,12 +33,7 @@ void TRender::RenderBlock() {
             for (int t = 1; t < 256; ++t)
                 if (ctx_.TrackNotesOff[size_t(t)]) workers_->AllTrackNotesOff(t);
             UpdateAfterTouch();
-            for (int w = 0; w < workers_->Count(); ++w) {
-                TPlayNotes& worker = workers_->Worker(w);
-                if (!worker.zAllNotesPack) continue;
-                worker.zAllNotesPack = false;
-                std::erase(worker.zAllNotes, nullptr);
-            }
+            if (workers_->zAllNotesPack) workers_->PackNotes();
             if (FillEnd == kBufferSize) {
                 CombineBuffers();
                 ProcessControllers();
@@ -60,12 +50,8 @@ void TRender::RenderBlock() {
 }
 
 void TRender::CombineBuffers() {
-    for (int ch = 0; ch < kNumChannels; ++ch) {
-        if (!ChannelHasNoteData[size_t(ch)]) continue;
-        std::fill_n(BufL(ch), kBufferSize, 0.0f);
-        std::fill_n(BufR(ch), kBufferSize, 0.0f);
-        workers_->TakeChannelBuffers(ch, BufL(ch), BufR(ch), 0, kBufferSize);
-    }
+    for (int ch = 0; ch < kNumChannels; ++ch)
+        if (ChannelHasNoteData[size_t(ch)]) workers_->MoveChannelBuffers(ch, BufL(ch), BufR(ch));
 }
 
 // Volume x pressure x expression and pan per frame, with the controllers' glides.
@@ -79,17 +65,10 @@ void TRender::ProcessControllers() {
         TPanRec& pan = cs.CPan[size_t(ch)];
         float* l = BufL(ch);
         float* r = BufR(ch);
-        const bool gliding = vol.NewVal || press.NewVal || expr.NewVal || pan.NewVal;
-        if (!gliding) {
-            const float gain = vol.Val * press.Val * expr.Val;
-            const float gl = gain * pan.Left, gr = gain * pan.Right;
-            for (int i = 0; i < kBufferSize; ++i) {
-                l[i] *= gl;
-                r[i] *= gr;
-            }
-            continue;
-        }
-        for (int i = 0; i < kBufferSize; ++i) {
+        // Frame by frame while a controller glides; then one gain for the rest of the block (the
+        // gains are finite and not negative, so a zero sample stays as it is either way).
+        int i = 0;
+        for (; i < kBufferSize && (vol.NewVal || press.NewVal || expr.NewVal || pan.NewVal); ++i) {
             const float gain = vol.Val * press.Val * expr.Val;
             if (l[i] != 0) l[i] *= gain * pan.Left;
             if (r[i] != 0) r[i] *= gain * pan.Right;
@@ -97,6 +76,12 @@ void TRender::ProcessControllers() {
             StepGlide(press);
             StepGlide(expr);
             StepGlide(pan);
+        }
+        const float gain = vol.Val * press.Val * expr.Val;
+        const float gl = gain * pan.Left, gr = gain * pan.Right;
+        for (; i < kBufferSize; ++i) {
+            l[i] *= gl;
+            r[i] *= gr;
         }
     }
 }
@@ -141,37 +126,31 @@ void TRender::ProcessFullBuffer() {
 // Tidies the workers' note lists after a block and counts the sounding notes and voices.
 void TRender::CalcNumVoices() {
     int notes = 0, voices = 0;
-    for (int w = 0; w < workers_->Count(); ++w) {
-        TPlayNotes& worker = workers_->Worker(w);
-        for (TrackDataRec*& e : worker.zAllNotes) {
-            if (!e) {
-                worker.zAllNotesPack = true;
-                continue;
-            }
-            ++notes;
-            if (e->E) std::erase(e->E->WTRz, nullptr);
-            if (!e->E || e->E->WTRz.empty()) {
-                TrackDataRec* gone = e;
-                e = nullptr;
-                worker.zAllNotesPack = true;
-                --notes;
-                workers_->DisposeEvent(gone);
-                continue;
-            }
-            ExtraEventRec& note = *e->E;
-            if (note.WKeyState == KEY_UP && note.WLevelCtr >= kLevelWindow) {
-                note.WLevelCtr = 0;
-                for (WNoteWaveRec* v : note.WTRz)
-                    v->WLevel = 0;
-            }
-            for (const WNoteWaveRec* v : note.WTRz)
-                voices += (v->WStereoData || v->WStereoLink) ? 2 : 1;
+    for (TrackDataRec*& e : workers_->zAllNotes) {
+        if (!e) {
+            workers_->zAllNotesPack = true;
+            continue;
         }
-        if (worker.zAllNotesPack) {
-            worker.zAllNotesPack = false;
-            std::erase(worker.zAllNotes, nullptr);
+        ++notes;
+        if (e->E) e->E->WTRz.erase_value(nullptr);
+        if (!e->E || e->E->WTRz.empty()) {
+            TrackDataRec* gone = e;
+            e = nullptr;
+            workers_->zAllNotesPack = true;
+            --notes;
+            workers_->DisposeEvent(gone);
+            continue;
         }
+        ExtraEventRec& note = *e->E;
+        if (note.WKeyState == KEY_UP && note.WLevelCtr >= kLevelWindow) {
+            note.WLevelCtr = 0;
+            for (WNoteWaveRec* v : note.WTRz)
+                v->WLevel = 0;
+        }
+        for (const WNoteWaveRec* v : note.WTRz)
+            voices += (v->WStereoData || v->WStereoLink) ? 2 : 1;
     }
+    if (workers_->zAllNotesPack) workers_->PackNotes();
     Done(notes, voices);
 }
 

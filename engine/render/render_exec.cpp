@@ -202,9 +202,8 @@ void TRender::Dispatch(TrackDataRec* E) {
             if (CheckNumVoices1(E)) {
                 // Adoption marks the key down; a note cut short by the next one stays so.
                 const bool cutShort = E->E->WKeyState == KEY_SHORT;
-                workers_->AddNewNote(CurrThread, E);
+                workers_->AddNewNote(E);
                 if (cutShort && E->E) E->E->WKeyState = KEY_SHORT;
-                if (workers_->Count() >= 2) CurrThread = (CurrThread + 1) % workers_->Count();
             } else {
                 workers_->DisposeEvent(E);
             }
@@ -302,14 +301,12 @@ void TRender::UpdateAfterTouch() {
 // Every sounding voice of the channel follows the new wheel position through its modulators.
 void TRender::RetunePitchWheel(int chnl) {
     try {
-        for (int w = 0; w < workers_->Count(); ++w)
-            for (TrackDataRec* e : workers_->Worker(w).zAllNotes) {
-                if (!e || e->Chnl != chnl || !e->E) continue;
-                UpdateCCModulators(*e->E, chnl, ctx_.Channels);
-                for (WNoteWaveRec* v : e->E->WTRz)
-                    if (v)
-                        v->WcShiftFactor = uint32_t(std::lrint(double(v->WShiftFactorPW) * 32768));
-            }
+        for (TrackDataRec* e : workers_->zAllNotes) {
+            if (!e || e->Chnl != chnl || !e->E) continue;
+            UpdateCCModulators(*e->E, chnl, ctx_.Channels);
+            for (WNoteWaveRec* v : e->E->WTRz)
+                if (v) v->WcShiftFactor = uint32_t(std::lrint(double(v->WShiftFactorPW) * 32768));
+        }
     } catch (const std::exception&) {
     }
 }

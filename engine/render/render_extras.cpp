@@ -174,8 +174,7 @@ void TRender::MetronomeBeat(TrackDataRec* E) {
         if (note && note->E) workers_->DisposeEvent(note);
         return;
     }
-    workers_->AddNewNote(CurrThread, note);
-    if (workers_->Count() >= 2) CurrThread = (CurrThread + 1) % workers_->Count();
+    workers_->AddNewNote(note);
     const uint8_t bankType = preset->Sf2 ? preset->Sf2->FileType : uint8_t(ftype::Sf2);
     if (note->E)
         SetupMetronomeVoices(*note->E, bankType, uint32_t(settings_.SamplesPerSec),

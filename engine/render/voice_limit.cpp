@@ -31,10 +31,10 @@ void ResetLevels(ExtraEventRec& note) {
         v->WLevel = 0;
 }
 
-// Empties a worker's slot (the list is packed before the next note is added).
-void EmptySlot(TPlayNotes& worker, TrackDataRec*& slot) {
+// Empties a slot of the note list (the list is packed before the next note is added).
+void EmptySlot(PlayNotesWorkers& workers, TrackDataRec*& slot) {
     slot = nullptr;
-    worker.zAllNotesPack = true;
+    workers.zAllNotesPack = true;
 }
 
 } // namespace
@@ -51,33 +51,30 @@ void CheckNumVoices0(PlayNotesWorkers& workers, int voiceLimit) {
     int count = 0;
     std::array<int, 6> buckets{};
     float highest = -1; // highest average level; < 0: none measured
-    for (int w = 0; w < workers.Count(); ++w) {
-        TPlayNotes& worker = workers.Worker(w);
-        for (TrackDataRec*& slot : worker.zAllNotes) {
-            if (!slot) continue;
-            if (!slot->E) {
-                EmptySlot(worker, slot);
-                continue;
-            }
-            ExtraEventRec& note = *slot->E;
-            std::erase(note.WTRz, nullptr);
-            if (note.WTRz.empty()) {
-                FreeNoteData(*slot);
-                EmptySlot(worker, slot);
-                continue;
-            }
-            const bool measure = note.WKeyState == KEY_UP && note.WLevelCtr > kLevelMeasureMin;
-            for (WNoteWaveRec* v : note.WTRz) {
-                const int weight = VoiceWeight(*v);
-                count += weight;
-                if (!measure) continue;
-                v->WLevel /= float(note.WLevelCtr);
-                for (size_t b = 0; b < kBucketBounds.size(); ++b)
-                    if (v->WLevel < kBucketBounds[b]) buckets[b] += weight;
-                highest = std::max(highest, v->WLevel);
-            }
-            if (measure) note.WLevelCtr = -1;
+    for (TrackDataRec*& slot : workers.zAllNotes) {
+        if (!slot) continue;
+        if (!slot->E) {
+            EmptySlot(workers, slot);
+            continue;
         }
+        ExtraEventRec& note = *slot->E;
+        note.WTRz.erase_value(nullptr);
+        if (note.WTRz.empty()) {
+            FreeNoteData(*slot);
+            EmptySlot(workers, slot);
+            continue;
+        }
+        const bool measure = note.WKeyState == KEY_UP && note.WLevelCtr > kLevelMeasureMin;
+        for (WNoteWaveRec* v : note.WTRz) {
+            const int weight = VoiceWeight(*v);
+            count += weight;
+            if (!measure) continue;
+            v->WLevel /= float(note.WLevelCtr);
+            for (size_t b = 0; b < kBucketBounds.size(); ++b)
+                if (v->WLevel < kBucketBounds[b]) buckets[b] += weight;
+            highest = std::max(highest, v->WLevel);
+        }
+        if (measure) note.WLevelCtr = -1;
     }
 
     const int excess = count - voiceLimit;
@@ -91,32 +88,29 @@ void CheckNumVoices0(PlayNotesWorkers& workers, int voiceLimit) {
                     break;
                 }
     }
-    for (int w = 0; w < workers.Count(); ++w) {
-        TPlayNotes& worker = workers.Worker(w);
-        for (TrackDataRec*& slot : worker.zAllNotes) {
-            if (!slot) continue;
-            if (!slot->E) {
-                ods("## E=nil!");
+    for (TrackDataRec*& slot : workers.zAllNotes) {
+        if (!slot) continue;
+        if (!slot->E) {
+            ods("## E=nil!");
+            continue;
+        }
+        ExtraEventRec& note = *slot->E;
+        if (note.WLevelCtr != -1) continue;
+        note.WLevelCtr = 0;
+        if (count >= voiceLimit && threshold >= 0) {
+            note.WTRz.erase_if([&](WNoteWaveRec* v) {
+                if (count < voiceLimit || v->WLevel >= threshold) return false;
+                count -= VoiceWeight(*v);
+                delete v;
+                return true;
+            });
+            if (note.WTRz.empty()) {
+                FreeNoteData(*slot);
+                EmptySlot(workers, slot);
                 continue;
             }
-            ExtraEventRec& note = *slot->E;
-            if (note.WLevelCtr != -1) continue;
-            note.WLevelCtr = 0;
-            if (count >= voiceLimit && threshold >= 0) {
-                std::erase_if(note.WTRz, [&](WNoteWaveRec* v) {
-                    if (count < voiceLimit || v->WLevel >= threshold) return false;
-                    count -= VoiceWeight(*v);
-                    delete v;
-                    return true;
-                });
-                if (note.WTRz.empty()) {
-                    FreeNoteData(*slot);
-                    EmptySlot(worker, slot);
-                    continue;
-                }
-            }
-            ResetLevels(note);
         }
+        ResetLevels(note);
     }
     workers.Context().VoiceCount = count;
 }
@@ -128,14 +122,11 @@ bool CheckNumVoices1(PlayNotesWorkers& workers, TrackDataRec* E, int voiceLimit,
     RenderContext& ctx = workers.Context();
     const int n = NoteVoiceWeight(*E);
     int count = ctx.VoiceCount;
-    for (int w = 0; w < workers.Count() && voiceLimit < n + count; ++w) {
-        TPlayNotes& worker = workers.Worker(w);
-        for (size_t i = 0; i < worker.zAllNotes.size() && voiceLimit < n + count; ++i) {
-            TrackDataRec* old = worker.zAllNotes[i];
-            if (!old || old == E) continue;
-            count -= NoteVoiceWeight(*old);
-            workers.DisposeEvent(old);
-        }
+    for (size_t i = 0; i < workers.zAllNotes.size() && voiceLimit < n + count; ++i) {
+        TrackDataRec* old = workers.zAllNotes[i];
+        if (!old || old == E) continue;
+        count -= NoteVoiceWeight(*old);
+        workers.DisposeEvent(old);
     }
     ctx.VoiceCount = count;
     if (voiceLimit >= n + count) return true;

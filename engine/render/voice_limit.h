@@ -21,8 +21,8 @@ int NoteVoiceWeight(const TrackDataRec& E);
 void CheckNumVoices0(PlayNotesWorkers& workers, int voiceLimit);
 
 // Whether the new note E (voices built, not yet adopted) may play. No limit (voiceLimit -1 or
-// noVoiceLimit): yes. Otherwise CheckNumVoices0, then the oldest notes (worker 0 first, each
-// worker's list in order) are disposed until E fits. When it cannot fit its render data are
+// noVoiceLimit): yes. Otherwise CheckNumVoices0, then the oldest notes (in the order they started)
+// are disposed until E fits. When it cannot fit its render data are
 // freed (E->E null) and the answer is false.
 bool CheckNumVoices1(PlayNotesWorkers& workers, TrackDataRec* E, int voiceLimit, bool noVoiceLimit);
 

@@ -38,4 +38,15 @@ inline void StepGlide(TPanRec& p) {
     p.Right = 1 - p.Left;
 }
 
+// The controller's value at frames start..end-1 of a block buffer, stepping its glide.
+inline void FillModWheel(TController& c, float* out, int start, int end) {
+    int i = start;
+    for (; i < end && c.NewVal; ++i) {
+        StepGlide(c);
+        out[i] = c.Val;
+    }
+    for (; i < end; ++i)
+        out[i] = c.Val;
+}
+
 } // namespace tv::engine

@@ -73,9 +73,17 @@ struct NoteBuild {
     int VelDyn = 0;
     int8_t PortaNote = 0;
     int Count = 0;
-    TAtomicByte* SeqCounter = nullptr; // SFZ round robin: the first matching split's counter
-    int SeqLength = 256;               // smallest length among the matching splits
-    std::vector<std::unique_ptr<WNoteWaveRec>> Voices;
+    TAtomicByte* SeqCounter = nullptr;   // SFZ round robin: the first matching split's counter
+    int SeqLength = 256;                 // smallest length among the matching splits
+    SmallList<WNoteWaveRec*, 16> Voices; // built so far; freed unless handed to the note
+
+    NoteBuild() = default;
+    NoteBuild(const NoteBuild&) = delete;
+    NoteBuild& operator=(const NoteBuild&) = delete;
+    ~NoteBuild() {
+        for (WNoteWaveRec* v : Voices)
+            delete v;
+    }
 
     void Splits(RInstData& inst, const RPresetLayersData* layer, const TGenSlots* P,
                 const TPCCModulatorArray* presetMods) {
@@ -132,7 +140,8 @@ struct NoteBuild {
             z.PortaNote = PortaNote;
             auto voice = std::make_unique<WNoteWaveRec>();
             SetUpVoice(*voice, z);
-            Voices.push_back(std::move(voice));
+            Voices.push_back(voice.get());
+            voice.release();
         }
     }
 };
@@ -213,9 +222,8 @@ int Build(TrackDataRec* E, RPresetData* Preset, bool Create, const TCreateWaveEx
     for (WNoteWaveRec* old : note.WTRz)
         delete old;
     note.WTRz.clear();
-    note.WTRz.reserve(b.Voices.size());
-    for (auto& v : b.Voices)
-        note.WTRz.push_back(v.release());
+    note.WTRz.assign(b.Voices.begin(), b.Voices.end());
+    b.Voices.clear();
     return int(note.WTRz.size());
 }
 
@@ -240,7 +248,14 @@ int GuardedNoteStart(const std::function<int()>& build) {
 }
 
 int CreateWave(TrackDataRec* E, RPresetData* Preset, bool Create, const TCreateWaveEx* Ex) {
-    return GuardedNoteStart([&] { return Build(E, Preset, Create, Ex); });
+    // One captured reference keeps the call inside std::function's own storage (no heap).
+    const struct {
+        TrackDataRec* E;
+        RPresetData* Preset;
+        bool Create;
+        const TCreateWaveEx* Ex;
+    } call{E, Preset, Create, Ex};
+    return GuardedNoteStart([&call] { return Build(call.E, call.Preset, call.Create, call.Ex); });
 }
 
 } // namespace tv::engine

@@ -149,6 +149,36 @@ inline uint32_t StepLfoIndex(uint32_t& tick, uint32_t factor) {
     return i;
 }
 
+// n steps of an LFO phase at once, as n calls of StepLfoIndex: the phase grows by `factor` per
+// step until it reaches the table's end, where a step reads index 0 and restarts it at 0. The
+// phase after the steps comes back in tick, the index the last step read in lastIndex; false
+// for no step.
+inline bool AdvanceLfo(uint32_t& tick, uint32_t factor, int n, uint32_t& lastIndex) {
+    if (n <= 0) return false;
+    const uint32_t end = uint32_t(kLfoSineSize) << 16;
+    auto index = [](uint32_t t) { return t < end ? t >> 16 : 0u; };
+    // Phase after k steps, for k >= 0.
+    auto after = [&](uint64_t k) -> uint32_t {
+        uint64_t rising; // steps before the phase reaches the end (then one step restarts it)
+        if (tick >= end) {
+            rising = 0;
+        } else if (factor == 0) {
+            return tick;
+        } else {
+            rising = (end - tick + factor - 1) / factor;
+            if (k <= rising) return uint32_t(tick + k * factor);
+        }
+        if (k <= rising) return tick;
+        // From 0 the cycle is 0, f, ..., m f (the first multiple at the end), then 0 again.
+        if (factor == 0) return 0;
+        const uint64_t cycle = (end + factor - 1) / factor + 1;
+        return uint32_t(((k - rising - 1) % cycle) * factor);
+    };
+    lastIndex = index(after(uint64_t(n) - 1));
+    tick = after(uint64_t(n));
+    return true;
+}
+
 // One LFO step; returns the new output.
 inline float StepLfo(uint32_t& tick, uint32_t factor) {
     return Tables().LfoSine[StepLfoIndex(tick, factor)];

@@ -26,18 +26,17 @@ bool IgnoresKeyOff(const ExtraEventRec& note, const WNoteWaveRec& v) {
 
 void PlayNotesWorkers::ReleaseChannelNotes(int chnl, bool heldOnly) {
     try {
-        for (auto& w : workers_)
-            for (TrackDataRec* e : w->zAllNotes) {
-                if (!e || !e->E || e->E->WTRz.empty()) continue;
-                if (chnl != 255 && e->Chnl != chnl) continue;
-                const TKeyStates s = e->E->WKeyState;
-                if (s == KEY_HOLD || (!heldOnly && s == KEY_DOWN)) {
-                    try {
-                        TurnKeyOff(e, false);
-                    } catch (...) {
-                    }
+        for (TrackDataRec* e : zAllNotes) {
+            if (!e || !e->E || e->E->WTRz.empty()) continue;
+            if (chnl != 255 && e->Chnl != chnl) continue;
+            const TKeyStates s = e->E->WKeyState;
+            if (s == KEY_HOLD || (!heldOnly && s == KEY_DOWN)) {
+                try {
+                    TurnKeyOff(e, false);
+                } catch (...) {
                 }
             }
+        }
     } catch (...) {
     }
 }
@@ -50,7 +49,7 @@ void TurnNoteKeyOff(RenderContext& ctx, TrackDataRec* E, bool fromNoteOff) {
     try {
         if (!E || !E->E) return;
         ExtraEventRec& note = *E->E;
-        std::erase(note.WTRz, nullptr);
+        note.WTRz.erase_value(nullptr);
         if (note.WTRz.empty() || note.WKeyState == KEY_UP || note.WKeyState == KEY_CUT) return;
         for (const WNoteWaveRec* v : note.WTRz)
             if (IgnoresKeyOff(note, *v)) return;
@@ -106,9 +105,8 @@ void PlayNotesWorkers::AllTrackNotesOff(int track) {
             ctx_.Hooks.VstInstrumentNotesOff && ctx_.Hooks.VstInstrumentNotesOff(track);
         if (!vst) {
             if (ctx_.Hooks.NotesOffMidiOut) ctx_.Hooks.NotesOffMidiOut(track);
-            for (auto& w : workers_)
-                for (TrackDataRec* e : w->zAllNotes)
-                    if (e && e->Trck == track) CutNote(e, true);
+            for (TrackDataRec* e : zAllNotes)
+                if (e && e->Trck == track) CutNote(e, true);
         }
     } catch (...) {
     }
@@ -116,21 +114,15 @@ void PlayNotesWorkers::AllTrackNotesOff(int track) {
 }
 
 void FillModWheelBuf(RenderContext& ctx, int start, int end) {
-    for (int ch = 0; ch < kNumChannels; ++ch) {
-        TController& c = ctx.Channels.CModWheel[size_t(ch)];
-        float* out = ctx.ModWheelBuf[size_t(ch)].data();
-        for (int i = start; i < end; ++i) {
-            StepGlide(c);
-            out[i] = c.Val;
-        }
-    }
+    for (int ch = 0; ch < kNumChannels; ++ch)
+        FillModWheel(ctx.Channels.CModWheel[size_t(ch)], ctx.ModWheelBuf[size_t(ch)].data(), start,
+                     end);
 }
 
 void PlayNotesWorkers::CountTrackVoices() {
     std::array<int, 256> counts{};
-    for (auto& w : workers_)
-        for (const TrackDataRec* e : w->zAllNotes)
-            if (e && e->Trck <= 255) ++counts[e->Trck];
+    for (const TrackDataRec* e : zAllNotes)
+        if (e && e->Trck <= 255) ++counts[e->Trck];
     SongGlobals& song = Song();
     int sum = 0;
     for (int t = 1; t <= std::min(song.NumTracks, 255); ++t) {

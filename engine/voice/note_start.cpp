@@ -49,19 +49,9 @@ void DoPortamento(const TrackDataRec& E, WNoteWaveRec& v, const RenderContext& c
 } // namespace
 
 void PlayNotesWorkers::AddNewNote(TrackDataRec* E) {
-    const int w = nextWorker_;
-    nextWorker_ = (nextWorker_ + 1) % Count();
-    AddNewNote(w, E);
-}
-
-void PlayNotesWorkers::AddNewNote(int worker, TrackDataRec* E) {
     if (!E || !E->E || !ValidChannel(E->Chnl)) return;
-    TPlayNotes& w = *workers_[size_t(std::clamp(worker, 0, Count() - 1))];
-    if (w.zAllNotesPack) {
-        std::erase(w.zAllNotes, nullptr);
-        w.zAllNotesPack = false;
-    }
-    w.zAllNotes.push_back(E);
+    if (zAllNotesPack) PackNotes();
+    zAllNotes.push_back(E);
 
     ChannelState& cs = ctx_.Channels;
     const size_t ch = size_t(E->Chnl);
@@ -112,26 +102,22 @@ void PlayNotesWorkers::DisposeEvent(TrackDataRec* E) {
     ctx_.VoiceCount.fetch_sub(voices, std::memory_order_relaxed);
     delete note;
     E->E = nullptr;
-    // The note leaves its worker's list as well.
-    for (auto& w : workers_) {
-        auto it = std::find(w->zAllNotes.begin(), w->zAllNotes.end(), E);
-        if (it != w->zAllNotes.end()) {
-            *it = nullptr;
-            w->zAllNotesPack = true;
-        }
+    // The note leaves the list as well.
+    auto it = std::find(zAllNotes.begin(), zAllNotes.end(), E);
+    if (it != zAllNotes.end()) {
+        *it = nullptr;
+        zAllNotesPack = true;
     }
 }
 
 void PlayNotesWorkers::DisposeAllNotes() {
-    for (auto& w : workers_) {
-        for (TrackDataRec*& e : w->zAllNotes) {
-            TrackDataRec* note = e;
-            e = nullptr;
-            if (note) DisposeEvent(note);
-        }
-        w->zAllNotes.clear();
-        w->zAllNotesPack = false;
+    for (TrackDataRec*& e : zAllNotes) {
+        TrackDataRec* note = e;
+        e = nullptr;
+        if (note) DisposeEvent(note);
     }
+    zAllNotes.clear();
+    zAllNotesPack = false;
 }
 
 } // namespace tv::engine

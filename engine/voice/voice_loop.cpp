@@ -98,10 +98,22 @@ struct VoiceControlTrack {
     float FilterC[kBufferSize];    // voices whose cut-off is modulated
     float FilterR[kBufferSize];
     bool FilterOn[kBufferSize];
-    // The piece's notes, their list slots and the voices rendered in pairs.
+    // The piece's notes, their list slots, the voices in the order their output is added and
+    // the voices that wait for a partner of their kind.
     std::vector<NotePiece> Notes;
     std::vector<TrackDataRec**> Slots;
-    std::vector<PairableVoice> Pairable;
+    std::vector<PieceVoice> Voices;
+    std::vector<PieceVoice> Pairable;
+    // Voices in lanes: what each reads besides its record; a chunk of them in kind order, the
+    // batch, each chunk voice's samples and what its lane left.
+    std::vector<LaneInputs> Inputs;
+    std::vector<uint32_t> ChunkOrder;
+    LaneBatch Batch;
+    std::vector<float> LaneOut; // kLaneChunk x kBufferSize
+    struct LaneResult {
+        float VolL, VolR;
+        int Played;
+    } Results[kLaneChunk];
 };
 
 namespace {
@@ -262,7 +274,7 @@ bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack
 }
 
 // The note values of a piece.
-NotePiece PieceOf(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, LfoFactors& lfo) {
+NotePiece PieceOf(RenderContext& ctx, const PieceWork& work, TrackDataRec* E, LfoFactors& lfo) {
     ExtraEventRec& note = *E->E;
     const int ch = E->Chnl;
     const int start = ctx.FillStart, len = ctx.FillEnd - ctx.FillStart;
@@ -285,8 +297,8 @@ NotePiece PieceOf(RenderContext& ctx, TPlayNotes& w, TrackDataRec* E, LfoFactors
     n.PressureEntry = pressure;
     n.NonSf2 = note.WSf2FileType != ftype::Sf2;
     n.ModWheel = &ctx.ModWheelBuf[size_t(ch)][size_t(start)];
-    n.OutL = w.chnlBufL_t(ch) + start;
-    n.OutR = w.chnlBufR_t(ch) + start;
+    n.OutL = work.Buffers + size_t(ch) * 2 * kBufferSize + start;
+    n.OutR = n.OutL + kBufferSize;
     n.Floor = ctx.EnvelopeFloor;
     n.Lfo = &lfo;
     return n;
@@ -302,64 +314,162 @@ bool FinishNote(RenderContext& ctx, TrackDataRec* E, int len) {
         note.WLength = 0;
     }
     note.WCount = j;
-    std::erase(note.WTRz, nullptr);
+    note.WTRz.erase_value(nullptr);
     if (!note.WTRz.empty()) return true;
     delete E->E;
     E->E = nullptr;
     return false;
 }
 
+// Renders the next chunk of lane voices from entry `first` on: sorted by kind, so that a batch
+// holds voices that need the same parts of the kernel, in batches of the kernel's width, each
+// voice's samples to its row of LaneOut.
+void RenderLaneChunk(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors& lfo, int len,
+                     size_t first) {
+    std::vector<PieceVoice>& voices = t.Voices;
+    // Counting sort of the chunk's voices by kind; chunk rows in voice order.
+    std::array<uint16_t, kLaneKinds + 1> start{};
+    int rows = 0;
+    size_t e = first;
+    for (; e < voices.size() && rows < kLaneChunk; ++e) {
+        if (!voices[e].InLane) continue;
+        voices[e].Row = int16_t(rows++);
+        ++start[size_t(t.Inputs[e].Kind) + 1];
+    }
+    for (int k = 0; k < kLaneKinds; ++k)
+        start[size_t(k) + 1] = uint16_t(start[size_t(k) + 1] + start[size_t(k)]);
+    t.ChunkOrder.resize(size_t(rows));
+    for (size_t f = first; f < e; ++f)
+        if (voices[f].InLane) t.ChunkOrder[start[t.Inputs[f].Kind]++] = uint32_t(f);
+
+    LaneBatch& b = t.Batch;
+    b.Len = len;
+    for (int at = 0; at < rows; at += kernels.Width) {
+        b.Lanes = std::min(kernels.Width, rows - at);
+        for (int l = 0; l < b.Lanes; ++l) {
+            const size_t f = t.ChunkOrder[size_t(at + l)];
+            PieceVoice& q = voices[f];
+            const NotePiece& qn = t.Notes[q.Note];
+            FillLane(b, l, **q.Slot, ControlFor(**q.Slot, qn), qn, t.Inputs[f], lfo,
+                     &t.LaneOut[size_t(q.Row) * kBufferSize]);
+        }
+        kernels.Render(b);
+        for (int l = 0; l < b.Lanes; ++l) {
+            const PieceVoice& q = voices[t.ChunkOrder[size_t(at + l)]];
+            if (b.Played[l] == len) StoreLane(b, l, **q.Slot);
+            t.Results[q.Row] = {b.VolL[l], b.VolR[l], b.Played[l]};
+        }
+    }
+}
+
+// Renders the piece's voices in order: the voices the lanes cannot take at their turn, the
+// others chunk by chunk, each voice's samples mixed at its turn, so every channel receives its
+// voices' output in the same order as from the scalar loop.
+void RenderInLanes(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors& lfo, int len) {
+    std::vector<PieceVoice>& voices = t.Voices;
+    t.Inputs.resize(voices.size());
+    for (size_t e = 0; e < voices.size(); ++e) {
+        PieceVoice& p = voices[e];
+        const NotePiece& n = t.Notes[p.Note];
+        p.InLane = LaneFits(**p.Slot, ControlFor(**p.Slot, n), n, lfo, t.Inputs[e]);
+    }
+    for (size_t e = 0; e < voices.size(); ++e) {
+        PieceVoice& p = voices[e];
+        WNoteWaveRec*& v = *p.Slot;
+        const NotePiece& n = t.Notes[p.Note];
+        if (!p.InLane) {
+            if (!RenderVoice(*v, n, len, t)) {
+                delete v;
+                v = nullptr;
+            }
+            continue;
+        }
+        if (p.Row < 0) RenderLaneChunk(kernels, t, lfo, len, e);
+        const VoiceControlTrack::LaneResult& r = t.Results[p.Row];
+        kernels.Mix(&t.LaneOut[size_t(p.Row) * kBufferSize], r.VolL, r.VolR, n.OutL, n.OutR,
+                    r.Played);
+        if (r.Played < len) {
+            delete v;
+            v = nullptr;
+        }
+    }
+}
+
 } // namespace
 
-// Notes a worker's list has room for before the render's first piece.
+// Notes and voices a worker's piece has room for before the render's first piece.
 constexpr size_t kNoteReserve = 1024;
 
 TPlayNotes::TPlayNotes(int id)
-    : tid(id), buffers_(size_t(kNumChannels) * 2 * kBufferSize, 0.0f),
-      control_(std::make_unique<VoiceControlTrack>()), lfo_(std::make_unique<LfoFactors>()) {
-    zAllNotes.reserve(kNoteReserve);
+    : tid(id), control_(std::make_unique<VoiceControlTrack>()),
+      lfo_(std::make_unique<LfoFactors>()) {
     control_->Notes.reserve(kNoteReserve);
     control_->Slots.reserve(kNoteReserve);
+    control_->Voices.reserve(4 * kNoteReserve);
     control_->Pairable.reserve(4 * kNoteReserve);
+    control_->Inputs.reserve(4 * kNoteReserve);
+    control_->ChunkOrder.reserve(kLaneChunk);
+    control_->LaneOut.resize(size_t(kLaneChunk) * kBufferSize);
 }
 
 TPlayNotes::~TPlayNotes() = default;
 
-void TPlayNotes::RenderPiece(RenderContext& ctx) {
+void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
     if (ctx.FillEnd <= ctx.FillStart) return;
     ++lfo_->Piece;
     const int len = ctx.FillEnd - ctx.FillStart;
+    const LaneKernels* lanes = ctx.Lanes;
     VoiceControlTrack& t = *control_;
     t.Notes.clear();
     t.Slots.clear();
+    t.Voices.clear();
     t.Pairable.clear();
     try {
-        // Voices that need their own loop are rendered at once, the others in pairs below.
-        for (TrackDataRec*& E : zAllNotes) {
+        // Voices of the scalar loop that need their own loop are rendered at once; the lanes
+        // render every voice below, in the same order.
+        for (TrackDataRec*& E : *work.Notes) {
             if (!E) continue;
-            if (!E->E || E->Chnl < 0 || E->Chnl >= kNumChannels) {
-                // A note without render data (or channel) has nothing to play.
-                if (!E->E) {
+            if (E->Chnl < 0 || E->Chnl >= kNumChannels) {
+                // A note without a channel has nothing to play; worker 0 empties its slot when
+                // it has no render data either.
+                if (!E->E && tid == 0) {
                     E = nullptr;
                     zAllNotesPack = true;
                 }
                 continue;
             }
-            t.Notes.push_back(PieceOf(ctx, *this, E, *lfo_));
+            if (work.ChannelWorker[size_t(E->Chnl)] != tid) continue;
+            if (!E->E) {
+                E = nullptr;
+                zAllNotesPack = true;
+                continue;
+            }
+            t.Notes.push_back(PieceOf(ctx, work, E, *lfo_));
             t.Slots.push_back(&E);
             const NotePiece& n = t.Notes.back();
+            const uint32_t note = uint32_t(t.Notes.size() - 1);
             for (WNoteWaveRec*& v : E->E->WTRz) {
                 if (!v) continue;
                 const int kind = PairKind(*v, n);
                 if (kind >= 0) {
-                    t.Pairable.push_back({v, uint32_t(t.Notes.size() - 1), uint8_t(kind)});
+                    t.Pairable.push_back({&v, note, int8_t(kind), false, -1});
+                } else if (lanes) {
+                    t.Voices.push_back({&v, note, -1, false, -1});
                 } else if (!RenderVoice(*v, n, len, t)) {
                     delete v;
                     v = nullptr;
                 }
             }
         }
-        RenderPairedVoices(t.Pairable, t.Notes, len);
+        if (lanes) {
+            // The scalar loop renders the voices of a kind after all others, kind by kind.
+            for (int kind = 0; kind < 4; ++kind)
+                for (const PieceVoice& p : t.Pairable)
+                    if (p.Kind == kind) t.Voices.push_back(p);
+            RenderInLanes(*lanes, t, *lfo_, len);
+        } else {
+            RenderPairedVoices(t.Pairable, t.Notes, len);
+        }
         for (TrackDataRec** slot : t.Slots)
             if (!FinishNote(ctx, *slot, len)) {
                 *slot = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/render/play_notes.h"
 #include "engine/voice/envelopes.h"
 #include "engine/voice/interpolation.h"
+#include "engine/voice/lane_batch.h"
 #include "engine/voice/voice_filter.h"
 
 #include <algorithm>
@@ -111,11 +112,13 @@ struct NotePiece {
     LfoFactors* Lfo = nullptr;
 };
 
-// A voice waiting for a partner of its kind.
-struct PairableVoice {
-    WNoteWaveRec* Voice;
-    uint32_t Note; // index of its note's piece values
-    uint8_t Kind;
+// A voice of the piece, in the order its output is added to its channel.
+struct PieceVoice {
+    WNoteWaveRec** Slot; // its entry in the note's voice list (null once it ended)
+    uint32_t Note;       // index of its note's piece values
+    int8_t Kind;         // pair kind of the scalar loop (PairKind), -1 none
+    bool InLane;         // rendered by the lane kernel
+    int16_t Row;         // its row in the lane chunk, -1 none yet
 };
 
 // Per-voice control values of a piece.
@@ -263,15 +266,48 @@ struct SideFilter {
     }
 };
 
+// Whether the modulation envelope keeps its level over the whole piece: past its hold with its
+// decay done, or released to the end of its release.
+bool ModEnvRests(const TModEnvelope& m, const NotePiece& n);
+// Whether a voice takes the steady loop in this piece.
+bool TakesSteadyLoop(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n);
+
 // The steady loop (voice_loop_steady.cpp): renders the piece of a voice whose only per-sample
 // control besides its envelope is the vibrato LFO. Returns the samples played (len: the voice
 // goes on), or -1 when the voice needs the general passes.
 int RenderSteady(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int len);
 // Whether a voice can be rendered beside another of its kind; the kind, or -1.
 int PairKind(const WNoteWaveRec& v, const NotePiece& n);
-// Renders the waiting voices, two of a kind at a time.
-void RenderPairedVoices(const std::vector<PairableVoice>& voices,
-                        const std::vector<NotePiece>& notes, int len);
+// Renders the waiting voices, two of a kind at a time (the voices of kind k in list order).
+void RenderPairedVoices(const std::vector<PieceVoice>& voices, const std::vector<NotePiece>& notes,
+                        int len);
+
+// Lane voices rendered together: sorted by kind so that a batch holds voices that need the same
+// parts of the kernel.
+constexpr int kLaneChunk = 128;
+constexpr int kLaneKinds = 36;
+
+// What a voice reads in a lane besides its record (voice_lanes.cpp).
+struct LaneInputs {
+    const float* VibPitch = nullptr; // factor tables of the worker's LFO factors
+    const float* ModPitch = nullptr;
+    const float* VibGain = nullptr;
+    const float* ModGain = nullptr;
+    float PitchFactor = 1;      // the pitch factor before the LFO's next step
+    bool ConvertAlways = false; // the steady loop converts the step every sample
+    int32_t FilterRow = 0;      // offset of the voice's filter rows in the tables
+    uint8_t Kind = 0;           // what the kernel does for it (< kLaneKinds)
+};
+// Whether the lane kernel renders what the scalar loop renders for this voice in this piece (a
+// mono, quadratic voice without glide whose pitch follows at most one tabled modulation), and
+// what it reads there.
+bool LaneFits(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, LfoFactors& lfo,
+              LaneInputs& in);
+// Copies a voice into lane l of a batch whose Len is set; its samples go to out.
+void FillLane(LaneBatch& b, int l, const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n,
+              const LaneInputs& in, const LfoFactors& lfo, float* out);
+// Copies lane l's state back into the voice.
+void StoreLane(const LaneBatch& b, int l, WNoteWaveRec& v);
 
 } // namespace voice_loop
 } // namespace tv::engine

@@ -16,14 +16,6 @@ namespace {
 // its decay, or walks its release.
 enum class EnvMode { Constant, Decay, Release };
 
-// Whether the modulation envelope keeps its level over the whole piece: past its hold with its
-// decay done, or released to the end of its release.
-bool ModEnvRests(const TModEnvelope& m, const NotePiece& n) {
-    if (n.Released) return m.Envelope >= 0 && m.Envelope <= m.ReleaseDec;
-    return n.J0 > m.Hold && n.J0 > m.Attack && n.J0 >= m.Delay &&
-           (m.Sustain >= 1 || !(m.Envelope > m.Sustain && m.Envelope > m.DecayDec));
-}
-
 // Whether that loop can run a voice's modulation envelope: past its attack and hold for the whole
 // piece, moving only the cut-off, or resting (its pitch offset is then fixed; without vibrato).
 bool ModEnvSteady(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
@@ -388,10 +380,21 @@ SteadyRenderer PickSteadyRenderer(const WNoteWaveRec& v, const VoiceControl& c, 
     return PickSteady<Layout::Mono>(filter, band, c.VibPitch, c.Looping, env);
 }
 
-// Kind of a looping steady mono voice that can be rendered beside another of its kind:
-// bit 0 filter, bit 1 vibrato pitch; -1 when it is rendered alone.
 } // namespace
 
+bool ModEnvRests(const TModEnvelope& m, const NotePiece& n) {
+    if (n.Released) return m.Envelope >= 0 && m.Envelope <= m.ReleaseDec;
+    return n.J0 > m.Hold && n.J0 > m.Attack && n.J0 >= m.Delay &&
+           (m.Sustain >= 1 || !(m.Envelope > m.Sustain && m.Envelope > m.DecayDec));
+}
+
+bool TakesSteadyLoop(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n) {
+    EnvMode env;
+    return SteadyVoice(v, c, n, env);
+}
+
+// Kind of a looping steady mono voice that can be rendered beside another of its kind:
+// bit 0 filter, bit 1 vibrato pitch; -1 when it is rendered alone.
 int PairKind(const WNoteWaveRec& v, const NotePiece& n) {
     const VoiceControl c = ControlFor(v, n);
     if (!SteadyVoice(v, c, n) || !c.Looping || v.WStereoData || v.WStereoLink) return -1;
@@ -401,19 +404,19 @@ int PairKind(const WNoteWaveRec& v, const NotePiece& n) {
 namespace {
 
 template <bool Filter, bool VibPitch>
-void RenderPairs(const std::vector<PairableVoice>& voices, const std::vector<NotePiece>& notes,
+void RenderPairs(const std::vector<PieceVoice>& voices, const std::vector<NotePiece>& notes,
                  int kind, int len) {
     WNoteWaveRec* waiting = nullptr;
     const NotePiece* waitingNote = nullptr;
-    for (const PairableVoice& p : voices) {
+    for (const PieceVoice& p : voices) {
         if (p.Kind != kind) continue;
         const NotePiece& n = notes[p.Note];
         if (!waiting) {
-            waiting = p.Voice;
+            waiting = *p.Slot;
             waitingNote = &n;
             continue;
         }
-        SteadyPair<Layout::Mono, Filter, VibPitch>(*waiting, *waitingNote, *p.Voice, n, len);
+        SteadyPair<Layout::Mono, Filter, VibPitch>(*waiting, *waitingNote, **p.Slot, n, len);
         waiting = nullptr;
     }
     if (waiting) SteadyPass<Layout::Mono, Filter, VibPitch, true>(*waiting, *waitingNote, len);
@@ -427,8 +430,8 @@ int RenderSteady(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int
     return PickSteadyRenderer(v, c, env)(v, n, len);
 }
 
-void RenderPairedVoices(const std::vector<PairableVoice>& voices,
-                        const std::vector<NotePiece>& notes, int len) {
+void RenderPairedVoices(const std::vector<PieceVoice>& voices, const std::vector<NotePiece>& notes,
+                        int len) {
     RenderPairs<false, false>(voices, notes, 0, len);
     RenderPairs<true, false>(voices, notes, 1, len);
     RenderPairs<false, true>(voices, notes, 2, len);

@@ -1,10 +1,13 @@
 // The records of a sounding note: the per-note render record (ExtraEventRec) hanging from the
 // note event, its voices (WNoteWaveRec) with envelope, LFO and filter state, and the request for
-// an explicit sound. Plain data: the voice start fills them, the voice loop advances them.
+// an explicit sound. Plain data: the voice start fills them, the voice loop advances them. Voice
+// and note records live in pools (new and delete take and give back their slots), so notes start
+// and end without heap allocations.
 #pragma once
 #include "core/shared_types.h"
+#include "engine/voice/small_list.h"
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tv {
 struct RSampleData;
@@ -79,7 +82,7 @@ struct LP_FILTER {
 
 // One voice: one instrument zone sounding for one note. Positions and steps are fixed point with
 // 15 fraction bits; levels are in the 16-bit sample scale.
-struct WNoteWaveRec {
+struct WNoteWaveRec final {
     TWave Wave;
     int64_t Wf = 0;     // playback position
     int32_t WSLoop = 0; // loop start index
@@ -117,7 +120,7 @@ struct WNoteWaveRec {
     const float* WFilter_c = nullptr; // filter table rows for the voice's resonance
     const float* WFilter_r = nullptr;
     LP_FILTER WlpFilter;
-    std::vector<const TCCModulator*> CCModulatorArr; // real-time modulators
+    SmallList<const TCCModulator*, 16> CCModulatorArr; // real-time modulators
     int16_t WVibLFOToPitch = 0;
     int16_t WModEnvToPitch = 0;
     int16_t WModEnvToFilterFc = 0;
@@ -152,6 +155,9 @@ struct WNoteWaveRec {
     uint8_t WExtra = 0;       // reserved
     int16_t WOriginKey = 0;
     float WLevel = 0; // level sum after the key went up
+
+    static void* operator new(size_t size);
+    static void operator delete(void* record);
 };
 
 enum TKeyStates : uint8_t {
@@ -163,12 +169,12 @@ enum TKeyStates : uint8_t {
 };
 
 // Render data of one sounding note, hanging from the note event's E.
-struct ExtraEventRec {
-    std::vector<WNoteWaveRec*> WTRz; // the note's voices
-    uint32_t WCount = 0;             // samples rendered since the note started
-    float WlpFilterMix = 0;          // the track's low-pass amount / 255
-    uint32_t WLength = 0;            // KEY_SHORT: samples until the release; 0 = none
-    int32_t WLevelCtr = 0;           // samples since the key went up
+struct ExtraEventRec final {
+    SmallList<WNoteWaveRec*, 8> WTRz; // the note's voices
+    uint32_t WCount = 0;              // samples rendered since the note started
+    float WlpFilterMix = 0;           // the track's low-pass amount / 255
+    uint32_t WLength = 0;             // KEY_SHORT: samples until the release; 0 = none
+    int32_t WLevelCtr = 0;            // samples since the key went up
     TKeyStates WKeyState = KEY_UP;
     uint8_t WSf2FileType = 0;
     bool WUseWlpFilterMix = false; // filtered and dry signal are mixed
@@ -176,7 +182,13 @@ struct ExtraEventRec {
     bool CutShort = false;
     int8_t PortaNote = 0; // note the voices glide from; < 1 = none
     int8_t Transpose = 0;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* record);
 };
+
+// Makes sure the pools hold room for this many voice and note records (a render's start).
+void ReserveVoiceRecords(size_t voices, size_t notes);
 
 // An explicit sound for one note (previews, the bank editor's keyboard).
 struct TCreateWaveEx {

@@ -211,5 +211,26 @@ TEST(Lfo, VolumeDepthMakesTremoloGains) {
     EXPECT_NEAR(v.WVolumeVibLFOValue, std::pow(10.0, 60 * v.WVibLFO / 200.0), 1e-6);
 }
 
+// Many LFO steps at once land where as many single steps land, across restarts at the table's
+// end, from a phase beyond it, and without increment.
+TEST(LfoSteps, ManyAtOnceAsOneByOne) {
+    const uint32_t end = uint32_t(kLfoSineSize) << 16;
+    const struct {
+        uint32_t tick, factor;
+    } cases[] = {{0, 24315},  {end - 5, 24315}, {end, 24315}, {end + 7, 900000},
+                 {123456, 1}, {777, 0},         {end + 1, 0}, {0, end}};
+    for (const auto& c : cases)
+        for (int n : {0, 1, 2, 5, 517, 2048, 20000}) {
+            SCOPED_TRACE(testing::Message() << c.tick << " + " << c.factor << " x " << n);
+            uint32_t one = c.tick, index = 12345;
+            for (int k = 0; k < n; ++k)
+                index = StepLfoIndex(one, c.factor);
+            uint32_t many = c.tick, lastIndex = 12345;
+            EXPECT_EQ(AdvanceLfo(many, c.factor, n, lastIndex), n > 0);
+            EXPECT_EQ(many, one);
+            EXPECT_EQ(lastIndex, index);
+        }
+}
+
 } // namespace
 } // namespace tv::engine

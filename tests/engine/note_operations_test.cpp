@@ -158,7 +158,7 @@ const OperationCase kCases[] = {
          TrackDataRec* a = b.rig.NoteOn(&b.shortTone, 0, 60);
          b.rig.Render(300);
          EXPECT_EQ(a->E, nullptr);
-         engine::TPlayNotes& w = b.rig.Workers().Worker(0);
+         engine::PlayNotesWorkers& w = b.rig.Workers();
          EXPECT_EQ(w.zAllNotes.size(), 1u);
          EXPECT_EQ(w.zAllNotes[0], nullptr);
          EXPECT_TRUE(w.zAllNotesPack);

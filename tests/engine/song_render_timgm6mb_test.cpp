@@ -1,10 +1,12 @@
 // Real data: the generated 3-minute, 16-track example song on TimGM6mb.sf2 renders in test mode
-// to its end. Every event is applied; to keep the debug build quick the song runs at 32 times its
-// speed and only the first two tracks start notes (the others do not play).
+// to its end, and to the same WAV file bytes with 1, 2, 4 and 7 workers. Every event is applied;
+// to keep the debug build quick the song runs at 32 times its speed (and in test mode only the
+// first two tracks start notes).
 #include "banks/sf2_riff.h"
 #include "engine/render/headless_sounds.h"
 #include "render_song_fixture.h"
 #include "tests/banks/peer_tools.h"
+#include "tests/engine/wav_test_util.h"
 #include "tests/support/temp_files.h"
 
 #include <cstdlib>
@@ -13,25 +15,30 @@
 namespace tv::engine {
 namespace {
 
-TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
+// The generated example song (written into the test's temporary folder) in the track table,
+// every track on TimGM6mb.sf2; null when the bank is not installed.
+std::unique_ptr<TSf2Riff> OpenExampleSong() {
     const std::string sf2 = test::TimGm6mbPath();
-    if (sf2.empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    if (sf2.empty()) return nullptr;
     const char* source = std::getenv("TONVALE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    EXPECT_NE(source, nullptr);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "songs";
     std::filesystem::create_directories(folder);
-    test::Run("python3 '" + std::string(source) + "/scripts/generate_songs' --example '" +
-              folder.string() + "' 2>&1");
-    const std::string midi = (folder / "example.mid").string();
-    ASSERT_TRUE(std::filesystem::exists(midi));
-
-    test::RenderSong reset;
+    test::Run("python3 '" + std::string(source ? source : ".") +
+              "/scripts/generate_songs' --example '" + folder.string() + "' 2>&1");
     test::BuildEngineTables();
-    ASSERT_TRUE(engine::ReadSongHeadless(midi));
-    EXPECT_EQ(Song().NumTracks, 16);
+    EXPECT_TRUE(engine::ReadSongHeadless((folder / "example.mid").string()));
     std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(sf2, false, false);
-    ASSERT_EQ(bank->FileType, ftype::Sf2);
+    EXPECT_EQ(bank->FileType, ftype::Sf2);
     engine::PlayTracksFromBank(*bank);
+    return bank;
+}
+
+TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
+    test::RenderSong reset;
+    const std::unique_ptr<TSf2Riff> bank = OpenExampleSong();
+    if (!bank) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    EXPECT_EQ(Song().NumTracks, 16);
     for (int t = 3; t <= Song().NumTracks; ++t)
         Song().TrackInfo[size_t(t)].Play = false;
     const int32_t tempo = Song().CurrentTempo;
@@ -69,6 +76,37 @@ TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
     for (const test::HostEvent& e : host.Events())
         lastBar += e.What == test::HostEvent::Beat;
     EXPECT_GT(lastBar, 300);
+}
+
+// Every channel's voices are added in the order their notes started, by whichever worker the
+// channel is dealt to: the float WAV files of every worker count hold the same bytes.
+TEST(SongRenderTimGm6mb, AnyNumberOfWorkersWritesTheSameFile) {
+    test::RenderSong reset;
+    const std::unique_ptr<TSf2Riff> bank = OpenExampleSong();
+    if (!bank) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    Song().PlayRangeStop = 24 * 4 * Song().MidiIO->PPQN; // intro, verse, the chorus's start
+
+    auto render = [&](int workers) {
+        test::FakeEngineHost host;
+        test::FakeHostScope scope(host);
+        host.Settings.UseMultiCores = workers > 1;
+        host.Settings.NumCpuThreads = workers;
+        host.Settings.OutputFileName = test::TempPath("workers" + std::to_string(workers) + ".wav");
+        host.Settings.OutputBitDepth = 2;
+        engine::LiveValues().TempoFactor = 32;
+        std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, true, false);
+        EXPECT_TRUE(render && render->Started());
+        if (render) render->Wait();
+        engine::LiveValues().TempoFactor = 1;
+        EXPECT_TRUE(host.Errors().empty());
+        return test::ReadAll(host.Settings.OutputFileName);
+    };
+    const std::vector<uint8_t> one = render(1);
+    ASSERT_GT(one.size(), size_t(44100));
+    for (int workers : {2, 4, 7}) {
+        SCOPED_TRACE(workers);
+        EXPECT_TRUE(render(workers) == one);
+    }
 }
 
 } // namespace

@@ -24,12 +24,11 @@ protected:
             }
     }
 
-    // A note of `voices` voices (stereo: each counts 2) on worker w; released notes get an
-    // average level `level` over 1500 samples.
-    TrackDataRec* Note(int w, int voices, bool released = false, float level = 0,
-                       bool stereo = false) {
+    // A sounding note of `voices` voices (stereo: each counts 2), the newest; released notes
+    // get an average level `level` over 1500 samples.
+    TrackDataRec* Note(int voices, bool released = false, float level = 0, bool stereo = false) {
         TrackDataRec* e = New(voices, released, level, stereo);
-        workers_->Worker(w).zAllNotes.push_back(e);
+        workers_->zAllNotes.push_back(e);
         return e;
     }
     TrackDataRec* New(int voices, bool released = false, float level = 0, bool stereo = false) {
@@ -54,7 +53,7 @@ protected:
 };
 
 TEST_F(VoiceLimitTest, NoLimitAllowsEverything) {
-    Note(0, 10);
+    Note(10);
     TrackDataRec* e = New(4);
     EXPECT_TRUE(CheckNumVoices1(*workers_, e, -1, false));
     EXPECT_TRUE(CheckNumVoices1(*workers_, e, 0, true));
@@ -63,8 +62,8 @@ TEST_F(VoiceLimitTest, NoLimitAllowsEverything) {
 
 // Limit 0 without quiet voices: every older note is stolen and the new one is dropped too.
 TEST_F(VoiceLimitTest, LimitZeroDropsEveryNote) {
-    TrackDataRec* a = Note(0, 2);
-    TrackDataRec* b = Note(1, 1);
+    TrackDataRec* a = Note(2);
+    TrackDataRec* b = Note(1);
     TrackDataRec* e = New(1);
     EXPECT_FALSE(CheckNumVoices1(*workers_, e, 0, false));
     EXPECT_EQ(e->E, nullptr);
@@ -73,30 +72,30 @@ TEST_F(VoiceLimitTest, LimitZeroDropsEveryNote) {
     EXPECT_EQ(Voices(), 0);
 }
 
-// The oldest notes go first: worker 0's list in order, then worker 1's.
-TEST_F(VoiceLimitTest, StealsOldestFirstAcrossWorkers) {
-    TrackDataRec* w0a = Note(0, 2);
-    TrackDataRec* w0b = Note(0, 2);
-    TrackDataRec* w1a = Note(1, 2);
-    TrackDataRec* w1b = Note(1, 2);
+// The oldest notes go first, whichever worker renders them.
+TEST_F(VoiceLimitTest, StealsOldestFirst) {
+    TrackDataRec* a = Note(2);
+    TrackDataRec* b = Note(2);
+    TrackDataRec* c = Note(2);
+    TrackDataRec* d = Note(2);
     TrackDataRec* e = New(3);
-    // 8 voices + 3 new under a limit of 7: w0a, w0b go (4 voices left), then 4 + 3 fits.
+    // 8 voices + 3 new under a limit of 7: a, b go (4 voices left), then 4 + 3 fits.
     EXPECT_TRUE(CheckNumVoices1(*workers_, e, 7, false));
-    EXPECT_EQ(w0a->E, nullptr);
-    EXPECT_EQ(w0b->E, nullptr);
-    EXPECT_NE(w1a->E, nullptr);
-    EXPECT_NE(w1b->E, nullptr);
+    EXPECT_EQ(a->E, nullptr);
+    EXPECT_EQ(b->E, nullptr);
+    EXPECT_NE(c->E, nullptr);
+    EXPECT_NE(d->E, nullptr);
     EXPECT_EQ(Voices(), 4);
     // Stereo voices weigh 2: one stereo note of 2 voices must make room for 4.
     TrackDataRec* s = New(2, false, 0, true);
     EXPECT_TRUE(CheckNumVoices1(*workers_, s, 4, false));
-    EXPECT_EQ(w1a->E, nullptr);
-    EXPECT_EQ(w1b->E, nullptr);
+    EXPECT_EQ(c->E, nullptr);
+    EXPECT_EQ(d->E, nullptr);
     EXPECT_EQ(Voices(), 0);
 }
 
 TEST_F(VoiceLimitTest, FitsWithoutStealing) {
-    TrackDataRec* a = Note(0, 3);
+    TrackDataRec* a = Note(3);
     TrackDataRec* e = New(2);
     EXPECT_TRUE(CheckNumVoices1(*workers_, e, 5, false));
     EXPECT_NE(a->E, nullptr);
@@ -114,10 +113,10 @@ TEST_F(VoiceLimitTest, BucketThresholds) {
         std::vector<bool> wantKept; // per released note
     } cases[] = {
         // 6 voices, limit 4: excess 2; bucket < 25 holds 1, < 50 holds 3 > 2: bound 50.
-        // Worker 0 is walked first (notes 0 and 2), then worker 1 (notes 1 and 3); freeing
-        // stops once the count is below the limit.
+        // The notes are walked in the order they started; freeing stops once the count is
+        // below the limit.
         {"below 50", {10, 30, 40, 60}, 2, 4, 3, {false, false, false, true}},
-        {"stops below the limit", {10, 11, 12, 13}, 0, 3, 2, {false, true, false, true}},
+        {"stops below the limit", {10, 11, 12, 13}, 0, 3, 2, {false, false, true, true}},
         // No voice below 800: the threshold is the highest average + 1.
         {"all loud", {900, 1000}, 3, 4, 3, {false, false}},
         // Excess < 1: nothing is culled and the measured levels start again.
@@ -127,9 +126,9 @@ TEST_F(VoiceLimitTest, BucketThresholds) {
         workers_->DisposeAllNotes();
         std::vector<TrackDataRec*> released;
         for (float level : c.levels)
-            released.push_back(Note(int(released.size()) % 2, 1, true, level));
+            released.push_back(Note(1, true, level));
         for (int i = 0; i < c.loud; ++i)
-            Note(0, 1);
+            Note(1);
         CheckNumVoices0(*workers_, c.limit);
         EXPECT_EQ(Voices(), c.wantVoices) << c.what;
         for (size_t i = 0; i < released.size(); ++i) {
@@ -144,7 +143,7 @@ TEST_F(VoiceLimitTest, BucketThresholds) {
 
 // Notes measured for fewer than 1000 samples keep their level sums.
 TEST_F(VoiceLimitTest, ShortReleasesAreNotMeasured) {
-    TrackDataRec* e = Note(0, 1, true, 1);
+    TrackDataRec* e = Note(1, true, 1);
     e->E->WLevelCtr = 900;
     CheckNumVoices0(*workers_, 0);
     ASSERT_NE(e->E, nullptr);

@@ -1,8 +1,9 @@
-// One worker against four: the same notes, controllers and pieces give the same output after
-// rounding to 16 bits (within 1), whichever worker renders a note.
+// One worker against two, four and seven: the same notes, controllers and pieces give the same
+// output bit for bit, whichever worker renders a channel.
 #include "voice_loop_fixture.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tv::test {
 namespace {
@@ -27,7 +28,7 @@ std::vector<float> RenderSong(int workers, RPresetData& a, RPresetData& b) {
     return out;
 }
 
-TEST_F(WorkerCountTest, OneAndFourWorkersAgreeAfterSixteenBitRounding) {
+TEST_F(WorkerCountTest, AnyNumberOfWorkersGivesTheSameOutput) {
     RPresetData& a = Zone(waves::Sine(100, 10), 900, 1000,
                           {{gen::sampleModes, 1},
                            {gen::initialFilterFc, 7000},
@@ -36,14 +37,16 @@ TEST_F(WorkerCountTest, OneAndFourWorkersAgreeAfterSixteenBitRounding) {
     RPresetData& b = Zone(waves::Sine(37, 30), 37, 74,
                           {{gen::sampleModes, 3}, {gen::pan, 300}, {gen::releaseVolEnv, -3000}});
     const std::vector<float> one = RenderSong(1, a, b);
-    const std::vector<float> four = RenderSong(4, a, b);
-    ASSERT_EQ(one.size(), four.size());
     float peak = 0;
-    for (size_t i = 0; i < one.size(); ++i) {
-        ASSERT_LE(std::abs(std::nearbyint(one[i]) - std::nearbyint(four[i])), 1) << i;
-        peak = std::max(peak, std::abs(one[i]));
-    }
+    for (float x : one)
+        peak = std::max(peak, std::abs(x));
     EXPECT_GT(peak, 1000);
+    for (int workers : {2, 4, 7}) {
+        SCOPED_TRACE(workers);
+        const std::vector<float> many = RenderSong(workers, a, b);
+        ASSERT_EQ(many.size(), one.size());
+        EXPECT_EQ(std::memcmp(many.data(), one.data(), one.size() * sizeof(float)), 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,514 @@
+// The voice loop over a batch of mono voices in SIMD lanes, written once over the lane operations
+// of an instruction set (lane_ops_*.h) and built per instruction set (lane_kernel_*.cpp, compiled
+// with -ffp-contract=off so that no multiply-add is fused). Per lane and sample it does what the
+// scalar loop does for that voice, operation for operation: the envelopes and LFOs (as in
+// envelopes.h), the step, the cut-off, the gain, the position with its loop, the quadratic
+// interpolation in 32-bit integers (the sum stays below 2^31), the filter and the released
+// level. Lanes that end stop; the samples of each lane go to its own output row, to be panned and
+// mixed by the caller in voice order.
+#pragma once
+#include "engine/voice/envelopes.h"
+#include "engine/voice/filter_tables.h"
+#include "engine/voice/lane_batch.h"
+#include "engine/voice/lookup_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace tv::engine::lane_kernel {
+
+constexpr int32_t kLastEnvIndex = kEnvDecaySize - 1;
+constexpr int32_t kLastCurveIndex = kAttackCurveSize - 1;
+constexpr int kRows = 8;           // samples gathered per lane before they go to the output rows
+constexpr int kPrefetchAhead = 96; // samples ahead of a lane's position that are fetched
+
+// Output rows of a batch: samples k0.. of every lane, kRows at a time, written to each lane's
+// output by the lane operations' transposition.
+template <class V> struct RowBuffer {
+    alignas(64) float Rows[kRows * V::W];
+    void Flush(LaneBatch& b, int k0, int count) {
+        if (count == kRows) {
+            V::StoreColumns(Rows, b.Out, k0, b.Lanes);
+            return;
+        }
+        for (int l = 0; l < b.Lanes; ++l) {
+            float* out = b.Out[l] + k0;
+            for (int r = 0; r < count; ++r)
+                out[r] = Rows[r * V::W + l];
+        }
+    }
+};
+
+// What a batch's lanes need of the kernel; each kernel variant leaves out what its batch does
+// not need. The classes are ordered so that the larger one covers the smaller.
+constexpr int kEnvSteady = 0, kEnvMoving = 1, kEnvReleased = 2, kEnvMixed = 3, kEnvClasses = 4;
+constexpr int kModNone = 0, kModEnvelope = 1, kModAll = 2, kModClasses = 3;
+
+template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesAs(LaneBatch& b) {
+    using F = typename V::F;
+    using I = typename V::I;
+    using M = typename V::M;
+    constexpr int W = V::W;
+
+    const LookupTables& tables = Tables();
+    const float* const decayTable = tables.EnvDecayTable.data();
+    const float* const curveTable = tables.AttackCurve.data();
+    const float* const sineTable = tables.LfoSine.data();
+    const float* const tableC = &FilterTables().FilterTable_c[0][0];
+    const float* const tableR = &FilterTables().FilterTable_r[0][0];
+
+    // Sections no lane needs are skipped.
+    uint32_t anyFlags = 0;
+    bool anyKeyDown = false, anyPhase = false, anyDecay = false;
+    for (int l = 0; l < b.Lanes; ++l) {
+        anyFlags |= b.Flags[l];
+        if (b.Flags[l] & kLaneReleased) continue;
+        anyKeyDown = true;
+        anyPhase |= b.J0[l] <= b.Attack[l] || b.J0[l] < b.Delay[l];
+        anyDecay |= !(b.Sustain[l] >= 1);
+    }
+    constexpr bool kReleased = Env == kEnvReleased || Env == kEnvMixed;
+    constexpr bool kKeyDown = Env != kEnvReleased;
+    constexpr bool kMoving = Env == kEnvMoving || Env == kEnvMixed;
+    anyKeyDown = kKeyDown && anyKeyDown;
+    anyPhase = kMoving && anyPhase;
+    anyDecay = kMoving && anyDecay;
+    const bool anyReleased = kReleased && (anyFlags & kLaneReleased);
+    const bool anyModEnv = Mod >= kModEnvelope && (anyFlags & kLaneModEnv);
+    const bool anyModLfo = Mod == kModAll && (anyFlags & kLaneModLfo);
+    const bool anyCutoff = Mod >= kModEnvelope && (anyFlags & kLaneCutoffMod);
+    const bool anyVibValue = Extras && (anyFlags & kLaneVibGain);
+    const bool anyVibPitch = Extras && (anyFlags & kLaneVibPitch);
+    const bool anyModPitch = Extras && (anyFlags & kLaneModPitch);
+    const bool anyModGain = Extras && (anyFlags & kLaneModGain);
+    const bool anyPressure = Extras && (anyFlags & kLanePressure);
+    const bool anyLevel = kReleased && (anyFlags & kLaneKeyUp);
+    const bool vibPerSample = anyVibValue || anyVibPitch;
+
+    const I zero = V::Set(0), one = V::Set(1);
+    const F fzero = V::Set(0.0f), fone = V::Set(1.0f);
+    const M live = V::FirstLanes(b.Lanes);
+    const I flags = V::Load(b.Flags);
+    const M looping = HasFlag(flags, kLaneLooping);
+    const M released = HasFlag(flags, kLaneReleased) & live;
+    const M keyDown = AndNot(live, released);
+    const M keyUp = HasFlag(flags, kLaneKeyUp);
+    const M modEnvLanes = HasFlag(flags, kLaneModEnv);
+    const M cutoffLanes = HasFlag(flags, kLaneCutoffMod);
+    const M modLfoLanes = HasFlag(flags, kLaneModLfo);
+    const M vibPitchLanes = HasFlag(flags, kLaneVibPitch);
+    const M modPitchLanes = HasFlag(flags, kLaneModPitch);
+    const M convertAlways = HasFlag(flags, kLaneConvertAlways);
+    const M vibGainLanes = HasFlag(flags, kLaneVibGain);
+    const M modGainLanes = HasFlag(flags, kLaneModGain);
+    const M pressureLanes = HasFlag(flags, kLanePressure);
+
+    const I j0 = V::Load(b.J0);
+    const I loopStart = V::Load(b.LoopStart), loopEnd = V::Load(b.LoopEnd);
+    const I loopLength = V::Load(b.LoopLength), size = V::Load(b.Size);
+    const I safeLast = V::Load(b.SafeLast);
+    I idx = V::Load(b.Idx), frac = V::Load(b.Frac);
+
+    F env = V::Load(b.Env), sustain = V::Load(b.Sustain);
+    const F attackStepS = V::Load(b.AttackStepS);
+    const I delay = V::Load(b.Delay), attack = V::Load(b.Attack), hold = V::Load(b.Hold);
+    I release = V::Load(b.Release), count = V::Load(b.CountStep), ix = V::Load(b.Ix);
+    const I attackStep = V::Load(b.AttackStep), decayStep = V::Load(b.DecayStep);
+    const I releaseStep = V::Load(b.ReleaseStep);
+
+    F menv = V::Load(b.MEnv);
+    const F msustain = V::Load(b.MSustain), mattackStepS = V::Load(b.MAttackStepS);
+    const F mdecayDec = V::Load(b.MDecayDec), mreleaseDec = V::Load(b.MReleaseDec);
+    const I mdelay = V::Load(b.MDelay), mattack = V::Load(b.MAttack), mhold = V::Load(b.MHold);
+    const I mattackStep = V::Load(b.MAttackStep);
+    I mcount = V::Load(b.MCountStep), mix = V::Load(b.MIx);
+    M mmoving = Ne(V::Load(b.MMoving), zero);
+
+    I vtick = V::Load(b.VTick);
+    const I vfactor = V::Load(b.VFactor), vdelay = V::Load(b.VDelay);
+    const I vpitch = V::Load(b.VPitchTable), vgain = V::Load(b.VGainTable);
+    F vlfo = V::Load(b.VLfo), vibVol = V::Load(b.VibVol);
+    I vlast = zero;         // sine index of the vibrato's last step
+    M vstepped = V::None(); // lanes whose vibrato stepped
+    I mtick = V::Load(b.MTick);
+    const I mfactor = V::Load(b.MFactor), mlfoDelay = V::Load(b.MLfoDelay);
+    const I mpitch = V::Load(b.MPitchTable), mgain = V::Load(b.MGainTable);
+    F mlfo = V::Load(b.MLfo), modVol = V::Load(b.ModVol);
+
+    const F pw = V::Load(b.PW);
+    F pitchFactor = V::Load(b.PitchFactor), old = V::Load(b.Old);
+    I step = V::Load(b.Step);
+    F pressure = V::Load(b.Pressure);
+    const F pressureStep = V::Load(b.PressureStep);
+    I pressureCount = V::Load(b.PressureCount);
+
+    F fc = V::Load(b.Fc), fr = V::Load(b.Fr), y = V::Load(b.Y), h = V::Load(b.H);
+    const F fgain = V::Load(b.FGain), dryShare = V::Load(b.DryShare);
+    const F modLfoToFc = V::Load(b.ModLfoToFc), modEnvToFc = V::Load(b.ModEnvToFc);
+    M fon = Ne(V::Load(b.Fon), zero);
+    I fcNew = V::Load(b.FcNew);
+    const I fcBase = V::Load(b.FcBase), filterRow = V::Load(b.FilterRow);
+    const F volL = V::Load(b.VolL), volR = V::Load(b.VolR);
+    F level = fzero;
+
+    const F floor = V::Set(b.Floor);
+    const I lastEnvIndex = V::Set(kLastEnvIndex), lastCurveIndex = V::Set(kLastCurveIndex);
+    const I lfoEnd = V::Set(int32_t(kLfoSineSize) << 16);
+    I played = V::Set(b.Len);
+    M active = live;
+    RowBuffer<V> rows;
+    int rowStart = 0;
+
+    // One sample along EnvDecayTable for lanes m with step s (as WalkDecayTable); the lanes
+    // whose walk passed the table's end come back.
+    auto walk = [&](M m, I s) {
+        const M neg = Lt(s, zero);
+        const I counted = count - one;
+        const M moves = AndNot(Le(counted, zero), neg);
+        const I next = ix + one;
+        const M ended = m & ((neg & Gt(ix, lastEnvIndex)) | (moves & Gt(next, lastEnvIndex)));
+        const I at = Select(neg, ix, next);
+        const M reads = AndNot(m & (neg | moves), ended);
+        if (Any(reads)) env = Gather(decayTable, at, reads, env);
+        ix = Select(m & neg, ix - s, Select(m & moves, next, ix));
+        count = Select(AndNot(m, neg), Select(moves, s, counted), count);
+        return ended;
+    };
+
+    int k = 0;
+    for (; k < b.Len; ++k) {
+        if (!Any(active)) break;
+        const I j = j0 + V::Set(k);
+        const I kv = V::Set(k);
+
+        // Volume envelope; lanes whose envelope ends play nothing more.
+        M ends = V::None();
+        if (anyReleased) {
+            const M r = released & active;
+            const M zeroRelease = Eq(release, zero);
+            release = Select(r, release - one, release);
+            M end = zeroRelease | Eq(release, zero) | Lt(env, floor);
+            end = end | (Lt(releaseStep, zero) & Le(env, floor));
+            end = end | walk(AndNot(r, end), releaseStep);
+            end = end | AndNot(r, Ge(env, floor));
+            ends = ends | (r & end);
+        }
+        if (anyKeyDown) {
+            const M kd = keyDown & active;
+            M post = kd;
+            if (anyPhase) {
+                const M early = Le(j, attack) | Lt(j, delay);
+                const M delayed = Lt(j, delay);
+                const M attacking = AndNot(early, delayed) & Lt(j, attack);
+                const M atAttack = AndNot(AndNot(early, delayed), attacking) & kd;
+                const M linear = attacking & Lt(attackStep, zero) & kd;
+                env = Select(linear, env + attackStepS, env);
+                const M curved = AndNot(attacking & kd, linear);
+                const M counting = curved & Gt(count, zero);
+                const M reading = AndNot(curved, counting);
+                count = Select(counting, count - one, count);
+                const M reads = reading & Lt(ix, lastCurveIndex);
+                env = Gather(curveTable, ix, reads, env);
+                ix = Select(reads, ix + one, ix);
+                count = Select(reading, attackStep, count);
+                env = Select(atAttack, fone, env);
+                ix = Select(atAttack, zero, ix);
+                count = Select(atAttack, decayStep, count);
+                post = AndNot(kd, early);
+            }
+            if (anyDecay) {
+                const M decaying = AndNot(post, Ge(sustain, fone) | Le(j, hold));
+                const M low = Lt(env, floor);
+                const M reached = Le(env, sustain);
+                ends = ends | (decaying & low);
+                sustain = Select(AndNot(decaying & reached, low), fone, sustain);
+                ends = ends | walk(AndNot(decaying, low | reached), decayStep);
+            }
+        }
+        played = Select(ends, kv, played);
+        active = AndNot(active, ends);
+
+        // Modulation envelope (ModEnvKeyDown / ModEnvReleased).
+        if (anyModEnv) {
+            const M me = active & modEnvLanes;
+            const M mr = me & released & mmoving;
+            const M negative = mr & Lt(menv, fzero);
+            const M falling = AndNot(mr, negative) & Gt(menv, mreleaseDec);
+            menv = Select(negative, fzero, Select(falling, menv - mreleaseDec, menv));
+            mmoving = AndNot(mmoving, AndNot(mr, falling));
+            const M mk = AndNot(me, released);
+            const M delayed = mk & Lt(j, mdelay);
+            const M attacking = AndNot(mk & Lt(j, mattack), delayed);
+            const M linear = attacking & Lt(mattackStep, zero);
+            const M curved = AndNot(attacking, linear);
+            const I counted = mcount - one;
+            const M reading = curved & Le(counted, zero);
+            const M reads = reading & Lt(mix, lastCurveIndex);
+            const I nextIx = mix + one;
+            menv = Select(delayed, fzero, Select(linear, menv + mattackStepS, menv));
+            menv = Gather(curveTable, nextIx, reads, menv);
+            mix = Select(reads, nextIx, mix);
+            mcount = Select(curved, Select(reading, mattackStep, counted), mcount);
+            const M after = AndNot(mk, delayed | attacking);
+            const M atAttack = after & Eq(j, mattack);
+            menv = Select(atAttack, fone, menv);
+            mix = Select(atAttack, zero, mix);
+            const M holding = AndNot(after, atAttack) & Le(j, mhold);
+            mmoving = AndNot(mmoving, holding);
+            const M rest = AndNot(AndNot(after, atAttack), holding) & mmoving;
+            const M decays = AndNot(rest, Ge(msustain, fone));
+            const M down = decays & Gt(menv, msustain) & Gt(menv, mdecayDec);
+            menv = Select(down, menv - mdecayDec, menv);
+            mmoving = AndNot(mmoving, AndNot(decays, down));
+        }
+
+        // Vibrato LFO (runs from its delay on); where no lane reads it per sample, its phase
+        // is advanced once after the piece (AdvanceLfo).
+        if (vibPerSample) {
+            const M st = active & Ge(j, vdelay);
+            const M inside = Lt(vtick, lfoEnd);
+            const I li = Select(inside, Srl<16>(vtick), zero);
+            vtick = Select(st, Select(inside, vtick + vfactor, zero), vtick);
+            vlast = Select(st, li, vlast);
+            vstepped = vstepped | st;
+            if (anyVibValue) {
+                const F value = Gather(sineTable, li, st, vlfo);
+                const M changed = st & Ne(value, vlfo);
+                vlfo = value;
+                vibVol = Gather(b.GainBase, vgain + li, changed & vibGainLanes, vibVol);
+            }
+            if (anyVibPitch)
+                pitchFactor = Gather(b.PitchBase, vpitch + li, st & vibPitchLanes, pitchFactor);
+        }
+        // Modulation LFO.
+        M modChanged = V::None();
+        if (anyModLfo) {
+            const M st = active & modLfoLanes & Ge(j, mlfoDelay);
+            const M inside = Lt(mtick, lfoEnd);
+            const I li = Select(inside, Srl<16>(mtick), zero);
+            mtick = Select(st, Select(inside, mtick + mfactor, zero), mtick);
+            const F value = Gather(sineTable, li, st, mlfo);
+            modChanged = st & Ne(value, mlfo);
+            mlfo = value;
+            if (anyModGain)
+                modVol = Gather(b.GainBase, mgain + li, modChanged & modGainLanes, modVol);
+            if (anyModPitch)
+                pitchFactor = Gather(b.PitchBase, mpitch + li, st & modPitchLanes, pitchFactor);
+        }
+
+        // Step: converted to fixed point when it changed (or every sample where the scalar loop
+        // does so). Without pitch modulation it changes at most on the first sample.
+        if (k == 0 || anyVibPitch || anyModPitch) {
+            const F s = pw * pitchFactor;
+            const M convert = active & (convertAlways | Ne(s, old));
+            step = Select(convert, RoundToInt(s * V::Set(32768.0f)), step);
+            old = Select(convert, s, old);
+        }
+
+        // Cut-off under the modulation envelope and LFO (UpdateFilterCutoff).
+        if (anyCutoff) {
+            const M marked = active & cutoffLanes & (modEnvLanes | modChanged);
+            if (Any(marked)) {
+                const F envLevel = Select(modEnvLanes, menv, fzero);
+                const I cut =
+                    Min(Max(RoundToInt(modLfoToFc * mlfo + modEnvToFc * envLevel) + fcBase,
+                            V::Set(kFilterFcMin)),
+                        V::Set(kFilterFcMax));
+                const M changed = marked & Ne(cut, fcNew);
+                if (Any(changed)) {
+                    fcNew = Select(changed, cut, fcNew);
+                    fon = fon | (changed & Lt(cut, V::Set(kFilterFcMax)));
+                    const I at = filterRow + cut - V::Set(kFilterFcMin);
+                    fc = Gather(tableC, at, changed, fc);
+                    fr = Gather(tableR, at, changed, fr);
+                }
+            }
+        }
+
+        // Gain.
+        F g = env * modVol * vibVol;
+        if (anyPressure) {
+            const M ramps = active & pressureLanes & Gt(pressureCount, zero);
+            pressure = Select(ramps, pressure + pressureStep, pressure);
+            pressureCount = Select(ramps, pressureCount - one, pressureCount);
+        }
+        g = g * pressure;
+
+        // Position: looping lanes move back by whole loops; others end at the sample end.
+        I i = idx;
+        const M beyond = active & looping & Gt(i, loopEnd);
+        if (Any(beyond)) {
+            const I back =
+                Select(Gt(i - loopEnd, loopLength), Max(loopStart - one, zero), i - loopLength);
+            idx = Select(beyond, back, idx);
+            i = idx;
+        }
+        const I i1 = Select(looping & Eq(i, loopEnd), loopStart, i + one);
+        const M atEnd = AndNot(active, looping) & Ge(i + one, size);
+        played = Select(atEnd, kv, played);
+        active = AndNot(active, atEnd);
+
+        // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
+        // read where they lie inside the data and the next sample is i + 1; the others in pairs.
+        const I two = one + one;
+        const M whole = active & Gt(i, zero) & Le(i + two, safeLast) & Eq(i1, i + one);
+        I xm1, xi, x1;
+        V::Quad(b.Data, i - one, whole, xm1, xi, x1);
+        const M rest = AndNot(active, whole);
+        if (Any(rest)) {
+            I low, high;
+            V::Pair(b.Data, Max(i - one, zero), rest, low, high);
+            xm1 = Select(rest, low, xm1);
+            xi = Select(rest, Select(Gt(i, zero), high, low), xi);
+            V::Pair(b.Data, Max(i1 - one, zero), rest, low, high);
+            x1 = Select(rest, Select(Gt(i1, zero), high, low), x1);
+        }
+        const I phi = frac;
+        const I q = Sra<15>(phi * phi);
+        const I diff = q - phi;
+        const I a = Sra<1>(diff + Srl<31>(diff)); // (q - phi) / 2, toward zero
+        const I bq = Sra<1>(q + phi);
+        const I sum = xm1 * a + x1 * bq - xi * (q - V::Set(32768));
+        const I inner = Sra<15>(sum + V::Set(16384));
+        const I edge = Select(Le(phi, V::Set(50)), xi, x1);
+        const M middle = Gt(phi, V::Set(50)) & Lt(phi, V::Set(32718));
+        F x = ToFloat(Select(middle, inner, edge)) * g;
+
+        // Filter.
+        const M filtered = active & fon;
+        if (Filter && Any(filtered)) {
+            const F dry = dryShare * x;
+            const F v = fc * (x - dry - y) + h;
+            const F yNew = y + v;
+            h = Select(filtered, fr * v, h);
+            y = Select(filtered, yNew, y);
+            x = Select(filtered, fgain * yNew + dry, x);
+        }
+
+        V::Store(rows.Rows + (k - rowStart) * W, x);
+        if (k - rowStart == kRows - 1) {
+            rows.Flush(b, rowStart, kRows);
+            rowStart = k + 1;
+            // The lanes read scattered sample data that the hardware does not prefetch for a
+            // gather: fetch each lane's data ahead of its position.
+            alignas(64) int32_t at[W];
+            V::Store(at, idx);
+            for (int l = 0; l < b.Lanes; ++l)
+                __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead);
+        }
+        if (anyLevel) {
+            const F sides = MaxZero(x * volL) + MaxZero(x * volR);
+            level = Select(active & keyUp, level + sides, level);
+        }
+
+        // Advance.
+        frac = frac + (step & V::Set(32767));
+        idx = idx + Srl<15>(step) + Sra<15>(frac);
+        frac = frac & V::Set(32767);
+    }
+    if (k > rowStart) rows.Flush(b, rowStart, k - rowStart); // rows past a lane's end are not mixed
+
+    // The last vibrato value (and phase, where it was not stepped per sample).
+    {
+        alignas(64) int32_t last[W], tick[W];
+        alignas(64) float value[W];
+        V::Store(last, vlast);
+        V::Store(tick, vtick);
+        V::Store(value, vlfo);
+        unsigned stepped = V::Bits(vstepped);
+        if (!vibPerSample) {
+            stepped = 0;
+            const unsigned alive = V::Bits(Eq(played, V::Set(b.Len)) & live);
+            for (int l = 0; l < b.Lanes; ++l) {
+                if (!(alive & (1u << l))) continue; // an ended voice keeps no state
+                const int waiting = std::clamp(b.VDelay[l] - b.J0[l], 0, b.Len);
+                uint32_t t = uint32_t(tick[l]), index = 0;
+                if (AdvanceLfo(t, uint32_t(b.VFactor[l]), b.Len - waiting, index)) {
+                    stepped |= 1u << l;
+                    last[l] = int32_t(index);
+                }
+                tick[l] = int32_t(t);
+            }
+            vtick = V::Load(tick);
+        }
+        for (int l = 0; l < W; ++l)
+            if (stepped & (1u << l)) value[l] = sineTable[last[l]];
+        vlfo = V::Load(value);
+    }
+
+    V::Store(b.Idx, idx);
+    V::Store(b.Frac, frac);
+    V::Store(b.Env, env);
+    V::Store(b.Sustain, sustain);
+    V::Store(b.Release, release);
+    V::Store(b.CountStep, count);
+    V::Store(b.Ix, ix);
+    V::Store(b.MEnv, menv);
+    V::Store(b.MCountStep, mcount);
+    V::Store(b.MIx, mix);
+    V::Store(b.VTick, vtick);
+    V::Store(b.VLfo, vlfo);
+    V::Store(b.VibVol, vibVol);
+    V::Store(b.MTick, mtick);
+    V::Store(b.MLfo, mlfo);
+    V::Store(b.ModVol, modVol);
+    V::Store(b.Old, old);
+    V::Store(b.Step, step);
+    V::Store(b.Fc, fc);
+    V::Store(b.Fr, fr);
+    V::Store(b.Y, y);
+    V::Store(b.H, h);
+    V::Store(b.Fon, Select(fon, one, zero));
+    V::Store(b.FcNew, fcNew);
+    V::Store(b.Played, played);
+    V::Store(b.Level, level);
+}
+
+// The classes of one lane (lane_batch.h's kind order).
+inline int EnvClassOf(const LaneBatch& b, int l) {
+    if (b.Flags[l] & kLaneReleased) return kEnvReleased;
+    const bool moving = b.J0[l] <= b.Attack[l] || b.J0[l] < b.Delay[l] || !(b.Sustain[l] >= 1);
+    return moving ? kEnvMoving : kEnvSteady;
+}
+inline int ModClassOf(const LaneBatch& b, int l) {
+    if (b.Flags[l] & kLaneModLfo) return kModAll;
+    return b.Flags[l] & (kLaneModEnv | kLaneCutoffMod) ? kModEnvelope : kModNone;
+}
+constexpr uint32_t kLaneExtras =
+    kLaneVibPitch | kLaneModPitch | kLaneVibGain | kLaneModGain | kLanePressure;
+
+using LaneVariant = void (*)(LaneBatch&);
+
+// Variant i: class i / (kModClasses x 4) of the envelope, i / 4 % kModClasses of the
+// modulation, filter bit 0, extras bit 1.
+template <class V, size_t... Is>
+constexpr std::array<LaneVariant, sizeof...(Is)> MakeVariants(std::index_sequence<Is...>) {
+    return {&RenderLanesAs<V, int(Is / (kModClasses * 4)), int(Is / 4 % kModClasses), (Is & 1) != 0,
+                           (Is & 2) != 0>...};
+}
+
+// Renders a batch with the smallest kernel variant that covers all its lanes.
+template <class V> void RenderLanes(LaneBatch& b) {
+    static constexpr auto variants =
+        MakeVariants<V>(std::make_index_sequence<kEnvClasses * kModClasses * 4>());
+    int env = -1, mod = 0;
+    bool filter = false, extras = false;
+    for (int l = 0; l < b.Lanes; ++l) {
+        const int e = EnvClassOf(b, l);
+        if (env < 0 || env == e)
+            env = e;
+        else if (env == kEnvReleased || e == kEnvReleased)
+            env = kEnvMixed;
+        else
+            env = std::max(env, e);
+        mod = std::max(mod, ModClassOf(b, l));
+        filter |= b.Fon[l] != 0 || (b.Flags[l] & kLaneCutoffMod);
+        extras |= (b.Flags[l] & kLaneExtras) != 0;
+    }
+    if (env < 0) return;
+    variants[size_t((env * kModClasses + mod) * 4 + (filter ? 1 : 0) + (extras ? 2 : 0))](b);
+}
+
+} // namespace tv::engine::lane_kernel
