@@ -273,20 +273,33 @@ TEST_F(RenderToFileTest, SeekResetsTheSpeakers) {
             song.Note(t, i * 480, 60, 400);
     std::atomic<double> clock{0};
     engine::OutputOptions().SpeakerDevice = [&] { return std::make_unique<PumpedDevice>(clock); };
+    // Blocks the render has made: the seek waits for its merged list to exist.
+    std::atomic<int> made{0};
+    engine::TRender::Observer observer = engine::TRender::CurrentObserver();
+    observer.OnBlock = [&made, inner = observer.OnBlock](const int16_t* f, int count) {
+        ++made;
+        inner(f, count);
+    };
+    engine::TRender::SetObserver(observer);
     int stopsWithoutSeek = 0;
     for (bool seek : {false, true}) {
         PumpedDevice::stops = 0;
         clock = 0;
         std::atomic<bool> running{true};
-        // Sixteen times real time; the seek is asked for until the render takes it (its merged
-        // list may not exist yet), which the speakers' reset shows.
+        made = 0;
+        // Sixteen times real time; the seek is asked for once, a second into the song, when
+        // the render plays and its merged list exists.
         std::thread pump([&] {
+            bool asked = false;
             while (running) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 clock = clock + 0.016;
                 PumpedDevice::PumpCurrent();
-                if (seek && clock > 1.0 && PumpedDevice::stops == 0)
-                    if (engine::TRender* r = Running()) r->GoToWhen(480);
+                if (seek && !asked && clock > 1.0 && made > 0)
+                    if (engine::TRender* r = Running()) {
+                        r->GoToWhen(480);
+                        asked = true;
+                    }
             }
         });
         RenderTo(false, true);
