@@ -124,8 +124,8 @@ void TRender::Start1() {
         int(std::nearbyint(settings_.CutShortMs / 1000.0 * settings_.SamplesPerSec));
     OutputGain = float(std::pow(1.122462048, settings_.OutputVolume));
     run.BlockStartSample = 0;
-    samplesPerTickFactor = float(1e-6 / std::max(1, song.MidiIO->PPQN) * settings_.SamplesPerSec);
-    samplesPerTick = float(song.CurrentTempo) * samplesPerTickFactor;
+    samplesPerTickFactor = 1e-6 / std::max(1, song.MidiIO->PPQN) * settings_.SamplesPerSec;
+    samplesPerTick = double(song.CurrentTempo) * samplesPerTickFactor;
     workers_ = std::make_unique<PlayNotesWorkers>(ctx_, run.NumPlayThreads);
 
     ChannelHasNoteData.fill(false);
@@ -247,7 +247,7 @@ void TRender::RenderStart() {
     };
     merge.Status = [this](const std::string& text) { ShowStatus(0, text); };
     merge.BeatTableEntries = beatTableEntries_;
-    merge.SamplesPerTickFactor = samplesPerTickFactor;
+    merge.SamplesPerTickFactor = float(samplesPerTickFactor);
     if (!merged_.Build(merge)) {
         CannotPlay2();
         return;
