@@ -17,12 +17,15 @@ class RenderCaptureTest : public SongRenderTest {
 protected:
     void SetUp() override {
         SongRenderTest::SetUp();
-        engine::TRender::SetObserver(
-            {[this](int start, int end) {
-                 frames += end - start;
-                 if (AfterPiece) AfterPiece(frames);
-             },
-             [this](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+        auto observer = engine::TRender::CurrentObserver();
+        observer.OnPiece = [this](int start, int end) {
+            frames += end - start;
+            if (AfterPiece) AfterPiece(frames);
+        };
+        observer.OnBlock = [this](const int16_t* f, int count) {
+            out.insert(out.end(), f, f + 2 * count);
+        };
+        engine::TRender::SetObserver(std::move(observer));
     }
 
     // Runs on the render thread after every piece with the frames rendered so far.

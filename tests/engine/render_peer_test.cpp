@@ -102,12 +102,12 @@ protected:
             track.Progs.clear();
         SongRenderTest::TearDown();
     }
-    // Our render of the song in the track table to a 16-bit WAV file.
+    // Our render of the song in the track table to a 16-bit WAV file; empty when it did not
+    // start.
     std::vector<int16_t> RenderToWav(const std::string& name) {
         const std::string wav = TempPath(name);
         host.Settings.OutputFileName = wav;
-        engine::TRender::Create(false, true, false);
-        engine::TRender::WaitForEnd();
+        if (!RenderTo(false, true, false)) return {};
         return test::WavSamples16(test::ReadAll(wav));
     }
     // Our render of a MIDI file with every track on its program in the bank.
@@ -143,7 +143,6 @@ TEST_F(RenderPeerTest, SingleNoteAgainstFluidSynth) {
     song.Track(1, 0).NumNotes = 1;
     song.Note(1, 0, 60, 960, 100);
     engine::PlayTracksFromBank(*bank);
-    song.Finish();
     const auto mine = RenderToWav("ours.wav");
     ASSERT_GT(mine.size(), 44100u);
 
