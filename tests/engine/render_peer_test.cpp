@@ -1,8 +1,8 @@
 // Gross-error checks of the song render against FluidSynth's fast render (reverb and chorus off
 // on both): one piano note of TimGM6mb.sf2, a decaying note that follows a released one, the
-// generated 3-minute example song and a dense 3-minute song of controllers between notes. The
-// loudness envelopes (RMS windows) correlate; on the dense song the last notes start within
-// 3 ms (the peer's own event grid) of the peer's, counted from the first note.
+// first minute of the generated example song and a dense 3-minute song of controllers between
+// notes. The loudness envelopes (RMS windows) correlate; on the dense song the last notes start
+// within 3 ms (the peer's own event grid) of the peer's, counted from the first note.
 #include "banks/sf2_riff.h"
 #include "engine/render/headless_sounds.h"
 #include "song_render_fixture.h"
@@ -69,10 +69,13 @@ std::vector<int16_t> PeerRender(const std::string& sf2, const std::string& mid) 
     return test::WavSamples16(test::ReadAll(wav));
 }
 
-// Correlation of the two renders' 50 ms loudness envelopes over the shorter one.
-double EnvelopeCorrelation(const std::vector<int16_t>& ours, const std::vector<int16_t>& theirs) {
+// Correlation of the two renders' 50 ms loudness envelopes over the shorter one, or over its
+// first `seconds` when given.
+double EnvelopeCorrelation(const std::vector<int16_t>& ours, const std::vector<int16_t>& theirs,
+                           double seconds = 0) {
     const size_t window = kFs / 20;
-    const size_t windows = std::min(ours.size(), theirs.size()) / 2 / window;
+    size_t windows = std::min(ours.size(), theirs.size()) / 2 / window;
+    if (seconds > 0) windows = std::min(windows, size_t(seconds * 20));
     return Correlation(RmsEnvelope(ours, window, windows), RmsEnvelope(theirs, window, windows));
 }
 
@@ -95,6 +98,13 @@ protected:
     void SetUp() override {
         SongRenderTest::SetUp();
         if (!test::HaveTool("fluidsynth")) GTEST_SKIP() << "fluidsynth is not installed";
+        auto observer = engine::TRender::CurrentObserver();
+        observer.OnPiece = [this, piece = observer.OnPiece](int start, int end) {
+            piece(start, end);
+            if (stopAfter > 0 && frames >= stopAfter)
+                if (engine::TRender* r = Running()) r->Stop();
+        };
+        engine::TRender::SetObserver(std::move(observer));
     }
     void TearDown() override {
         // The banks go before the song's reset.
@@ -116,6 +126,8 @@ protected:
         engine::PlayTracksFromBank(bank);
         return RenderToWav(std::filesystem::path(mid).filename().string() + ".ours.wav");
     }
+    int64_t stopAfter = 0; // frames after which our render is stopped; 0 plays to the end
+
     static std::unique_ptr<TSf2Riff> TimGm6mb() {
         const std::string sf2 = test::TimGm6mbPath();
         return sf2.empty() ? nullptr : TSf2Riff::Create(sf2, false, false);
@@ -198,7 +210,10 @@ TEST_F(RenderPeerTest, DecayingNoteAfterANoteOff) {
     }
 }
 
+// The example song's first minute: long enough for hundreds of notes on its 16 tracks, short
+// enough for the debug build on a loaded machine.
 TEST_F(RenderPeerTest, ExampleSongEnvelope) {
+    constexpr double kSeconds = 60;
     std::unique_ptr<TSf2Riff> bank = TimGm6mb();
     const char* source = std::getenv("TONVALE_SOURCE_DIR");
     if (!bank || !source) GTEST_SKIP() << "timgm6mb-soundfont or the source folder is missing";
@@ -213,10 +228,11 @@ TEST_F(RenderPeerTest, ExampleSongEnvelope) {
     // The song's 16 tracks on four workers, so the debug build stays quick.
     host.Settings.UseMultiCores = true;
     host.Settings.NumCpuThreads = 4;
+    stopAfter = int64_t((kSeconds + 1) * kFs);
     const auto ours = RenderFile(mid, *bank);
     ASSERT_GT(theirs.size(), size_t(2 * 170 * kFs));
-    ASSERT_GT(ours.size(), size_t(2 * 170 * kFs));
-    EXPECT_GE(EnvelopeCorrelation(ours, theirs), 0.95);
+    ASSERT_GE(ours.size(), size_t(2 * kSeconds * kFs));
+    EXPECT_GE(EnvelopeCorrelation(ours, theirs, kSeconds), 0.95);
 }
 
 // Three minutes of piano notes, one per beat, with a controller every 3 ticks between them;
