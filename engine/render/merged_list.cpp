@@ -18,7 +18,11 @@ struct TMergedList::BeatState {
     int BeatInBar = 0;   // beats of the current bar already appended
     int32_t Next = 0;    // tick of the next beat
     int32_t Last = -1;   // tick of the last beat appended
-    float Length = 480;  // beat length in ticks
+    double Length = 480; // beat length in ticks
+    // The grid the beats lie on: its start tick and the beats counted from it. Each beat's
+    // tick is rounded from the grid, so a fractional beat length does not drift.
+    double GridStart = 0;
+    int64_t GridBeats = 0;
     int BeatsPerBar = 4; // beats per bar in force
     // Time-signature entries still ahead (several signatures only).
     const std::vector<TBarsBeats>* Signatures = nullptr;
@@ -42,8 +46,8 @@ bool Taken(uint8_t status) {
     }
 }
 
-float BeatTicks(int32_t ppqn, int denominator) {
-    return denominator > 0 ? float(ppqn) * 4 / float(denominator) : float(ppqn);
+double BeatTicks(int32_t ppqn, int denominator) {
+    return denominator > 0 ? double(ppqn) * 4 / denominator : double(ppqn);
 }
 
 bool IsVstTrack(const TrackInfoRec& t) {
@@ -87,7 +91,8 @@ void TMergedList::AddBeats(BeatState& b, int32_t tick) {
             ++b.Bar;
             LastBarWhen = b.Next;
         }
-        b.Next = int32_t(std::lround(double(b.Next) + b.Length));
+        ++b.GridBeats;
+        b.Next = int32_t(std::lround(b.GridStart + double(b.GridBeats) * b.Length));
         if (b.Next <= b.Last) b.Next = b.Last + 1; // a zero-length beat never stalls the walk
     }
 }
@@ -212,7 +217,9 @@ bool TMergedList::Build(MergeContext& ctx) {
                     AddBeats(b, e.When - 1);
                     const unsigned power = (e.Pointr >> 16) & 0xFF;
                     b.Length = BeatTicks(io.PPQN, power <= 15 ? 1 << power : 4);
-                    b.Next = b.Last == e.When ? int32_t(std::lround(e.When + b.Length)) : e.When;
+                    b.GridStart = e.When;
+                    b.GridBeats = b.Last == e.When ? 1 : 0;
+                    b.Next = int32_t(std::lround(b.GridStart + double(b.GridBeats) * b.Length));
                     take = false;
                 }
             }

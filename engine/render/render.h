@@ -6,6 +6,7 @@
 #pragma once
 #include "engine/effects/fade_out.h"
 #include "engine/engine_host.h"
+#include "engine/render/event_clock.h"
 #include "engine/render/merged_list.h"
 #include "engine/render/play_notes.h"
 #include "engine/render/render_extras.h"
@@ -191,7 +192,8 @@ private:
     bool stopMarkSwitch_ = true;
     int32_t PlayRangeStart0 = 0;
     int32_t Tempo0 = 500000;
-    float samplesPerTick = 0, samplesPerTickFactor = 0;
+    double samplesPerTick = 0, samplesPerTickFactor = 0;
+    EventClock clock_; // exact event times in samples
     float tempoFactor_ = 1;
     int32_t currentTick_ = 0;
 

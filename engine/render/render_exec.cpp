@@ -42,6 +42,7 @@ void TRender::RenderExec() {
     StoppedAtMark = false;
     stopMarkSwitch_ = true;
     currentTick_ = MergedEvents[0]->When;
+    clock_.Start(currentTick_, samplesPerTick);
     ctx_.Channels.CPortaCtrl.fill(0);
     started_ = Clock::now();
     lastDone_ = lastBeatWall_ = started_;
@@ -65,18 +66,23 @@ void TRender::RenderExec() {
                 GoToStart = false;
                 WaveOutFromFirstBlock();
                 NextEvent = 0;
-                EventDelay = 0;
                 currentTick_ = MergedEvents[0]->When;
+                clock_.Restart(currentTick_);
+                EventDelay = 0;
                 workers_->DisposeAllNotes();
                 // The seek goes on from the first event: one at the target ends it before it
                 // is applied, so its beat clicks and the time to the next event is rendered.
                 continue;
-            } else if (MergedEvents[size_t(NextEvent)]->When < GoToWhenPos) {
-                EventDelay = 0;
             } else {
-                GoToWhenNow = false;
-                run.BlockStartSample = INT_MAX;
-                Host().SeekDone(currentTick_);
+                // Events before the target are applied without rendering; the render goes on
+                // from the first one at or after it.
+                clock_.Restart(currentTick_);
+                EventDelay = 0;
+                if (MergedEvents[size_t(NextEvent)]->When >= GoToWhenPos) {
+                    GoToWhenNow = false;
+                    run.BlockStartSample = INT_MAX;
+                    Host().SeekDone(currentTick_);
+                }
             }
         } else if (EventDelay > 0) {
             const auto t0 = Clock::now();
@@ -111,22 +117,21 @@ void TRender::RenderExec() {
             continue;
         }
 
-        // Advance to the next event: the samples up to it at the current tempo and speed.
+        // Advance to the next event: the frames up to its exact time at the current tempo and
+        // speed.
         ApplyAutoVol();
         ++NextEvent;
         const int32_t tick = MergedEvents[size_t(NextEvent)]->When;
-        double samples = tick > currentTick_ ? double(tick - currentTick_) * samplesPerTick : 0;
-        currentTick_ = tick;
-        if (samples > 0) {
+        EventDelay = 0;
+        if (tick > currentTick_) {
             const float factor = LiveValues().TempoFactor;
             tempoFactor_ = factor;
-            if (factor != 1 && factor > 0) samples /= factor;
-            EventDelay = int(std::lround(samples));
+            const double before = clock_.Exact();
+            EventDelay = clock_.Advance(tick, factor);
             run.SampleCounter += EventDelay;
-            run.SongSeconds = run.SongSeconds + samples / run.SamplesPerSec;
-        } else {
-            EventDelay = 0;
+            run.SongSeconds = run.SongSeconds + (clock_.Exact() - before) / run.SamplesPerSec;
         }
+        currentTick_ = tick;
         if (MergedEvents[size_t(NextEvent)]->Ctrl == kEndMark) {
             if (LiveValues().LoopChecked) EventDelay = 0;
             run.PlayEnding = true;
@@ -275,7 +280,8 @@ void TRender::Dispatch(TrackDataRec* E) {
 
 void TRender::SetTempo(int32_t tempo) {
     if (!waveOutLine && !testMode && !LiveValues().ChangingLayout) Host().TempoChanged(tempo);
-    samplesPerTick = float(tempo) * samplesPerTickFactor;
+    samplesPerTick = double(tempo) * samplesPerTickFactor;
+    clock_.SetSamplesPerTick(samplesPerTick);
     Song().CurrentTempo = tempo;
 }
 
@@ -316,7 +322,7 @@ void TRender::CheckClass(TrackDataRec* E) {
 }
 
 void TRender::CheckLegatoAndOverlapp(TrackDataRec* E) {
-    const OverlapRules rules{samplesPerTick, settings_.OverlappingNotes,
+    const OverlapRules rules{float(samplesPerTick), settings_.OverlappingNotes,
                              ctx_.Channels.CLegato[size_t(E->Chnl)], Song().MidiIO->PPQN};
     engine::CheckLegatoAndOverlapp(std::span(MergedEvents).first(size_t(LastEvent) + 1), NextEvent,
                                    E, rules, legatoSilenced_);

@@ -17,8 +17,6 @@
 #include "platform/audio_in_rtaudio.h"
 #endif
 
-#include <cmath>
-
 namespace tv::engine {
 
 AudioInFactory& RecordingInput() {
@@ -118,9 +116,7 @@ bool TRender::LoopAtEndOfPass() {
     }
     if (!ExecLoop) return false;
     if (currentTick_ < song.PlayRangeStop) {
-        const float factor = tempoFactor_ > 0 ? tempoFactor_ : 1;
-        EventDelay =
-            int(std::lround(double(song.PlayRangeStop - currentTick_) * samplesPerTick / factor));
+        EventDelay = clock_.Advance(song.PlayRangeStop, tempoFactor_);
         if (EventDelay > 0) RenderBlock();
     }
     GoToStart = true;

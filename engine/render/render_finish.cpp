@@ -84,7 +84,7 @@ void TRender::FinishRender() {
     }
     song.MidiIO->BarSize = uint16_t(merged_.BeatsPerBar0);
     song.CurrentTempo = Tempo0;
-    samplesPerTick = float(Tempo0) * samplesPerTickFactor;
+    samplesPerTick = double(Tempo0) * samplesPerTickFactor;
     ReleaseAfterFailedStart();
     host.SetBusy(false);
 }

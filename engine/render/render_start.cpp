@@ -13,6 +13,7 @@
 #include "platform/ui_host.h"
 
 #include <cmath>
+#include <optional>
 
 namespace tv::engine {
 namespace {
@@ -49,6 +50,38 @@ bool AnyTrackSounds(const ChannelPresets& presets) {
             return true;
     }
     return false;
+}
+
+constexpr uint16_t kMidiDefaultVolume = 100;
+constexpr int kPanCentre = 64;
+
+// Tick of the track's first event that `match` accepts; none when there is no such event.
+template <class Match> std::optional<int32_t> FirstTick(const TrackEvents& data, Match match) {
+    for (const TrackDataRec& e : data)
+        if (match(e)) return e.When;
+    return std::nullopt;
+}
+
+// The channel volume and pan a track starts with. Its first controller 7 (or 10/8) counts
+// from the start only when it comes no later than its first note; a later one acts at its own
+// time, and until then the channel has the MIDI defaults.
+struct StartValues {
+    uint16_t Vol;
+    int Pan;
+};
+StartValues TrackStartValues(const TrackInfoRec& track) {
+    const auto note =
+        FirstTick(track.Data, [](const TrackDataRec& e) { return e.Ctrl == kNoteOn && e.Vel > 0; });
+    const auto vol = FirstTick(
+        track.Data, [](const TrackDataRec& e) { return e.Ctrl == kController && e.Note == 7; });
+    const auto pan = FirstTick(track.Data, [](const TrackDataRec& e) {
+        return e.Ctrl == kController && (e.Note == 10 || e.Note == 8);
+    });
+    auto fromStart = [&](const std::optional<int32_t>& first) {
+        return !first || !note || *first <= *note;
+    };
+    return {fromStart(vol) ? track.DefVol : kMidiDefaultVolume,
+            fromStart(pan) ? track.DefPan + kPanCentre : kPanCentre};
 }
 
 } // namespace
@@ -105,8 +138,8 @@ void TRender::Start1() {
         int(std::nearbyint(settings_.CutShortMs / 1000.0 * settings_.SamplesPerSec));
     OutputGain = float(std::pow(1.122462048, settings_.OutputVolume));
     run.BlockStartSample = 0;
-    samplesPerTickFactor = float(1e-6 / std::max(1, song.MidiIO->PPQN) * settings_.SamplesPerSec);
-    samplesPerTick = float(song.CurrentTempo) * samplesPerTickFactor;
+    samplesPerTickFactor = 1e-6 / std::max(1, song.MidiIO->PPQN) * settings_.SamplesPerSec;
+    samplesPerTick = double(song.CurrentTempo) * samplesPerTickFactor;
     workers_ = std::make_unique<PlayNotesWorkers>(ctx_, run.NumPlayThreads);
 
     ChannelHasNoteData.fill(false);
@@ -137,10 +170,11 @@ void TRender::Start1() {
     for (int t = 1; t <= NumTracks(); ++t) {
         const TrackInfoRec& track = song.TrackInfo[size_t(t)];
         if (track.MidiChnl < 0) continue;
-        if (!track.PanSpreadNoPan) controllers.SetPan(t, track.MidiChnl, true, track.DefPan + 64);
-        const float vol = float(track.DefVol * track.DefVol) / (127.0f * 127.0f);
+        const StartValues start = TrackStartValues(track);
+        if (!track.PanSpreadNoPan) controllers.SetPan(t, track.MidiChnl, true, start.Pan);
+        const float vol = float(start.Vol * start.Vol) / (127.0f * 127.0f);
         controllers.SetController(ctx_.Channels.CVolume, track.MidiChnl, true, vol,
-                                  uint8_t(std::min<int>(track.DefVol, 255)));
+                                  uint8_t(std::min<int>(start.Vol, 255)));
     }
 
     RPresetData* def = DefaultPreset();
@@ -238,7 +272,7 @@ void TRender::RenderStart() {
     };
     merge.Status = [this](const std::string& text) { ShowStatus(0, text); };
     merge.BeatTableEntries = beatTableEntries_;
-    merge.SamplesPerTickFactor = samplesPerTickFactor;
+    merge.SamplesPerTickFactor = float(samplesPerTickFactor);
     if (!merged_.Build(merge)) {
         CannotPlay2();
         return;

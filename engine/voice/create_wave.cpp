@@ -71,7 +71,6 @@ struct NoteBuild {
     int Key = 1;
     int Velocity = 0;
     int VelDyn = 0;
-    int8_t PortaNote = 0;
     int Count = 0;
     TAtomicByte* SeqCounter = nullptr;   // SFZ round robin: the first matching split's counter
     int SeqLength = 256;                 // smallest length among the matching splits
@@ -137,7 +136,6 @@ struct NoteBuild {
             z.Velocity = &Velocity;
             z.VelDyn = VelDyn;
             z.LayerCount = layer ? layer->LayerCount : 1;
-            z.PortaNote = PortaNote;
             auto voice = std::make_unique<WNoteWaveRec>();
             SetUpVoice(*voice, z);
             Voices.push_back(voice.get());
@@ -192,7 +190,6 @@ int Build(TrackDataRec* E, RPresetData* Preset, bool Create, const TCreateWaveEx
         if (!E->E) E->E = new ExtraEventRec();
         E->E->Transpose = int8_t(transpose);
         E->E->WSf2FileType = b.Bank->FileType;
-        b.PortaNote = E->E->PortaNote;
     }
 
     if (!Preset) {

@@ -161,7 +161,6 @@ void SetUpVoice(WNoteWaveRec& v, VoiceZone& z) {
     int filterFc = CombinedGen(z, gen::initialFilterFc);
     SetPitch(v, z, scale);
 
-    if (z.PortaNote > 0) v.WVolEnv.Sustain = 1;
     v.WVolumeModLFOValue = v.WVolumeVibLFOValue = 1;
     const LookupTables& tables = Tables();
     if (fileType == ftype::Sfz) {

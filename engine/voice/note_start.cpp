@@ -78,8 +78,9 @@ void PlayNotesWorkers::AddNewNote(TrackDataRec* E) {
     if (cs.RpnCoarseTune[ch] != 0) tune *= SemitoneRatio(cs.RpnCoarseTune[ch]);
     for (WNoteWaveRec* v : note.WTRz) {
         DoPortamento(*E, *v, ctx_);
-        // A gliding note does not decay.
-        if (note.PortaNote > 0) v->WVolEnv.Sustain = 1;
+        // A voice that glides does not decay; a source note without a glide (portamento off,
+        // no time) leaves the envelope as the zone has it.
+        if (v->WPortamentoCount0 > 0) v->WVolEnv.Sustain = 1;
         v->WShiftFactor0 = float(v->WShiftFactor0 * tune);
         v->WShiftFactorPW = v->WShiftFactor0;
         v->WcShiftFactor = uint32_t(std::lrint(double(v->WShiftFactorPW) * 32768));

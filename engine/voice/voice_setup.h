@@ -23,7 +23,6 @@ struct VoiceZone {
     int* Velocity = nullptr; // the note's velocity; a split's velocity override changes it
     int VelDyn = 0;          // the track's velocity dynamics
     int LayerCount = 1;
-    int PortaNote = 0;
 };
 
 // Combined value of generator g: split (or default) plus layer, limited to the generator's

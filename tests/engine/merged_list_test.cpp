@@ -4,6 +4,7 @@
 #include "engine/render/merged_list.h"
 #include "render_song_fixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,33 @@ TEST_F(MergedListTest, NewDenominatorAtABeatKeepsOneBeatThere) {
     for (const TrackDataRec* e : list.Events)
         if (e->Ctrl == kBeat && e->When <= 1440) beats.push_back(e->When);
     EXPECT_EQ(beats, (std::vector<int32_t>{0, 480, 960, 1200, 1440}));
+}
+
+// A beat of a fractional number of ticks: each beat lies on the nearest tick of the grid, so
+// the beats do not drift away from it however many there are.
+TEST_F(MergedListTest, FractionalBeatLengthDoesNotDrift) {
+    struct Case {
+        int32_t ppqn;
+        int dd; // denominator 2^dd
+        double beatTicks;
+    } cases[] = {{120, 6, 7.5}, {100, 5, 12.5}, {96, 7, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ppqn);
+        list.Clear();
+        song.Reset();
+        Song().MidiIO->PPQN = c.ppqn;
+        song.Track(1, 0);
+        song.Signature(1, 0, 4, c.dd);
+        song.Note(1, 0, 60, 10);
+        song.Note(1, int32_t(1000 * c.beatTicks), 62, 10);
+        ASSERT_TRUE(Build());
+        int beat = 0;
+        double worst = 0;
+        for (const TrackDataRec* e : list.Events)
+            if (e->Ctrl == kBeat) worst = std::max(worst, std::abs(e->When - beat++ * c.beatTicks));
+        EXPECT_LE(worst, 0.5);
+        EXPECT_GT(beat, 1000);
+    }
 }
 
 // Bar numbers follow the signature being entered: 4/4 for bar 1, then 3/4.

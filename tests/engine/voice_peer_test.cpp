@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tv::test {
 namespace {
@@ -47,19 +46,12 @@ Bytes SoundFont() {
     b.instruments = {{"SineInst", {zone(0)}}, {"DcInst", {zone(1)}}};
     b.presets = {{"Sine", 0, 0, {Sf2Zone{{{gen::instrument, 0}}}}},
                  {"Dc", 1, 0, {Sf2Zone{{{gen::instrument, 1}}}}}};
-    const size_t points = kSinePoints + kPad + kDcPoints + kPad;
-    b.smplBytes = uint32_t(points * 2);
-    Bytes file = b.Build();
-    // Our sample data into the "smpl" chunk the builder left zero.
-    std::vector<int16_t> data(points, 0);
+    b.points.assign(kSinePoints + kPad + kDcPoints + kPad, 0);
     for (int i = 0; i < kSinePoints; ++i)
-        data[size_t(i)] = int16_t(std::lrint(16000 * std::sin(2 * M_PI * i / 100)));
+        b.points[size_t(i)] = int16_t(std::lrint(16000 * std::sin(2 * M_PI * i / 100)));
     for (int i = 0; i < kDcPoints; ++i)
-        data[dcStart + size_t(i)] = 10000;
-    const uint8_t id[4] = {'s', 'm', 'p', 'l'};
-    auto at = std::search(file.begin(), file.end(), id, id + 4);
-    std::memcpy(&*(at + 8), data.data(), data.size() * 2);
-    return file;
+        b.points[dcStart + size_t(i)] = 10000;
+    return b.Build();
 }
 
 // One note of key 69, velocity 127, on program `program` from 0 to 1 s; the file lasts 2 s.
@@ -72,17 +64,10 @@ Bytes OneNote(int program) {
 
 // The left channel of a 16-bit stereo WAV file.
 std::vector<float> WavLeft(const std::vector<uint8_t>& b) {
+    const std::vector<int16_t> samples = WavSamples16(b);
     std::vector<float> out;
-    size_t at = 12;
-    while (at + 8 <= b.size()) {
-        const uint32_t size = Le32(b, at + 4);
-        if (std::memcmp(&b[at], "data", 4) == 0) {
-            for (size_t i = at + 8; i + 4 <= at + 8 + size && i + 4 <= b.size(); i += 4)
-                out.push_back(float(int16_t(b[i] | b[i + 1] << 8)));
-            break;
-        }
-        at += 8 + size + (size & 1);
-    }
+    for (size_t i = 0; i + 1 < samples.size(); i += 2)
+        out.push_back(float(samples[i]));
     return out;
 }
 

@@ -116,7 +116,13 @@ Bytes Sf2Builder::BuildWithInfo(const Bytes& infoList) const {
     std::vector<Bytes> pdta;
     for (const char* id : {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"})
         pdta.push_back(Chunk(id, d.at(id)));
-    std::vector<Bytes> sdtaChunks = {Chunk("smpl", Bytes(smplBytes, 0))};
+    Bytes smpl(smplBytes, 0);
+    if (!points.empty()) {
+        smpl.clear();
+        for (int16_t p : points)
+            PutU16(smpl, uint16_t(p));
+    }
+    std::vector<Bytes> sdtaChunks = {Chunk("smpl", smpl)};
     sdtaChunks.insert(sdtaChunks.end(), sdtaExtra.begin(), sdtaExtra.end());
     Bytes sdta = List("sdta", sdtaChunks);
     Bytes body;

@@ -65,6 +65,7 @@ public:
     std::vector<Sf2Instrument> instruments;
     std::vector<Sf2Preset> presets;
     uint32_t smplBytes = 64;                   // zero sample data
+    std::vector<int16_t> points;               // sample data instead, when not empty
     std::vector<Bytes> sdtaExtra;              // chunks after "smpl" ("sm24", ...)
     std::map<std::string, Bytes> pdtaOverride; // replaces a sub-chunk's data ("igen", ...)
 
