@@ -1,5 +1,7 @@
 #include "app/startup/system_probes.h"
 
+#include "engine/output/encoder_outputs.h"
+#include "engine/output/render_files.h"
 #include "platform/dynamic_library.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
@@ -40,10 +42,9 @@ bool IsCpuFolderName(const std::string& name) {
 } // namespace
 
 void ProbeEncoderLibraries(StartupState& s) {
-    s.HaveLameDll = AnyLoads({"libmp3lame.so.0", "libmp3lame.so"});
-    s.HaveOggDlls = AnyLoads({"libogg.so.0", "libogg.so"}) &&
-                    AnyLoads({"libvorbis.so.0", "libvorbis.so"}) &&
-                    AnyLoads({"libvorbisenc.so.2", "libvorbisenc.so"});
+    // What the encoders' own binding loads, so that a format offered is a format that works.
+    s.HaveLameDll = engine::EncoderAvailable(engine::ofMp3);
+    s.HaveOggDlls = engine::EncoderAvailable(engine::ofOgg);
     s.HaveFlacDll = AnyLoads({"libFLAC.so.14", "libFLAC.so.12", "libFLAC.so.8", "libFLAC.so"});
     s.HaveMacDll = AnyLoads({"libMAC.so.10", "libMAC.so.8", "libMAC.so"});
     s.HaveFaacDll = AnyLoads({"libfaac.so.0", "libfaac.so"});

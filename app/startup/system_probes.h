@@ -10,8 +10,8 @@ namespace tv {
 
 class MemIniFile;
 
-// The Have...Dll flags of s: each is set when one of its libraries loads (program folder
-// first).
+// The Have...Dll flags of s: each is set when its encoder's libraries load with the entry
+// points the encoder calls (program folder first).
 void ProbeEncoderLibraries(StartupState& s);
 // True when FFmpeg's codec library loads and knows a WMA encoder.
 bool ProbeWmaEncoder();
