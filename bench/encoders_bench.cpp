@@ -71,6 +71,7 @@ BENCHMARK(BM_RenderToFile)
     ->Args({engine::ofWav, 0, 0})
     ->Args({engine::ofMp3, 192, 0})
     ->Args({engine::ofOgg, -1, 2}) // quality 0.4
+    ->Args({engine::ofFlac, 0, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

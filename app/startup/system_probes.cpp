@@ -45,8 +45,8 @@ void ProbeEncoderLibraries(StartupState& s) {
     // What the encoders' own binding loads, so that a format offered is a format that works.
     s.HaveLameDll = engine::EncoderAvailable(engine::ofMp3);
     s.HaveOggDlls = engine::EncoderAvailable(engine::ofOgg);
-    s.HaveFlacDll = AnyLoads({"libFLAC.so.14", "libFLAC.so.12", "libFLAC.so.8", "libFLAC.so"});
-    s.HaveMacDll = AnyLoads({"libMAC.so.10", "libMAC.so.8", "libMAC.so"});
+    s.HaveFlacDll = engine::EncoderAvailable(engine::ofFlac);
+    s.HaveMacDll = engine::EncoderAvailable(engine::ofApe);
     s.HaveFaacDll = AnyLoads({"libfaac.so.0", "libfaac.so"});
 }
 

@@ -1,5 +1,7 @@
 #include "engine/output/encoder_outputs.h"
 
+#include "engine/output/flac_out.h"
+#include "engine/output/mac_out.h"
 #include "engine/output/mp3_out.h"
 #include "engine/output/render_files.h"
 #include "engine/output/vorbis_out.h"
@@ -14,6 +16,11 @@ std::unique_ptr<TEncoderOut> Opened(std::unique_ptr<T> out, bool ok, std::string
     if (ok) return out;
     error = out->Error();
     return nullptr;
+}
+
+// The bits of a depth's samples as FLAC and APE take them (32: the float depth).
+int BitsOfDepth(int depth) {
+    return depth == wdFloat ? 32 : depth == wdPcm24 ? 24 : 16;
 }
 
 } // namespace
@@ -35,6 +42,19 @@ std::unique_ptr<TEncoderOut> OpenOutputFile(const OutputFileJob& job, std::strin
             out->Prepare(job.FileName, job.BitRate, job.SamplesPerSec,
                          reinterpret_cast<const int16_t*>(job.Buffer), job.Quality, t.TagArtist,
                          t.TagAlbum, t.TagTrack, t.TagCopyright, t.TagGenre);
+        return Opened(std::move(out), ok, error);
+    }
+    case ofFlac: {
+        auto out = std::make_unique<TFLACOut>(job.Sinks);
+        const bool ok = out->Prepare(job.FileName, job.SamplesPerSec, BitsOfDepth(job.BitDepth),
+                                     job.Buffer, t.TagArtist, t.TagAlbum, t.TagTrack,
+                                     t.TagCopyright, t.TagGenre, t.TagProducer);
+        return Opened(std::move(out), ok, error);
+    }
+    case ofApe: {
+        auto out = std::make_unique<TMACOut>();
+        const bool ok = out->Prepare(job.FileName, job.SamplesPerSec, BitsOfDepth(job.BitDepth),
+                                     job.Buffer, t.TagArtist, t.TagAlbum, t.TagTrack);
         return Opened(std::move(out), ok, error);
     }
     case ofWav: {
@@ -60,6 +80,10 @@ bool EncoderAvailable(int format) {
         return LoadLAME();
     case ofOgg:
         return LoadOggLibs();
+    case ofFlac:
+        return LoadFLACLib();
+    case ofApe:
+        return LoadMACLib();
     default:
         return false;
     }
@@ -68,6 +92,8 @@ bool EncoderAvailable(int format) {
 void UnloadEncoderLibraries() {
     UnloadLAME();
     UnloadOggLibs();
+    UnloadFLACLib();
+    UnloadMACLib();
 }
 
 } // namespace tv::engine

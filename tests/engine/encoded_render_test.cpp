@@ -1,15 +1,18 @@
 // Song renders to encoded files: MP3 with the song's lyrics inserted as a synchronised-lyrics
-// frame (not per channel, not normalised), Ogg Vorbis, a normalised MP3 of the example song,
-// and an encoder whose library is missing.
+// frame (not per channel, not normalised), Ogg Vorbis, FLAC at each depth against the WAV
+// render, a normalised MP3 of the example song, and an encoder whose library is missing.
 #include "banks/sf2_riff.h"
+#include "engine/output/flac_out.h"
 #include "engine/output/mp3_out.h"
 #include "engine/output/render_output_host.h"
+#include "engine/output/sample_convert.h"
 #include "engine/output/vorbis_out.h"
 #include "engine/render/headless_sounds.h"
 #include "song_render_fixture.h"
 #include "tests/banks/peer_tools.h"
 #include "tests/engine/encoder_test_util.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace tv::engine {
@@ -116,6 +119,42 @@ TEST_F(EncodedRenderTest, OggFileOfTheRender) {
     EXPECT_EQ(test::WavFrames(wav), rendered);
     EXPECT_NE(test::Run("vorbiscomment -l " + test::Quoted(ogg)).find("Genre=Pop\n"),
               std::string::npos);
+}
+
+TEST_F(EncodedRenderTest, FlacFilesHoldTheWavRenderLossless) {
+    if (!LoadFLACLib() || !test::HaveTool("flac")) GTEST_SKIP() << "libFLAC or flac is missing";
+    for (int depth : {wdPcm16, wdPcm24, wdFloat}) {
+        SCOPED_TRACE(depth);
+        host.Settings.OutputBitDepth = depth;
+        host.Settings.OutputFileName = TempPath("song.wav");
+        host.Settings.OutputFormat = ofWav;
+        ASSERT_TRUE(RenderTo(true, false));
+        const std::vector<uint8_t> wav = test::ReadAll(TempPath("song.wav"));
+        host.Settings.OutputFormat = ofFlac;
+        ASSERT_TRUE(RenderTo(true, false));
+        EXPECT_TRUE(host.Errors().empty());
+        const std::string raw = TempPath("song.raw");
+        test::Run("flac -s -d -f --force-raw-format --endian=little --sign=signed -o " +
+                  test::Quoted(raw) + " " + test::Quoted(TempPath("song.flac")));
+        const std::vector<uint8_t> decoded = test::ReadAll(raw);
+        if (depth != wdFloat) {
+            ASSERT_EQ(decoded.size(), wav.size() - 44);
+            EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), wav.begin() + 44));
+            continue;
+        }
+        // From float: the 24-bit conversion of the float render.
+        ASSERT_EQ(decoded.size(), (wav.size() - 46) / 4 * 3);
+        for (size_t i = 0; i < decoded.size() / 3; ++i) {
+            float f;
+            std::memcpy(&f, wav.data() + 46 + 4 * i, 4);
+            const int32_t v =
+                int32_t(
+                    uint32_t(decoded[3 * i] | decoded[3 * i + 1] << 8 | decoded[3 * i + 2] << 16)
+                    << 8) >>
+                8;
+            ASSERT_EQ(v, FloatTo24(f)) << i;
+        }
+    }
 }
 
 TEST_F(EncodedRenderTest, MissingEncoderLibraryWritesNoFile) {
