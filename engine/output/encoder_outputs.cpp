@@ -3,9 +3,11 @@
 #include "engine/output/flac_out.h"
 #include "engine/output/mac_out.h"
 #include "engine/output/mp3_out.h"
+#include "engine/output/mp4_out.h"
 #include "engine/output/render_files.h"
 #include "engine/output/vorbis_out.h"
 #include "engine/output/wav_out.h"
+#include "engine/output/wma_out.h"
 
 namespace tv::engine {
 
@@ -57,6 +59,21 @@ std::unique_ptr<TEncoderOut> OpenOutputFile(const OutputFileJob& job, std::strin
                                      job.Buffer, t.TagArtist, t.TagAlbum, t.TagTrack);
         return Opened(std::move(out), ok, error);
     }
+    case ofWma: {
+        auto out = std::make_unique<TWMAOut>();
+        const bool ok = out->Prepare(job.FileName, job.BitRate, job.SamplesPerSec,
+                                     reinterpret_cast<const int16_t*>(job.Buffer), job.Quality,
+                                     t.TagArtist, t.TagAlbum, t.TagTrack, t.TagCopyright,
+                                     t.TagGenre, t.TagProducer, t.TagISRC, job.AddIsrc);
+        return Opened(std::move(out), ok, error);
+    }
+    case ofM4a: {
+        auto out = std::make_unique<TMP4Out>(job.Sinks);
+        const bool ok = out->Prepare(job.FileName, job.BitRate, job.SamplesPerSec,
+                                     reinterpret_cast<const int16_t*>(job.Buffer), job.Quality,
+                                     t.TagCopyright, t.TagGenre, t.TagAlbum, t.TagArtist);
+        return Opened(std::move(out), ok, error);
+    }
     case ofWav: {
         auto out = std::make_unique<TWavOut>(job.Sinks);
         const bool ok = out->Prepare(job.FileName, job.BitDepth, job.SamplesPerSec, job.Buffer);
@@ -84,6 +101,12 @@ bool EncoderAvailable(int format) {
         return LoadFLACLib();
     case ofApe:
         return LoadMACLib();
+    case ofWma:
+        return TWMAOut().GetCodecsCount() > 0;
+    case ofM4a: {
+        const auto ffmpeg = FFmpegLibs();
+        return ffmpeg && ffmpeg->avcodec_find_encoder_by_name("aac") != nullptr;
+    }
     default:
         return false;
     }

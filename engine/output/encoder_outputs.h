@@ -34,7 +34,7 @@ uint32_t OutputLength(int format, uint32_t bytes);
 // Whether the encoder of a format loads with every entry point it calls (WAV: always).
 bool EncoderAvailable(int format);
 // The end of a render: the MP3, Ogg Vorbis, FLAC and Monkey's Audio libraries are let go
-// (outputs still open keep theirs); the FFmpeg libraries stay for the run.
+// (outputs still open keep theirs); FFmpeg's libraries (AAC, WMA) stay for the run.
 void UnloadEncoderLibraries();
 
 } // namespace tv::engine

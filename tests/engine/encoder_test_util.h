@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/output/encoder_library.h"
 #include "engine/output/encoder_outputs.h"
+#include "engine/output/ffmpeg_libraries.h"
 #include "engine/output/render_files.h"
 #include "tests/engine/wav_test_util.h"
 
@@ -33,10 +34,12 @@ public:
         : lib_(lib), saved_(engine::EncoderLibraryNames(lib)) {
         engine::EncoderLibraryNames(lib) = {"libtonvale-missing.so.0"};
         engine::UnloadEncoderLibraries();
+        engine::UnloadFFmpegLibs();
     }
     ~HiddenLibrary() {
         engine::EncoderLibraryNames(lib_) = saved_;
         engine::UnloadEncoderLibraries();
+        engine::UnloadFFmpegLibs();
     }
 
 private:
