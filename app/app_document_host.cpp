@@ -1,8 +1,6 @@
 #include "app/app_document_host.h"
 
-#include "app/app_globals.h"
 #include "app/main_window.h"
-#include "app/track_list.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "banks/track_sounds.h"
@@ -11,33 +9,34 @@
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"
+#include "player/ui/track_list.h"
 
 #include <QPushButton>
 
 namespace tv {
 
-void AppDocumentHost::UpdatePool() {
+void AppSongSounds::UpdatePool() {
     Sf2Pool().Update(true);
 }
 
-std::string AppDocumentHost::DefSf2FileName() {
-    return App().DefSf2FileName;
+std::string AppSongSounds::DefSf2FileName() {
+    return main_.Ws.Program.DefSf2FileName;
 }
 
-void AppDocumentHost::ClearPool() {
+void AppSongSounds::ClearPool() {
     Sf2Pool().Clear();
 }
 
-std::string AppDocumentHost::OverrideFileName() {
+std::string AppSongSounds::OverrideFileName() {
     return Overrides().OvrFile;
 }
 
-void AppDocumentHost::ReadOverrides(const std::string& file) {
+void AppSongSounds::ReadOverrides(const std::string& file) {
     Overrides().ReadOverrides(file);
 }
 
-std::string AppDocumentHost::ChooseDefaultSoundFont() {
-    return main_.SetDefSf2FileClick() ? App().DefSf2FileName : std::string();
+std::string AppDocumentDialogs::ChooseDefaultSoundFont() {
+    return main_.SetDefSf2FileClick() ? main_.Ws.Program.DefSf2FileName : std::string();
 }
 
 namespace {
@@ -46,7 +45,7 @@ namespace {
 // SoundFont dialog for a bank that moved.
 class ProgramTrackSounds : public AssignmentTrackSounds {
 public:
-    ProgramTrackSounds(TMainForm& main) : AssignmentTrackSounds(*main.Assignment), main_(main) {}
+    ProgramTrackSounds(TMainForm& main) : AssignmentTrackSounds(main.Assignment), main_(main) {}
     std::string SongBankFileName() override { return main_.Doc.SongBank; }
     std::string MidiFolder() override { return Common().MidiFolder; }
     bool IsDrumChannel(int channel) override {
@@ -68,21 +67,21 @@ private:
 
 } // namespace
 
-bool AppDocumentHost::ResolveTrackSounds(MemIniFile& arr) {
+bool AppSongSounds::ResolveTrackSounds(MemIniFile& arr) {
     const MemIniFile programIni(Common().IniFileName);
     ProgramTrackSounds host(main_);
     return tv::ResolveTrackSounds(arr, programIni, host);
 }
 
-void AppDocumentHost::RefreshCaption() {
+void AppDocumentViews::RefreshCaption() {
     main_.SetProgramCaption();
 }
 
-void AppDocumentHost::ResetViews() {
+void AppDocumentViews::ResetViews() {
     main_.TrackInfoGrid->Clear();
 }
 
-void AppDocumentHost::SongOpened(const SongDocument&) {
+void AppDocumentViews::SongOpened(const SongDocument&) {
     main_.SongLoaded();
 }
 
@@ -120,13 +119,18 @@ void AppAssignmentHost::ResetPlayButtons() {
 }
 
 void AppAssignmentHost::EndPlayRequest() {
-    App().PlayDestination = 0;
-    App().FileSource = 0;
-    App().PlayRequestBusy = false;
+    PlayState& play = main_.Ws.Play;
+    play.PlayDestination = 0;
+    play.FileSource = 0;
+    play.PlayRequestBusy = false;
+}
+
+void AppAssignmentHost::PostPlayEnded() {
+    main_.Ws.Transport.PostPlayRequestEnded();
 }
 
 std::string AppOverrideHost::DefSf2FileName() {
-    return App().DefSf2FileName;
+    return program_.DefSf2FileName;
 }
 
 } // namespace tv

@@ -1,6 +1,6 @@
-// What the song model's open and save ask of the program: the default SoundFont, the pool,
-// the override table, the track sounds of an arrangement through the sound assignment, the
-// default-SoundFont dialog and the window refreshes after an open.
+// The main window's slices of what the song model's open and save ask: the default SoundFont,
+// the pool, the override table and the track sounds of an arrangement through the sound
+// assignment; the default-SoundFont dialog; the window refreshes after an open.
 #pragma once
 #include "banks/assignment_host.h"
 #include "banks/override_table.h"
@@ -9,18 +9,35 @@
 namespace tv {
 
 class TMainForm;
+struct ProgramState;
 
-class AppDocumentHost : public DocumentHost {
+class AppSongSounds : public SongSoundHost {
 public:
-    explicit AppDocumentHost(TMainForm& main) : main_(main) {}
+    explicit AppSongSounds(TMainForm& main) : main_(main) {}
 
     void UpdatePool() override;
     std::string DefSf2FileName() override;
     void ClearPool() override;
     std::string OverrideFileName() override;
     void ReadOverrides(const std::string& file) override;
-    std::string ChooseDefaultSoundFont() override;
     bool ResolveTrackSounds(MemIniFile& arr) override;
+
+private:
+    TMainForm& main_;
+};
+
+class AppDocumentDialogs : public DocumentDialogHost {
+public:
+    explicit AppDocumentDialogs(TMainForm& main) : main_(main) {}
+    std::string ChooseDefaultSoundFont() override;
+
+private:
+    TMainForm& main_;
+};
+
+class AppDocumentViews : public DocumentViewHost {
+public:
+    explicit AppDocumentViews(TMainForm& main) : main_(main) {}
     void RefreshCaption() override;
     void ResetViews() override;
     void SongOpened(const SongDocument& doc) override;
@@ -29,9 +46,12 @@ private:
     TMainForm& main_;
 };
 
-// The sound assignment's view of the main window: song state, the track list and the end of
-// a play request.
-class AppAssignmentHost : public AssignmentHost {
+// The main window's slices of the sound assignment: song state, the track list, the render and
+// the end of a play request.
+class AppAssignmentHost : public AssignSongHost,
+                          public AssignGridHost,
+                          public AssignRenderHost,
+                          public AssignPlayHost {
 public:
     explicit AppAssignmentHost(TMainForm& main) : main_(main) {}
 
@@ -44,6 +64,7 @@ public:
     bool SongRenderRunning() override;
     void ResetPlayButtons() override;
     void EndPlayRequest() override;
+    void PostPlayEnded() override;
 
 private:
     TMainForm& main_;
@@ -52,7 +73,11 @@ private:
 // The override table's view of the program: the default SoundFont.
 class AppOverrideHost : public OverrideHost {
 public:
+    explicit AppOverrideHost(const ProgramState& program) : program_(program) {}
     std::string DefSf2FileName() override;
+
+private:
+    const ProgramState& program_;
 };
 
 } // namespace tv

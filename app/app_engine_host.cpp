@@ -1,10 +1,7 @@
 #include "app/app_engine_host.h"
 
-#include "app/app_globals.h"
-#include "app/main_window.h"
-#include "app/startup/startup_state.h"
+#include "app/workspace.h"
 #include "engine/render/render.h"
-#include "engine/run_state.h"
 #include "platform/ui_host.h"
 
 #include <QCoreApplication>
@@ -13,90 +10,112 @@
 namespace tv {
 namespace {
 
-// The running TRender: it frees itself after its end, so it is reached only through the run
-// state, which the window thread clears before the render goes.
+// The engine's render, owned: its destructor stops it and waits for its thread.
 class EngineRender : public SongRender {
 public:
-    void Stop() override {
-        if (engine::TRender* render = engine::RunState().RenderThread.load()) render->Stop();
-    }
+    explicit EngineRender(std::unique_ptr<engine::TRender> render) : render_(std::move(render)) {}
+    void Stop() override { render_->Stop(); }
+    void StoreRecordedAudio() override { render_->StoreRecordedAudio(); }
+
+private:
+    std::unique_ptr<engine::TRender> render_;
 };
 
 } // namespace
 
 void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
-    const AppGlobals& app = App();
-    s.OutputFormat = app.OutputFormat;
-    s.OutputFileName = app.OutputFileName;
-    s.NormalizeAudio = app.NormalizeToPeak;
-    s.NoVoiceLimit = app.NoVoiceLimit;
-    s.SeparateChannels = app.SeparateChannelFiles;
-    s.LongFileNames = app.LongFileNames;
-    s.VoiceLimit = main_.Settings.VoiceLimit;
+    s.OutputFormat = ws_.Play.OutputFormat;
+    s.OutputFileName = ws_.Play.OutputFileName;
+    s.NormalizeAudio = ws_.Output.NormalizeToPeak;
+    s.NoVoiceLimit = ws_.Output.NoVoiceLimit;
+    s.SeparateChannels = ws_.Output.SeparateChannelFiles;
+    s.LongFileNames = ws_.Output.LongFileNames;
+    s.VoiceLimit = ws_.Settings.VoiceLimit;
     // The physical cores counted at start; the logical count when they could not be had.
     const int cores =
-        Startup().NumCpuCores > 0 ? Startup().NumCpuCores : QThread::idealThreadCount();
+        ws_.Startup.NumCpuCores > 0 ? ws_.Startup.NumCpuCores : QThread::idealThreadCount();
     s.NumCpuCores = cores > 0 ? cores : 1;
 }
 
 void AppEngineHost::StatusText(int panel, const std::string& text) {
-    main_.Synchronize([&] { Ui().SetStatusText(panel, text); });
+    Synchronize([&] { Ui().SetStatusText(panel, text); });
 }
 
 void AppEngineHost::ShowError(const std::string& text) {
-    main_.Synchronize([&] { MessageDlg(text, DlgType::Error, mbOK); });
+    Synchronize([&] { MessageDlg(text, DlgType::Error, mbOK); });
 }
 
 int AppEngineHost::AskYesNo(const std::string& text) {
     int answer = mrNo;
-    main_.Synchronize([&] { answer = MessageDlg(text, DlgType::Warning, mbYes | mbNo); });
+    Synchronize([&] { answer = MessageDlg(text, DlgType::Warning, mbYes | mbNo); });
     return answer;
 }
 
-void AppEngineHost::Post(engine::HostWindow to, unsigned msg, std::uintptr_t wParam,
-                         std::intptr_t lParam) {
-    if (to == engine::HostWindow::MainForm) PostMsg(main_.Handle(), msg, wParam, lParam);
-}
-
-std::intptr_t AppEngineHost::Send(engine::HostWindow to, unsigned msg, std::uintptr_t wParam,
-                                  std::intptr_t lParam) {
-    return to == engine::HostWindow::MainForm ? SendMsg(main_.Handle(), msg, wParam, lParam) : 0;
-}
-
 void AppEngineHost::Synchronize(const std::function<void()>& call) {
-    main_.Synchronize(call);
+    ws_.Transport.Synchronize(call);
 }
 
 void AppEngineHost::ProcessMessages() {
-    if (QThread::currentThread() == main_.thread()) QCoreApplication::processEvents();
+    if (QThread::currentThread() == ws_.Transport.thread()) QCoreApplication::processEvents();
 }
 
 void AppEngineHost::SetBusy(bool busy) {
-    main_.Synchronize([busy] { Ui().SetBusy(busy); });
+    Synchronize([busy] { Ui().SetBusy(busy); });
 }
 
-void AppEngineHost::DonePlaying() {
-    main_.Synchronize([this] { main_.DonePlaying(); });
-    std::function<void()> onGone;
-    {
-        std::lock_guard lock(mutex_);
-        onGone.swap(onGone_);
-    }
-    if (onGone) onGone();
+void AppEngineHost::TransportPlaying(bool playing, bool toFile) {
+    if (playing)
+        emit ws_.Transport.playStarted(toFile);
+    else
+        emit ws_.Transport.playStopped();
 }
 
-void AppEngineHost::SetOnGone(std::function<void()> onGone) {
-    std::lock_guard lock(mutex_);
-    onGone_ = std::move(onGone);
+void AppEngineHost::LevelsPlayed(const engine::BlockLevels& levels) {
+    emit ws_.Transport.levelsPlayed(levels);
 }
 
-SongRenderFactory EngineRenderFactory(AppEngineHost& host) {
-    return [&host](TMainForm&, const RenderRequest& request) -> std::unique_ptr<SongRender> {
-        if (engine::RunState().RenderThread) return nullptr; // one render at a time
-        host.SetOnGone(request.OnGone);
-        // The render's thread ends through DonePlaying also when the start failed.
-        engine::TRender::Create(request.FromList, request.File, request.Line);
-        return std::make_unique<EngineRender>();
+void AppEngineHost::BeatPlayed(int bar, int beatInBar) {
+    emit ws_.Transport.beatPlayed(bar, beatInBar);
+}
+
+void AppEngineHost::PositionChanged() {
+    emit ws_.Transport.positionChanged();
+}
+
+void AppEngineHost::SpeakerBlockPlayed() {
+    emit ws_.Transport.speakerBlockPlayed();
+}
+
+void AppEngineHost::TempoChanged(int32_t microsPerQuarter) {
+    emit ws_.Transport.tempoChanged(microsPerQuarter);
+}
+
+void AppEngineHost::ProgramChanged(int track, int program) {
+    emit ws_.Transport.programChanged(track, program);
+}
+
+void AppEngineHost::ControllerChanged(int track, int controller, int value) {
+    emit ws_.Transport.controllerChanged(track, controller, value);
+}
+
+void AppEngineHost::SeekDone(int32_t tick) {
+    emit ws_.Transport.seekDone(tick);
+}
+
+void AppEngineHost::RecordedAudioReady(int track) {
+    emit ws_.Transport.recordedAudioReady(track);
+}
+
+void AppEngineHost::PlayEnded(engine::PlayEndReason reason) {
+    emit ws_.Transport.playEnded(reason);
+}
+
+SongRenderFactory EngineRenderFactory() {
+    return [](Workspace&, const RenderRequest& request) -> std::unique_ptr<SongRender> {
+        std::unique_ptr<engine::TRender> render =
+            engine::TRender::Start(request.FromList, request.File, request.Line);
+        if (!render) return nullptr; // one render at a time
+        return std::make_unique<EngineRender>(std::move(render));
     };
 }
 

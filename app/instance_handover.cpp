@@ -3,7 +3,6 @@
 #include "core/file_types.h"
 #include "platform/file_util.h"
 #include "platform/log.h"
-#include "platform/single_instance_atoms.h"
 
 #include <memory>
 
@@ -25,12 +24,8 @@ std::unique_ptr<InstanceServer>& Published() {
 
 } // namespace
 
-bool PublishInstance(MsgHandle mainWindow) {
-    auto server = std::make_unique<InstanceServer>([mainWindow](const std::string& path) {
-        const uint16_t atom = GlobalAddAtom(path);
-        if (atom != 0 && !PostMsg(mainWindow, WM_OPEN_FROM_INSTANCE, atom, 0))
-            GlobalDeleteAtom(atom);
-    });
+bool PublishInstance(std::function<void(const std::string& path)> deliver) {
+    auto server = std::make_unique<InstanceServer>(std::move(deliver));
     if (!server->Publish()) return false;
     Published() = std::move(server);
     return true;
@@ -40,17 +35,13 @@ void RemoveInstanceMarker() {
     Published().reset();
 }
 
-std::string TakeHandedOverFile(std::uintptr_t atom) {
-    if (atom == 0 || atom > 0xFFFF) return {};
-    const auto key = static_cast<uint16_t>(atom);
-    std::string name = GlobalGetAtomName(key, 1000);
-    GlobalDeleteAtom(key);
+std::string HandedOverSong(const std::string& path) {
     // Only songs are taken: opening anything else would drop the current song for nothing.
-    if (name.empty() || !FileExists(name) || !IsGoodFileExt(name)) {
-        ods("WMOpenFromInstance: ignored \"" + name + "\"");
+    if (path.empty() || !FileExists(path) || !IsGoodFileExt(path)) {
+        ods("WMOpenFromInstance: ignored \"" + path + "\"");
         return {};
     }
-    return name;
+    return path;
 }
 
 } // namespace tv

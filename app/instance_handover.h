@@ -1,8 +1,6 @@
 // The single running instance seen from the main window: a second start hands its file over
-// and ends; the running window receives the file as WM_OPEN_FROM_INSTANCE with a global atom
-// and opens it with messages suppressed.
+// and ends; the running window receives the file and opens it with messages suppressed.
 #pragma once
-#include "app/window_messages.h"
 #include "platform/single_instance.h"
 
 #include <cstdint>
@@ -15,15 +13,14 @@ namespace tv {
 // start without a file), so this process should end.
 bool HandOverToRunningInstance(const std::string& firstArgument);
 
-// Publishes this process as the running instance ("TonvaleHandle"); every file handed over
-// reaches mainWindow as WM_OPEN_FROM_INSTANCE (wParam = atom, lParam 0). False when another
-// instance already runs.
-bool PublishInstance(MsgHandle mainWindow);
+// Publishes this process as the running instance ("TonvaleHandle"); every file handed over is
+// given to deliver on the server's thread. False when another instance already runs.
+bool PublishInstance(std::function<void(const std::string& path)> deliver);
 // Removes this process's marker; later starts run on their own.
 void RemoveInstanceMarker();
 
-// WMOpenFromInstance: the file named by the atom (the atom is dropped), or empty when the
-// atom is unknown or names no existing MIDI or arrangement file; such hand-overs are ignored.
-std::string TakeHandedOverFile(std::uintptr_t atom);
+// WMOpenFromInstance: the handed-over file, or empty when it names no existing MIDI or
+// arrangement file; such hand-overs are ignored.
+std::string HandedOverSong(const std::string& path);
 
 } // namespace tv

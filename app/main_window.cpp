@@ -1,18 +1,20 @@
 // TMainForm: construction, controls, menus, the close and show events and the caption.
 #include "app/main_window.h"
 
-#include "app/app_globals.h"
+#include "app/instance_handover.h"
 #include "app/main_window_saving.h"
-#include "app/track_list.h"
 #include "app/wait_window.h"
+#include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "core/arrangement_writer.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/program_caption.h"
 #include "core/song.h"
+#include "engine/output/render_output_host.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
+#include "player/ui/track_list.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,8 +32,6 @@
 namespace tv {
 namespace {
 
-TMainForm* current = nullptr;
-
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -40,46 +40,65 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 
 } // namespace
 
-TMainForm* MainForm() {
-    return current;
-}
-
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(Workspace& ws, QWidget* parent)
+    : QMainWindow(parent), Ws(ws), Doc(ws.Doc), Settings(ws.Settings), Assignment(ws.Assignment) {
     setObjectName("MainForm");
-    current = this;
     handle_ = RegisterSink(*this);
     AssignHost = std::make_unique<AppAssignmentHost>(*this);
-    Assignment = std::make_unique<TSoundAssignment>(Sf2Pool(), AssignHost.get());
-    Assignment->SetMainWindow(handle_);
-    Assignment->InstallHooks();
-    DocHost = std::make_unique<AppDocumentHost>(*this);
-    Hooks().MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
-    InstallArrangementHooks(Doc, Settings, *DocHost);
-    Hooks().WriteBoolOption = [](const std::string& section, const std::string& key, bool value) {
+    AssignmentHost& assign = Assignment.Host();
+    assign.Song = AssignHost.get();
+    assign.Grid = AssignHost.get();
+    assign.Renders = AssignHost.get();
+    assign.Play = AssignHost.get();
+    SongSounds = std::make_unique<AppSongSounds>(*this);
+    DocumentDialogs = std::make_unique<AppDocumentDialogs>(*this);
+    DocumentViews = std::make_unique<AppDocumentViews>(*this);
+    DocHost.Sounds = SongSounds.get();
+    DocHost.Dialogs = DocumentDialogs.get();
+    DocHost.Views = DocumentViews.get();
+    OverrideHostOfApp = std::make_unique<AppOverrideHost>(ws.Program);
+    Hooks().Document.MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
+    InstallArrangementHooks(Doc, Settings, DocHost);
+    Hooks().Document.WriteBoolOption = [](const std::string& section, const std::string& key,
+                                          bool value) {
         DirectIniFile(Common().IniFileName).WriteBool(section, key, value);
     };
-    Hooks().EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
+    Hooks().Wait.EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
     InstallWaitWindowHooks(*this);
     BuildControls();
     BuildMenus();
     InstallSaveCommands(*this);
+    ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }
 
 TMainForm::~TMainForm() {
-    if (render_) {
-        render_->Stop();
-        WaitWhile([this] { return render_ != nullptr; });
-    }
+    // A render that still plays goes first; its end no longer reaches this window.
+    Ws.Transport.disconnect(this);
+    Ws.Render.reset();
+    engine::OutputOptions().SpeakerDevice = {};
+    Assignment.Host() = AssignmentHost{};
+    if (Overrides().Host == OverrideHostOfApp.get()) Overrides().Host = nullptr;
+    RemoveInstanceMarker();
     const CoreHooks defaults;
-    Hooks().MidiHasChanged = defaults.MidiHasChanged;
-    Hooks().SaveArrangementForNewOrder = defaults.SaveArrangementForNewOrder;
-    Hooks().SaveArrangementBackup = defaults.SaveArrangementBackup;
-    Hooks().WriteBoolOption = defaults.WriteBoolOption;
-    Hooks().EnableMainWindow = defaults.EnableMainWindow;
+    Hooks().Document.MidiHasChanged = defaults.Document.MidiHasChanged;
+    Hooks().Document.SaveArrangementForNewOrder = defaults.Document.SaveArrangementForNewOrder;
+    Hooks().Document.SaveArrangementBackup = defaults.Document.SaveArrangementBackup;
+    Hooks().Document.WriteBoolOption = defaults.Document.WriteBoolOption;
+    Hooks().Wait.EnableMainWindow = defaults.Wait.EnableMainWindow;
     RemoveWaitWindowHooks();
     UnregisterSink(handle_);
-    if (current == this) current = nullptr;
+}
+
+void TMainForm::ConnectTransport() {
+    SongTransport& t = Ws.Transport;
+    connect(&t, &SongTransport::playEnded, this, [this] { RenderEnded(); });
+    connect(&t, &SongTransport::playRequestEnded, this, [this] { Assignment.PlayEnded(); });
+    connect(&t, &SongTransport::programChanged, this,
+            [this](int track, int program) { Assignment.Show_Preset(track, program); });
+    connect(&t, &SongTransport::recordedAudioReady, this, [this] {
+        if (Ws.Render) Ws.Render->StoreRecordedAudio();
+    });
 }
 
 void TMainForm::BuildControls() {
@@ -139,7 +158,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (!App().Terminating && !FormCloseQuery()) {
+    if (!Ws.Program.Terminating && !FormCloseQuery()) {
         event->ignore();
         return;
     }
@@ -160,7 +179,7 @@ void TMainForm::SetProgramCaption() {
     st.FromArrangement = song.MidiIO && song.MidiIO->FromArrangement;
     st.MidiChanged = Doc.MidiChanged;
     st.ArrChanged = Doc.ArrChanged;
-    st.VSTHasChanged = DocHost->VSTHasChanged();
+    st.VSTHasChanged = DocHost.PluginsHost().VSTHasChanged();
     st.MidiReadOnly = IsReadOnlyFile(Doc.MidiFileName);
     setWindowTitle(QString::fromStdString(tv::SetProgramCaption(
         st, [](const std::string& path, const std::string&) { return path; })));

@@ -1,13 +1,11 @@
-// TMainForm: the program's main window. It owns the song document and settings, the sound
-// assignment service and the track list, receives the window messages of the other threads,
-// and runs the main road: start-up, opening songs, play requests and shut-down. The jobs live
-// in files of their own (main_window_*.cpp, track_list.cpp).
+// TMainForm: the program's main window. It shows the workspace's song and drives its main road:
+// start-up, opening songs, play requests and shut-down. It follows the song render through the
+// workspace's transport, and takes the window messages that other processes and scripts send.
+// The jobs live in files of their own (main_window_*.cpp).
 #pragma once
 #include "app/app_document_host.h"
-#include "app/song_render.h"
-#include "banks/sound_assignment.h"
-#include "core/song_document.h"
-#include "core/song_settings.h"
+#include "app/window_registry.h"
+#include "app/workspace.h"
 #include "platform/message_sink.h"
 
 #include <QMainWindow>
@@ -28,7 +26,7 @@ class AppAssignmentHost;
 class TMainForm : public QMainWindow, public MessageSink {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TMainForm(Workspace& ws, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Start-up (main_window_create.cpp, main_window_show.cpp).
@@ -71,22 +69,24 @@ public:
     void DonePlaying();
     bool ChooseOutputFile();
     void DoExit();
-    bool RenderRunning() const { return render_ != nullptr; }
+    bool RenderRunning() const { return Ws.Render != nullptr; }
     // Asks a running render to stop without waiting for its end.
     void RequestRenderStop() {
-        if (render_) render_->Stop();
+        if (Ws.Render) Ws.Render->Stop();
     }
+    // The render's thread has ended: it goes, and the end of playing follows.
+    void RenderEnded();
 
-    // Window messages (main_window_messages.cpp).
+    // The window messages that other processes and scripts send (main_window_messages.cpp);
+    // each becomes its typed call at once.
     void Post(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
     std::intptr_t Send(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
     std::intptr_t HandleMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
-    void WMStartWithFile(std::intptr_t lParam);
+    // Opens the start file (or the one DDE gave) and, for a start with a file, may play it.
+    void WMStartWithFile(bool startedWithFile);
     void WMPlayRequest(std::uintptr_t wParam);
     std::intptr_t WMIsPlaying() const;
     MsgHandle Handle() const { return handle_; }
-    // Sees every message before it is handled (tests and later windows' observers).
-    std::function<void(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)> OnMessage;
     // Window-thread wait: processes messages, sleeping 50 ms between rounds, while the
     // condition holds.
     template <typename Condition> void WaitWhile(Condition condition) {
@@ -98,14 +98,19 @@ public:
     // synchronized call); on the window thread itself the call runs at once.
     void Synchronize(const std::function<void()>& call);
 
-    // The song render behind PlayStart; tests and the engine install theirs.
-    void SetRenderFactory(SongRenderFactory factory) { renderFactory_ = std::move(factory); }
-
-    SongDocument Doc;
-    SongSettings Settings;
+    Workspace& Ws;
+    LongLivedWindows Windows;
+    SongDocument& Doc;
+    SongSettings& Settings;
+    TSoundAssignment& Assignment;
     std::unique_ptr<AppAssignmentHost> AssignHost;
-    std::unique_ptr<TSoundAssignment> Assignment;
-    std::unique_ptr<AppDocumentHost> DocHost;
+    // The song model's view of the program: the main window's slices, and the slices of other
+    // windows once they exist.
+    DocumentHost DocHost;
+    std::unique_ptr<AppSongSounds> SongSounds;
+    std::unique_ptr<AppDocumentDialogs> DocumentDialogs;
+    std::unique_ptr<AppDocumentViews> DocumentViews;
+    std::unique_ptr<AppOverrideHost> OverrideHostOfApp;
     bool StartupDone = false;
     bool StartedWithFile = false;
     bool CannotClose = false;
@@ -138,17 +143,14 @@ private:
     void SetPlayControlsEnabled(bool enabled);
     void ReadStartFile();
 
+    void ConnectTransport();
+
     MsgHandle handle_ = 0;
-    SongRenderFactory renderFactory_;
-    std::unique_ptr<SongRender> render_;
     bool renderStarting_ = false; // the render factory runs
     // The Save Audio dialog lives from its first use on and keeps the folder it shows.
     bool saveAudioDialogCreated_ = false;
     std::string saveAudioFolder_;
     bool lastOpenWasArr_ = false;
 };
-
-// The running main window, or null.
-TMainForm* MainForm();
 
 } // namespace tv

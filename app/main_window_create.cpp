@@ -1,6 +1,5 @@
 // TMainForm.FormCreate: folders, the settings file, the settings the main window owns, the GM
 // bank, the default SoundFont's name, the song object and the marker list.
-#include "app/app_globals.h"
 #include "app/main_window.h"
 #include "app/speakers_device.h"
 #include "app/start_files.h"
@@ -25,14 +24,14 @@
 namespace tv {
 namespace {
 
-void ReadMainSettings(const MemIniFile& ini, QWidget& window) {
-    AppGlobals& app = App();
+void ReadMainSettings(const MemIniFile& ini, TMainForm& window) {
+    ProgramState& app = window.Ws.Program;
     if (IsOlderVersion(ini.ReadString("Files", "Tonvale2 Version", "2.0.0.0"))) {
         app.FirstRun = true;
         DirectIniFile(Common().IniFileName)
             .WriteString("Files", "Tonvale2 Version", Common().ProgramVersion);
     }
-    ReadStartFolders(ini);
+    ReadStartFolders(ini, app, window.Ws.Startup);
     switch (ini.ReadInteger("Options", "Window state", 2)) {
     case 1:
         window.setWindowState(Qt::WindowMinimized);
@@ -52,7 +51,7 @@ void ReadMainSettings(const MemIniFile& ini, QWidget& window) {
 } // namespace
 
 void TMainForm::FormCreate() {
-    AppGlobals& app = App();
+    ProgramState& app = Ws.Program;
     setWindowTitle("Tonvale2 (64 bit)");
     if (const QScreen* screen = QApplication::primaryScreen())
         Common().ScreenScale = static_cast<float>(screen->logicalDotsPerInch() / 96.0);
@@ -60,16 +59,17 @@ void TMainForm::FormCreate() {
     ods(">> TMainForm.FormCreate");
     try {
         InitCommon();
+        Common().AppFolder = app.ProgramFolder;
         ods("Starting " + Common().AppFolder);
         InitializeUnits();
-        engine::OutputOptions().SpeakerDevice = [] {
-            return std::make_unique<SpeakersDevice>(App().AudioOutputPort);
+        engine::OutputOptions().SpeakerDevice = [&app] {
+            return std::make_unique<SpeakersDevice>(app.AudioOutputPort);
         };
         GetVersionInfo();
         for (int t = 1; t <= 255; ++t)
             DefaultTrack(t);
         Common().DataFolder = Common().AppFolder;
-        const bool usable = ChooseSettingsFile();
+        const bool usable = ChooseSettingsFile(app);
         ods("IniFile = " + Common().IniFileName);
         ods("AppDataIni = " + app.AppDataIniPath);
         if (!app.UseProgramFolderIni && !usable) {
@@ -84,7 +84,7 @@ void TMainForm::FormCreate() {
             return;
         }
         ReadMainSettings(ini, *this);
-        ReadStartupSettingsForWindow(ini);
+        ReadStartupSettingsForWindow(Ws, ini);
         app.GmSoundFontFile = FindGmSoundFont(Common().AppFolder, app.SystemSoundFontFolder);
         // Without a stored default SoundFont the show work offers the GM bank.
         app.DefSf2FileName = ini.ReadString("Files", "Default SoundFont", "");
@@ -102,8 +102,8 @@ void TMainForm::FormCreate() {
 void TMainForm::IniNotFound() {
     BadIniFile();
     MessageDlg("Tonvale2 must terminate!", DlgType::Error, mbOK);
-    App().Terminating = true;
-    App().ExitCode = 1;
+    Ws.Program.Terminating = true;
+    Ws.Program.ExitCode = 1;
     QCoreApplication::exit(1);
     QCoreApplication::processEvents();
 }

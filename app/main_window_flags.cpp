@@ -3,8 +3,8 @@
 #include "app/main_window.h"
 #include "app/startup/change_flags.h"
 #include "app/startup/track_selection.h"
-#include "app/track_list.h"
 #include "platform/file_util.h"
+#include "player/ui/track_list.h"
 
 #include <QAction>
 

@@ -1,6 +1,5 @@
 #include "app/main_window_lifecycle.h"
 
-#include "app/app_globals.h"
 #include "app/instance_handover.h"
 #include "app/main_window.h"
 #include "app/shut_down.h"
@@ -61,9 +60,9 @@ protected:
 
 private:
     void WaitTimerTimer() {
-        if (App().Terminating) return;
+        if (form_.Ws.Program.Terminating) return;
         RunDeferredStartWork(Common().IniFileName, TodayDayCount(std::time(nullptr)),
-                             App().FirstRun, DeferredStartHooks());
+                             form_.Ws.Program.FirstRun, DeferredStartHooks());
     }
     void WatchScreen() {
         QWindow* window = form_.windowHandle();
@@ -81,7 +80,7 @@ private:
                                      [this](qreal dpi) { DpiChanged(dpi); });
     }
     void DpiChanged(double dpi) {
-        if (App().Terminating || dpi / 96.0 == Common().ScreenScale) return;
+        if (form_.Ws.Program.Terminating || dpi / 96.0 == Common().ScreenScale) return;
         FormBeforeMonitorDpiChanged(dpi);
         FormAfterMonitorDpiChanged();
     }
@@ -100,16 +99,16 @@ public:
     bool SoundFontEditorFreed() override { return MainWindowLifecycleHooks().FreeSoundFonts(); }
     bool SaveMidiFileIfChanged() override { return form_.SaveMidiFileIfChanged(); }
     bool ArrangementChanged() override {
-        return form_.Doc.ArrChanged || form_.DocHost->VSTHasChanged();
+        return form_.Doc.ArrChanged || form_.DocHost.PluginsHost().VSTHasChanged();
     }
     bool HasSongWithTracks() override {
         return !form_.Doc.MidiFileName.empty() && Song().NumTracks > 0;
     }
     bool SaveArr() override {
-        return tv::SaveArr(SaveSender::None, form_.Doc, form_.Settings, *form_.DocHost);
+        return tv::SaveArr(SaveSender::None, form_.Doc, form_.Settings, form_.DocHost);
     }
     bool ArrangementInUse() override { return form_.Doc.HasArrangement; }
-    void SaveDefaultOptions() override { form_.DocHost->SaveDefaultOptions(); }
+    void SaveDefaultOptions() override { form_.DocHost.SectionsHost().SaveDefaultOptions(); }
     void StopEngines() override { form_.PlayStop(); }
 
     void SetBusy(bool busy) override { Ui().SetBusy(busy); }
@@ -120,7 +119,7 @@ public:
     void RemoveExtractedFiles() override { tv::RemoveExtractedFiles(); }
     CloseSettings CollectSettings() override {
         CloseSettings s;
-        s.MidiPath = App().MidiPath;
+        s.MidiPath = form_.Ws.Program.MidiPath;
         s.WindowState = form_.isMinimized() ? 1 : form_.isMaximized() ? 2 : 0;
         const QRect place = form_.geometry();
         s.Top = place.top();
@@ -130,12 +129,12 @@ public:
         s.ScreenScale = Common().ScreenScale;
         s.ArrFileName = form_.Doc.ArrFileName;
         s.MidiFileName = form_.Doc.MidiFileName;
-        s.PreviewPlaying = form_.DocHost->PreviewPlaying(form_.Doc.MidiFileName);
+        s.PreviewPlaying = form_.DocHost.PlaybackHost().PreviewPlaying(form_.Doc.MidiFileName);
         s.FocusedTrack = form_.GetFocusedTrack();
         return s;
     }
     void ReleaseTracks() override {
-        if (!form_.Doc.MidiFileName.empty()) FreeTracks(*form_.DocHost);
+        if (!form_.Doc.MidiFileName.empty()) FreeTracks(form_.DocHost);
     }
     void FreeBanks() override { Sf2Pool().Clear(); }
     void FreeSong() override { Song().MidiIO.reset(); }
@@ -153,26 +152,30 @@ LifecycleHooks& MainWindowLifecycleHooks() {
 }
 
 void PublishAndWatch(TMainForm& form) {
-    if (App().Terminating) return;
-    if (!PublishInstance(form.Handle())) ods("Another instance holds \"TonvaleHandle\"");
-    // A window destroyed without its close takes the marker with it.
-    QObject::connect(&form, &QObject::destroyed, [] { RemoveInstanceMarker(); });
+    if (form.Ws.Program.Terminating) return;
+    // The server's thread hands each file to the window thread; the window's destructor
+    // removes the server before it goes.
+    const bool published = PublishInstance([&form](const std::string& path) {
+        QMetaObject::invokeMethod(
+            &form, [&form, path] { WMOpenFromInstance(form, path); }, Qt::QueuedConnection);
+    });
+    if (!published) ods("Another instance holds \"TonvaleHandle\"");
     new LifecycleWatcher(form);
 }
 
-void HandOverAtExit() {
+void HandOverAtExit(const ProgramState& program) {
     RemoveInstanceMarker();
-    const std::vector<std::string>& args = App().Arguments;
+    const std::vector<std::string>& args = program.Arguments;
     HandOverToRunningInstance(args.empty() ? std::string() : args.front());
 }
 
-void WMOpenFromInstance(TMainForm& form, std::uintptr_t atom) {
+void WMOpenFromInstance(TMainForm& form, const std::string& path) {
     Ui().ProcessMessages();
-    const std::string file = TakeHandedOverFile(atom);
-    if (file.empty() || App().Terminating) return;
+    const std::string file = HandedOverSong(path);
+    if (file.empty() || form.Ws.Program.Terminating) return;
     // Changed data are offered for saving first, as every command that replaces the song.
     if (!form.SaveMidiFileIfChanged() ||
-        !SaveArr(SaveSender::None, form.Doc, form.Settings, *form.DocHost))
+        !SaveArr(SaveSender::None, form.Doc, form.Settings, form.DocHost))
         return;
     // The render reads the track table that the open replaces.
     form.PlayStop();
@@ -197,8 +200,9 @@ void FormAfterMonitorDpiChanged() {
     MainWindowLifecycleHooks().PianoRollShow();
 }
 
-void AdjustSidePanels(const QTableWidget& grid, QWidget* standardMixer, QWidget* extendedMixer) {
-    if (App().Terminating || !standardMixer) return;
+void AdjustSidePanels(const ProgramState& program, const QTableWidget& grid, QWidget* standardMixer,
+                      QWidget* extendedMixer) {
+    if (program.Terminating || !standardMixer) return;
     const QPoint rowTop = grid.viewport()->mapToGlobal(QPoint(0, grid.rowViewportPosition(1)));
     QWidget* page = standardMixer->parentWidget();
     const int top = (page ? page->mapFromGlobal(rowTop).y() : rowTop.y()) - ScaledPixels().a3;
@@ -214,7 +218,7 @@ bool MainFormCloseQuery(TMainForm& form) {
 
 void MainFormClose(TMainForm& form) {
     MainWindowShutDown host(form);
-    FormClose(App().Terminating, Common().IniFileName, host);
+    FormClose(form.Ws.Program.Terminating, Common().IniFileName, host);
 }
 
 } // namespace tv

@@ -2,8 +2,8 @@
 // first activation with its deferred start work, screen-scale changes, the side-panel layout
 // and the full close (app/shut_down.h) bound to the window.
 #pragma once
-#include <cstdint>
 #include <functional>
+#include <string>
 
 class QWidget;
 class QTableWidget;
@@ -11,6 +11,7 @@ class QTableWidget;
 namespace tv {
 
 class TMainForm;
+struct ProgramState;
 
 // Calls into windows that land later; each does nothing until installed.
 struct LifecycleHooks {
@@ -30,10 +31,10 @@ LifecycleHooks& MainWindowLifecycleHooks();
 // activation and screen changes.
 void PublishAndWatch(TMainForm& form);
 // ExitApp step 2: this window's marker goes, its start file goes to a running instance.
-void HandOverAtExit();
+void HandOverAtExit(const ProgramState& program);
 // WMOpenFromInstance: opens the handed-over file with messages suppressed and comes to the
 // front.
-void WMOpenFromInstance(TMainForm& form, std::uintptr_t atom);
+void WMOpenFromInstance(TMainForm& form, const std::string& path);
 
 // TMainForm.FormBeforeMonitorDpiChanged / FormAfterMonitorDpiChanged.
 void FormBeforeMonitorDpiChanged(double newDpi);
@@ -41,7 +42,8 @@ void FormAfterMonitorDpiChanged();
 
 // Places the standard and extended mixer pages level with row 1 of the track grid, 3 scaled
 // pixels higher; either page may be absent.
-void AdjustSidePanels(const QTableWidget& grid, QWidget* standardMixer, QWidget* extendedMixer);
+void AdjustSidePanels(const ProgramState& program, const QTableWidget& grid, QWidget* standardMixer,
+                      QWidget* extendedMixer);
 
 // TMainForm.FormCloseQuery and TMainForm.FormClose in full.
 bool MainFormCloseQuery(TMainForm& form);

@@ -1,7 +1,7 @@
-// The main window as a message sink: window messages become Qt custom events (QEvent::User
-// + message number); a send from another thread blocks until the window thread handled it.
-// The handlers of WM_START_WITH_FILE, WM_PLAY_REQUEST and WM_IS_PLAYING.
-#include "app/app_globals.h"
+// The main window as a message sink for the numbered messages that other processes and scripts
+// send (WM_OPEN_CURRENT, WM_START_WITH_FILE, WM_PLAY_REQUEST, WM_IS_PLAYING): each becomes its
+// typed call at once, in the window thread; a send from another thread blocks until it is
+// handled. The handlers of WM_START_WITH_FILE, WM_PLAY_REQUEST and WM_IS_PLAYING.
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
 #include "app/startup_hooks.h"
@@ -43,10 +43,7 @@ std::intptr_t TMainForm::Send(unsigned msg, std::uintptr_t wParam, std::intptr_t
 }
 
 void TMainForm::Synchronize(const std::function<void()>& call) {
-    if (QThread::currentThread() == thread())
-        call();
-    else
-        QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+    Ws.Transport.Synchronize(call);
 }
 
 void TMainForm::customEvent(QEvent* event) {
@@ -58,35 +55,30 @@ void TMainForm::customEvent(QEvent* event) {
 }
 
 std::intptr_t TMainForm::HandleMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (OnMessage) OnMessage(msg, wParam, lParam);
     switch (msg) {
     case WM_OPEN_CURRENT:
         OpenCurrentForWindow(*this, wParam, lParam);
         return 0;
     case WM_START_WITH_FILE:
-        WMStartWithFile(lParam);
+        WMStartWithFile(lParam == 1);
         return 0;
     case WM_PLAY_REQUEST:
         WMPlayRequest(wParam);
         return 0;
     case WM_IS_PLAYING:
         return WMIsPlaying();
-    case WM_OPEN_FROM_INSTANCE:
-        WMOpenFromInstance(*this, wParam);
-        return 0;
     default:
-        Assignment->HandleMessage(msg, wParam, lParam);
         return 0;
     }
 }
 
-void TMainForm::WMStartWithFile(std::intptr_t lParam) {
+void TMainForm::WMStartWithFile(bool startedWithFile) {
     Ui().ProcessMessages();
     if (Doc.MidiFileName.empty() && Doc.ArrFileName.empty()) return;
     if (!Doc.MidiFileName.empty()) Doc.ArrFileName.clear();
     OpenFile(FileExists(Doc.ArrFileName), false);
-    if (lParam != 1) return;
-    AppGlobals& app = App();
+    if (!startedWithFile) return;
+    ProgramState& app = Ws.Program;
     if (!app.StartAtStart) {
         DirectIniFile ini(Common().IniFileName);
         if (ini.ValueExists("Options", "Start with parameter")) return;
@@ -99,18 +91,19 @@ void TMainForm::WMStartWithFile(std::intptr_t lParam) {
         ini.WriteBool("Options", "Start with parameter", app.StartAtStart);
         if (!app.StartAtStart) return;
     }
-    PostMsg(handle_, WM_PLAY_REQUEST, 0, 0);
+    QMetaObject::invokeMethod(
+        this, [this] { WMPlayRequest(0); }, Qt::QueuedConnection);
 }
 
 void TMainForm::WMPlayRequest(std::uintptr_t wParam) {
     QPushButton* const senders[] = {btnPlayToLine, btnPlayToFile, btnPlayToBoth};
     if (wParam > 2) return;
-    App().PlayDestination = static_cast<int>(wParam) + 1;
+    Ws.Play.PlayDestination = static_cast<uint8_t>(wParam + 1);
     btnPlayClick(senders[wParam]);
 }
 
 std::intptr_t TMainForm::WMIsPlaying() const {
-    return (render_ || renderStarting_) && App().Playing ? 1 : 0;
+    return (Ws.Render || renderStarting_) && Ws.Play.Playing ? 1 : 0;
 }
 
 } // namespace tv

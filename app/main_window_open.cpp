@@ -1,20 +1,19 @@
 // Opening songs: TMainForm.OpenFile through the song document, the open dialog
 // (btnOpenDlgClick) and the views after an open.
-#include "app/app_globals.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "app/main_window_saving.h"
-#include "app/track_list.h"
 #include "core/arrangement_writer.h"
 #include "core/file_types.h"
 #include "platform/file_util.h"
+#include "player/ui/track_list.h"
 
 #include <QApplication>
 
 namespace tv {
 
 int TMainForm::OpenFile(bool noMessages, bool doNotReadArrMidi) {
-    const int result = Doc.OpenFile(noMessages, doNotReadArrMidi, Settings, *DocHost);
+    const int result = Doc.OpenFile(noMessages, doNotReadArrMidi, Settings, DocHost);
     if (result != 0) SongLoaded(); // a failed open leaves an empty song on show
     return result;
 }
@@ -31,7 +30,7 @@ bool TMainForm::SaveMidiFileIfChanged() {
 
 void TMainForm::btnOpenDlgClick() {
     if (!SaveMidiFileIfChanged()) return;
-    AppGlobals& app = App();
+    ProgramState& app = Ws.Program;
     std::string start = Doc.MidiFileName;
     if (lastOpenWasArr_ && !Doc.ArrFileName.empty()) start = Doc.ArrFileName;
     if (!FileExists(start))
@@ -48,7 +47,7 @@ void TMainForm::btnOpenDlgClick() {
     const std::string chosen = choice->FileName;
     Doc.ReadArrData = choice->ReadArrData;
     lastOpenWasArr_ = !IsMidiFile(chosen);
-    if (!SaveArr(SaveSender::None, Doc, Settings, *DocHost)) return;
+    if (!SaveArr(SaveSender::None, Doc, Settings, DocHost)) return;
     if (chosen != start) {
         if (IsMidiFile(chosen)) {
             Doc.MidiFileName = chosen;

@@ -1,16 +1,14 @@
 // Play requests: btnPlayClick (stop what plays, or choose the destination and start),
-// PlayStart (lock the commands, create the song render), PlayStop and DonePlaying (the end of
-// playing, run on the window thread by the render).
-#include "app/app_globals.h"
+// PlayStart (lock the commands, create the song render), PlayStop, and the render's end:
+// RenderEnded releases it and DonePlaying ends the playing.
 #include "app/main_window.h"
 #include "app/startup_hooks.h"
-#include "app/track_list.h"
-#include "app/window_messages.h"
 #include "core/file_types.h"
 #include "core/song.h"
 #include "platform/file_util.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
+#include "player/ui/track_list.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +29,7 @@ bool HasPlayableNotes() {
 } // namespace
 
 void TMainForm::DoExit() {
-    Assignment->DoExit();
+    Assignment.DoExit();
 }
 
 void TMainForm::btnPlayClick(QObject* sender) {
@@ -39,7 +37,7 @@ void TMainForm::btnPlayClick(QObject* sender) {
 }
 
 void TMainForm::SetPlayControlsEnabled(bool enabled) {
-    const bool line = App().AudioOutputPort >= -1;
+    const bool line = Ws.Program.AudioOutputPort >= -1;
     btnPlayToLine->setEnabled(enabled && line);
     btnPlayToFile->setEnabled(enabled);
     btnPlayToBoth->setEnabled(enabled && line);
@@ -50,8 +48,8 @@ void TMainForm::SetPlayControlsEnabled(bool enabled) {
 }
 
 void TMainForm::PlayStart() {
-    AppGlobals& app = App();
-    if (app.Playing || app.PlayDestination == 0 || !Song().MidiIO ||
+    PlayState& play = Ws.Play;
+    if (play.Playing || play.PlayDestination == 0 || !Song().MidiIO ||
         (Doc.MidiFileName.empty() && !Doc.LiveInputArrangement))
         return;
     if (!HasPlayableNotes()) {
@@ -60,54 +58,55 @@ void TMainForm::PlayStart() {
         return;
     }
     SetPlayControlsEnabled(false);
-    QPushButton* stopButton = app.PlayDestination == 2   ? btnPlayToFile
-                              : app.PlayDestination == 3 ? btnPlayToBoth
-                                                         : btnPlayToLine;
+    QPushButton* stopButton = play.PlayDestination == 2   ? btnPlayToFile
+                              : play.PlayDestination == 3 ? btnPlayToBoth
+                                                          : btnPlayToLine;
     stopButton->setProperty("tag", 1);
     stopButton->setEnabled(true);
     stopButton->setText("Stop playing");
 
     RenderRequest request;
-    request.FromList = app.FileSource > 0;
-    request.Line = app.PlayDestination == 1 || app.PlayDestination == 3;
-    request.File = app.PlayDestination == 2 || app.PlayDestination == 3;
-    request.OnGone = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { render_.reset(); }, Qt::QueuedConnection);
-    };
-    app.Playing = true;
-    app.StopRequested = false;
+    request.FromList = play.FileSource > 0;
+    request.Line = play.PlayDestination == 1 || play.PlayDestination == 3;
+    request.File = play.PlayDestination == 2 || play.PlayDestination == 3;
+    play.Playing = true;
+    play.StopRequested = false;
     renderStarting_ = true;
-    render_ = renderFactory_ ? renderFactory_(*this, request) : nullptr;
+    Ws.Render = Ws.RenderFactory ? Ws.RenderFactory(Ws, request) : nullptr;
     renderStarting_ = false;
-    if (!render_) {
+    if (!Ws.Render) {
         ods("PlayStart: no song render");
         DonePlaying();
         return;
     }
     QApplication::setApplicationName(QString::fromStdString(ExtractFileName(Doc.MidiFileName)));
-    WaitWhile([&] { return render_ && !app.Playing; });
 }
 
 void TMainForm::PlayStop() {
-    if (!render_) return;
-    render_->Stop();
-    WaitWhile([this] { return render_ != nullptr; });
+    if (!Ws.Render) return;
+    Ws.Render->Stop();
+    WaitWhile([this] { return Ws.Render != nullptr; });
+}
+
+void TMainForm::RenderEnded() {
+    if (!Ws.Render) return;
+    Ws.Render.reset();
+    DonePlaying();
 }
 
 void TMainForm::DonePlaying() {
-    AppGlobals& app = App();
-    app.Playing = false;
-    if (app.Terminating) return;
+    PlayState& play = Ws.Play;
+    play.Playing = false;
+    if (Ws.Program.Terminating) return;
     ods("DonePlaying>>");
     EndOfPlayingForWindow(*this);
-    app.OutputFileName.clear();
+    play.OutputFileName.clear();
     QApplication::setApplicationName("Tonvale2");
-    app.PlayDestination = 0;
+    play.PlayDestination = 0;
     btnPlayToLine->setText("Play to\n&Speakers");
     btnPlayToFile->setText("Play to File\n(&Write)");
     btnPlayToBoth->setText("Play to &Both\n(Spkrs + File)");
-    PostMsg(handle_, WM_PLAY_ENDED, 0, 0);
+    Ws.Transport.PostPlayRequestEnded();
     SetPlayControlsEnabled(true);
     TrackInfoGrid->Refresh();
 }

@@ -48,20 +48,20 @@ std::optional<SaveMidiChoice> AskMidiFileName(QWidget* parent, const std::string
 
 bool SaveMIDIfile1Click(TMainForm& form, MidiSaveCommand command) {
     MainWindowMidiSave window(form);
-    return SaveMIDIfile1Click(command, form.Doc, form.Settings, *form.DocHost, window);
+    return SaveMIDIfile1Click(command, form.Doc, form.Settings, form.DocHost, window);
 }
 
 bool SaveMidiFileIfChanged(TMainForm& form) {
     MainWindowMidiSave window(form);
-    return SaveMidiFileIfChanged(form.Doc, form.Settings, *form.DocHost, window);
+    return SaveMidiFileIfChanged(form.Doc, form.Settings, form.DocHost, window);
 }
 
 void InstallSaveCommands(TMainForm& form) {
-    Hooks().SaveMidiDialog = [&form](const std::string& name, bool, int format, bool) {
+    Hooks().Document.SaveMidiDialog = [&form](const std::string& name, bool, int format, bool) {
         return AskMidiFileName(&form, name, format);
     };
     QObject::connect(&form, &QObject::destroyed,
-                     [] { Hooks().SaveMidiDialog = CoreHooks{}.SaveMidiDialog; });
+                     [] { Hooks().Document.SaveMidiDialog = DocumentHooks{}.SaveMidiDialog; });
     QAction* save = form.SaveMIDIfile1;
     auto* saveAs = new QAction("Save MIDI file as...", save->parent());
     saveAs->setObjectName("SaveMIDIfileAs1");

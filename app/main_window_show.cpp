@@ -1,10 +1,8 @@
 // TMainForm.FormShow on the main road: the start file, the default SoundFont (with the offer
 // of the GM bank), the override table and the request that opens the start file; ExitApp.
-#include "app/app_globals.h"
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
 #include "app/startup_hooks.h"
-#include "app/window_messages.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "core/common.h"
@@ -23,14 +21,9 @@
 namespace tv {
 namespace {
 
-AppOverrideHost& OverrideHostOfApp() {
-    static AppOverrideHost host;
-    return host;
-}
-
-void ReadOverrideTable() {
+void ReadOverrideTable(OverrideHost& host) {
     TOverrideTable& table = Overrides();
-    table.Host = &OverrideHostOfApp();
+    table.Host = &host;
     table.IniFileName = Common().IniFileName;
     table.DataFolder = Common().DataFolder;
     table.Create(Common().AppFolder);
@@ -45,7 +38,7 @@ void TMainForm::ReadStartFile() {
 
 void TMainForm::FormShow() {
     ods(">> MainForm.FormShow");
-    if (App().Terminating || StartupDone) return;
+    if (Ws.Program.Terminating || StartupDone) return;
     try {
         RestoreWindowPlacement(*this);
         FollowToolbarWidth(*this);
@@ -54,10 +47,11 @@ void TMainForm::FormShow() {
         SetPlayControlsEnabled(true);
         if (!CheckDefaultSoundFont()) return;
         StartupDone = true;
-        ReadOverrideTable();
+        ReadOverrideTable(*OverrideHostOfApp);
         ods("<< Tonvale started up normally");
         if (!Doc.MidiFileName.empty() || !Doc.ArrFileName.empty())
-            PostMsg(handle_, WM_START_WITH_FILE, 0, StartedWithFile ? 1 : 0);
+            QMetaObject::invokeMethod(
+                this, [this] { WMStartWithFile(StartedWithFile); }, Qt::QueuedConnection);
     } catch (const std::exception& e) {
         ods(std::string("FormShow Exception ") + e.what());
     }
@@ -65,7 +59,7 @@ void TMainForm::FormShow() {
 }
 
 bool TMainForm::CheckDefaultSoundFont() {
-    AppGlobals& app = App();
+    ProgramState& app = Ws.Program;
     if (FileExists(app.DefSf2FileName)) {
         LoadDefaultSoundFont();
         return true;
@@ -100,9 +94,9 @@ bool TMainForm::CheckDefaultSoundFont() {
 bool TMainForm::SetDefSf2FileClick() {
     const std::string chosen = Ui().OpenFileDialog(
         "Select Default SoundFont", "SoundFont files|*.sf2;*.SF2;*.sfArk|All files|*",
-        ExtractFilePath(App().DefSf2FileName));
+        ExtractFilePath(Ws.Program.DefSf2FileName));
     if (chosen.empty() || !FileExists(chosen)) return false;
-    App().DefSf2FileName = chosen;
+    Ws.Program.DefSf2FileName = chosen;
     LoadDefaultSoundFont();
     DirectIniFile(Common().IniFileName).WriteString("Files", "Default SoundFont", chosen);
     return true;
@@ -110,14 +104,15 @@ bool TMainForm::SetDefSf2FileClick() {
 
 void TMainForm::LoadDefaultSoundFont() {
     TSf2Pool& pool = Sf2Pool();
-    pool.SetDefSf2FileName(App().DefSf2FileName);
-    if (!pool.GetSF(App().DefSf2FileName, App().RomWarning, false))
-        ods("Default SoundFont not readable: " + App().DefSf2FileName);
+    const ProgramState& app = Ws.Program;
+    pool.SetDefSf2FileName(app.DefSf2FileName);
+    if (!pool.GetSF(app.DefSf2FileName, app.RomWarning, false))
+        ods("Default SoundFont not readable: " + app.DefSf2FileName);
 }
 
 void TMainForm::ExitApp() {
-    App().Terminating = true;
-    HandOverAtExit();
+    Ws.Program.Terminating = true;
+    HandOverAtExit(Ws.Program);
     QTimer::singleShot(100, this, [this] { close(); });
 }
 

@@ -15,12 +15,12 @@ namespace {
 
 void ClearMidiChangeMark(SongDocument& doc) {
     doc.MidiChanged = false;
-    Hooks().MidiHasChanged(false);
+    Hooks().Document.MidiHasChanged(false);
 }
 
 // The arrangement follows the MIDI file's new name as the user chose.
 void AfterNewName(const std::string& name, SongDocument& doc, SongSettings& settings,
-                  DocumentHost& host, MidiSaveWindow& window) {
+                  const DocumentHost& host, MidiSaveWindow& window) {
     if (!doc.HasArrangement || doc.ArrHasMidiData) {
         doc.MidiFileName = name;
         return;
@@ -44,7 +44,7 @@ void AfterNewName(const std::string& name, SongDocument& doc, SongSettings& sett
         doc.MidiFileName = name;
         doc.ArrFileName = Common().ArrFolder + ChangeFileExt(ExtractFileName(name), ".t2arr");
         doc.ArrChanged = true;
-        host.RefreshCaption();
+        host.ViewsHost().RefreshCaption();
         SaveArr(SaveSender::Other, doc, settings, host);
         break;
     default:
@@ -55,7 +55,7 @@ void AfterNewName(const std::string& name, SongDocument& doc, SongSettings& sett
 } // namespace
 
 bool SaveMIDIfile1Click(MidiSaveCommand command, SongDocument& doc, SongSettings& settings,
-                        DocumentHost& host, MidiSaveWindow& window) {
+                        const DocumentHost& host, MidiSaveWindow& window) {
     TMidiIO* io = Song().MidiIO.get();
     if (doc.MidiFileName.empty() || !io) {
         window.NewMidiFile();
@@ -92,7 +92,7 @@ bool SaveMIDIfile1Click(MidiSaveCommand command, SongDocument& doc, SongSettings
     return true;
 }
 
-bool SaveMidiFileIfChanged(SongDocument& doc, SongSettings& settings, DocumentHost& host,
+bool SaveMidiFileIfChanged(SongDocument& doc, SongSettings& settings, const DocumentHost& host,
                            MidiSaveWindow& window) {
     const TMidiIO* io = Song().MidiIO.get();
     if (!doc.MidiChanged || (io && io->FromArrangement) || doc.SaveWithMidiData) return true;

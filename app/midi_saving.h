@@ -45,11 +45,11 @@ public:
 
 // TMainForm.SaveMIDIfile1Click. True when the MIDI file was written.
 bool SaveMIDIfile1Click(MidiSaveCommand command, SongDocument& doc, SongSettings& settings,
-                        DocumentHost& host, MidiSaveWindow& window);
+                        const DocumentHost& host, MidiSaveWindow& window);
 
 // TMainForm.SaveMidiFileIfChanged: offers to save changed MIDI data before a command replaces
 // or leaves the song. False when the command should stop (cancelled, or the save failed).
-bool SaveMidiFileIfChanged(SongDocument& doc, SongSettings& settings, DocumentHost& host,
+bool SaveMidiFileIfChanged(SongDocument& doc, SongSettings& settings, const DocumentHost& host,
                            MidiSaveWindow& window);
 
 } // namespace tv

@@ -1,12 +1,9 @@
 #include "app/program.h"
 
-#include "app/app_engine_host.h"
-#include "app/app_globals.h"
 #include "app/dialog_service.h"
 #include "app/instance_handover.h"
 #include "app/main_window.h"
 #include "app/terminate_signal.h"
-#include "app/window_registry.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,30 +28,30 @@ int ProgramMain(int argc, char** argv) {
     SetDefStyle();
     QtDialogService dialogs;
     SetUiHost(&dialogs);
-    for (int i = 1; i < argc; ++i)
-        App().Arguments.emplace_back(argv[i]);
-
-    auto main = std::make_unique<TMainForm>();
-    dialogs.StatusSink = [&main](int panel, const std::string& text) {
-        (panel == 0 ? main->StatusPanel0 : main->StatusPanel1)
-            ->setText(QString::fromStdString(text));
-    };
-    AppEngineHost engineHost(*main);
-    engine::SetEngineHost(&engineHost);
-    main->SetRenderFactory(EngineRenderFactory(engineHost));
-    main->FormCreate();
     int result = 0;
-    if (!App().Terminating) {
-        CreateLongLivedWindows(*main);
-        CloseOnTerminateSignal(*main);
-        main->show();
-        result = QApplication::exec();
+    int exitCode = 0;
+    {
+        Workspace ws;
+        for (int i = 1; i < argc; ++i)
+            ws.Program.Arguments.emplace_back(argv[i]);
+        auto main = std::make_unique<TMainForm>(ws);
+        dialogs.StatusSink = [&main](int panel, const std::string& text) {
+            (panel == 0 ? main->StatusPanel0 : main->StatusPanel1)
+                ->setText(QString::fromStdString(text));
+        };
+        main->FormCreate();
+        if (!ws.Program.Terminating) {
+            main->Windows.CreateAll(ws, *main);
+            CloseOnTerminateSignal(*main);
+            main->show();
+            result = QApplication::exec();
+        }
+        dialogs.StatusSink = {};
+        main.reset();
+        exitCode = ws.Program.ExitCode;
     }
-    ForgetLongLivedWindows();
-    main.reset();
-    engine::SetEngineHost(nullptr);
     SetUiHost(nullptr);
-    return App().ExitCode != 0 ? App().ExitCode : result;
+    return exitCode != 0 ? exitCode : result;
 }
 
 } // namespace tv

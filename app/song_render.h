@@ -1,30 +1,32 @@
-// The song render as the main window drives it: PlayStart creates one, PlayStop stops it.
-// The render runs on its own thread; at its end it runs the main window's DonePlaying on the
-// window thread (a blocking queued call) and then calls OnGone from its thread, after which
-// the main window releases it.
+// The song render as the program drives it: PlayStart creates one through the workspace's
+// factory, PlayStop stops it. The render runs on its own thread and reports its end through the
+// transport's playEnded; its owner then releases it, which waits for its thread.
 #pragma once
 #include <functional>
 #include <memory>
 
 namespace tv {
 
-class TMainForm;
+class Workspace;
 
 class SongRender {
 public:
+    // Stops the render and waits for its thread.
     virtual ~SongRender() = default;
-    // Asks the render to end; it still ends through DonePlaying.
+    // Asks the render to end; it still ends through playEnded.
     virtual void Stop() = 0;
+    // The recording's full input buffers go to its file.
+    virtual void StoreRecordedAudio() {}
 };
 
 struct RenderRequest {
     bool FromList = false; // playing from a play list
     bool Line = false;     // to the speakers
     bool File = false;     // to OutputFileName
-    std::function<void()> OnGone;
 };
 
+// Null when no render could be created (another one still exists).
 using SongRenderFactory =
-    std::function<std::unique_ptr<SongRender>(TMainForm& main, const RenderRequest& request)>;
+    std::function<std::unique_ptr<SongRender>(Workspace& ws, const RenderRequest& request)>;
 
 } // namespace tv

@@ -1,6 +1,6 @@
 #include "app/start_files.h"
 
-#include "app/app_globals.h"
+#include "app/program_state.h"
 #include "app/startup/start_folders.h"
 #include "app/startup/startup_state.h"
 #include "app/startup_hooks.h"
@@ -22,14 +22,12 @@ std::string DocumentsFolder() {
 
 } // namespace
 
-bool ChooseSettingsFile() {
-    return ChooseSettingsFileForWindow();
+bool ChooseSettingsFile(ProgramState& program) {
+    return ChooseSettingsFileForWindow(program);
 }
 
-void ReadStartFolders(const MemIniFile& ini) {
-    AppGlobals& app = App();
+void ReadStartFolders(const MemIniFile& ini, ProgramState& app, StartupState& s) {
     CommonGlobals& common = Common();
-    StartupState& s = Startup();
     if (s.MountedDrives.empty()) s.MountedDrives = GetMountedDrives(ReadMountRoots());
     app.DocFolder = FindDocFolder(DocumentsFolder());
     app.SysexFileName = app.DocFolder + "Sysex.txt";

@@ -1,6 +1,5 @@
 #include "app/startup_hooks.h"
 
-#include "app/app_globals.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "app/startup/output_file_choice.h"
@@ -11,7 +10,6 @@
 #include "app/startup/startup_state.h"
 #include "app/startup/system_probes.h"
 #include "app/startup/window_messages.h"
-#include "app/track_list.h"
 #include "app/window_messages.h"
 #include "banks/override_table.h"
 #include "core/common.h"
@@ -21,6 +19,7 @@
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
+#include "player/ui/track_list.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -35,103 +34,35 @@
 namespace tv {
 namespace {
 
-// The play state lives in App() for the window and in Player() for the rules; each hand-over
-// copies it across.
-void ToPlayer() {
-    const AppGlobals& app = App();
-    PlayState& p = Player();
-    p.PlayDestination = static_cast<uint8_t>(app.PlayDestination);
-    p.FileSource = static_cast<uint8_t>(app.FileSource);
-    p.PlayRequestBusy = app.PlayRequestBusy;
-    p.OutputFileName = app.OutputFileName;
-    p.OutputFormat = app.OutputFormat;
-}
-
-void ToApp() {
-    AppGlobals& app = App();
-    const PlayState& p = Player();
-    app.PlayDestination = p.PlayDestination;
-    app.FileSource = p.FileSource;
-    app.PlayRequestBusy = p.PlayRequestBusy;
-    app.OutputFileName = p.OutputFileName;
-    app.OutputFormat = p.OutputFormat;
-}
-
-// Runs a window call with App() up to date and takes its changes back.
-template <typename Call> auto InApp(Call call) {
-    ToApp();
-    if constexpr (std::is_void_v<decltype(call())>) {
-        call();
-        ToPlayer();
-    } else {
-        auto result = call();
-        ToPlayer();
-        return result;
-    }
-}
-
-class WindowPlayHost : public PlayHost {
+// The main window's slice of a play request; the play list, the Synth Rack, the piano roll
+// and the sound-file manager take part once they exist.
+class WindowPlayHost : public PlayWindowHost {
 public:
     explicit WindowPlayHost(TMainForm& form) : f_(form) {}
-    bool RenderEnding() override { return App().RenderEnding; }
     bool MidiFileOpen() override {
         return !f_.Doc.MidiFileName.empty() || f_.Doc.LiveInputArrangement;
     }
-    void OpenDialog() override {
-        InApp([&] { f_.btnOpenDlgClick(); });
-    }
+    void OpenDialog() override { f_.btnOpenDlgClick(); }
     bool RenderThreadExists() override { return f_.RenderRunning(); }
-    bool Playing() override { return App().Playing; }
-    void SetPlaying(bool playing) override { App().Playing = playing; }
-    void SetStopRequested(bool stop) override {
-        App().StopRequested = stop;
-        if (stop) f_.RequestRenderStop(); // the render reads its own stop flag
-    }
-    bool StopRequested() override { return App().StopRequested; }
-    void PlayStop() override {
-        InApp([&] { f_.PlayStop(); });
-    }
+    void RequestRenderStop() override { f_.RequestRenderStop(); }
+    void PlayStop() override { f_.PlayStop(); }
     bool LiveEngineRunning() override { return false; } // no live engine yet
     void StopLiveEngine() override {}
     void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void ProcessMessages() override {
-        InApp([] { QCoreApplication::processEvents(); });
-    }
-    void PostPlayEnded() override { PostMsg(f_.Handle(), WM_PLAY_ENDED, 0, 0); }
-    // The play list and the file browser have not landed: no list is ever playing or built.
-    bool PlayListRunning() override { return false; }
-    void FreePlayList() override {}
-    void PauseSynth() override {}
-    void LockPlayButtons(uint8_t, bool) override {}
-    void EnablePlayListButtons(bool) override {}
-    void EnableNextSongButtons(bool) override {}
-    bool FilesPageActive() override { return false; }
-    bool FavouritesSelected() override { return false; }
-    bool OnlyCurrentFileSelected() override { return true; }
-    bool BuildPlayList(uint8_t) override { return false; }
-    void PostPlayTheList() override {}
-    bool SoundFileManagerVisible() override { return false; }
-    void ClickSoundFileManagerPlay() override {}
-    bool OpenLastOption() override { return App().OpenLast; }
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
+    void PostPlayEnded() override { f_.Ws.Transport.PostPlayRequestEnded(); }
+    bool OpenLastOption() override { return f_.Ws.Program.OpenLast; }
     void ReopenLastFile() override {
         f_.Doc.MidiFileName = "<<";
-        InApp([&] { return f_.OpenFile(false, false); });
+        f_.OpenFile(false, false);
     }
-    bool InfiniteLoop() override { return false; } // the Synth Rack's loop has not landed
-    bool CheckMidiOutForFile() override { return f_.Assignment->CheckMidiOutForFile(); }
+    bool CheckMidiOutForFile() override { return f_.Assignment.CheckMidiOutForFile(); }
     void SetMidiOutPopupTag(int) override {}
-    bool ChooseOutputFile() override {
-        return InApp([&] { return f_.ChooseOutputFile(); });
-    }
-    void SetTestButton(bool, const std::string&) override {}
+    bool ChooseOutputFile() override { return f_.ChooseOutputFile(); }
     bool ProbeWmaEncoder() override { return tv::ProbeWmaEncoder(); }
     bool SongReady() override { return Song().MidiIO != nullptr && MidiFileOpen(); }
-    bool PianoRollPageActive() override { return false; }
-    bool SoloButtonDown() override { return false; }
     int FocusedTrack() override { return f_.GetFocusedTrack(); }
-    void StartRender(bool, bool) override {
-        InApp([&] { f_.PlayStart(); });
-    }
+    void StartRender(bool, bool) override { f_.PlayStart(); }
     void RefreshMuteSolo() override { f_.TrackInfoGrid->Refresh(); }
 
 private:
@@ -153,17 +84,18 @@ PlaySender SenderOf(TMainForm& f, QObject* sender) {
 // starts in the folder chosen last.
 class ServiceSaveAudioDialog : public SaveAudioDialog {
 public:
+    explicit ServiceSaveAudioDialog(Workspace& ws) : ws_(ws) {}
     std::string CurrentFolder() override { return folder_; }
     void SelectFile(const std::string& path) override {
         path_ = path;
         folder_ = ExtractFilePath(path);
     }
     bool ShowModal() override {
-        choice_ = Dialogs().SaveAudio({path_, App().OutputFormat});
+        choice_ = Dialogs().SaveAudio({path_, ws_.Play.OutputFormat});
         if (!choice_) return false;
         folder_ = ExtractFilePath(choice_->FileName);
-        OutputChoice().SeparateChannelFiles = choice_->SeparateChannels;
-        OutputChoice().LongFileNames = choice_->LongFileNames;
+        ws_.Output.SeparateChannelFiles = choice_->SeparateChannels;
+        ws_.Output.LongFileNames = choice_->LongFileNames;
         return true;
     }
     int BitRateIndex() override { return choice_->BitRateIndex; }
@@ -173,6 +105,7 @@ public:
     std::string FileName() override { return choice_->FileName; }
 
 private:
+    Workspace& ws_;
     std::string path_, folder_;
     std::optional<SaveAudioChoice> choice_;
 };
@@ -180,7 +113,7 @@ private:
 // The window's Save Audio dialog: made on the first request and kept while the window lives.
 class SaveAudioDialogHolder : public QObject {
 public:
-    explicit SaveAudioDialogHolder(QObject* parent) : QObject(parent) {
+    SaveAudioDialogHolder(QObject* parent, Workspace& ws) : QObject(parent), dialog(ws) {
         setObjectName("SaveAudioDialogHolder");
     }
     ServiceSaveAudioDialog dialog;
@@ -196,9 +129,9 @@ public:
         return holder ? &holder->dialog : nullptr;
     }
     SaveAudioDialog& CreateDialog(bool) override {
-        return (new SaveAudioDialogHolder(&f_))->dialog;
+        return (new SaveAudioDialogHolder(&f_, f_.Ws))->dialog;
     }
-    bool UseDefaultAudioFolder() override { return App().UseDefaultAudioFolder; }
+    bool UseDefaultAudioFolder() override { return f_.Ws.Program.UseDefaultAudioFolder; }
     MainEffectsView MainEffects() override { return {}; } // no effect chains yet
 
 private:
@@ -208,7 +141,7 @@ private:
 class WindowOpenCurrentHost : public OpenCurrentHost {
 public:
     explicit WindowOpenCurrentHost(TMainForm& form) : f_(form) {}
-    bool DefaultSoundFontExists() override { return FileExists(App().DefSf2FileName); }
+    bool DefaultSoundFontExists() override { return FileExists(f_.Ws.Program.DefSf2FileName); }
     void SetDefSf2FileClick() override { f_.SetDefSf2FileClick(); }
     bool HaveCurrentFile() override {
         return !f_.Doc.MidiFileName.empty() || !f_.Doc.ArrFileName.empty();
@@ -243,25 +176,9 @@ private:
     TMainForm& f_;
 };
 
-// The encoder choices live in App() for the window and in OutputChoice() for the rules.
-template <typename From, typename To> void CopyOutputChoice(const From& from, To& to) {
-    to.BitRate = from.BitRate;
-    to.VbrType = from.VbrType;
-    to.NormalizeToPeak = from.NormalizeToPeak;
-    to.NoVoiceLimit = from.NoVoiceLimit;
-    to.SeparateChannelFiles = from.SeparateChannelFiles;
-    to.LongFileNames = from.LongFileNames;
-}
-
 } // namespace
 
-MainWindowSettings& StartWindowSettings() {
-    static MainWindowSettings settings;
-    return settings;
-}
-
-bool ChooseSettingsFileForWindow() {
-    AppGlobals& app = App();
+bool ChooseSettingsFileForWindow(ProgramState& app) {
     // A fresh account may lack the XDG data home; it stands for the application-data folder,
     // which always exists, so it is created first.
     const std::string appDataBase = AppDataBaseFolder();
@@ -278,19 +195,16 @@ bool ChooseSettingsFileForWindow() {
     return c.Usable();
 }
 
-void ReadStartupSettingsForWindow(const MemIniFile& ini) {
-    AppGlobals& app = App();
-    StartupState& s = Startup();
+void ReadStartupSettingsForWindow(Workspace& ws, const MemIniFile& ini) {
+    StartupState& s = ws.Startup;
     ProbeEncoderLibraries(s);
-    StartWindowSettings() = ReadMainWindowSettings(ini, s);
-    Options().ReadMidiFromArr = StartWindowSettings().ReadMidiFromArr;
-    app.AudioFilesPath = s.AudioFilesPath;
-    app.VbrType = s.VbrType;
+    ws.WindowSettings = ReadMainWindowSettings(ini, s, ws.Output);
+    Options().ReadMidiFromArr = ws.WindowSettings.ReadMidiFromArr;
     s.ComPorts = GetComPorts(SerialPortNames(), ini);
 }
 
 void ReadStartFileForWindow(TMainForm& form) {
-    AppGlobals& app = App();
+    const ProgramState& app = form.Ws.Program;
     StartFileInput in;
     if (!app.Arguments.empty()) in.FirstArgument = app.Arguments.front();
     in.OpenLastOption = app.OpenLast;
@@ -313,9 +227,9 @@ void ReadStartFileForWindow(TMainForm& form) {
 }
 
 void RestoreWindowPlacement(TMainForm& form) {
-    Startup().NumCpuCores = static_cast<int16_t>(CPU_Count());
-    if (App().Terminating) return;
-    const int state = StartWindowSettings().WindowState;
+    form.Ws.Startup.NumCpuCores = static_cast<int16_t>(CPU_Count());
+    if (form.Ws.Program.Terminating) return;
+    const int state = form.Ws.WindowSettings.WindowState;
     if (state == 2) {
         form.setWindowState(Qt::WindowMaximized);
         return;
@@ -341,35 +255,28 @@ void FollowToolbarWidth(TMainForm& form) {
 
 void PlayClickForWindow(TMainForm& form, QObject* sender) {
     WindowPlayHost host(form);
-    ToPlayer();
-    PlayClick(SenderOf(form, sender), host);
-    ToApp();
+    PlayClick(SenderOf(form, sender), {form.Ws.Play, form.Ws.Startup, host});
 }
 
 bool ChooseOutputFileForWindow(TMainForm& form) {
-    AppGlobals& app = App();
+    Workspace& ws = form.Ws;
     OutputRequest req;
-    req.FileSource = static_cast<uint8_t>(app.FileSource);
-    req.PlayDestination = static_cast<uint8_t>(app.PlayDestination);
-    req.OutputFormat = app.OutputFormat;
+    req.FileSource = ws.Play.FileSource;
+    req.PlayDestination = ws.Play.PlayDestination;
+    req.OutputFormat = ws.Play.OutputFormat;
     req.ArrFileName = form.Doc.ArrFileName;
     req.MidiFileName = form.Doc.MidiFileName;
-    req.XPMode = app.XPMode;
-    req.AudioFilesPath = app.AudioFilesPath;
+    req.XPMode = ws.Program.XPMode;
+    req.AudioFilesPath = ws.Startup.AudioFilesPath;
     req.MidiChnlToVSTBus = form.Doc.MidiChnlToVSTBus;
     req.IniFileName = Common().IniFileName;
-    CopyOutputChoice(app, OutputChoice());
     WindowOutputHost host(form);
-    const bool ok = ChooseOutputFile(req, host, app.OutputFileName);
-    CopyOutputChoice(OutputChoice(), app);
-    return ok;
+    return ChooseOutputFile(req, host, ws.Output, ws.Play.OutputFileName);
 }
 
 void EndOfPlayingForWindow(TMainForm& form) {
     WindowPlayHost host(form);
-    ToPlayer();
-    EndOfPlayingState(host);
-    ToApp();
+    EndOfPlayingState({form.Ws.Play, form.Ws.Startup, host});
 }
 
 void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -1,5 +1,6 @@
 // Ties the headless start-up and play-request rules (app/startup/) to the main window: adapters
-// from TMainForm and App() to the rules' host interfaces, called from the window's handlers.
+// from TMainForm and its workspace to the rules' host interfaces, called from the window's
+// handlers.
 #pragma once
 #include <cstdint>
 
@@ -9,17 +10,16 @@ namespace tv {
 
 class TMainForm;
 class MemIniFile;
-struct MainWindowSettings;
+class Workspace;
+struct ProgramState;
 
-// FormCreate: the settings-file choice (registry stand-in and visit dates) into App() and
-// Common(); false when the chosen file cannot be used.
-bool ChooseSettingsFileForWindow();
-// The settings table's window values read at creation (mixer width, hints, recent files, mini
-// view, tool bar, scroll bar) for the windows that apply them.
-MainWindowSettings& StartWindowSettings();
-// FormCreate's settings block beyond the main road: encoder flags, the settings table,
-// serial ports.
-void ReadStartupSettingsForWindow(const MemIniFile& ini);
+// FormCreate: the settings-file choice (registry stand-in and visit dates) into the program
+// state and Common(); false when the chosen file cannot be used.
+bool ChooseSettingsFileForWindow(ProgramState& program);
+// FormCreate's settings block beyond the main road: encoder flags, the settings table's
+// window values (mixer width, hints, recent files, mini view, tool bar, scroll bar), serial
+// ports.
+void ReadStartupSettingsForWindow(Workspace& ws, const MemIniFile& ini);
 // FormShow: the start file into the window's document; the saved window state and position;
 // the processor cores.
 void ReadStartFileForWindow(TMainForm& form);

@@ -16,7 +16,7 @@ QPointer<QProgressDialog> window;
 
 void InstallWaitWindowHooks(TMainForm& main) {
     CoreHooks& hooks = Hooks();
-    hooks.ShowWaitWindow = [&main](const std::string& caption, const std::string& label) {
+    hooks.Wait.ShowWaitWindow = [&main](const std::string& caption, const std::string& label) {
         main.Synchronize([&] {
             if (!window) window = new QProgressDialog(&main);
             window->setWindowTitle(QString::fromStdString(caption));
@@ -28,20 +28,20 @@ void InstallWaitWindowHooks(TMainForm& main) {
             QCoreApplication::processEvents();
         });
     };
-    hooks.WaitWindowProgress = [&main](int percent) {
+    hooks.Wait.WaitWindowProgress = [&main](int percent) {
         main.Synchronize([percent] {
             if (window) window->setValue(percent);
             QCoreApplication::processEvents();
         });
     };
-    hooks.CloseWaitWindow = [&main] { main.Synchronize([] { delete window.data(); }); };
+    hooks.Wait.CloseWaitWindow = [&main] { main.Synchronize([] { delete window.data(); }); };
 }
 
 void RemoveWaitWindowHooks() {
     const CoreHooks defaults;
-    Hooks().ShowWaitWindow = defaults.ShowWaitWindow;
-    Hooks().WaitWindowProgress = defaults.WaitWindowProgress;
-    Hooks().CloseWaitWindow = defaults.CloseWaitWindow;
+    Hooks().Wait.ShowWaitWindow = defaults.Wait.ShowWaitWindow;
+    Hooks().Wait.WaitWindowProgress = defaults.Wait.WaitWindowProgress;
+    Hooks().Wait.CloseWaitWindow = defaults.Wait.CloseWaitWindow;
     delete window.data();
 }
 

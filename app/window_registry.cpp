@@ -1,21 +1,6 @@
 #include "app/window_registry.h"
 
-#include <map>
-
 namespace tv {
-namespace {
-
-std::map<std::string, WindowFactory>& Factories() {
-    static std::map<std::string, WindowFactory> factories;
-    return factories;
-}
-
-std::map<std::string, QWidget*>& Created() {
-    static std::map<std::string, QWidget*> created;
-    return created;
-}
-
-} // namespace
 
 const std::vector<std::string>& LongLivedWindowOrder() {
     static const std::vector<std::string> order = {
@@ -38,30 +23,18 @@ const std::vector<std::string>& LongLivedWindowOrder() {
     return order;
 }
 
-void RegisterWindowFactory(const std::string& name, WindowFactory factory) {
-    Factories()[name] = std::move(factory);
-}
-
-int CreateLongLivedWindows(TMainForm& main) {
+int LongLivedWindows::CreateAll(Workspace& ws, TMainForm& main) {
     int count = 0;
     for (const std::string& name : LongLivedWindowOrder()) {
-        auto it = Factories().find(name);
-        if (it == Factories().end() || !it->second || Created().contains(name)) continue;
-        if (QWidget* window = it->second(main)) {
-            Created()[name] = window;
+        auto it = factories_.find(name);
+        if (it == factories_.end() || !it->second.Make || created_.contains(it->second.Type))
+            continue;
+        if (QWidget* window = it->second.Make(ws, main)) {
+            created_[it->second.Type] = window;
             ++count;
         }
     }
     return count;
-}
-
-QWidget* FindWindow(const std::string& name) {
-    auto it = Created().find(name);
-    return it == Created().end() ? nullptr : it->second;
-}
-
-void ForgetLongLivedWindows() {
-    Created().clear();
 }
 
 } // namespace tv

@@ -1,5 +1,7 @@
-// Headless defaults of the assignment host that read the track table.
+// Headless defaults of the assignment's slices that read the track table and the override
+// table.
 #include "banks/assignment_host.h"
+#include "platform/host_slices.h"
 
 #include "banks/override_table.h"
 #include "core/song.h"
@@ -12,25 +14,25 @@ bool IsTrack(int track) {
 }
 } // namespace
 
-bool AssignmentHost::IsTrackSelected(int track) {
+bool AssignGridHost::IsTrackSelected(int track) {
     return IsTrack(track) && Song().TrackInfo[track].Selected;
 }
 
-bool AssignmentHost::HasGridRow(int track) {
+bool AssignGridHost::HasGridRow(int track) {
     return IsTrack(track) && Song().TrackInfo[track].GridRow > 0;
 }
 
-Sf2DialogResult AssignmentHost::SoundFontDialog(const Sf2DialogRequest& request) {
+Sf2DialogResult AssignDialogHost::SoundFontDialog(const Sf2DialogRequest& request) {
     return {false, request.FileName, request.Bank, request.Preset};
 }
 
-void AssignmentHost::DropVSTInstrument(int track) {
+void AssignPluginHost::DropVSTInstrument(int track) {
     if (!IsTrack(track)) return;
     Song().TrackInfo[track].VSTInstrument = nullptr;
     Song().TrackInfo[track].VSTIEventsIx = -1;
 }
 
-OverrideAnswer AssignmentHost::Override(int /*track*/, int bank, int preset) {
+OverrideAnswer AssignOverrideHost::Override(int /*track*/, int bank, int preset) {
     std::string file;
     uint8_t b = static_cast<uint8_t>(bank), p = static_cast<uint8_t>(preset);
     int8_t volume = 0;
@@ -38,9 +40,41 @@ OverrideAnswer AssignmentHost::Override(int /*track*/, int bank, int preset) {
     return {result, b, p, file};
 }
 
-std::string AssignmentHost::OverrideReplacement(int track, int bank, int preset) {
+std::string AssignOverrideHost::OverrideReplacement(int track, int bank, int preset) {
     const OverrideAnswer answer = Override(track, bank, preset);
     return answer.Result == 1 ? answer.FileName : std::string();
+}
+
+AssignSongHost& AssignmentHost::SongHost() const {
+    return HostOr(Song);
+}
+
+AssignGridHost& AssignmentHost::GridHost() const {
+    return HostOr(Grid);
+}
+
+PresetDisplayHost& AssignmentHost::DisplayHost() const {
+    return HostOr(Display);
+}
+
+AssignDialogHost& AssignmentHost::DialogsHost() const {
+    return HostOr(Dialogs);
+}
+
+AssignRenderHost& AssignmentHost::RendersHost() const {
+    return HostOr(Renders);
+}
+
+AssignPluginHost& AssignmentHost::PluginsHost() const {
+    return HostOr(Plugins);
+}
+
+AssignOverrideHost& AssignmentHost::OverridesHost() const {
+    return HostOr(Overrides);
+}
+
+AssignPlayHost& AssignmentHost::PlayHost() const {
+    return HostOr(Play);
 }
 
 } // namespace tv

@@ -1,7 +1,7 @@
-// What the sound-source assignment asks of the windows and of other subsystems: song state,
-// the grid, the Layers tab, the preset chooser, the SoundFont and "Assign file" dialogs, the
-// renders, the registered plug-ins and the override table. Every call has a headless default
-// (dialogs cancelled, nothing shown, no plug-ins, the program's override table).
+// What the sound-source assignment asks of the windows and of other subsystems, split by owner:
+// song state, the grid, the preset displays, the preset chooser and the dialogs, the renders,
+// the registered plug-ins, the override table and the play command. Every call has a headless
+// default (dialogs cancelled, nothing shown, no plug-ins, the program's override table).
 #pragma once
 #include <optional>
 #include <string>
@@ -60,11 +60,10 @@ struct OverrideAnswer {
     std::string FileName;
 };
 
-class AssignmentHost {
+// The song's state as the assignment reads it (the main window's).
+class AssignSongHost {
 public:
-    virtual ~AssignmentHost() = default;
-
-    // Song state.
+    virtual ~AssignSongHost() = default;
     virtual bool HasArrangement() { return false; }
     virtual bool FileLoading() { return false; }
     virtual bool PlayListRunning() { return false; }
@@ -73,15 +72,26 @@ public:
     // The bank named after the MIDI file, when there is one.
     virtual TSf2Riff* SongBank() { return nullptr; }
     virtual void ArrHasChanged() {}
+};
 
-    // Track grid and displays.
+// The track grid. The defaults read the track table.
+class AssignGridHost {
+public:
+    virtual ~AssignGridHost() = default;
     virtual int FocusedTrack() { return 0; }
     virtual bool IsTrackSelected(int track);
     virtual void SelectGridRow(int /*track*/) {}
     virtual void RepaintGridRow(int /*track*/) {}
     virtual void RepaintGrid() {}
-    virtual void ShowVuPreset(int /*track*/) {} // the VU-meter window's preset display
     virtual bool HasGridRow(int track);
+};
+
+// Where a track's preset shows: the VU meters, the preset buttons, the keyboard, the
+// GigaSampler dimensions, the Synth page and its Layers tab.
+class PresetDisplayHost {
+public:
+    virtual ~PresetDisplayHost() = default;
+    virtual void ShowVuPreset(int /*track*/) {} // the VU-meter window's preset display
     // The Synth page: "Instruments" gives way to "Preset data".
     virtual void LeaveInstrumentsTab() {}
     // Preset buttons of the main window and the track editor ("SF2 Preset").
@@ -89,31 +99,42 @@ public:
     // The floating on-screen keyboard's caption, when it floats.
     virtual void KeyboardCaption(const std::string& /*caption*/) {}
     virtual void ShowGigaDimensions(int /*track*/) {}
-
     // Layers tab: its current preset; showing one (null clears); refresh when the Synth page
     // shows it.
     virtual RPresetData* LayersPreset() { return nullptr; }
     virtual void ShowLayersPreset(RPresetData* /*preset*/, int /*layer*/) {}
     virtual void RefreshLayers(int /*track*/) {}
+};
 
+// The preset chooser and the assignment's dialogs. The defaults cancel.
+class AssignDialogHost {
+public:
+    virtual ~AssignDialogHost() = default;
     // Preset chooser: close it; modal choice (false = nothing chosen); open it for a track.
     virtual void ClosePresetChooser() {}
     virtual bool ChoosePreset(PresetChoice& /*choice*/) { return false; }
     virtual void OpenPresetChooser(int /*track*/) {}
-
-    // Dialogs.
     virtual Sf2DialogResult SoundFontDialog(const Sf2DialogRequest& request);
     virtual AssignFileChoice AssignFileDialog(int /*track*/) { return {}; }
+};
 
-    // Renders: running state and the new-preset hand-over.
+// The renders: running state and the new-preset hand-over.
+class AssignRenderHost {
+public:
+    virtual ~AssignRenderHost() = default;
     virtual bool SongRenderRunning() { return false; }
     virtual bool LiveRenderRunning() { return false; }
     virtual void NewPreset(int /*track*/) {}
+};
 
-    // Plug-ins: the registered instrument list; assigning one to a track (editor on program,
-    // stored programs loaded; null when it failed); "Automatically assign the VST instrument
-    // to all tracks with the same Midi Channel"; dropping a track's instrument; the open
-    // instance of a library; whether the Synth Rack still knows an instrument; its editor.
+// Plug-ins: the registered instrument list; assigning one to a track (editor on program,
+// stored programs loaded; null when it failed); "Automatically assign the VST instrument to
+// all tracks with the same Midi Channel"; dropping a track's instrument; the open instance of
+// a library; whether the Synth Rack still knows an instrument; its editor. The defaults: no
+// plug-ins.
+class AssignPluginHost {
+public:
+    virtual ~AssignPluginHost() = default;
     virtual bool VstRegistered(const std::string& /*file*/) { return false; }
     virtual TVSTPlugin* AssignVstInstrument(int /*track*/, const std::string& /*file*/,
                                             int /*program*/) {
@@ -127,18 +148,50 @@ public:
     }
     virtual bool VstKnown(const TVSTPlugin* /*plugin*/) { return true; }
     virtual void ShowVstEditor(int /*track*/) {}
+};
 
-    // Override table: bank:preset of the default SoundFont, and the replacement of a track's
-    // program for a file that cannot be opened (empty: none).
-    // The defaults ask the program's override table (Overrides()).
+// The override table: bank:preset of the default SoundFont, and the replacement of a track's
+// program for a file that cannot be opened (empty: none). The defaults ask the program's
+// override table (Overrides()).
+class AssignOverrideHost {
+public:
+    virtual ~AssignOverrideHost() = default;
     virtual OverrideAnswer Override(int track, int bank, int preset);
     virtual std::string OverrideReplacement(int track, int bank, int preset);
+};
 
-    // Play command: the three play buttons' tags, MIDI input, and the play request's state.
+// The play command: the three play buttons' tags, MIDI input, and the play request's state.
+class AssignPlayHost {
+public:
+    virtual ~AssignPlayHost() = default;
     virtual void ResetPlayButtons() {}
     virtual bool MidiInputOn() { return false; }
     virtual void SwitchMidiInput() {}
     virtual void EndPlayRequest() {} // destination and play-list mode 0, busy flag cleared
+    // Runs the assignment's PlayEnded after the current event (headless: nothing to do).
+    virtual void PostPlayEnded() {}
+};
+
+// What the assignment asks of the windows and other subsystems, one slice per owner; a slice
+// that is null takes its headless default.
+struct AssignmentHost {
+    AssignSongHost* Song = nullptr;
+    AssignGridHost* Grid = nullptr;
+    PresetDisplayHost* Display = nullptr;
+    AssignDialogHost* Dialogs = nullptr;
+    AssignRenderHost* Renders = nullptr;
+    AssignPluginHost* Plugins = nullptr;
+    AssignOverrideHost* Overrides = nullptr;
+    AssignPlayHost* Play = nullptr;
+
+    AssignSongHost& SongHost() const;
+    AssignGridHost& GridHost() const;
+    PresetDisplayHost& DisplayHost() const;
+    AssignDialogHost& DialogsHost() const;
+    AssignRenderHost& RendersHost() const;
+    AssignPluginHost& PluginsHost() const;
+    AssignOverrideHost& OverridesHost() const;
+    AssignPlayHost& PlayHost() const;
 };
 
 } // namespace tv

@@ -9,10 +9,12 @@ namespace tv {
 
 bool TBankFile::Open(const std::string& path) {
     Close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_LARGEFILE);
+    // Non-blocking, so that a pipe or device is refused instead of waiting for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_LARGEFILE | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat64 st;
-    if (::fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return false;
     }

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 
 #include <array>
+#include <new>
 
 namespace tv {
 
@@ -65,7 +66,15 @@ bool RunBankReader(const TBankReaderEntry& entry, TSf2Riff& bank, const std::str
         bank.FileType = ftype::Unreadable;
         return false;
     }
-    const int result = entry.Read(bank, fileName, raw);
+    int result = -1;
+    try {
+        result = entry.Read(bank, fileName, raw);
+    } catch (const std::bad_alloc&) {
+        // A file that asks for more memory than there is fails to open like any bad file.
+        ods("Not enough memory to read %s", fileName.c_str());
+        ClearBank(bank);
+        raw = TSf2RawData{};
+    }
     bank.FileType = result < 0 ? uint8_t{ftype::Unreadable} : entry.FileType;
     return result >= 0;
 }

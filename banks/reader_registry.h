@@ -25,7 +25,7 @@ const TBankReaderEntry* FindBankReader(const std::string& ext);
 const TBankReaderEntry* FindBankReaderByType(uint8_t fileType);
 
 // Runs the row's reader and sets FileType: the row's type on success, 255 on failure or when
-// the reader is not built.
+// the reader is not built. A reader that runs out of memory fails with an empty bank.
 bool RunBankReader(const TBankReaderEntry& entry, TSf2Riff& bank, const std::string& fileName,
                    TSf2RawData& raw);
 

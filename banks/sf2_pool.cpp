@@ -136,8 +136,12 @@ TSf2Riff* TSf2Pool::GetSF(const std::string& filename, bool romwarn, bool addToL
     if (path.empty()) return nullptr;
     if (!defFileName_.empty() && path == defFileName_) {
         if (!def_) {
+            if (KnownUnreadable(path)) return nullptr;
             std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(path, romwarn, false);
-            if (bank->FileType == ftype::Unreadable) return nullptr;
+            if (bank->FileType == ftype::Unreadable) {
+                NoteUnreadable(path);
+                return nullptr;
+            }
             def_ = std::move(bank);
         }
         return def_.get();
@@ -145,6 +149,7 @@ TSf2Riff* TSf2Pool::GetSF(const std::string& filename, bool romwarn, bool addToL
     Pack();
     for (const auto& bank : list_)
         if (bank->FileName == path) return bank.get();
+    if (KnownUnreadable(path)) return nullptr;
 
     BusyCursor busy;
     std::unique_ptr<TSf2Riff> bank;
@@ -154,7 +159,10 @@ TSf2Riff* TSf2Pool::GetSF(const std::string& filename, bool romwarn, bool addToL
         ods("TSf2Pool.GetSF exception 2: " + std::string(e.what()));
         return nullptr;
     }
-    if (bank->FileType == ftype::Unreadable) return nullptr;
+    if (bank->FileType == ftype::Unreadable) {
+        NoteUnreadable(path);
+        return nullptr;
+    }
     bank->UseCount = 1;
     TSf2Riff* result = bank.get();
     (addToList ? list_ : outside_).push_back(std::move(bank));
@@ -190,7 +198,17 @@ bool TSf2Pool::Exists(const TSf2Riff* bank) const {
 
 void TSf2Pool::Clear() {
     list_.clear();
+    unreadable_.clear();
     FreeDropped();
+}
+
+bool TSf2Pool::KnownUnreadable(const std::string& path) const {
+    const auto it = unreadable_.find(path);
+    return it != unreadable_.end() && it->second == MyFileAge(path);
+}
+
+void TSf2Pool::NoteUnreadable(const std::string& path) {
+    unreadable_[path] = MyFileAge(path);
 }
 
 void TSf2Pool::CheckSoundfont(TSf2Riff* bank) const {
@@ -239,8 +257,13 @@ void TSf2Pool::Update(bool removeUnused) {
         if (def_ && !BankFileExists(def_.get())) Drop(std::move(def_));
         if (!def_) {
             if (!defFileName_.empty() && FileExists(defFileName_)) {
-                std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(defFileName_, false, false);
-                if (bank->FileType != ftype::Unreadable) def_ = std::move(bank);
+                if (!KnownUnreadable(defFileName_)) {
+                    std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(defFileName_, false, false);
+                    if (bank->FileType != ftype::Unreadable)
+                        def_ = std::move(bank);
+                    else
+                        NoteUnreadable(defFileName_);
+                }
             } else {
                 Host().ChooseDefaultSf2();
             }

@@ -7,6 +7,7 @@
 #include "banks/pool_host.h"
 #include "banks/sf2_riff.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ public:
     void DeleteSF(TSf2Riff*& bank);
     // True for the default SoundFont and for listed banks.
     bool Exists(const TSf2Riff* bank) const;
-    // Frees every listed bank (and banks taken out of use that nothing refers to).
+    // Frees every listed bank (and banks taken out of use that nothing refers to), and
+    // forgets which files could not be read, so the next song reports them again.
     void Clear();
     // Brings the list in line with the track table (see sf2_pool.cpp).
     void Update(bool removeUnused);
@@ -72,6 +74,9 @@ private:
     void Drop(std::unique_ptr<TSf2Riff> bank);
     void FreeDropped();
     bool CheckFileAge(TSf2Riff& bank, bool silent, bool& renderStopped);
+    // A file that could not be read is opened (and its error shown) once until it changes.
+    bool KnownUnreadable(const std::string& path) const;
+    void NoteUnreadable(const std::string& path);
     std::unique_ptr<TSf2Riff> TakeOwned(const TSf2Riff* bank);
 
     PoolHost* host_ = nullptr;
@@ -81,6 +86,7 @@ private:
     TSf2Riff* metronome_ = nullptr;
     std::vector<std::unique_ptr<TSf2Riff>> outside_;
     std::vector<std::unique_ptr<TSf2Riff>> dropped_;
+    std::map<std::string, double> unreadable_; // path -> file age when the read failed
     bool busy_ = false;
     bool yesToAll_ = false;
 };

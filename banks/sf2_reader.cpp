@@ -16,8 +16,10 @@ struct ReadFailure {
     std::string detail;
 };
 
-// A file that is not a SoundFont 2 bank at all (no detail in the box).
+// A file that is not a SoundFont 2 bank at all (boxed only with the ROM alarm on).
 struct NotABank {};
+
+const char* const kNotABank = "not a SoundFont 2 bank";
 
 const char* const kListSize = " List size <4!";
 
@@ -44,12 +46,14 @@ private:
         return static_cast<uint16_t>(b[0] | (b[1] << 8));
     }
     void Bytes(void* out, size_t n) {
-        if (f_.Read(out, n) != n) throw ReadFailure{""};
+        if (f_.Read(out, n) != n) throw CutShort();
     }
     void Skip(int64_t n) {
-        if (n < 0 || f_.Position() + n > f_.Size()) throw ReadFailure{""};
+        if (n < 0 || f_.Position() + n > f_.Size()) throw CutShort();
         f_.Seek(f_.Position() + n);
     }
+    // The chunk being read ends beyond the file.
+    ReadFailure CutShort() const { return {Format("chunk '%s' cut short", chunk_.c_str())}; }
     // The size of a LIST; below 4 fails.
     uint32_t ListSize() {
         uint32_t size = U32();
@@ -67,25 +71,30 @@ private:
     TSf2Riff& bank_;
     TBankFile& f_;
     TSf2RawData& raw_;
-    bool shortEnd_ = false; // the INFO loop ended on a short remainder
-    std::string pendingId_; // the id read by that loop
+    std::string chunk_ = "RIFF"; // named in the reason of a read that ends early
+    bool shortEnd_ = false;      // the INFO loop ended on a short remainder
+    std::string pendingId_;      // the id read by that loop
 };
 
 void Sf2Walker::Run() {
-    if (Id() != "RIFF") throw ReadFailure{""};
+    if (f_.Size() < 12) throw ReadFailure{"file too short for a RIFF header"};
+    if (Id() != "RIFF") throw ReadFailure{"not a RIFF file"};
     U32(); // RIFF size: the chunks are checked one by one
     if (Id() != "sfbk") throw NotABank{};
     if (Id() != "LIST") throw NotABank{};
     uint32_t infoSize = ListSize();
     if (Id() != "INFO") throw NotABank{};
+    chunk_ = "INFO";
     ReadInfo(static_cast<int64_t>(infoSize) - 4);
     bank_.FileType = ftype::Sf2;
 
+    chunk_ = "sdta";
     std::string id = shortEnd_ ? pendingId_ : Id();
     if (id == "LIST") {
         uint32_t size = ListSize();
         if (Id() == "sdta") ReadSdta(size);
     }
+    chunk_ = "pdta";
     if (Id() != "LIST") throw NotABank{};
     uint32_t pdtaSize = ListSize();
     if (Id() == "pdta") ReadPdta(static_cast<int64_t>(pdtaSize) - 4);
@@ -149,8 +158,9 @@ void Sf2Walker::GetInfoStr(std::string& target, uint32_t limit, const char* name
                            int64_t& remaining) {
     uint32_t size = U32();
     if (size > limit) throw ReadFailure{Format("Bad %s string size!", name)};
-    if (remaining < static_cast<int64_t>(size) + 4) throw ReadFailure{""};
-    if (f_.Position() + static_cast<int64_t>(size) > f_.Size()) throw ReadFailure{""};
+    if (remaining < static_cast<int64_t>(size) + 4)
+        throw ReadFailure{Format("%s string beyond its list", name)};
+    if (f_.Position() + static_cast<int64_t>(size) > f_.Size()) throw CutShort();
     std::string text(size, '\0');
     Bytes(text.data(), size);
     text.resize(std::strlen(text.c_str()));
@@ -159,6 +169,7 @@ void Sf2Walker::GetInfoStr(std::string& target, uint32_t limit, const char* name
 }
 
 void Sf2Walker::ReadSdta(uint32_t listSize) {
+    chunk_ = "sdta";
     const int64_t listEnd = f_.Position() + (static_cast<int64_t>(listSize) - 4);
     if (Id() == "smpl") {
         int64_t size = U32();
@@ -179,13 +190,13 @@ void Sf2Walker::ReadSdta(uint32_t listSize) {
         }
     }
     // Other sub-chunks are not walked: go on after the list.
-    if (listEnd > f_.Size()) throw ReadFailure{""};
+    if (listEnd > f_.Size()) throw CutShort();
     f_.Seek(listEnd);
 }
 
 template <class R>
 void Sf2Walker::ReadRecords(std::vector<R>& target, uint32_t size, bool atLeastOne) {
-    if (f_.Position() + static_cast<int64_t>(size) > f_.Size()) throw ReadFailure{""};
+    if (f_.Position() + static_cast<int64_t>(size) > f_.Size()) throw CutShort();
     std::vector<uint8_t> bytes(size);
     Bytes(bytes.data(), size);
     target = DecodeRecords<R>(bytes.data(), size / R::kSize);
@@ -193,10 +204,12 @@ void Sf2Walker::ReadRecords(std::vector<R>& target, uint32_t size, bool atLeastO
 }
 
 void Sf2Walker::ReadPdta(int64_t remaining) {
+    chunk_ = "pdta";
     bool last = false;
     while (remaining > 0 && !last) {
         if (remaining < 8) throw ReadFailure{kListSize};
         std::string id = Id();
+        chunk_ = id;
         uint32_t size = U32();
         remaining -= 8;
         if (size > remaining) {
@@ -243,7 +256,8 @@ bool ReadSf2(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw) {
     bank.PHDR.clear();
     const std::string errorText = Format("Error in file \"%s\"", bank.FileName.c_str());
     if (!bank.FSS.Open(bank.FileName)) {
-        if (bank.RomAlarm) MessageDlg(errorText, DlgType::Error, mbOK);
+        if (bank.RomAlarm)
+            MessageDlg(errorText + ": the file cannot be opened", DlgType::Error, mbOK);
         bank.FileType = ftype::Unreadable;
         return false;
     }
@@ -253,9 +267,9 @@ bool ReadSf2(TSf2Riff& bank, const std::string& fileName, TSf2RawData& raw) {
     } catch (const ReadFailure& failure) {
         MessageDlg(errorText + ": " + failure.detail, DlgType::Error, mbOK);
     } catch (const NotABank&) {
-        if (bank.RomAlarm) MessageDlg(errorText, DlgType::Error, mbOK);
+        if (bank.RomAlarm) MessageDlg(errorText + ": " + kNotABank, DlgType::Error, mbOK);
     } catch (const std::bad_alloc&) {
-        MessageDlg(errorText + ": ", DlgType::Error, mbOK);
+        MessageDlg(errorText + ": not enough memory to read it", DlgType::Error, mbOK);
     }
     bank.FileType = ftype::Unreadable;
     raw.Clear();

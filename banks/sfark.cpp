@@ -1,38 +1,36 @@
 #include "banks/sfark.h"
 
 #include "banks/sf2_reader.h"
-#include "banks/sfark_shim/sfark_shim.h"
+#include "banks/sfark_decoder/sfark_header.h"
+#include "banks/sfark_decoder/sfark_library.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/core_options.h"
-#include "platform/dynamic_library.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace tv {
 
 namespace {
 
-// int sfkl_Decode(const char* archive, const char* target), looked up by its C++ name.
-using SfklDecode = int (*)(const char*, const char*);
-constexpr const char* kDecodeName = "_Z11sfkl_DecodePKcS0_";
-
-struct SfArkLib {
-    TDynamicLibrary shim;
-    TDynamicLibrary lib;
-    SfklDecode decode = nullptr;
+struct SfArkState {
+    TSfArkLibrary library;
     std::string shimName = "libtonvale_sfark_shim.so";
     std::string libName = "libsfark.so.0";
+    TSfArkDecoder decoder; // empty: this process's library
     std::vector<std::string> extracted;
 };
 
-SfArkLib& State() {
-    static SfArkLib s;
+SfArkState& State() {
+    static SfArkState s;
     return s;
 }
 
@@ -45,7 +43,7 @@ void OnMessage(const char* text, int flags) {
     ods("sfArk: %s (%d)", text, flags);
 }
 void OnProgress(int percent) {
-    Hooks().WaitWindowProgress(percent);
+    Hooks().Wait.WaitWindowProgress(percent);
     Ui().ProcessMessages();
 }
 int OnLicense(const char* text, const char* fileName) {
@@ -63,22 +61,32 @@ std::string TempFolder() {
     return folder;
 }
 
-// Runs the library into a private file in folder and renames it to target when complete.
-// Returns the library's code, negative on failure.
-int ExtractInto(const std::string& archive, const std::string& target, bool& written) {
-    written = false;
-    const std::string reserved = MakeTempFile(ExtractFilePath(target), ".tvsfark");
-    if (reserved.empty()) return -1;
-    const std::string work = reserved + ".sf2";
-    int code = State().decode(archive.c_str(), work.c_str());
+// The library in this process (the progress goes to the wait window through the shim).
+std::optional<int> DecodeHere(const std::string& archive, const std::string& folder,
+                              const std::function<void(int)>&) {
+    if (!LoadSfArkLib()) return 0;
+    const int code = State().library.DecodeInFolder(archive, folder);
+    return code >= 0 ? 1 : code;
+}
+
+// A folder of our own (mode 0700) for one extraction; empty on failure.
+std::string MakePrivateFolder() {
+    std::string pattern = TempFolder() + "tvsfark-XXXXXX";
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// Moves the decoded file to target (never over an existing file): renamed within one file
+// system, else copied to a temporary file in target's folder and renamed.
+bool MoveIntoPlace(const std::string& decoded, const std::string& target) {
+    if (FileExists(target)) return false;
+    if (std::rename(decoded.c_str(), target.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    const std::string part = MakeTempFile(ExtractFilePath(target), ".tvsfark");
+    if (part.empty()) return false;
+    if (CopyFile(decoded, part) && !FileExists(target) && RenameFile(part, target)) return true;
     std::error_code ec;
-    if (code >= 0 && FileExists(work) && !FileExists(target) && RenameFile(work, target))
-        written = true;
-    else if (code >= 0)
-        code = -1; // reported as success, but no complete file came of it
-    std::filesystem::remove(work, ec);
-    std::filesystem::remove(reserved, ec);
-    return code;
+    std::filesystem::remove(part, ec);
+    return false;
 }
 
 bool FolderWritable(const std::string& folder) {
@@ -92,49 +100,38 @@ bool FolderWritable(const std::string& folder) {
 } // namespace
 
 bool LoadSfArkLib() {
-    SfArkLib& s = State();
-    if (s.decode != nullptr) return true;
+    SfArkState& s = State();
+    if (s.library.Loaded()) return true;
     for (const std::string& name : {s.shimName, s.libName}) {
         const std::string local =
             name.find('/') == std::string::npos ? ExecutableFolder() + name : name;
         ods(FileExists(local) ? local + " exists. SafeLoadLibrary now..."
                               : local + " does not exist");
     }
-    if (!s.shim.Open(s.shimName, true) || !s.lib.Open(s.libName)) {
-        ods("sfArk: " + (s.shim.IsOpen() ? s.lib.Error() : s.shim.Error()));
-        s.lib.Close();
-        s.shim.Close();
-        return false;
-    }
-    auto setHost = s.shim.Function<TvSfArkSetHost>("tv_sfark_set_host");
-    s.decode = s.lib.Function<SfklDecode>(kDecodeName);
-    if (setHost == nullptr || s.decode == nullptr) {
-        s.decode = nullptr;
-        s.lib.Close();
-        s.shim.Close();
-        return false;
-    }
     static const TvSfArkHost host{OnMessage, OnProgress, OnLicense, OnNotes};
-    setHost(&host);
+    if (!s.library.Load(s.shimName, s.libName, host)) {
+        ods("sfArk: " + s.library.Error());
+        return false;
+    }
     ods("LoadLibrary " + s.libName + " OK");
     return true;
 }
 
 void UnloadSfArkLib() {
-    SfArkLib& s = State();
-    s.decode = nullptr;
-    s.lib.Close();
-    s.shim.Close();
+    SfArkState& s = State();
+    s.library.Unload();
     s.extracted.clear();
 }
 
 void SetSfArkLibNames(const std::string& shim, const std::string& library) {
-    SfArkLib& s = State();
-    s.decode = nullptr;
-    s.lib.Close();
-    s.shim.Close();
+    SfArkState& s = State();
+    s.library.Unload();
     s.shimName = shim;
     s.libName = library;
+}
+
+void SetSfArkDecoder(TSfArkDecoder decoder) {
+    State().decoder = std::move(decoder);
 }
 
 std::string SfArkTargetName(const std::string& ArchiveName) {
@@ -152,43 +149,66 @@ std::string SfArkTargetName(const std::string& ArchiveName) {
 
 bool sfArk_Decompress(const std::string& ArchiveName, std::string& Sf2Name) {
     Sf2Name.clear();
-    if (!LoadSfArkLib()) {
-        MessageDlg(State().libName + " not found. Cannot decompress sfArk files.", DlgType::Error,
-                   mbOK);
-        return false;
-    }
+    SfArkState& s = State();
     const std::string target = SfArkTargetName(ArchiveName);
     if (FileExists(target)) {
         Sf2Name = target;
         return true;
     }
+    TSfArkHeader header;
+    if (ReadSfArkHeader(ArchiveName, header) != SfArkHeaderStatus::Ok) {
+        MessageDlg("Damaged or unsafe sfArk file: " + ArchiveName, DlgType::Error, mbOK);
+        return false;
+    }
+    if (!s.decoder && !LoadSfArkLib()) {
+        MessageDlg(s.libName + " not found. Cannot decompress sfArk files.", DlgType::Error, mbOK);
+        return false;
+    }
+    const std::string folder = MakePrivateFolder();
+    if (folder.empty()) {
+        StatusText(Format("sfArk failed with error code: %d", -1));
+        return false;
+    }
 
     Ui().SetBusy(true);
     ProcessMessages(11);
-    Hooks().EnableMainWindow(false);
-    Hooks().WaitWindowProgress(0);
-    Hooks().ShowWaitWindow("Decompressing file", Format("%s into folder %s", ArchiveName.c_str(),
-                                                        ExtractFilePath(target).c_str()));
-    bool written = false;
-    const int code = ExtractInto(ArchiveName, target, written);
-    Hooks().CloseWaitWindow();
-    if (code < 0 || !written) {
-        StatusText(Format("sfArk failed with error code: %d", code));
-        Ui().SetBusy(false);
+    Hooks().Wait.EnableMainWindow(false);
+    Hooks().Wait.WaitWindowProgress(0);
+    Hooks().Wait.ShowWaitWindow(
+        "Decompressing file",
+        Format("%s into folder %s", ArchiveName.c_str(), ExtractFilePath(target).c_str()));
+    const auto progress = [](int percent) { OnProgress(percent); };
+    const std::optional<int> answer = s.decoder ? s.decoder(ArchiveName, folder, progress)
+                                                : DecodeHere(ArchiveName, folder, progress);
+    Hooks().Wait.CloseWaitWindow();
+    const std::string decoded = folder + "/" + kSfArkOutputName;
+    const bool placed =
+        answer && *answer > 0 && FileExists(decoded) && MoveIntoPlace(decoded, target);
+    // Whatever the decoder left (a partial file, notes, licence) goes with the folder.
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    Ui().SetBusy(false);
+    if (!placed) {
+        if (!answer)
+            MessageDlg("Could not decompress " + ArchiveName, DlgType::Error, mbOK);
+        else if (*answer == 0)
+            MessageDlg(s.libName + " not found. Cannot decompress sfArk files.", DlgType::Error,
+                       mbOK);
+        else // a success without a complete file counts as failure
+            StatusText(Format("sfArk failed with error code: %d", *answer > 0 ? -1 : *answer));
         ProcessMessages(11);
-        Hooks().EnableMainWindow(true);
+        Hooks().Wait.EnableMainWindow(true);
         return false;
     }
     StatusText("sfArk done");
-    Hooks().EnableMainWindow(true);
-    Ui().SetBusy(false);
-    State().extracted.push_back(target);
+    Hooks().Wait.EnableMainWindow(true);
+    s.extracted.push_back(target);
     Sf2Name = target;
     return true;
 }
 
 void RemoveExtractedFiles() {
-    SfArkLib& s = State();
+    SfArkState& s = State();
     if (!Options().RetainExtractedFiles) {
         std::error_code ec;
         for (const std::string& f : s.extracted)

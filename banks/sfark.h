@@ -1,10 +1,14 @@
 // sfArk archives: compressed SoundFonts extracted once into an ".sf2" file by the system's sfArk
 // library (loaded at run time, with our callback shim), reused while the file exists and
-// deleted when the program ends unless the user keeps them.
+// deleted when the program ends unless the user keeps them. The archive's header is read and
+// checked by us first; the library works inside a private folder made for each extraction, in
+// this process or, once the program installs it, in the bridge process.
 #pragma once
 #include "banks/sf2_records.h"
 #include "banks/sf2_riff.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,17 @@ std::string SfArkTargetName(const std::string& ArchiveName);
 // Deletes the files extracted in this run unless the retain option is set; empties the list.
 void RemoveExtractedFiles();
 const std::vector<std::string>& SfArkExtractedFiles();
+
+// Where archives are decoded: given the archive and the private folder to decode into
+// (kSfArkOutputName there), and a receiver of progress (0..100). The answer is 1 when decoded,
+// 0 when no decoder library is available, negative for the library's error; nothing when the
+// decoding process ended without answering (it crashed or was killed).
+using TSfArkDecoder =
+    std::function<std::optional<int>(const std::string& archive, const std::string& folder,
+                                     const std::function<void(int)>& progress)>;
+// Installs the decoder (the program: the bridge's service); an empty one restores this
+// process's library.
+void SetSfArkDecoder(TSfArkDecoder decoder);
 
 // Loads the shim and the library (once); releasing forgets the list without deleting files.
 bool LoadSfArkLib();

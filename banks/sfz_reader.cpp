@@ -4,20 +4,31 @@
 #include "banks/zone_build.h"
 #include "core/wave_info.h"
 #include "platform/file_util.h"
+#include "platform/format.h"
 #include "platform/number_text.h"
+#include "platform/text_codec.h"
 #include "platform/ui_host.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <sstream>
+#include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace tv {
 
 namespace {
+
+// A line longer than this is no SFZ text: the file is refused before it fills the memory.
+constexpr size_t kMaxSfzLine = 1 << 20;
+constexpr size_t kMaxSfzSamples = 65535;
+struct TooManySamples {};
 
 struct Opcode {
     std::string name, value; // lower case
@@ -63,10 +74,16 @@ void AddOpcode(Opcodes& list, const std::string& text) {
 }
 
 void AddWords(Opcodes& list, const std::string& text) {
-    std::istringstream words(text);
-    std::string w;
-    while (words >> w)
-        AddOpcode(list, w);
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        size_t end = at;
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > at) AddOpcode(list, text.substr(at, end - at));
+        at = end;
+    }
 }
 
 // Takes "sample=<file>" out of a line (name case kept); the file name may contain blanks and
@@ -130,7 +147,9 @@ struct SfzReader {
     RInstGenList* split = nullptr;
     RSampleData* sample = nullptr;
     bool createdSample = false;
-    std::vector<std::pair<std::string, RSampleData*>> samplesByPath; // as the regions name them
+    mutable TFolderNames folders; // the sample folders, listed once
+    // The samples by their path as the regions name it, folded to one letter case.
+    std::unordered_map<std::string, RSampleData*> samplesByPath;
 
     void SetIgen(int gen, double value);
     void Apply(const Opcode& op);
@@ -279,18 +298,18 @@ std::string SfzReader::ResolvePath(const std::string& given) const {
     if (path.empty() || path[0] != '/') path = sfzFolder + path;
     std::error_code ec;
     path = fs::absolute(fs::path(path), ec).lexically_normal().string();
-    const std::string found = FindFileNoCase(path);
+    const std::string found = FindFileNoCase(path, &folders);
     return found.empty() ? path : found;
 }
 
 // The WAV file that holds a sample's data (an Ogg file is decoded beside itself first), or
 // empty when the sample cannot be read.
-std::string SampleWavFile(const std::string& given) {
+std::string SampleWavFile(const std::string& given, TFolderNames& folders) {
     std::string ogg;
     bool substituted = false;
     if (!FileExists(given)) {
         if (OggDecodingFailed()) return "";
-        const std::string candidate = FindFileNoCase(ChangeExt(given, ".ogg"));
+        const std::string candidate = FindFileNoCase(ChangeExt(given, ".ogg"), &folders);
         if (candidate.empty()) return "";
         ogg = candidate;
         substituted = true;
@@ -299,7 +318,10 @@ std::string SampleWavFile(const std::string& given) {
     }
     if (ogg.empty()) return given;
     const std::string wav = ChangeExt(ogg, ".wav");
-    if (!FileExists(wav)) ExtractOgg(ogg, wav);
+    if (!FileExists(wav)) {
+        ExtractOgg(ogg, wav);
+        folders.Forget(ExtractFilePath(wav).substr(0, ExtractFilePath(wav).size() - 1));
+    }
     if (!FileExists(wav)) {
         // Without its WAV file an Ogg sample is missing: its bytes are no PCM data.
         MessageDlg("Reading SFZ-file: Could not convert OGG to WAV!", DlgType::Error, mbOK);
@@ -312,11 +334,13 @@ std::string SampleWavFile(const std::string& given) {
 }
 
 RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created) {
-    for (const auto& [named, s] : samplesByPath)
-        if (SameFileName(named, path)) {
-            created = false;
-            return s;
-        }
+    const std::string key = FoldCase(path);
+    if (auto found = samplesByPath.find(key); found != samplesByPath.end()) {
+        created = false;
+        return found->second;
+    }
+    // Sample numbers are 16 bits wide.
+    if (bank.AllSamples.size() >= kMaxSfzSamples) throw TooManySamples{};
     created = true;
     auto sd = std::make_unique<RSampleData>();
     sd->Indx = static_cast<uint16_t>(bank.AllSamples.size());
@@ -330,7 +354,7 @@ RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created)
     file.SmplSize = 2;
     sd->SampleRate = 44100;
 
-    const std::string wav = SampleWavFile(path);
+    const std::string wav = SampleWavFile(path, folders);
     TWaveFormatEx fmt;
     uint32_t dataSize = 0;
     int32_t dataPos = 0;
@@ -348,7 +372,7 @@ RSampleData* SfzReader::FindOrMakeSample(const std::string& path, bool& created)
         if (file.IsStereo) sd->SampleType = smpl::StereoInterleaved;
     }
     sd->sampleFile = file;
-    samplesByPath.emplace_back(path, sd.get());
+    samplesByPath.emplace(key, sd.get());
     bank.AllSamples.push_back(std::move(sd));
     return bank.AllSamples.back().get();
 }
@@ -368,22 +392,81 @@ void SfzReader::AddRegion(const Opcodes& ops, const std::string& samplePath) {
         Apply(op);
 }
 
+// The lines of the file without their line ends, read piece by piece: a line longer than
+// kMaxSfzLine stops the reading (lines then holds the lines before it).
+enum class LinesRead { Done, Missing, TooLong };
+LinesRead ReadLines(const std::string& fileName, std::vector<std::string>& lines) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return LinesRead::Missing;
+    std::string line;
+    LinesRead result = LinesRead::Done;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = LinesRead::Missing;
+        if (n <= 0) break;
+        for (const char* p = buffer; p < buffer + n;) {
+            const char* end = static_cast<const char*>(std::memchr(p, '\n', buffer + n - p));
+            line.append(p, end ? end : buffer + n);
+            if (line.size() > kMaxSfzLine) break;
+            p = end ? end + 1 : buffer + n;
+            if (!end) continue;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        if (line.size() > kMaxSfzLine) {
+            result = LinesRead::TooLong;
+            break;
+        }
+    }
+    ::close(fd);
+    if (result == LinesRead::Done && !line.empty()) {
+        if (line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return result;
+}
+
+void ReadSections(const std::string& FileName, const std::vector<std::string>& lines,
+                  TSf2Riff& Sf2);
+
 } // namespace
 
 int ReadSFZFile(const std::string& FileName, TSf2Riff& Sf2) {
-    std::string text;
-    if (!FileExists(FileName) || !ReadWholeFile(FileName, text)) return -4;
+    std::vector<std::string> lines;
+    if (!FileExists(FileName)) return -4;
+    switch (ReadLines(FileName, lines)) {
+    case LinesRead::Missing:
+        return -4;
+    case LinesRead::TooLong:
+        MessageDlg(
+            Format("Line %d too long in %s", static_cast<int>(lines.size()) + 1, FileName.c_str()),
+            DlgType::Error, mbOK);
+        return -1;
+    case LinesRead::Done:
+        break;
+    }
     Sf2.INAM = Sf2.ISNG = Sf2.IPRD = Sf2.ISFT = Sf2.ICOP = Sf2.IROM = Sf2.ICRD = Sf2.ICMT =
         Sf2.IENG = "";
     ClearBank(Sf2);
-
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    try {
+        ReadSections(FileName, lines, Sf2);
+    } catch (const TooManySamples&) {
+        ClearBank(Sf2);
+        MessageDlg(Format("More than %d samples in %s", static_cast<int>(kMaxSfzSamples),
+                          FileName.c_str()),
+                   DlgType::Error, mbOK);
+        return -1;
     }
+    return 0;
+}
 
+namespace {
+
+void ReadSections(const std::string& FileName, const std::vector<std::string>& lines,
+                  TSf2Riff& Sf2) {
     std::string name = ExtractFileName(FileName);
     name = name.substr(0, name.rfind('.'));
     SfzReader r(Sf2);
@@ -393,6 +476,13 @@ int ReadSFZFile(const std::string& FileName, TSf2Riff& Sf2) {
     r.inst = &AddInstrument(Sf2, 0, name);
     AddInstrumentPreset(Sf2, name, 0, 0, *r.inst);
 
+    // Room for every region at once: the splits are large records.
+    size_t regions = 0;
+    for (const std::string& l : lines) {
+        const size_t at = l.find_first_not_of(" \t");
+        regions += at != std::string::npos && l.compare(at, 2, "<r") == 0;
+    }
+    r.inst->SplitIGENs.reserve(r.inst->SplitIGENs.size() + regions);
     Section group;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line = TrimLeft(lines[i]);
@@ -424,8 +514,9 @@ int ReadSFZFile(const std::string& FileName, TSf2Riff& Sf2) {
             r.AddRegion(ops, path);
         }
     }
-    return 0;
 }
+
+} // namespace
 
 int ReadSfzBank(TSf2Riff& bank, const std::string& fileName, TSf2RawData&) {
     return ReadSFZFile(fileName, bank);

@@ -5,7 +5,9 @@
 #include "banks/sf2_records.h"
 #include "banks/sf2_riff.h"
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace tv {
 
@@ -23,8 +25,23 @@ int GetKeyNumber(const std::string& Text);
 double GetSingle(const std::string& Text, bool TimeMode = false);
 // The sample name for a file: without folder and extension, shortened to 19 characters.
 std::string ShortSampleName(const std::string& path);
+// The names in folders, each folder listed once: an instrument names thousands of samples in
+// a few folders.
+class TFolderNames {
+public:
+    // The entry of folder whose name matches name with letter case ignored (the exact name
+    // first, else the first in listing order); empty when there is none.
+    std::string Find(const std::string& folder, const std::string& name);
+    // Lists the folder again at its next use (files were added to it).
+    void Forget(const std::string& folder);
+
+private:
+    struct Listing;
+    std::unordered_map<std::string, std::shared_ptr<Listing>> listings_;
+};
+
 // The path itself when it exists, else the existing path whose components match it with letter
-// case ignored; empty when there is none.
-std::string FindFileNoCase(const std::string& path);
+// case ignored; empty when there is none. Folders are listed through names when given.
+std::string FindFileNoCase(const std::string& path, TFolderNames* names = nullptr);
 
 } // namespace tv

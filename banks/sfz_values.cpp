@@ -4,6 +4,7 @@
 #include "banks/zone_build.h"
 #include "platform/file_util.h"
 #include "platform/number_text.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <array>
@@ -71,28 +72,44 @@ std::string ShortSampleName(const std::string& path) {
     return name.substr(0, 19);
 }
 
-std::string FindFileNoCase(const std::string& path) {
+struct TFolderNames::Listing {
+    std::unordered_map<std::string, std::string> exact;  // name -> name
+    std::unordered_map<std::string, std::string> folded; // folded name -> first such name
+};
+
+std::string TFolderNames::Find(const std::string& folder, const std::string& name) {
+    std::shared_ptr<Listing>& listing = listings_[folder];
+    if (!listing) {
+        listing = std::make_shared<Listing>();
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string entryName = entry.path().filename().string();
+            listing->exact.emplace(entryName, entryName);
+            listing->folded.emplace(FoldCase(entryName), entryName);
+        }
+    }
+    if (auto it = listing->exact.find(name); it != listing->exact.end()) return it->second;
+    auto it = listing->folded.find(FoldCase(name));
+    return it == listing->folded.end() ? std::string() : it->second;
+}
+
+void TFolderNames::Forget(const std::string& folder) {
+    listings_.erase(folder);
+}
+
+std::string FindFileNoCase(const std::string& path, TFolderNames* names) {
     namespace fs = std::filesystem;
-    if (FileExists(path)) return path;
+    // With listings at hand the exact name is found in them too.
+    if (!names && FileExists(path)) return path;
+    TFolderNames once;
+    TFolderNames& folders = names ? *names : once;
     const fs::path p(path);
     fs::path found = p.root_path();
     for (const fs::path& part : p.relative_path()) {
-        const fs::path exact = found / part;
-        std::error_code ec;
-        if (fs::exists(exact, ec)) {
-            found = exact;
-            continue;
-        }
-        bool matched = false;
-        const fs::path dir = found.empty() ? fs::path(".") : found;
-        for (const auto& entry : fs::directory_iterator(dir, ec)) {
-            if (SameFileName(entry.path().filename().string(), part.string())) {
-                found = found / entry.path().filename();
-                matched = true;
-                break;
-            }
-        }
-        if (!matched) return "";
+        const std::string folder = found.empty() ? std::string(".") : found.string();
+        const std::string entry = folders.Find(folder, part.string());
+        if (entry.empty()) return "";
+        found /= entry;
     }
     return FileExists(found.string()) ? found.string() : "";
 }

@@ -19,11 +19,6 @@ namespace tv {
 
 namespace {
 
-AssignmentHost& HeadlessHost() {
-    static AssignmentHost host;
-    return host;
-}
-
 bool ValidTrack(int track) {
     return track >= 1 && track <= Song().NumTracks &&
            track < static_cast<int>(Song().TrackInfo.size());
@@ -68,29 +63,28 @@ struct TSoundAssignment::Request {
     int preset = 0;
 };
 
-TSoundAssignment::TSoundAssignment(TSf2Pool& pool, AssignmentHost* host)
-    : pool_(pool), host_(host ? host : &HeadlessHost()) {}
+TSoundAssignment::TSoundAssignment(TSf2Pool& pool) : pool_(pool) {}
 
 TSoundAssignment::~TSoundAssignment() {
     if (!hooksInstalled_) return;
     CoreHooks defaults;
-    Hooks().DefSf2 = defaults.DefSf2;
-    Hooks().Find_Preset = defaults.Find_Preset;
-    Hooks().Sf2FileName = defaults.Sf2FileName;
-    Hooks().PresetIs = defaults.PresetIs;
+    Hooks().Sounds.DefSf2 = defaults.Sounds.DefSf2;
+    Hooks().Sounds.Find_Preset = defaults.Sounds.Find_Preset;
+    Hooks().Sounds.Sf2FileName = defaults.Sounds.Sf2FileName;
+    Hooks().Sounds.PresetIs = defaults.Sounds.PresetIs;
 }
 
 void TSoundAssignment::InstallHooks() {
     hooksInstalled_ = true;
-    Hooks().DefSf2 = [this] { return pool_.DefSf2(); };
-    Hooks().Find_Preset = [this](int track, TSf2Riff*& sf2, int ePreset, int eBank, bool check,
-                                 bool ignore, RPresetData*& preset, bool wave) {
+    Hooks().Sounds.DefSf2 = [this] { return pool_.DefSf2(); };
+    Hooks().Sounds.Find_Preset = [this](int track, TSf2Riff*& sf2, int ePreset, int eBank,
+                                        bool check, bool ignore, RPresetData*& preset, bool wave) {
         return Find_Preset(track, sf2, ePreset, eBank, check, ignore, preset, wave);
     };
-    Hooks().Sf2FileName = [](const TSf2Riff* bank) {
+    Hooks().Sounds.Sf2FileName = [](const TSf2Riff* bank) {
         return bank ? bank->FileName : std::string();
     };
-    Hooks().PresetIs = [](const RPresetData* p, int bank, int program) {
+    Hooks().Sounds.PresetIs = [](const RPresetData* p, int bank, int program) {
         return p && p->Bank == bank && p->Preset == program;
     };
 }
@@ -98,7 +92,7 @@ void TSoundAssignment::InstallHooks() {
 bool TSoundAssignment::IsDrum(int track) const {
     if (track < 1 || track >= static_cast<int>(Song().TrackInfo.size())) return false;
     const int ch = Song().TrackInfo[track].MidiChnl;
-    return ch >= 0 && ch <= 127 && host_->IsDrumChannel(ch);
+    return ch >= 0 && ch <= 127 && host_.SongHost().IsDrumChannel(ch);
 }
 
 bool TSoundAssignment::OpenSf2(Request& r) {
@@ -114,7 +108,8 @@ bool TSoundAssignment::OpenSf2(Request& r) {
                    DlgType::Information, mbOK);
         std::string replacement;
         if (r.checkOverrides) {
-            replacement = host_->OverrideReplacement(r.track, r.prog.ArrBank, r.prog.ArrPreset);
+            replacement = host_.OverridesHost().OverrideReplacement(r.track, r.prog.ArrBank,
+                                                                    r.prog.ArrPreset);
             r.checkOverrides = false;
         }
         r.file = replacement.empty() ? pool_.DefSf2FileName() : replacement;
@@ -129,18 +124,18 @@ bool TSoundAssignment::OpenSf2(Request& r) {
 }
 
 bool TSoundAssignment::TryDialog(Request& r) {
-    if (!r.sf2 || r.sf2->AllPresets.size() <= 1 || !r.tryThese.Has(4) || host_->FileLoading() ||
-        host_->PlayListRunning())
+    if (!r.sf2 || r.sf2->AllPresets.size() <= 1 || !r.tryThese.Has(4) ||
+        host_.SongHost().FileLoading() || host_.SongHost().PlayListRunning())
         return true; // the lookup's fallbacks decide without asking
-    host_->SelectGridRow(r.track);
-    host_->ClosePresetChooser();
+    host_.GridHost().SelectGridRow(r.track);
+    host_.DialogsHost().ClosePresetChooser();
     PresetChoice choice{r.sf2, r.bank, r.preset, r.ti.MidiChnl, r.track};
-    if (host_->ChoosePreset(choice)) {
+    if (host_.DialogsHost().ChoosePreset(choice)) {
         if (choice.Bank) r.sf2 = choice.Bank;
         r.bank = choice.BankNum;
         r.preset = choice.Preset;
     }
-    host_->RepaintGridRow(r.track);
+    host_.GridHost().RepaintGridRow(r.track);
     r.tryThese.Remove(4);
     return true;
 }
@@ -151,10 +146,10 @@ bool TSoundAssignment::FindPresetCheck(Request& r) {
         Has(b, r.prog.DefBank, r.prog.DefPreset))
         return true;
     const int fallbackBank = r.drum ? 128 : 0;
-    if (r.checkOverrides && host_->Override(r.track, r.bank, r.preset).Result == 0) {
+    if (r.checkOverrides && host_.OverridesHost().Override(r.track, r.bank, r.preset).Result == 0) {
         if (r.bank != 0 && r.ti.IgnoreBanks) {
             r.bank = fallbackBank;
-            if (host_->Override(r.track, r.bank, r.preset).Result == 1) return true;
+            if (host_.OverridesHost().Override(r.track, r.bank, r.preset).Result == 1) return true;
         }
         if (!KeepsBank(r.file)) OpenSf2(r);
         return TryDialog(r);
@@ -177,14 +172,14 @@ bool TSoundAssignment::FindPresetCheck(Request& r) {
             return true;
         }
         r.bank = 0;
-        if (host_->FileLoading() && Has(r.sf2, 0, r.preset)) return true;
+        if (host_.SongHost().FileLoading() && Has(r.sf2, 0, r.preset)) return true;
         r.preset = 0;
-        if (host_->FileLoading() && Has(r.sf2, 0, 0)) return true;
+        if (host_.SongHost().FileLoading() && Has(r.sf2, 0, 0)) return true;
         return TryDialog(r);
     }
     if (r.bank != 0) {
         if (!r.ti.IgnoreBanks) {
-            if (host_->Override(r.track, r.bank, r.preset).Result == 1) return true;
+            if (host_.OverridesHost().Override(r.track, r.bank, r.preset).Result == 1) return true;
             if (!KeepsBank(r.file)) OpenSf2(r);
             return TryDialog(r);
         }
@@ -194,13 +189,13 @@ bool TSoundAssignment::FindPresetCheck(Request& r) {
     if (TryDialog(r)) return true;
     r.preset = 0;
     if (Has(r.sf2, r.bank, 0)) return true;
-    return host_->Override(r.track, r.bank, r.preset).Result == 1;
+    return host_.OverridesHost().Override(r.track, r.bank, r.preset).Result == 1;
 }
 
 bool TSoundAssignment::Assign_Preset(int track, int progNum, const std::string& sf2Filename,
                                      bool romWarning, TTryThese tryThese, int ePreset, int eBank) {
     if (!ValidTrack(track)) return false;
-    host_->LeaveInstrumentsTab();
+    host_.DisplayHost().LeaveInstrumentsTab();
     TrackInfoRec& ti = Song().TrackInfo[track];
     if (ti.MidiChnl < 0) return false;
     if (ti.Progs.empty()) {
@@ -221,15 +216,16 @@ bool TSoundAssignment::Assign_Preset(int track, int progNum, const std::string& 
               sf2Filename,
               romWarning,
               tryThese,
-              !host_->HasArrangement() && tryThese.Has(5) && prog.ArrBank == prog.DefBank &&
-                  prog.ArrPreset == prog.DefPreset,
+              !host_.SongHost().HasArrangement() && tryThese.Has(5) &&
+                  prog.ArrBank == prog.DefBank && prog.ArrPreset == prog.DefPreset,
               IsDrum(track)};
 
     if (IsPluginFile(r.file)) {
-        if (host_->VstRegistered(r.file)) {
-            if (TVSTPlugin* inst = host_->AssignVstInstrument(track, r.file, ePreset)) {
+        if (host_.PluginsHost().VstRegistered(r.file)) {
+            if (TVSTPlugin* inst =
+                    host_.PluginsHost().AssignVstInstrument(track, r.file, ePreset)) {
                 ti.VSTInstrument = inst;
-                if (host_->AssignVstToAll())
+                if (host_.PluginsHost().AssignVstToAll())
                     for (int t = 1; t <= Song().NumTracks; ++t)
                         if (t != track && Song().TrackInfo[t].MidiChnl == ti.MidiChnl)
                             Song().TrackInfo[t].VSTInstrument = inst;
@@ -238,14 +234,15 @@ bool TSoundAssignment::Assign_Preset(int track, int progNum, const std::string& 
         }
         r.file = pool_.DefSf2FileName();
     } else if (!KeepsBank(r.file) && ti.VSTInstrument) {
-        host_->DropVSTInstrument(track);
+        host_.PluginsHost().DropVSTInstrument(track);
     }
 
     // The bank: the program's, or the requested file's.
     r.sf2 = prog.Sf2;
     bool opened = true;
     if (KeepsBank(r.file)) {
-        if (!r.sf2) r.sf2 = host_->SongBank() ? host_->SongBank() : pool_.DefSf2();
+        if (!r.sf2)
+            r.sf2 = host_.SongHost().SongBank() ? host_.SongHost().SongBank() : pool_.DefSf2();
     } else if (!r.sf2 || r.sf2->FileName != PoolPath(r.file)) {
         opened = OpenSf2(r);
     }
@@ -266,7 +263,7 @@ bool TSoundAssignment::Assign_Preset(int track, int progNum, const std::string& 
     // A bank that failed to open has been replaced: look the preset up on the substitute
     // with the usual fallbacks instead of checking the requested one.
     if (opened && !FindPresetCheck(r)) return false;
-    host_->ShowLayersPreset(nullptr, 0);
+    host_.DisplayHost().ShowLayersPreset(nullptr, 0);
     RPresetData* found = nullptr;
     TSf2Riff* bank = r.sf2;
     if (Find_Preset(track, bank, r.preset, r.bank, r.checkOverrides, ti.IgnoreBanks, found, false) <
@@ -285,14 +282,15 @@ bool TSoundAssignment::Assign_Preset(int track, int progNum, const std::string& 
         }
     } else {
         MessageDlg("Could not assign SoundFont/Preset", DlgType::Error, mbOK);
-        host_->ShowLayersPreset(nullptr, 0);
+        host_.DisplayHost().ShowLayersPreset(nullptr, 0);
     }
 
-    host_->SetPresetButtons("SF2 Preset");
-    if (!ti.VSTInstrument) host_->RefreshLayers(track);
-    host_->KeyboardCaption(Format("Track %d: %s", track, ti.TrName.c_str()));
+    host_.DisplayHost().SetPresetButtons("SF2 Preset");
+    if (!ti.VSTInstrument) host_.DisplayHost().RefreshLayers(track);
+    host_.DisplayHost().KeyboardCaption(Format("Track %d: %s", track, ti.TrName.c_str()));
     Show_Preset(track, progNum);
-    if (r.tryThese.Has(5) && bank && bank->FileType == ftype::Gig) host_->ShowGigaDimensions(track);
+    if (r.tryThese.Has(5) && bank && bank->FileType == ftype::Gig)
+        host_.DisplayHost().ShowGigaDimensions(track);
     return true;
 }
 
@@ -307,14 +305,14 @@ int TSoundAssignment::Find_Preset(int track, TSf2Riff*& sf2File, int ePreset, in
     if (!sf2File) return 1;
 
     int result = 0;
-    if (sf2File == pool_.DefSf2() && checkOverrides && !host_->HasArrangement()) {
-        const OverrideAnswer answer = host_->Override(track, eBank, ePreset);
+    if (sf2File == pool_.DefSf2() && checkOverrides && !host_.SongHost().HasArrangement()) {
+        const OverrideAnswer answer = host_.OverridesHost().Override(track, eBank, ePreset);
         result = answer.Result;
         if (result < 0) {
             ods("Find_Preset: VST instrument override " + answer.FileName);
             if (ti) {
                 ti->VSTIInstance = -result;
-                auto open = host_->FindOpenPlugin(answer.FileName, ti->VSTIInstance);
+                auto open = host_.PluginsHost().FindOpenPlugin(answer.FileName, ti->VSTIInstance);
                 ti->VSTInstrument = open ? open->Plugin : nullptr;
                 if (open) {
                     ti->VSTIInstance = open->Instance;
@@ -373,7 +371,7 @@ int TSoundAssignment::Find_Preset(int track, TSf2Riff*& sf2File, int ePreset, in
 
 void TSoundAssignment::Show_Preset(int track, int num) {
     if (track < 0 || track > Song().NumTracks ||
-        track >= static_cast<int>(Song().TrackInfo.size()) || !host_->HasGridRow(track))
+        track >= static_cast<int>(Song().TrackInfo.size()) || !host_.GridHost().HasGridRow(track))
         return;
     TrackInfoRec& ti = Song().TrackInfo[track];
     if (num >= 0 && num < static_cast<int>(ti.Progs.size())) {
@@ -381,8 +379,8 @@ void TSoundAssignment::Show_Preset(int track, int num) {
         ti.DefBank = ti.Progs[num].DefBank;
         ti.DefPreset = ti.Progs[num].DefPreset;
     }
-    host_->RepaintGridRow(track);
-    host_->ShowVuPreset(track);
+    host_.GridHost().RepaintGridRow(track);
+    host_.DisplayHost().ShowVuPreset(track);
 }
 
 bool TSoundAssignment::HandleAllProgs(int track, const std::string& file, TTryThese tryThese,
@@ -423,11 +421,12 @@ bool TSoundAssignment::AssignSf2FileAll(const std::string& sf2file, int midiCh, 
     for (int t = 1; ValidTrack(t); ++t) {
         TrackInfoRec& ti = Song().TrackInfo[t];
         if (ti.AudioData || (ti.Data.empty() && ti.ParentTrack == 0) || ti.MidiChnl < 0) continue;
-        if (ti.MidiChnl != midiCh && !(allSelected && host_->IsTrackSelected(t))) continue;
-        host_->DropVSTInstrument(t);
+        if (ti.MidiChnl != midiCh && !(allSelected && host_.GridHost().IsTrackSelected(t)))
+            continue;
+        host_.PluginsHost().DropVSTInstrument(t);
         const uint16_t saved = ti.currProg;
         if (ti.Progs.size() > 1) {
-            const AssignFileChoice choice = host_->AssignFileDialog(t);
+            const AssignFileChoice choice = host_.DialogsHost().AssignFileDialog(t);
             if (choice.ToWholeTrack || choice.AssignTo == 0) {
                 result = HandleAllProgs(t, sf2file, tryThese, choice.ToWholeTrack);
             } else if (choice.AssignTo == 1) {
@@ -440,32 +439,32 @@ bool TSoundAssignment::AssignSf2FileAll(const std::string& sf2file, int midiCh, 
             result = Assign_Preset(t, ti.currProg, sf2file, true, tryThese, 0, -1);
         }
         ti.currProg = saved < ti.Progs.size() ? saved : 0;
-        host_->ArrHasChanged();
+        host_.SongHost().ArrHasChanged();
         if (!result) continue;
-        if (host_->SongRenderRunning() || host_->LiveRenderRunning())
-            host_->NewPreset(t);
+        if (host_.RendersHost().SongRenderRunning() || host_.RendersHost().LiveRenderRunning())
+            host_.RendersHost().NewPreset(t);
         else
             ti.MidiOutPort = 0;
     }
-    host_->RepaintGrid();
+    host_.GridHost().RepaintGrid();
     assigning_ = false;
     pool_.Update(true);
     return result;
 }
 
 void TSoundAssignment::AssignSf2FileClick(bool fromUser, const std::string& browserFile) {
-    host_->LeaveInstrumentsTab();
-    const int track = host_->FocusedTrack();
+    host_.DisplayHost().LeaveInstrumentsTab();
+    const int track = host_.GridHost().FocusedTrack();
     if (!ValidTrack(track)) return;
     TrackInfoRec& ti = Song().TrackInfo[track];
     if ((ti.Data.empty() && ti.ParentTrack == 0) || ti.MidiChnl < 0) return;
-    host_->ClosePresetChooser();
+    host_.DialogsHost().ClosePresetChooser();
     askOverride = true;
     pool_.Update(true);
     assigning_ = true;
     int selected = 0;
     for (int t = 1; ValidTrack(t); ++t)
-        selected += host_->IsTrackSelected(t);
+        selected += host_.GridHost().IsTrackSelected(t);
 
     std::string file = pool_.DefSf2FileName();
     int bank = 0, preset = 0;
@@ -483,13 +482,13 @@ void TSoundAssignment::AssignSf2FileClick(bool fromUser, const std::string& brow
             if (prog.Sf2) file = prog.Sf2->FileName;
         }
         const int shownChannel = ti.MidiChnl + (Options().MidiChannelBase > 0 ? 1 : 0);
-        const Sf2DialogResult answer = host_->SoundFontDialog(
+        const Sf2DialogResult answer = host_.DialogsHost().SoundFontDialog(
             {"Assign Sound Source file to MIDI Channel " + std::to_string(shownChannel), file,
              proposedBank, proposedPreset});
         ti.VSTInstrument = keptVst;
         if (!answer.Ok) {
             if (keptVst) {
-                host_->RepaintGridRow(track);
+                host_.GridHost().RepaintGridRow(track);
             } else if (answer.Bank != proposedBank || answer.Preset != proposedPreset) {
                 Assign_Preset(track, -1, file.empty() ? pool_.DefSf2FileName() : file, false,
                               {1, 5}, proposedPreset, proposedBank);
@@ -529,7 +528,7 @@ void TSoundAssignment::AssignSf2FileClick(bool fromUser, const std::string& brow
             AssignSf2FileAll(file, ti.MidiChnl, true, {2, 4, 5});
         assigning_ = true;
     }
-    if (fromUser) host_->ArrHasChanged();
+    if (fromUser) host_.SongHost().ArrHasChanged();
 
     if (ti.currProg < ti.Progs.size() && ti.Progs[ti.currProg].Sf2) {
         TProgsRec& prog = ti.Progs[ti.currProg];
@@ -539,9 +538,10 @@ void TSoundAssignment::AssignSf2FileClick(bool fromUser, const std::string& brow
             Find_Preset(track, b, prog.ArrPreset, prog.ArrBank, false, ti.IgnoreBanks, shown,
                         false);
         }
-        if (shown != host_->LayersPreset()) host_->ShowLayersPreset(shown, 1);
+        if (shown != host_.DisplayHost().LayersPreset())
+            host_.DisplayHost().ShowLayersPreset(shown, 1);
     } else {
-        host_->ShowLayersPreset(nullptr, 0);
+        host_.DisplayHost().ShowLayersPreset(nullptr, 0);
     }
 
     if (PoolPath(file) != pool_.DefSf2FileName()) AddSf2History(Common().IniFileName, file);
@@ -550,17 +550,17 @@ void TSoundAssignment::AssignSf2FileClick(bool fromUser, const std::string& brow
 }
 
 void TSoundAssignment::AssignPresetClick() {
-    const int track = host_->FocusedTrack();
+    const int track = host_.GridHost().FocusedTrack();
     if (!ValidTrack(track)) return;
     TrackInfoRec& ti = Song().TrackInfo[track];
-    if (ti.VSTInstrument && !host_->VstKnown(ti.VSTInstrument)) {
-        host_->DropVSTInstrument(track);
+    if (ti.VSTInstrument && !host_.PluginsHost().VstKnown(ti.VSTInstrument)) {
+        host_.PluginsHost().DropVSTInstrument(track);
         MessageDlg(Format("The VST instrument assigned to track %d does not exist!", track),
                    DlgType::Error, mbOK);
     } else if (ti.VSTInstrument) {
-        host_->ShowVstEditor(track);
+        host_.PluginsHost().ShowVstEditor(track);
     } else if (ti.MidiChnl >= 0) {
-        host_->OpenPresetChooser(track);
+        host_.DialogsHost().OpenPresetChooser(track);
     }
 }
 
@@ -577,21 +577,13 @@ bool TSoundAssignment::CheckMidiOutForFile() {
 }
 
 void TSoundAssignment::DoExit() {
-    host_->EndPlayRequest();
-    PostMsg(mainWindow_, WM_PLAY_ENDED, 0, 0);
+    host_.PlayHost().EndPlayRequest();
+    host_.PlayHost().PostPlayEnded();
 }
 
-bool TSoundAssignment::HandleMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (msg == WM_SHOW_PRESET) {
-        Show_Preset(static_cast<int>(wParam), static_cast<int>(lParam));
-        return true;
-    }
-    if (msg == WM_PLAY_ENDED) {
-        host_->ResetPlayButtons();
-        if (host_->MidiInputOn()) host_->SwitchMidiInput();
-        return true;
-    }
-    return false;
+void TSoundAssignment::PlayEnded() {
+    host_.PlayHost().ResetPlayButtons();
+    if (host_.PlayHost().MidiInputOn()) host_.PlayHost().SwitchMidiInput();
 }
 
 } // namespace tv

@@ -4,7 +4,6 @@
 #pragma once
 #include "banks/assignment_host.h"
 #include "banks/sf2_pool.h"
-#include "platform/message_sink.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -28,13 +27,10 @@ private:
     unsigned bits_ = 0;
 };
 
-inline constexpr unsigned WM_PLAY_ENDED = WM_USER + 0x16;
-inline constexpr unsigned WM_SHOW_PRESET = WM_USER + 0x19;
-
 class TSoundAssignment {
 public:
-    // host: nullptr uses the headless defaults. Both must outlive the service.
-    explicit TSoundAssignment(TSf2Pool& pool = Sf2Pool(), AssignmentHost* host = nullptr);
+    // The pool must outlive the service; its host's slices start headless.
+    explicit TSoundAssignment(TSf2Pool& pool = Sf2Pool());
     ~TSoundAssignment();
     TSoundAssignment(const TSoundAssignment&) = delete;
     TSoundAssignment& operator=(const TSoundAssignment&) = delete;
@@ -42,8 +38,8 @@ public:
     // Puts this service behind the song model's DefSf2, Find_Preset, Sf2FileName and
     // PresetIs hooks (taken back by the destructor).
     void InstallHooks();
-    // The main window, which receives WM_PLAY_ENDED from DoExit.
-    void SetMainWindow(MsgHandle handle) { mainWindow_ = handle; }
+    // The windows' slices: each window sets its own (and clears it when it goes).
+    AssignmentHost& Host() { return host_; }
 
     // Gives program progNum of a track its sound source from a file ("*" or empty: keep the
     // program's bank). progNum out of range: the current program; eBank < 0: bank 0, or 128
@@ -68,10 +64,10 @@ public:
     void AssignPresetClick();
     // False after an error box when a track is routed to a MIDI output port.
     bool CheckMidiOutForFile();
-    // Ends a play request and posts WM_PLAY_ENDED to the main window.
+    // Ends a play request; the windows hear of it after the current event (PlayEnded).
     void DoExit();
-    // WM_SHOW_PRESET and WM_PLAY_ENDED; false for any other message.
-    bool HandleMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
+    // After a play request or the playing ended: the play buttons at rest, MIDI input off.
+    void PlayEnded();
 
     bool askOverride = false;
     bool Assigning() const { return assigning_; }
@@ -86,8 +82,7 @@ private:
     bool IsDrum(int track) const;
 
     TSf2Pool& pool_;
-    AssignmentHost* host_;
-    MsgHandle mainWindow_ = 0;
+    AssignmentHost host_;
     std::vector<std::string> noGoodSf2_;
     bool assigning_ = false;
     bool yesToAllSelected_ = false;

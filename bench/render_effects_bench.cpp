@@ -136,8 +136,7 @@ void BM_SongRenderToWav(benchmark::State& state) {
     host.Settings.OutputFileName = out;
     engine::SetEngineHost(&host);
     for (auto _ : state) {
-        engine::TRender::Create(false, true, false);
-        engine::TRender::WaitForEnd();
+        engine::TRender::Start(false, true, false)->Wait();
     }
     engine::SetEngineHost(nullptr);
     SetEffects(0, false);

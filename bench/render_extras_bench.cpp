@@ -173,8 +173,7 @@ void BM_RenderTypicalSong(benchmark::State& state) {
     host.Extras = state.range(0) != 0;
     SetEngineHost(&host);
     for (auto _ : state) {
-        TRender::Create(true, false, false);
-        TRender::WaitForEnd();
+        TRender::Start(true, false, false)->Wait();
     }
     SetEngineHost(nullptr);
 }

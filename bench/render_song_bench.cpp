@@ -69,15 +69,15 @@ void BM_RenderSong(benchmark::State& state, const char* name) {
     engine::SetEngineHost(&host);
     // Heap use after the first second (22 blocks): what note starts and the render allocate.
     long long blocks = 0, allocsAtOneSecond = 0;
-    engine::TRender::SetObserver({{}, [&](const int16_t*, int) {
-                                      if (++blocks == 22)
-                                          allocsAtOneSecond = bench::HeapAllocations();
-                                  }});
+    engine::TRender::Observer observer;
+    observer.OnBlock = [&](const int16_t*, int) {
+        if (++blocks == 22) allocsAtOneSecond = bench::HeapAllocations();
+    };
+    engine::TRender::SetObserver(observer);
     bench::ResetHeapPeak();
     const long long liveBefore = bench::HeapLiveBytes();
     for (auto _ : state) {
-        engine::TRender::Create(true, false, false);
-        engine::TRender::WaitForEnd();
+        engine::TRender::Start(true, false, false)->Wait();
     }
     engine::TRender::SetObserver({});
     engine::SetEngineHost(nullptr);

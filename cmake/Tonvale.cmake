@@ -14,6 +14,16 @@ else()
 endif()
 include(GoogleTest)
 
+# The 32-bit tree runs its test programs through cmake/run32 with the tree's probe: on a
+# machine that cannot run 32-bit programs, test discovery lists a placeholder and every test
+# skips with the reason instead of failing.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_executable(tonvale_probe32 ${PROJECT_SOURCE_DIR}/tests/support/bitness_probe.c)
+  set_target_properties(tonvale_probe32 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/run32
+                                    ${CMAKE_BINARY_DIR}/tonvale_probe32)
+endif()
+
 # tonvale_test(<name> LIBS <libs...>): every *.cpp of the calling folder becomes one test
 # program; each test case runs in its own per-test HOME/XDG/TMPDIR (see tests/support).
 function(tonvale_test name)
@@ -41,6 +51,7 @@ function(tonvale_fuzz name)
   endif()
   if(F_SEEDS)
     add_test(NAME fuzz_replay.${name} COMMAND ${name} ${F_SEEDS})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES SKIP_RETURN_CODE 77) # cmake/run32
   endif()
 endfunction()
 

@@ -64,7 +64,7 @@ int AskCreateArrangement() {
 
 class ArrangementSave {
 public:
-    ArrangementSave(SaveSender sender, SongDocument& doc, SongSettings& s, DocumentHost& host)
+    ArrangementSave(SaveSender sender, SongDocument& doc, SongSettings& s, const DocumentHost& host)
         : sender_(sender), doc_(doc), s_(s), host_(host), io_(*Song().MidiIO) {}
 
     bool Run();
@@ -79,7 +79,7 @@ private:
     SaveSender sender_;
     SongDocument& doc_;
     SongSettings& s_;
-    DocumentHost& host_;
+    const DocumentHost& host_;
     TMidiIO& io_;
 
     std::string target_;
@@ -110,7 +110,7 @@ bool ArrangementSave::ChooseFile(const std::string& target) {
     else
         request.ProposedName = ChangeFileExt(doc_.MidiFileName, kArrExt);
     dialogShown_ = true;
-    std::optional<ArrDialogResult> chosen = host_.SaveArrDialog(request);
+    std::optional<ArrDialogResult> chosen = host_.DialogsHost().SaveArrDialog(request);
     if (!chosen || chosen->FileName.empty()) return false;
     doc_.ArrHasMidiData = storeMidi_ = chosen->MidiData;
     target_ =
@@ -150,16 +150,16 @@ bool ArrangementSave::Run() {
         }
         doc_.ArrHasMidiData = false;
         io_.NewUnsavedFile = true;
-        host_.SaveMidiFile(doc_, sender_);
+        host_.DialogsHost().SaveMidiFile(doc_, sender_);
         io_.FromArrangement = false;
     }
-    const bool changed = doc_.ArrChanged || host_.VSTHasChanged();
+    const bool changed = doc_.ArrChanged || host_.PluginsHost().VSTHasChanged();
     if (sender_ == SaveSender::None) {
         if (!Options().AskSaveArrOnExit || !changed) return true;
         if (!doc_.HasArrangement) {
             const int answer = AskCreateArrangement();
             if (answer == mrCancel) {
-                host_.SaveDefaultOptions();
+                host_.SectionsHost().SaveDefaultOptions();
                 return false;
             }
             if (answer != mrYes) return true;
@@ -184,7 +184,7 @@ bool ArrangementSave::Run() {
             }
         }
     }
-    host_.UpdatePool();
+    host_.SoundsHost().UpdatePool();
     // Step 10: the dialog or the question.
     if (newFile_ || sender_ != SaveSender::None) {
         if (IsSaveAs(sender_)) {
@@ -235,8 +235,8 @@ bool ArrangementSave::Run() {
     } else {
         WriteFull(arr);
     }
-    host_.SaveChannelReverbs(arr);
-    host_.SaveEqualizers(arr);
+    host_.SectionsHost().SaveChannelReverbs(arr);
+    host_.SectionsHost().SaveEqualizers(arr);
     if (!arr.UpdateFile()) {
         MessageDlg("Could not write to file. Please try again later!", DlgType::Error, mbOK);
         ods(std::string("Could not write to file. Please try again later!") + ": " +
@@ -305,8 +305,9 @@ void ArrangementSave::WriteFull(MemIniFile& arr) {
     for (const auto& m : song.Markers)
         if (m->TypeOf == mrtUser) s_.UserMarkers.push_back({m->Txt, m->When});
     WriteMixerAndRegion(arr, s_);
-    host_.SaveSongOptions(arr);
-    SaveVSTConfig(arr, s_, [&](const EffectEntry& e) { host_.SaveEffectPrograms(arr, e); });
+    host_.SectionsHost().SaveSongOptions(arr);
+    SaveVSTConfig(arr, s_,
+                  [&](const EffectEntry& e) { host_.PluginsHost().SaveEffectPrograms(arr, e); });
     WriteVoiceLimitAndFactor(arr, s_);
     if (s_.NewVolAuto) {
         WriteVolumeAutomation(arr, s_);
@@ -319,8 +320,8 @@ void ArrangementSave::WriteFull(MemIniFile& arr) {
     if (s_.SelectedTrack > 0) arr.WriteInteger("Arrangement", "Selected track", s_.SelectedTrack);
     if (forMidiInput_) arr.WriteInteger("File", "Num tracks", song.NumTracks);
     WriteMidiData(arr);
-    host_.SaveTuning(arr);
-    const MainReverbSettings reverb = host_.MainReverb();
+    host_.SectionsHost().SaveTuning(arr);
+    const MainReverbSettings reverb = host_.SectionsHost().MainReverb();
     arr.WriteInteger("Reveerb", "Main amount", reverb.Amount);
     arr.WriteInteger("Reveerb", "Main room width", reverb.RoomWidth);
     arr.WriteInteger("Reveerb", "Main room size", reverb.RoomSize);
@@ -332,11 +333,11 @@ void ArrangementSave::WriteFull(MemIniFile& arr) {
 void ArrangementSave::Finish() {
     if (volAutoWritten_) {
         s_.NewVolAuto = false;
-        host_.AutomationSaved(true);
+        host_.ViewsHost().AutomationSaved(true);
     }
     if (tempoAutoWritten_) {
         s_.NewBPMAuto = false;
-        host_.AutomationSaved(false);
+        host_.ViewsHost().AutomationSaved(false);
     }
     // A MIDI-input arrangement saved from a normal song leaves the song's own state alone.
     if (!midiInputOfSong_) {
@@ -350,42 +351,43 @@ void ArrangementSave::Finish() {
         }
         doc_.ArrChanged = false;
         doc_.HasArrangement = true;
-        host_.EnableAddAlternative(true);
+        host_.ViewsHost().EnableAddAlternative(true);
         doc_.ArrFileName = target_;
-        host_.RefreshCaption();
+        host_.ViewsHost().RefreshCaption();
     }
-    if (newFile_) host_.NewArrangementFile(target_);
-    host_.AddRecentFile(target_);
-    host_.EnableReloadWithoutArr(doc_.HasArrangement && !doc_.ArrHasMidiData);
+    if (newFile_) host_.ViewsHost().NewArrangementFile(target_);
+    host_.ViewsHost().AddRecentFile(target_);
+    host_.ViewsHost().EnableReloadWithoutArr(doc_.HasArrangement && !doc_.ArrHasMidiData);
     doc_.TrackSetChanged = false;
-    if (saveMidiAtEnd_ && !doc_.ArrHasMidiData) host_.SaveMidiFile(doc_, sender_);
+    if (saveMidiAtEnd_ && !doc_.ArrHasMidiData) host_.DialogsHost().SaveMidiFile(doc_, sender_);
     ods("SaveArr <<");
 }
 
 } // namespace
 
-bool SaveArr(SaveSender sender, SongDocument& doc, SongSettings& settings, DocumentHost& host) {
+bool SaveArr(SaveSender sender, SongDocument& doc, SongSettings& settings,
+             const DocumentHost& host) {
     if (!Song().MidiIO) return true;
     return ArrangementSave(sender, doc, settings, host).Run();
 }
 
-void InstallArrangementHooks(SongDocument& doc, SongSettings& settings, DocumentHost& host) {
-    Hooks().SaveArrangementForNewOrder = [&doc, &settings, &host] {
-        if (doc.ArrHasChanged(true)) host.RefreshCaption();
+void InstallArrangementHooks(SongDocument& doc, SongSettings& settings, const DocumentHost& host) {
+    Hooks().Document.SaveArrangementForNewOrder = [&doc, &settings, &host] {
+        if (doc.ArrHasChanged(true)) host.ViewsHost().RefreshCaption();
         if (doc.HasArrangement) SaveArr(SaveSender::Other, doc, settings, host);
     };
     // The arrangement as it is on disk belongs to the MIDI file before the save: it goes
     // beside the backup copy, referring to it.
-    Hooks().SaveArrangementBackup = [&doc](const std::string& folder, const std::string& stamp,
-                                           const std::string& midiCopy) {
-        if (!doc.HasArrangement || !FileExists(doc.ArrFileName)) return;
-        MemIniFile arr(doc.ArrFileName);
-        if (!arr.Loaded()) return;
-        arr.WriteString("Arrangement", "Midi file", midiCopy);
-        const std::string ext = LowCaseFileExt(doc.ArrFileName);
-        arr.SetFileName(WithFolderSlash(folder) + BaseName(doc.ArrFileName) + stamp + ext);
-        if (!arr.UpdateFile()) ods("SaveArr backup: could not write " + arr.FileName());
-    };
+    Hooks().Document.SaveArrangementBackup =
+        [&doc](const std::string& folder, const std::string& stamp, const std::string& midiCopy) {
+            if (!doc.HasArrangement || !FileExists(doc.ArrFileName)) return;
+            MemIniFile arr(doc.ArrFileName);
+            if (!arr.Loaded()) return;
+            arr.WriteString("Arrangement", "Midi file", midiCopy);
+            const std::string ext = LowCaseFileExt(doc.ArrFileName);
+            arr.SetFileName(WithFolderSlash(folder) + BaseName(doc.ArrFileName) + stamp + ext);
+            if (!arr.UpdateFile()) ods("SaveArr backup: could not write " + arr.FileName());
+        };
 }
 
 } // namespace tv

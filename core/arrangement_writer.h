@@ -8,10 +8,11 @@
 namespace tv {
 
 // False only when the user cancelled; every other outcome, errors included, gives true.
-bool SaveArr(SaveSender sender, SongDocument& doc, SongSettings& settings, DocumentHost& host);
+bool SaveArr(SaveSender sender, SongDocument& doc, SongSettings& settings,
+             const DocumentHost& host);
 
 // Connects the MIDI writer's arrangement hooks (new track order, backup copy) to this
 // document. The objects must outlive the hooks.
-void InstallArrangementHooks(SongDocument& doc, SongSettings& settings, DocumentHost& host);
+void InstallArrangementHooks(SongDocument& doc, SongSettings& settings, const DocumentHost& host);
 
 } // namespace tv

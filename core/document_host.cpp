@@ -1,11 +1,12 @@
 #include "core/document_host.h"
+#include "platform/host_slices.h"
 
 #include "core/song.h"
 #include "core/song_document.h"
 
 namespace tv {
 
-BankPathResult DocumentHost::BankPath(int track, int prog) {
+BankPathResult SongSoundHost::BankPath(int track, int prog) {
     if (track < 1 || track > 255) return {{}, "no track"};
     const TrackInfoRec& ti = Song().TrackInfo[static_cast<size_t>(track)];
     if (prog < 0 || static_cast<size_t>(prog) >= ti.Progs.size()) return {{}, "no program"};
@@ -14,7 +15,7 @@ BankPathResult DocumentHost::BankPath(int track, int prog) {
     return {bank, {}};
 }
 
-void DocumentHost::SaveMidiFile(SongDocument& doc, SaveSender /*sender*/) {
+void DocumentDialogHost::SaveMidiFile(SongDocument& doc, SaveSender /*sender*/) {
     TMidiIO* io = Song().MidiIO.get();
     if (!io) return;
     std::string name = doc.MidiFileName;
@@ -22,6 +23,30 @@ void DocumentHost::SaveMidiFile(SongDocument& doc, SaveSender /*sender*/) {
         doc.MidiFileName = name;
         doc.MidiChanged = false;
     }
+}
+
+SongSoundHost& DocumentHost::SoundsHost() const {
+    return HostOr(Sounds);
+}
+
+SongPluginHost& DocumentHost::PluginsHost() const {
+    return HostOr(Plugins);
+}
+
+ArrangementSectionHost& DocumentHost::SectionsHost() const {
+    return HostOr(Sections);
+}
+
+DocumentDialogHost& DocumentHost::DialogsHost() const {
+    return HostOr(Dialogs);
+}
+
+DocumentViewHost& DocumentHost::ViewsHost() const {
+    return HostOr(Views);
+}
+
+DocumentPlaybackHost& DocumentHost::PlaybackHost() const {
+    return HostOr(Playback);
 }
 
 DocumentHost& HeadlessDocumentHost() {

@@ -1,7 +1,7 @@
-// What saving an arrangement needs of the windows and of later subsystems: bank and plug-in
-// names, the sections other subsystems write, the save dialog, the MIDI save command and the
-// menus that follow a save. Every call has a headless default (nothing written, dialogs
-// cancelled), so the song model saves without any of them.
+// What opening and saving a song need of the windows and of other subsystems, split by owner:
+// bank and plug-in names, the sections other subsystems read and write, the dialogs and the
+// views that follow. Every call has a headless default (dialogs cancelled, nothing shown), so
+// the song model opens and saves without any of them.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -62,68 +62,80 @@ struct ArrDialogResult {
     bool MidiData = false;
 };
 
-class DocumentHost {
+// The song's sound sources as the arrangement names them, the pool and the override table.
+class SongSoundHost {
 public:
-    virtual ~DocumentHost() = default;
-
-    // Banks and plug-ins.
+    virtual ~SongSoundHost() = default;
     virtual void UpdatePool() {} // drop banks no track uses any more
     virtual BankPathResult BankPath(int track, int prog);
     virtual std::string DefSf2FileName() { return {}; }
-    virtual std::optional<VstiInfo> VstInstrument(int /*track*/) { return std::nullopt; }
     virtual std::string MidiOutPortName(int port) { return std::to_string(port); }
     // GigaSampler dimension keys of a track (key, value), in program order.
     virtual std::vector<std::pair<std::string, std::string>> GigaKeys(int /*track*/) { return {}; }
-    virtual bool VSTHasChanged() { return false; }
-    virtual MainReverbSettings MainReverb() { return {}; }
+    virtual void ClearPool() {} // banks of the previous song are dropped
+    virtual std::string OverrideFileName() { return {}; }
+    virtual void ReadOverrides(const std::string& /*file*/) {}
+    // Sound sources of every track from the arrangement; true when banks were replaced or
+    // their paths changed.
+    virtual bool ResolveTrackSounds(MemIniFile& /*arr*/) { return false; }
+    virtual void RouteTracksToDefaultPort() {}
+};
 
-    // Sections other subsystems write into the arrangement.
+// The song's plug-ins: instruments of tracks and the effect chains.
+class SongPluginHost {
+public:
+    virtual ~SongPluginHost() = default;
+    virtual std::optional<VstiInfo> VstInstrument(int /*track*/) { return std::nullopt; }
+    virtual bool VSTHasChanged() { return false; }
+    virtual void DropVstInstrument(int /*track*/) {}
+    virtual void SaveEffectPrograms(MemIniFile& /*arr*/, const EffectEntry& /*effect*/) {}
+    // Re-creates one stored effect; false for a plug-in the options' list does not know.
+    virtual bool RecreateEffect(const EffectEntry& /*effect*/) { return true; }
+    virtual void LoadDefaultEffectChains() {}
+};
+
+// The arrangement sections other subsystems own: song options, tuning, reverbs, equalizers.
+class ArrangementSectionHost {
+public:
+    virtual ~ArrangementSectionHost() = default;
+    virtual MainReverbSettings MainReverb() { return {}; } // the Synth Rack's main reverb
+    virtual void ReadSongOptions(const MemIniFile& /*arr*/) {}
     virtual void SaveSongOptions(MemIniFile& /*arr*/) {}
     virtual void SaveDefaultOptions() {} // song options as program defaults
     virtual void SaveTuning(MemIniFile& /*arr*/) {}
-    virtual void SaveEffectPrograms(MemIniFile& /*arr*/, const EffectEntry& /*effect*/) {}
+    // The 65 reverbs and equalizers: defaults, then the arrangement's (when there is one).
+    virtual void CreateReverbsAndEqualizers(const MemIniFile* /*arr*/) {}
     virtual void SaveChannelReverbs(MemIniFile& /*arr*/) {}
     virtual void SaveEqualizers(MemIniFile& /*arr*/) {}
+};
 
-    // Dialogs and commands.
+// The dialogs and commands the song model opens.
+class DocumentDialogHost {
+public:
+    virtual ~DocumentDialogHost() = default;
     virtual std::optional<ArrDialogResult> SaveArrDialog(const ArrDialogRequest& /*request*/) {
         return std::nullopt;
     }
     // The MIDI save command; the default saves through the song object.
     virtual void SaveMidiFile(SongDocument& doc, SaveSender sender);
-
-    // Window state that follows a save.
-    virtual void RefreshCaption() {}
-    virtual void EnableAddAlternative(bool /*enabled*/) {}
-    virtual void EnableReloadWithoutArr(bool /*enabled*/) {}
-    virtual void AutomationSaved(bool /*volume*/) {} // command disabled, recording unchecked
-    virtual void NewArrangementFile(const std::string& /*path*/) {} // menus, lists, browser
-    virtual void AddRecentFile(const std::string& /*path*/) {}
-
-    // Opening a song.
-    virtual bool PlayListRunning() { return false; }
-    // The file browser plays a preview of this file.
-    virtual bool PreviewPlaying(const std::string& /*path*/) { return false; }
-    virtual void ClearPool() {} // banks of the previous song are dropped
-    virtual std::string OverrideFileName() { return {}; }
-    virtual void ReadOverrides(const std::string& /*file*/) {}
     // The "Search for missing file" dialog at a start file; nothing when cancelled.
     virtual std::optional<std::string> SearchMissingFile(const std::string& /*startFile*/) {
         return std::nullopt;
     }
     // Asks for a default SoundFont; empty when none was chosen.
     virtual std::string ChooseDefaultSoundFont() { return {}; }
-    // The 65 reverbs and equalizers: defaults, then the arrangement's (when there is one).
-    virtual void CreateReverbsAndEqualizers(const MemIniFile* /*arr*/) {}
-    virtual void ReadSongOptions(const MemIniFile& /*arr*/) {}
-    // Re-creates one stored effect; false for a plug-in the options' list does not know.
-    virtual bool RecreateEffect(const EffectEntry& /*effect*/) { return true; }
-    virtual void LoadDefaultEffectChains() {}
-    // Sound sources of every track from the arrangement; true when banks were replaced or
-    // their paths changed.
-    virtual bool ResolveTrackSounds(MemIniFile& /*arr*/) { return false; }
-    virtual void RouteTracksToDefaultPort() {}
-    virtual void DropVstInstrument(int /*track*/) {}
+};
+
+// The windows' state that follows opening and saving.
+class DocumentViewHost {
+public:
+    virtual ~DocumentViewHost() = default;
+    virtual void RefreshCaption() {}
+    virtual void EnableAddAlternative(bool /*enabled*/) {}
+    virtual void EnableReloadWithoutArr(bool /*enabled*/) {}
+    virtual void AutomationSaved(bool /*volume*/) {} // command disabled, recording unchecked
+    virtual void NewArrangementFile(const std::string& /*path*/) {} // menus, lists, browser
+    virtual void AddRecentFile(const std::string& /*path*/) {}
     // Track controls: a track was added (layer, audio or new track) or all were released.
     virtual void TrackCreated(int /*track*/) {}
     virtual void TracksReleased() {}
@@ -137,6 +149,33 @@ public:
     virtual void ResetViews() {}
     virtual void SongOpened(const SongDocument& /*doc*/) {}
     virtual void ShowFirstPage() {}
+};
+
+// What playing tells the song model.
+class DocumentPlaybackHost {
+public:
+    virtual ~DocumentPlaybackHost() = default;
+    virtual bool PlayListRunning() { return false; }
+    // The file browser plays a preview of this file.
+    virtual bool PreviewPlaying(const std::string& /*path*/) { return false; }
+};
+
+// What opening and saving a song ask of the program, one slice per owner; a slice that is
+// null takes its headless default.
+struct DocumentHost {
+    SongSoundHost* Sounds = nullptr;
+    SongPluginHost* Plugins = nullptr;
+    ArrangementSectionHost* Sections = nullptr;
+    DocumentDialogHost* Dialogs = nullptr;
+    DocumentViewHost* Views = nullptr;
+    DocumentPlaybackHost* Playback = nullptr;
+
+    SongSoundHost& SoundsHost() const;
+    SongPluginHost& PluginsHost() const;
+    ArrangementSectionHost& SectionsHost() const;
+    DocumentDialogHost& DialogsHost() const;
+    DocumentViewHost& ViewsHost() const;
+    DocumentPlaybackHost& PlaybackHost() const;
 };
 
 // The headless host.

@@ -63,7 +63,7 @@ int GetNextFreeMidiChnl(int slot, bool percussion) {
     return -1;
 }
 
-void InitLayerTrack(int track, int parent, int chnl, DocumentHost& host) {
+void InitLayerTrack(int track, int parent, int chnl, const DocumentHost& host) {
     TrackInfoRec& ti = Track(track);
     const TrackInfoRec& p = Track(parent);
     ti = p;
@@ -77,7 +77,7 @@ void InitLayerTrack(int track, int parent, int chnl, DocumentHost& host) {
     ti.OrigTrack = static_cast<uint16_t>(track);
     ti.MidiChnl = ti.DefMidiChnl = static_cast<int8_t>(chnl);
     ti.NumNotes = 0;
-    host.TrackCreated(track);
+    host.ViewsHost().TrackCreated(track);
 }
 
 bool SetAudioTrack(int track, std::string fileName, bool noMessages) {
@@ -118,7 +118,7 @@ bool SetAudioTrack(int track, std::string fileName, bool noMessages) {
     return ti.AudioData->Active;
 }
 
-bool NewMidiTrack(DocumentHost& host) {
+bool NewMidiTrack(const DocumentHost& host) {
     SongGlobals& song = Song();
     if (song.NumTracks >= 255) return false;
     const int t = song.NumTracks + 1;
@@ -128,7 +128,7 @@ bool NewMidiTrack(DocumentHost& host) {
     Track(t).MidiChnl = Track(t).DefMidiChnl = static_cast<int8_t>(chnl);
     song.NumTracks = t;
     if (song.NumMidiTracks == t - 1) song.NumMidiTracks = t;
-    host.TrackCreated(t);
+    host.ViewsHost().TrackCreated(t);
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 namespace tv {
 
-class DocumentHost;
+struct DocumentHost;
 struct TrackInfoRec;
 
 // Slot 2: the first of the channels 32..63 no track after the MIDI tracks uses. Slot 0 /
@@ -15,13 +15,13 @@ int GetNextFreeMidiChnl(int slot, bool percussion = false);
 // A drum channel of the options (0..63).
 bool IsDrumChannel(int chnl);
 // Track becomes a copy of its parent on the channel: "Layer for track " + parent, no events.
-void InitLayerTrack(int track, int parent, int chnl, DocumentHost& host);
+void InitLayerTrack(int track, int parent, int chnl, const DocumentHost& host);
 // Binds a WAV file (".wav" appended when missing) to an audio track: header read, file
 // mapped read-only on demand. False (with an error box unless noMessages) for a bad file.
 bool SetAudioTrack(int track, std::string fileName, bool noMessages);
 // Closes an audio track's mapped file and frees its audio record.
 void FreeAudioData(TrackInfoRec& ti);
 // Adds an empty MIDI track on a free channel; false when the table is full.
-bool NewMidiTrack(DocumentHost& host);
+bool NewMidiTrack(const DocumentHost& host);
 
 } // namespace tv

@@ -7,7 +7,7 @@
 namespace tv {
 
 void TMidiIO::BuildLyrics(int textCount, int lyricCount) {
-    Hooks().ClearLyrics();
+    Hooks().Views.ClearLyrics();
     LyricsText.clear();
     LyricsNote = 255;
     if (textCount < 4 && lyricCount < 4) return;
@@ -33,7 +33,7 @@ void TMidiIO::BuildLyrics(int textCount, int lyricCount) {
                 LyricsText.push_back({text, &ev});
         }
     }
-    Hooks().CreateLyrics();
+    Hooks().Views.CreateLyrics();
 }
 
 } // namespace tv

@@ -21,7 +21,7 @@ void SaveMidiBackup(const std::string& fileName) {
                        "[Yes] to check this box now.",
                    DlgType::Confirmation, mbYes | mbNo) == mrYes) {
         Options().MidiHistory = true;
-        Hooks().WriteBoolOption("Options", "Save Midi History", true);
+        Hooks().Document.WriteBoolOption("Options", "Save Midi History", true);
     }
     if (!Options().MidiHistory) return;
 
@@ -31,7 +31,7 @@ void SaveMidiBackup(const std::string& fileName) {
     const size_t dot = file.find_last_of('.');
     const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
     const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    const std::tm now = Hooks().LocalNow();
+    const std::tm now = Hooks().Document.LocalNow();
     const std::string stamp =
         Format(" {\u00ab%d-%.2d-%.2d %.2d;%.2d;%.2d\u00bb}", now.tm_year + 1900, now.tm_mon + 1,
                now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
@@ -42,7 +42,7 @@ void SaveMidiBackup(const std::string& fileName) {
         MessageDlg("Could not create backup file in folder " + folder, DlgType::Error, mbOK);
         return;
     }
-    Hooks().SaveArrangementBackup(folder, stamp, copy);
+    Hooks().Document.SaveArrangementBackup(folder, stamp, copy);
 }
 
 } // namespace tv

@@ -116,7 +116,7 @@ bool TMidiIO::SaveFile(std::string& nFileName, bool saveAs, bool mustSave, bool 
     if (useDialog) {
         const bool oldStyle = Options().OldStyleDialogs;
         std::optional<SaveMidiChoice> choice =
-            Hooks().SaveMidiDialog(name, mustSave, origMidiType, oldStyle);
+            Hooks().Document.SaveMidiDialog(name, mustSave, origMidiType, oldStyle);
         if (!choice || choice->FileName.empty()) return false;
         name = WithMidExtension(choice->FileName);
         format = !oldStyle && choice->Format == 0 ? 0 : 1;
@@ -166,8 +166,8 @@ bool TMidiIO::SaveFile(std::string& nFileName, bool saveAs, bool mustSave, bool 
     StatusText("Created file " + name);
     for (int t = 1; t <= std::clamp(song.NumMidiTracks, 0, 255); ++t)
         song.TrackInfo[static_cast<size_t>(t)].UndoData.clear();
-    Hooks().UndoListsEmptied();
-    if (newOrder) Hooks().SaveArrangementForNewOrder();
+    Hooks().Views.UndoListsEmptied();
+    if (newOrder) Hooks().Document.SaveArrangementForNewOrder();
     File_Age = FileAge(name);
     Filename = name;
     nFileName = name;

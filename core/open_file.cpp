@@ -28,9 +28,9 @@ void ResetSong(OpenContext& ctx) {
     doc.LiveInputArrangement = false;
     doc.TrackSetChanged = false;
     doc.FileLoading = true;
-    ctx.host.ClearPool();
+    ctx.host.SoundsHost().ClearPool();
     song.MidiIO = std::make_unique<TMidiIO>();
-    song.MidiIO->ForPreview = ctx.host.PreviewPlaying(doc.MidiFileName);
+    song.MidiIO->ForPreview = ctx.host.PlaybackHost().PreviewPlaying(doc.MidiFileName);
     doc.ArrChanged = doc.MidiChanged = false;
     doc.HasArrangement = false;
     StatusText("");
@@ -52,10 +52,11 @@ void Finish(OpenContext& ctx, int result) {
         StatusText("Finalizing ... please wait");
         SetDefVolAndPan(ctx.host, ctx.settings.BPMFactor);
         doc.FileLoading = false;
-        ctx.host.SongOpened(doc);
+        ctx.host.ViewsHost().SongOpened(doc);
         StatusText("");
         StatusText("Done!");
-        ctx.host.AddRecentFile(doc.ArrFileName.empty() ? doc.MidiFileName : doc.ArrFileName);
+        ctx.host.ViewsHost().AddRecentFile(doc.ArrFileName.empty() ? doc.MidiFileName
+                                                                   : doc.ArrFileName);
         ods("<< Open file DONE!");
         return;
     }
@@ -84,8 +85,8 @@ int RunOpen(OpenContext& ctx) {
         doc.HasArrangement = false;
     }
     doc.HasArrangement = ctx.arr != nullptr;
-    ctx.host.EnableAddAlternative(doc.HasArrangement);
-    ctx.host.EnableReloadWithoutArr(doc.HasArrangement && !doc.ArrHasMidiData);
+    ctx.host.ViewsHost().EnableAddAlternative(doc.HasArrangement);
+    ctx.host.ViewsHost().EnableReloadWithoutArr(doc.HasArrangement && !doc.ArrHasMidiData);
     ods("OpenFile (MIDI): %s", doc.MidiFileName.c_str());
     if (doc.HasArrangement) ods("OpenFile (ARR): %s", doc.ArrFileName.c_str());
     if (int r = ReadSong(ctx)) return r;
@@ -96,7 +97,7 @@ int RunOpen(OpenContext& ctx) {
 } // namespace
 
 int SongDocument::OpenFile(bool noMessages, bool doNotReadArrMidi, SongSettings& settings,
-                           DocumentHost& host) {
+                           const DocumentHost& host) {
     OpenContext ctx{.doc = *this,
                     .settings = settings,
                     .host = host,
@@ -105,7 +106,7 @@ int SongDocument::OpenFile(bool noMessages, bool doNotReadArrMidi, SongSettings&
                     .arr = nullptr,
                     .fallbackPath = {}};
     settings.SelectedTrack = 1;
-    ctx.host.EnableRemoveAlternative(false);
+    ctx.host.ViewsHost().EnableRemoveAlternative(false);
     if (MidiFileName == "<<") {
         DirectIniFile ini(Common().IniFileName);
         MidiFileName = ini.ReadString("Files", "Last 2");
@@ -117,7 +118,7 @@ int SongDocument::OpenFile(bool noMessages, bool doNotReadArrMidi, SongSettings&
         ods("OpenFile Error Result=1");
         return 1;
     }
-    ctx.host.ResetViews();
+    ctx.host.ViewsHost().ResetViews();
     ResetSong(ctx);
     BusyCursor busy;
     const int result = RunOpen(ctx);

@@ -13,7 +13,7 @@ namespace tv {
 struct OpenContext {
     SongDocument& doc;
     SongSettings& settings;
-    DocumentHost& host;
+    const DocumentHost& host;
     bool noMessages = false;
     bool doNotReadArrMidi = false;
 

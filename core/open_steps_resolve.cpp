@@ -65,11 +65,12 @@ int ReadArrangementNames(OpenContext& ctx) {
     SongDocument& doc = ctx.doc;
     MemIniFile& arr = *ctx.arr;
     const std::string overrideFile = arr.ReadString("Files", "Override");
-    if (!overrideFile.empty() && !SameFileName(overrideFile, ctx.host.OverrideFileName()))
-        ctx.host.ReadOverrides(overrideFile);
+    if (!overrideFile.empty() &&
+        !SameFileName(overrideFile, ctx.host.SoundsHost().OverrideFileName()))
+        ctx.host.SoundsHost().ReadOverrides(overrideFile);
     ctx.noMessages = true;
     doc.LiveInputArrangement = arr.ReadBool("File", "For live input only", false);
-    if (doc.LiveInputArrangement && ctx.host.PlayListRunning()) return 1;
+    if (doc.LiveInputArrangement && ctx.host.PlaybackHost().PlayListRunning()) return 1;
     doc.ArrHasMidiData = arr.ReadBool("File", "Has midi data", false);
     ctx.fromArr = doc.ArrHasMidiData && !ctx.doNotReadArrMidi;
     if (!doc.LiveInputArrangement) {
@@ -149,7 +150,7 @@ bool LookForMidiFile(OpenContext& ctx, std::string& fileName) {
         MessageDlg("Midi file " + fileName + " does not exist!", DlgType::Error, mbOK);
     else
         MessageDlg("Midi file " + fileName + " has bad file extension!", DlgType::Error, mbOK);
-    std::optional<std::string> chosen = ctx.host.SearchMissingFile(start);
+    std::optional<std::string> chosen = ctx.host.DialogsHost().SearchMissingFile(start);
     if (!chosen) return false;
     fileName = *chosen;
     return true;
@@ -157,13 +158,13 @@ bool LookForMidiFile(OpenContext& ctx, std::string& fileName) {
 
 bool MidiFileNotFound(OpenContext& ctx) {
     SongDocument& doc = ctx.doc;
-    if (!ctx.host.PlayListRunning()) {
+    if (!ctx.host.PlaybackHost().PlayListRunning()) {
         Ui().SetBusy(false);
         MessageDlg("MIDI file not found: " + doc.MidiFileName, DlgType::Error, mbOK);
         std::string folder = ExtractFilePath(doc.MidiFileName);
         if (folder.empty() || !DirectoryExists(folder)) folder = Common().MidiFolder;
         if (std::optional<std::string> chosen =
-                ctx.host.SearchMissingFile(folder + AnyFileName(doc.MidiFileName))) {
+                ctx.host.DialogsHost().SearchMissingFile(folder + AnyFileName(doc.MidiFileName))) {
             doc.MidiFileName = *chosen;
             ctx.midiFound = true;
             return true;
@@ -171,7 +172,7 @@ bool MidiFileNotFound(OpenContext& ctx) {
     }
     doc.MidiFileName.clear();
     doc.ArrFileName.clear();
-    ctx.host.ShowFirstPage();
+    ctx.host.ViewsHost().ShowFirstPage();
     doc.FileLoading = false;
     return false;
 }

@@ -37,10 +37,10 @@ int FindSoundFonts(OpenContext& ctx) {
             break;
         }
     }
-    std::string def = ctx.host.DefSf2FileName();
+    std::string def = ctx.host.SoundsHost().DefSf2FileName();
     if (!def.empty() && LowCaseFileExt(def).empty()) def += ".sf2";
     if (!FileExists(def)) {
-        def = ctx.host.ChooseDefaultSoundFont();
+        def = ctx.host.DialogsHost().ChooseDefaultSoundFont();
         if ((def.empty() || !FileExists(def)) && !ctx.arr) return 4;
     }
     ods("Default SF2: %s", def.c_str());
@@ -58,7 +58,8 @@ void ApplyTempo(OpenContext& ctx) {
         factor = frozen;
     else if (!(std::isfinite(factor) && factor > 0))
         factor = 1.0f;
-    ctx.host.ShowTempo(60000000.0 / song.CurrentTempo, factor * 60000000.0 / song.CurrentTempo);
+    ctx.host.ViewsHost().ShowTempo(60000000.0 / song.CurrentTempo,
+                                   factor * 60000000.0 / song.CurrentTempo);
 }
 
 void SetDefaultBanks(OpenContext& ctx) {
@@ -99,11 +100,11 @@ void ReadPerTrackKeys(OpenContext& ctx) {
         for (int t = 1; t <= song.NumMidiTracks; ++t)
             AddMarkers(t);
     if (ctx.arr) {
-        ctx.banksReplaced = ctx.host.ResolveTrackSounds(*ctx.arr);
+        ctx.banksReplaced = ctx.host.SoundsHost().ResolveTrackSounds(*ctx.arr);
         for (const UserMarker& m : ctx.settings.UserMarkers)
             AddMarker(m.Txt, m.When, mrtUser, 0);
     } else {
-        ctx.host.RouteTracksToDefaultPort();
+        ctx.host.SoundsHost().RouteTracksToDefaultPort();
     }
 }
 
@@ -118,7 +119,7 @@ void SelectTrack(OpenContext& ctx) {
     int32_t& selected = ctx.settings.SelectedTrack;
     if (ctx.arr) {
         if (ctx.banksReplaced) {
-            if (!ctx.host.PlayListRunning())
+            if (!ctx.host.PlaybackHost().PlayListRunning())
                 MessageDlg("The Arrangement has changed: some SoundFonts have been replaced or "
                            "the path has changed.",
                            DlgType::Information, mbOK);
@@ -146,7 +147,7 @@ int ApplySongSettings(OpenContext& ctx) {
     SetDefaultBanks(ctx);
     ReadPerTrackKeys(ctx);
     if (song.MidiIO->FullStopWhen == 0) song.MidiIO->FullStopWhen = song.MidiIO->lastNoteEnd;
-    if (ctx.arr) ctx.host.ReadSongOptions(*ctx.arr);
+    if (ctx.arr) ctx.host.SectionsHost().ReadSongOptions(*ctx.arr);
     SelectTrack(ctx);
     return 0;
 }

@@ -120,7 +120,7 @@ int ReadSong(OpenContext& ctx) {
         doc.ArrFileName.clear();
         if (song.NumMidiTracks < 1) {
             doc.MidiFileName.clear();
-            ctx.host.ShowFirstPage();
+            ctx.host.ViewsHost().ShowFirstPage();
         }
         song.MidiIO->NewUnsavedFile = wasNew;
         return 2;

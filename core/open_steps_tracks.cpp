@@ -13,8 +13,9 @@
 namespace tv {
 namespace {
 
-void FilterChain(EffectChain& chain, DocumentHost& host) {
-    std::erase_if(chain, [&host](const EffectEntry& e) { return !host.RecreateEffect(e); });
+void FilterChain(EffectChain& chain, const DocumentHost& host) {
+    std::erase_if(chain,
+                  [&host](const EffectEntry& e) { return !host.PluginsHost().RecreateEffect(e); });
 }
 
 void RecreateEffectChains(OpenContext& ctx) {
@@ -39,7 +40,7 @@ void AddAlternatives(OpenContext& ctx) {
     MemIniFile& arr = *ctx.arr;
     if (!arr.SectionExists("Alternatives")) return;
     const auto entries = arr.ReadSectionValues("Alternatives");
-    ctx.host.EnableRemoveAlternative(!entries.empty());
+    ctx.host.ViewsHost().EnableRemoveAlternative(!entries.empty());
     ctx.settings.Alternatives.clear();
     for (const auto& [key, value] : entries) {
         std::string path = value;
@@ -51,7 +52,7 @@ void AddAlternatives(OpenContext& ctx) {
             continue;
         }
         ctx.settings.Alternatives.push_back(path);
-        ctx.host.AddAlternativeMenuItem(MenuCaption(path), path);
+        ctx.host.ViewsHost().AddAlternativeMenuItem(MenuCaption(path), path);
     }
 }
 
@@ -86,7 +87,7 @@ void AddAudioTracks(OpenContext& ctx, int audio) {
         const int chnl = LayerChannel(0);
         ti.MidiChnl = ti.DefMidiChnl = static_cast<int8_t>(chnl);
         SetAudioTrack(t, ReadAudioDataFile(*ctx.arr, ctx.version, t), ctx.noMessages);
-        ctx.host.TrackCreated(t);
+        ctx.host.ViewsHost().TrackCreated(t);
     }
 }
 
@@ -103,9 +104,9 @@ void BuildTrackSet(OpenContext& ctx) {
                            room - layers);
     }
     ctx.doc.MidiChnlToVSTBus.fill(0);
-    ctx.host.CreateReverbsAndEqualizers(ctx.arr.get());
+    ctx.host.SectionsHost().CreateReverbsAndEqualizers(ctx.arr.get());
     if (!ctx.arr) {
-        ctx.host.LoadDefaultEffectChains();
+        ctx.host.PluginsHost().LoadDefaultEffectChains();
         return;
     }
     RecreateEffectChains(ctx);

@@ -9,7 +9,7 @@
 namespace tv {
 
 struct SongSettings;
-class DocumentHost;
+struct DocumentHost;
 
 struct SongDocument {
     std::string MidiFileName;
@@ -37,7 +37,7 @@ struct SongDocument {
     // loaded; 1 file not found or given up; 2 MIDI data unreadable or without tracks; 4 no
     // default SoundFont and no arrangement.
     int OpenFile(bool noMessages, bool doNotReadArrMidi, SongSettings& settings,
-                 DocumentHost& host);
+                 const DocumentHost& host);
 };
 
 } // namespace tv

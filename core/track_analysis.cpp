@@ -94,12 +94,13 @@ void ResolveProgram(int t, size_t i) {
     uint16_t saved = ti.currProg;
     ti.currProg = static_cast<uint16_t>(i); // the lookup stores into the current program
     TProgsRec& p = ti.Progs[i];
-    p.Sf2 = Hooks().DefSf2();
+    p.Sf2 = Hooks().Sounds.DefSf2();
     RPresetData* preset = nullptr;
-    Hooks().Find_Preset(t, p.Sf2, p.ArrPreset, p.ArrBank, true, ti.IgnoreBanks, preset, false);
+    Hooks().Sounds.Find_Preset(t, p.Sf2, p.ArrPreset, p.ArrBank, true, ti.IgnoreBanks, preset,
+                               false);
     TProgsRec& q = ti.Progs.at(i);
     q.PPreset = preset;
-    if (preset) q.Sf2Orig = Hooks().Sf2FileName(q.Sf2);
+    if (preset) q.Sf2Orig = Hooks().Sounds.Sf2FileName(q.Sf2);
     ti.currProg = saved;
 }
 
@@ -328,7 +329,7 @@ void Analysis::NewProgramList(int t) {
     }
     ti.DefBank = ti.Progs[ti.currProg].DefBank;
     ti.DefPreset = ti.Progs[ti.currProg].DefPreset;
-    if (Song().MidiIO.get() == &io_) Hooks().CreateTrackButtons(t);
+    if (Song().MidiIO.get() == &io_) Hooks().Views.CreateTrackButtons(t);
 }
 
 void Analysis::UpdateProgramList(int t) {
@@ -343,7 +344,8 @@ void Analysis::UpdateProgramList(int t) {
         const uint8_t preset = progs_[i].DefPreset;
         const bool isNew = i >= oldCount;
         if (bank == p.DefBank && preset == p.DefPreset && !isNew) continue;
-        if (p.PPreset && Hooks().PresetIs(p.PPreset, p.DefBank, p.DefPreset)) p.PPreset = nullptr;
+        if (p.PPreset && Hooks().Sounds.PresetIs(p.PPreset, p.DefBank, p.DefPreset))
+            p.PPreset = nullptr;
         if (p.ArrBank == p.DefBank && p.ArrPreset == p.DefPreset) { // not chosen otherwise
             p.ArrBank = bank;
             p.ArrPreset = preset;
@@ -408,7 +410,7 @@ void Analysis::Layers(int t) {
                     p.Sf2Orig = o.Sf2Orig;
                     break;
                 }
-        Hooks().CreateTrackButtons(l);
+        Hooks().Views.CreateTrackButtons(l);
     }
 }
 
@@ -466,7 +468,7 @@ void GiveProgramLists(TMidiIO& io) {
 
 void TMidiIO::AnalyzeTracks(int track, bool doInit) {
     SongGlobals& song = Song();
-    if (song.MidiIO.get() == this) Hooks().UpdateAllNotes();
+    if (song.MidiIO.get() == this) Hooks().Views.UpdateAllNotes();
     try {
         const bool wholeSong = track < 1;
         if (!wholeSong) doInit = false;
@@ -520,7 +522,7 @@ void TMidiIO::AnalyzeTracks(int track, bool doInit) {
         }
         ods("lastNoteWhen=%d", lastNoteWhen);
         FullStopWhen = lastNoteEnd;
-        song.SongLengthSec = Hooks().GetSongLengthSec(true);
+        song.SongLengthSec = Hooks().Views.GetSongLengthSec(true);
 
         if (doInit) {
             GetKeySignature();

@@ -18,35 +18,36 @@ TrackInfoRec& Track(int track) {
 
 } // namespace
 
-void WriteTrackKeys(MemIniFile& arr, int track, DocumentHost& host) {
+void WriteTrackKeys(MemIniFile& arr, int track, const DocumentHost& host) {
     TrackInfoRec& ti = Track(track);
     const int32_t n = ti.OrigTrack;
     auto key = [n](const char* suffix) { return TrackKey(n, suffix); };
     if (ti.MidiChnl >= 0)
         arr.WriteInteger("Pitch Shifting Method", "Track" + std::to_string(n), ti.PerfectPitch);
     arr.WriteBool(kArr, key("LockPresetLive"), ti.LockPresetLive);
-    if (std::optional<VstiInfo> vsti = host.VstInstrument(track)) {
+    if (std::optional<VstiInfo> vsti = host.PluginsHost().VstInstrument(track)) {
         arr.WriteString(kArr, key("VSTi"), VstiText(*vsti));
         arr.DeleteKey(kArr, key("Sf2 Prog"));
         arr.DeleteKey(kArr, key("MIDIOutPort"));
     } else if (ti.MidiOutPort > 0) {
         arr.WriteString(kArr, key("MIDIOutPort"),
-                        MidiOutPortText(ti.MidiOutPort,
-                                        [&host](int port) { return host.MidiOutPortName(port); }));
+                        MidiOutPortText(ti.MidiOutPort, [&host](int port) {
+                            return host.SoundsHost().MidiOutPortName(port);
+                        }));
         // A stale sound source would come back on the next open.
         arr.DeleteKey(kArr, key("VSTi"));
         arr.DeleteKey(kArr, key("Sf2 Prog"));
     } else if (!ti.Progs.empty()) {
-        arr.WriteString(
-            kArr, key("Sf2 Prog"),
-            ProgListText(
-                ti, [&](int prog) { return host.BankPath(track, prog); }, host.DefSf2FileName()));
+        arr.WriteString(kArr, key("Sf2 Prog"),
+                        ProgListText(
+                            ti, [&](int prog) { return host.SoundsHost().BankPath(track, prog); },
+                            host.SoundsHost().DefSf2FileName()));
         arr.DeleteKey(kArr, key("VSTi"));
         arr.DeleteKey(kArr, key("MIDIOutPort"));
     } else if (ti.AudioData) {
         arr.WriteString(kArr, key("Audio Data"), ti.AudioData->FileName);
     }
-    for (const auto& [gigaKey, value] : host.GigaKeys(track))
+    for (const auto& [gigaKey, value] : host.SoundsHost().GigaKeys(track))
         arr.WriteString(kArr, gigaKey, value);
     arr.WriteString(kArr, key("extras"), ExtrasText(ti));
     if (ti.ParentTrack != 0) arr.WriteInteger(kArr, key("parent"), ti.ParentTrack);

@@ -7,10 +7,10 @@
 namespace tv {
 
 class MemIniFile;
-class DocumentHost;
+struct DocumentHost;
 
 // Every key of one track, numbered by its OrigTrack.
-void WriteTrackKeys(MemIniFile& arr, int track, DocumentHost& host);
+void WriteTrackKeys(MemIniFile& arr, int track, const DocumentHost& host);
 
 // Pitch shifting, live-lock, "extras", name, ignore-banks, pan spread and silent programs of
 // one track, its keys numbered as the version does.

@@ -10,14 +10,14 @@
 
 namespace tv {
 
-void FreeTracks(DocumentHost& host) {
+void FreeTracks(const DocumentHost& host) {
     SongGlobals& song = Song();
     const int last = std::clamp(song.NumTracks, 0, 255);
     for (int t = 1; t <= last; ++t) {
         TrackInfoRec& ti = song.TrackInfo[static_cast<size_t>(t)];
         ti.Data.clear();
         ti.UndoData.clear();
-        if (ti.VSTInstrument) host.DropVstInstrument(t);
+        if (ti.VSTInstrument) host.PluginsHost().DropVstInstrument(t);
         ti.VSTInstrument = nullptr;
         ti.ParentTrack = 0;
         ti.Progs.clear();
@@ -27,10 +27,10 @@ void FreeTracks(DocumentHost& host) {
         ti.OrigTrack = static_cast<uint16_t>(t);
         FreeAudioData(ti);
     }
-    host.TracksReleased();
+    host.ViewsHost().TracksReleased();
 }
 
-void SetDefVolAndPan(DocumentHost& host, float tempoFactor) {
+void SetDefVolAndPan(const DocumentHost& host, float tempoFactor) {
     SongGlobals& song = Song();
     const int last = std::clamp(song.NumTracks, 0, 255);
     bool tempoShown = false;
@@ -43,7 +43,8 @@ void SetDefVolAndPan(DocumentHost& host, float tempoFactor) {
             if (e.Ctrl == kMeta && e.Note == 81 && e.Tempo > 0 && !tempo) {
                 tempo = true;
                 if (!tempoShown) {
-                    host.ShowTempo(60000000.0 / e.Tempo, tempoFactor * 60000000.0 / e.Tempo);
+                    host.ViewsHost().ShowTempo(60000000.0 / e.Tempo,
+                                               tempoFactor * 60000000.0 / e.Tempo);
                     tempoShown = true;
                 }
             } else if (e.Ctrl == kController && e.Note == 7) {

@@ -1,10 +1,13 @@
 #include "core/wave_info.h"
 
-#include "platform/file_util.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -16,21 +19,22 @@ uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-bool ReadBytes(std::istream& in, uint8_t* dst, size_t n) {
-    in.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(n));
-    return static_cast<size_t>(in.gcount()) == n;
+// A sample of 1..64 bits and a frame of at most what the 16-bit block align can state; the
+// product is taken in 64 bits since both factors may be 65535.
+bool SaneFrame(const TWaveFormatEx& f) {
+    const uint64_t frameBits = uint64_t{f.wBitsPerSample} * f.nChannels;
+    return f.wBitsPerSample >= 1 && f.wBitsPerSample <= 64 && frameBits != 0 &&
+           (frameBits + 7) / 8 <= UINT16_MAX;
 }
 
-} // namespace
+// Reads n bytes at pos of the file; false when they are not all there.
+using ReadAt = std::function<bool(int64_t pos, uint8_t* dst, size_t n)>;
 
-bool GetWaveInfo(std::istream& in, TWaveFormatEx& format, uint32_t& dataSize, int32_t& dataOffset) {
-    in.seekg(0, std::ios::end);
-    const int64_t fileSize = static_cast<int64_t>(in.tellg());
-    in.seekg(0, std::ios::beg);
-    if (!in || fileSize < 20) return false;
-
+bool ParseWave(const ReadAt& read, int64_t fileSize, TWaveFormatEx& format, uint32_t& dataSize,
+               int32_t& dataOffset) {
+    if (fileSize < 20) return false;
     uint8_t head[20];
-    if (!ReadBytes(in, head, sizeof head)) return false;
+    if (!read(0, head, sizeof head)) return false;
     if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0 ||
         std::memcmp(head + 12, "fmt ", 4) != 0)
         return false;
@@ -39,7 +43,7 @@ bool GetWaveInfo(std::istream& in, TWaveFormatEx& format, uint32_t& dataSize, in
 
     uint8_t fmt[18] = {};
     const size_t take = fmtSize >= 18 ? 18 : 16;
-    if (!ReadBytes(in, fmt, take)) return false;
+    if (!read(20, fmt, take)) return false;
     format = TWaveFormatEx{};
     format.wFormatTag = Le16(fmt);
     format.nChannels = Le16(fmt + 2);
@@ -53,10 +57,8 @@ bool GetWaveInfo(std::istream& in, TWaveFormatEx& format, uint32_t& dataSize, in
     // Chunks after "fmt " (padded to an even size) up to "data".
     int64_t pos = 20 + static_cast<int64_t>(fmtSize) + (fmtSize & 1);
     while (pos + 8 <= fileSize) {
-        in.clear();
-        in.seekg(pos, std::ios::beg);
         uint8_t chunk[8];
-        if (!ReadBytes(in, chunk, sizeof chunk)) return false;
+        if (!read(pos, chunk, sizeof chunk)) return false;
         const uint32_t size = Le32(chunk + 4);
         pos += 8;
         if (std::memcmp(chunk, "data", 4) == 0) {
@@ -66,19 +68,51 @@ bool GetWaveInfo(std::istream& in, TWaveFormatEx& format, uint32_t& dataSize, in
                            ? static_cast<uint32_t>(std::min<int64_t>(left, UINT32_MAX))
                            : size;
             dataOffset = static_cast<int32_t>(pos);
-            return format.wBitsPerSample * format.nChannels != 0;
+            return SaneFrame(format);
         }
         pos += static_cast<int64_t>(size) + (size & 1);
     }
     return false;
 }
 
+} // namespace
+
+bool GetWaveInfo(std::istream& in, TWaveFormatEx& format, uint32_t& dataSize, int32_t& dataOffset) {
+    in.seekg(0, std::ios::end);
+    const int64_t fileSize = static_cast<int64_t>(in.tellg());
+    if (!in) return false;
+    const ReadAt read = [&in](int64_t pos, uint8_t* dst, size_t n) {
+        in.clear();
+        in.seekg(pos, std::ios::beg);
+        in.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(n));
+        return static_cast<size_t>(in.gcount()) == n;
+    };
+    return ParseWave(read, fileSize, format, dataSize, dataOffset);
+}
+
 bool GetWaveInfo(const std::string& fileName, TWaveFormatEx& format, uint32_t& dataSize,
                  int32_t& dataOffset) {
-    if (!FileExists(fileName)) return false; // a pipe or device would block or never end
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    return GetWaveInfo(in, format, dataSize, dataOffset);
+    // Non-blocking: a pipe or device is refused at once instead of waited for.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        // The header usually lies in the first few kilobytes: one read serves it.
+        std::vector<uint8_t> start(4096);
+        const ssize_t got = ::pread(fd, start.data(), start.size(), 0);
+        start.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        const ReadAt read = [&](int64_t pos, uint8_t* dst, size_t n) {
+            if (pos >= 0 && static_cast<uint64_t>(pos) + n <= start.size()) {
+                std::memcpy(dst, start.data() + pos, n);
+                return true;
+            }
+            return ::pread(fd, dst, n, pos) == static_cast<ssize_t>(n);
+        };
+        ok = ParseWave(read, info.st_size, format, dataSize, dataOffset);
+    }
+    ::close(fd);
+    return ok;
 }
 
 } // namespace tv

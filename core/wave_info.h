@@ -24,7 +24,7 @@ constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 // "RIFF", size, "WAVE", then "fmt " (at least 16 bytes); the chunks after it are walked by
 // their sizes up to "data". DataSize is cut to the bytes the file holds; DataOffset is the
 // first sample byte. False for anything else, for 32-bit integer samples and for a format
-// without bits or channels.
+// without bits or channels, with more than 64 bits a sample or a frame over 65535 bytes.
 bool GetWaveInfo(const std::string& fileName, TWaveFormatEx& format, uint32_t& dataSize,
                  int32_t& dataOffset);
 bool GetWaveInfo(std::istream& in, TWaveFormatEx& format, uint32_t& dataSize, int32_t& dataOffset);

@@ -1,5 +1,5 @@
-// The headless engine host: texts to the UI host and the log, no windows to post to, calls
-// run where they are made, and a beat-time table counted from the song.
+// The headless engine host: texts to the UI host and the log, no windows to tell, calls run
+// where they are made, and a beat-time table counted from the song.
 #include "engine/engine_host.h"
 #include "engine/render_globals.h"
 
@@ -42,12 +42,6 @@ int EngineHost::AskYesNo(const std::string& text) {
     request.type = DlgType::Warning;
     request.buttons = mbYes | mbNo;
     return Ui().ShowMessage(request);
-}
-
-void EngineHost::Post(HostWindow, unsigned, std::uintptr_t, std::intptr_t) {}
-
-std::intptr_t EngineHost::Send(HostWindow, unsigned, std::uintptr_t, std::intptr_t) {
-    return 0;
 }
 
 void EngineHost::Synchronize(const std::function<void()>& call) {

@@ -1,7 +1,7 @@
-// The engine's way to the windows: status text, error boxes and questions, window messages
-// WM_USER + n to the main window and the Synth Rack, the calls that must run in the window
-// thread, and the settings snapshot of a render. The program installs its host; headless runs
-// keep the default (the log and the UI host).
+// The engine's way to the windows: status text, error boxes and questions, the calls that must
+// run in the window thread, the settings snapshot of a render and what a render reports while
+// it plays. The program installs its host; headless runs keep the default (the log and the UI
+// host).
 #pragma once
 #include "engine/render_settings.h"
 
@@ -11,18 +11,20 @@
 
 namespace tv::engine {
 
-// Receivers of the render's window messages.
-enum class HostWindow { MainForm, SynthRack };
+// Why a render ended.
+enum class PlayEndReason {
+    SongEnd,    // the end of the song or the play range's stop mark
+    Stopped,    // the user or the program asked it to stop
+    Failed,     // an error ended it
+    NotStarted, // it could not start
+};
 
-// Window messages of the render side (WM_USER + n).
-enum : unsigned {
-    kMsgNewVolLevels = 0x0400 + 0x1E, // wParam peak right, lParam peak left
-    kMsgSynthUpdate = 0x0400 + 0x17,  // Synth Rack redraws position and voices
-    kMsgTempo = 0x0400 + 0x18,        // wParam tempo (microseconds per quarter)
-    kMsgProgram = 0x0400 + 0x19,      // wParam track, lParam program index
-    kMsgController = 0x0400 + 0x1B,   // wParam track, lParam controller + value x 65536
-    kMsgBlockDone = 0x0400 + 0x20,    // Synth Rack: a block was played
-    kMsgMainBlockDone = 0x0400 + 0x21,
+// The master peaks of the last block (16-bit scale) and what sounded in it.
+struct BlockLevels {
+    int PeakLeft = 0;
+    int PeakRight = 0;
+    int Voices = 0;
+    int Notes = 0;
 };
 
 class EngineHost {
@@ -37,10 +39,6 @@ public:
     virtual void ShowError(const std::string& text);
     // Yes/No question (modal); mrYes 6 or mrNo 7.
     virtual int AskYesNo(const std::string& text);
-    // Queued window message; Send waits for the answer.
-    virtual void Post(HostWindow to, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
-    virtual std::intptr_t Send(HostWindow to, unsigned msg, std::uintptr_t wParam,
-                               std::intptr_t lParam);
     // Runs call in the window thread and waits for it (the default runs it here).
     virtual void Synchronize(const std::function<void()>& call);
     virtual void ProcessMessages();
@@ -57,8 +55,22 @@ public:
     virtual void TransportPlaying(bool playing, bool toFile) { (void)playing, (void)toFile; }
     // The Synth Rack's loop counter shows the loops left.
     virtual void ShowNumLoops(int count) { (void)count; }
-    // The render's end handler of the main window, after the render is gone.
-    virtual void DonePlaying() {}
+    // What a render reports while it plays, from its thread. The program delivers each to its
+    // windows queued on the window thread; nothing waits for them.
+    virtual void LevelsPlayed(const BlockLevels& levels) { (void)levels; }
+    virtual void BeatPlayed(int bar, int beatInBar) { (void)bar, (void)beatInBar; }
+    virtual void PositionChanged() {}    // the position and voice count moved on
+    virtual void SpeakerBlockPlayed() {} // a block finished on the speakers
+    virtual void TempoChanged(int32_t microsPerQuarter) { (void)microsPerQuarter; }
+    virtual void ProgramChanged(int track, int program) { (void)track, (void)program; }
+    virtual void ControllerChanged(int track, int controller, int value) {
+        (void)track, (void)controller, (void)value;
+    }
+    virtual void SeekDone(int32_t tick) { (void)tick; }
+    // The recording of a track has full buffers that wait for StoreRecordedAudio.
+    virtual void RecordedAudioReady(int track) { (void)track; }
+    // The render's last call from its thread: nothing of it runs after this returns.
+    virtual void PlayEnded(PlayEndReason reason) { (void)reason; }
 };
 
 EngineHost& Host();

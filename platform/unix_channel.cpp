@@ -32,25 +32,40 @@ std::optional<uid_t> PeerUid(int fd) {
     return cred ? std::optional<uid_t>(cred->uid) : std::nullopt;
 }
 
-std::string DefaultFolder() {
-    if (const char* over = std::getenv(kChannelFolderVariable); over && *over) return over;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::string(runtime) + "/tonvale";
-    return "/tmp/tonvale-" + std::to_string(geteuid());
+// Makes folder, or takes it when it exists, as this user's private folder (mode 0700). False
+// when the name is held by anything else: another user's folder, a link, a file.
+bool TakePrivateFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+        return false;
+    return (info.st_mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0;
 }
 
 } // namespace
 
+std::string FallbackChannelFolder(const std::string& parent) {
+    // Every process of this user walks the same names, so they all meet in the first one that
+    // is ours; a name someone else took first is passed over.
+    const std::string stem = parent + "/tonvale-" + std::to_string(geteuid());
+    for (int n = 0; n < 100; ++n) {
+        const std::string folder = n == 0 ? stem : stem + "-" + std::to_string(n);
+        if (TakePrivateFolder(folder)) return folder;
+    }
+    return {};
+}
+
 std::string ChannelFolder() {
-    std::string folder = DefaultFolder();
+    std::string folder;
+    if (const char* over = std::getenv(kChannelFolderVariable); over && *over)
+        folder = over;
+    else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        folder = std::string(runtime) + "/tonvale";
+    else
+        return FallbackChannelFolder("/tmp");
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-        return {};
-    if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return {};
-    return folder;
+    return TakePrivateFolder(folder) ? folder : std::string();
 }
 
 uint32_t NewEndpointId() {
@@ -78,6 +93,11 @@ pid_t UnixConnection::PeerPid() const {
 
 void UnixConnection::Shutdown() {
     if (!gone_.exchange(true)) shutdown(fd_, SHUT_RDWR);
+}
+
+void UnixConnection::GiveUp() {
+    timedOut_ = true;
+    Shutdown();
 }
 
 bool UnixConnection::SendFrame(const Frame& frame) {
@@ -135,12 +155,19 @@ UnixConnection::ReadStatus UnixConnection::ReadFrame(int timeoutMs, Frame& frame
 
 std::optional<int64_t> UnixConnection::Request(uint32_t message, uint64_t wParam, int64_t lParam,
                                                std::span<const uint8_t> payload,
-                                               const std::function<void(const Frame&)>& onNotify) {
+                                               const std::function<void(const Frame&)>& onNotify,
+                                               int deadlineMs) {
     std::lock_guard lock(requestMutex_);
     Frame request{FrameKind::Request, message, wParam, lParam, {payload.begin(), payload.end()}};
     if (!SendFrame(request)) return std::nullopt;
     Frame frame;
-    while (ReadFrame(-1, frame) == ReadStatus::Frame) {
+    for (;;) {
+        const ReadStatus status = ReadFrame(deadlineMs, frame);
+        if (status == ReadStatus::Timeout) {
+            GiveUp();
+            break;
+        }
+        if (status != ReadStatus::Frame) break;
         if (frame.kind == FrameKind::Notify) {
             if (onNotify) onNotify(frame);
         } else if (frame.kind == FrameKind::Request) {

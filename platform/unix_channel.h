@@ -18,13 +18,16 @@
 
 namespace tv {
 
-// Overrides the channel folder (tests); otherwise $XDG_RUNTIME_DIR/tonvale, or
-// /tmp/tonvale-<uid> without a runtime folder.
+// Overrides the channel folder (tests); otherwise $XDG_RUNTIME_DIR/tonvale, or the fallback
+// below in /tmp without a runtime folder.
 inline constexpr const char* kChannelFolderVariable = "TONVALE_CHANNEL_DIR";
 
 // The folder of sockets and desktop properties, created with mode 0700; empty when it
 // cannot be made private to this user.
 std::string ChannelFolder();
+// The fallback: the first of parent/tonvale-<uid>, parent/tonvale-<uid>-1, ... that is this
+// user's private folder or can be made so; names held by others are passed over.
+std::string FallbackChannelFolder(const std::string& parent);
 // A fresh id for an endpoint of this process: unique among live processes of the machine.
 uint32_t NewEndpointId();
 std::string EndpointPath(uint32_t id);
@@ -51,16 +54,24 @@ public:
     // has arrived). A damaged frame closes the connection.
     ReadStatus ReadFrame(int timeoutMs, Frame& frame);
     // Sends a Request and waits for its Reply, handing every Notify that arrives meanwhile
-    // to onNotify. The result is the Reply's lParam; nothing when the peer is gone.
+    // to onNotify. The result is the Reply's lParam; nothing when the peer is gone. With a
+    // deadline (ms, -1: none), a peer silent that long is given up: the connection ends and
+    // TimedOut() turns true. Each Notify restarts the wait.
     std::optional<int64_t> Request(uint32_t message, uint64_t wParam, int64_t lParam,
                                    std::span<const uint8_t> payload,
-                                   const std::function<void(const Frame&)>& onNotify);
+                                   const std::function<void(const Frame&)>& onNotify,
+                                   int deadlineMs = -1);
+    // Whether a request was given up at its deadline.
+    bool TimedOut() const { return timedOut_; }
+    // Gives up on a peer that missed a deadline: ends the connection, TimedOut() turns true.
+    void GiveUp();
     // Held while a Request is in flight; other readers of the connection take it too.
     std::mutex& RequestMutex() { return requestMutex_; }
 
 private:
     int fd_;
     std::atomic<bool> gone_{false};
+    std::atomic<bool> timedOut_{false};
     FrameDecoder decoder_;
     std::mutex requestMutex_;
     std::mutex writeMutex_;

@@ -33,15 +33,24 @@ void TfVSTHost::CloseBridged(TVSTPlugin& plugin) {
 }
 
 bool TfVSTHost::NotifyBridge(std::uint32_t message, std::uint64_t wParam) {
-    return BridgeHWND && channel_ && channel_->SendBlock(message, wParam, 0);
+    return BridgeHWND && channel_ && channel_->SendBlock(message, wParam, 0, kBlockDeadlineMinMs);
+}
+
+int TfVSTHost::BlockDeadlineMs(std::int32_t frames) const {
+    // Ten times the block's real-time length.
+    const std::int64_t ms =
+        SampleRate > 0 ? std::int64_t{frames} * 10000 / SampleRate : kRequestDeadlineMs;
+    return static_cast<int>(std::clamp<std::int64_t>(ms, kBlockDeadlineMinMs, kRequestDeadlineMs));
 }
 
 bool TfVSTHost::SyncBlockSize(TVSTPlugin& plugin, std::int32_t frames) {
-    if (frames == BridgeBlockSize) return true;
+    // The bridge keeps one size for its blocks, and each plug-in is told the size it gets.
+    if (frames == BridgeBlockSize && frames == plugin.BridgeBlockSize) return true;
     if (!channel_->SendBlock(MSG_SetBlockSize, static_cast<std::uint64_t>(frames),
-                             PluginLParam(plugin.BridgeID)))
+                             PluginLParam(plugin.BridgeID), BlockDeadlineMs(frames)))
         return false;
     BridgeBlockSize = frames;
+    plugin.BridgeBlockSize = frames;
     return true;
 }
 
@@ -62,7 +71,8 @@ void TfVSTHost::Process(TVSTPlugin& plugin, float** channels, std::int32_t frame
             ? 100
             : static_cast<std::uint64_t>(std::clamp<std::int16_t>(plugin.MixVal, 0, 100));
     if (!SyncBlockSize(plugin, n) ||
-        !channel_->SendBlock(MSG_ProcessEffect, mix, PluginLParam(plugin.BridgeID))) {
+        !channel_->SendBlock(MSG_ProcessEffect, mix, PluginLParam(plugin.BridgeID),
+                             BlockDeadlineMs(n))) {
         plugin.BridgeIsValid = false; // the block stays dry
         return;
     }
@@ -78,7 +88,8 @@ void TfVSTHost::ProcessInst(TVSTPlugin& plugin, float** channels) {
     }
     std::int32_t n = std::clamp<std::int32_t>(BlockSize, 0, kMaxBlockFrames);
     if (!SyncBlockSize(plugin, n) ||
-        !channel_->SendBlock(MSG_ProcessInst, 0, PluginLParam(plugin.BridgeID))) {
+        !channel_->SendBlock(MSG_ProcessInst, 0, PluginLParam(plugin.BridgeID),
+                             BlockDeadlineMs(n))) {
         plugin.BridgeIsValid = false; // the buffers stay as they were
         return;
     }

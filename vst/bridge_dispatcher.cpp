@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace tv {
 
@@ -99,7 +100,8 @@ void TfVSTHost::SendEvents(TVSTPlugin& plugin, const vst2::VstEvents* events) {
     std::size_t count = 0;
     auto flush = [&] {
         if (count && plugin.BridgeIsValid) {
-            if (!Channel()->SendBlock(MSG_ProcessEvents, count, PluginLParam(plugin.BridgeID)))
+            if (!Channel()->SendBlock(MSG_ProcessEvents, count, PluginLParam(plugin.BridgeID),
+                                      BlockDeadlineMs(BlockSize)))
                 plugin.BridgeIsValid = false;
         }
         count = 0;
@@ -150,9 +152,10 @@ std::int32_t TfVSTHost::BridgeDispatcher(TVSTPlugin& plugin, std::int32_t opcode
     }
     case vst2::effSetBlockSize: {
         BlockSize = static_cast<std::int32_t>(value);
-        BridgeBlockSize = BlockSize;
         if (!SendToBridge(MSG_SetBlockSize, static_cast<std::uint64_t>(value), PluginLParam(id)))
             plugin.BridgeIsValid = false;
+        BridgeBlockSize = BlockSize;
+        plugin.BridgeBlockSize = BlockSize;
         return 0;
     }
     case vst2::effEditGetRect:
@@ -234,12 +237,16 @@ float TfVSTHost::BridgedGetParameter(TVSTPlugin& plugin, std::int32_t index) {
 }
 
 bool TfVSTHost::BridgedPresetFile(TVSTPlugin& plugin, const std::string& FileName, bool save) {
+    if (FileName.empty()) return false;
+    // The bridge runs in another folder: a relative name would be resolved there.
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(FileName, ec).string();
     // A longer path would name another file once cut: refused.
-    if (FileName.empty() || FileName.size() > kMaxText) return false;
+    if (ec || path.size() > kMaxText) return false;
     std::lock_guard lock(ControlMutex);
     if (!BridgeFor(plugin)) return false;
     auto reply = Special(plugin, save ? SubSaveFxp : SubLoadFxp, 0,
-                         {reinterpret_cast<const std::uint8_t*>(FileName.data()), FileName.size()});
+                         {reinterpret_cast<const std::uint8_t*>(path.data()), path.size()});
     return reply && *reply == 1;
 }
 

@@ -83,6 +83,8 @@ void TfVSTHost::FormCreate() {
     channel_ = std::make_unique<BridgeHostChannel>();
     channel_->SetNotifyHandler([this](const Frame& frame) {
         if (frame.message == bridge::MSG_BridgeOk) MsgBridgeOk(frame.wParam);
+        if (frame.message == bridge::MSG_SfArk && sfArkProgress_)
+            sfArkProgress_(static_cast<int>(std::min<std::uint64_t>(frame.wParam, 100)));
     });
 }
 

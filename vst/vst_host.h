@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -101,6 +102,13 @@ public:
     // Sub-code 25 (save) or 26 (load) with the path; true when the bridge answered 1.
     bool BridgedPresetFile(TVSTPlugin& plugin, const std::string& FileName, bool save);
 
+    // MSG_SfArk: the bridge decodes archive into folder (its kSfArkOutputName), sending its
+    // progress (0..100) meanwhile. The bridge's answer: 1 decoded, 0 no bridge, archive or
+    // library, negative the library's error; nothing when the bridge ended without answering
+    // (it crashed, or was killed at the deadline).
+    std::optional<int> SfArkDecompress(const std::string& archive, const std::string& folder,
+                                       const std::function<void(int)>& progress);
+
     // A render-thread message to the bridge (time information) that allocates nothing; false
     // when there is no bridge.
     bool NotifyBridge(std::uint32_t message, std::uint64_t wParam);
@@ -131,7 +139,8 @@ public:
     std::thread::id WindowThread;
     // Held while one request and its reply use the control block.
     std::recursive_mutex ControlMutex;
-    // The block size the bridge was last told; blocks of another size resend it.
+    // The block size the bridge was last told; blocks of another size resend it (each
+    // plug-in also keeps the size it was told).
     std::atomic<std::int32_t> BridgeBlockSize{0};
 
 private:
@@ -146,12 +155,17 @@ private:
                              void* ptr);
     std::int32_t SendState(TVSTPlugin& plugin, const void* data, std::intptr_t size);
     void SendEvents(TVSTPlugin& plugin, const vst2::VstEvents* events);
-    // Tells the bridge a new block size when frames differs from the last one sent.
+    // Tells the bridge and the plug-in a new block size when frames differs from the last
+    // one sent to either.
     bool SyncBlockSize(TVSTPlugin& plugin, std::int32_t frames);
+    // How long a block of frames may take in the bridge before it is killed.
+    int BlockDeadlineMs(std::int32_t frames) const;
 
     std::string LocateBridge();
 
     std::unique_ptr<BridgeHostChannel> channel_;
+    // Where MSG_SfArk progress notifications go while a decompression runs.
+    std::function<void(int)> sfArkProgress_;
 };
 
 TfVSTHost& fVSTHost();

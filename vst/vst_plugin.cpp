@@ -172,18 +172,17 @@ float TVSTPlugin::GetParameter(std::int32_t index) {
     return 0;
 }
 
+// An index the plug-in announced; asking for another could read past its tables.
+bool TVSTPlugin::ParamIndexOk(std::int32_t i) const {
+    return i >= 0 && i < FnumParams;
+}
+
 // Plug-in texts: a zeroed buffer, read up to its first zero and never past its end.
 std::string TVSTPlugin::TextCall(std::int32_t opcode, std::int32_t index, std::int32_t* result) {
     char buffer[kTextBufferSize] = {};
     std::int32_t answer = VSTDispatch(opcode, index, 0, buffer);
     if (result) *result = answer;
     return std::string(buffer, strnlen(buffer, sizeof buffer));
-}
-
-std::string TVSTPlugin::TextOnSuccess(std::int32_t opcode, std::int32_t index) {
-    std::int32_t result = 0;
-    std::string text = TextCall(opcode, index, &result);
-    return result == 0 ? text : std::string();
 }
 
 void TVSTPlugin::SetProgram(std::int32_t n) {
@@ -200,19 +199,19 @@ void TVSTPlugin::SetProgramName(const std::string& name) {
 }
 
 std::string TVSTPlugin::GetProgramName() {
-    return TextOnSuccess(vst2::effGetProgramName, 0);
+    return TextCall(vst2::effGetProgramName, 0, nullptr);
 }
 
 std::string TVSTPlugin::GetParamLabel(std::int32_t i) {
-    return TextOnSuccess(vst2::effGetParamLabel, i);
+    return ParamIndexOk(i) ? TextCall(vst2::effGetParamLabel, i, nullptr) : std::string();
 }
 
 std::string TVSTPlugin::GetParamDisplay(std::int32_t i) {
-    return TextOnSuccess(vst2::effGetParamDisplay, i);
+    return ParamIndexOk(i) ? TextCall(vst2::effGetParamDisplay, i, nullptr) : std::string();
 }
 
 std::string TVSTPlugin::GetParamName(std::int32_t i) {
-    return TextOnSuccess(vst2::effGetParamName, i);
+    return ParamIndexOk(i) ? TextCall(vst2::effGetParamName, i, nullptr) : std::string();
 }
 
 void TVSTPlugin::SetSampleRate(float rate) {

@@ -131,12 +131,15 @@ public:
     std::unique_ptr<SharedSection> FileMemEvents;
     std::unique_ptr<SharedSection> FileMemProcess;
     vst2::ERect BridgedRect{};
+    // The block size this bridged plug-in was last told.
+    std::int32_t BridgeBlockSize = 0;
 
 private:
     bool OpenInProcess(const std::string& FileName, bool showError);
+    bool ParamIndexOk(std::int32_t i) const;
+    // The plug-in's text whatever the dispatcher answered (many answer non-zero with a
+    // good text); result takes the answer.
     std::string TextCall(std::int32_t opcode, std::int32_t index, std::int32_t* result);
-    // The text, or nothing when the dispatcher answered non-zero.
-    std::string TextOnSuccess(std::int32_t opcode, std::int32_t index);
 };
 
 } // namespace tv

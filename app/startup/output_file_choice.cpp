@@ -46,11 +46,6 @@ void WriteIgnore(const std::string& iniFile, const char* key, bool value) {
 
 } // namespace
 
-AudioOutputChoice& OutputChoice() {
-    static AudioOutputChoice choice;
-    return choice;
-}
-
 bool CheckMainVSTEffects(const MainEffectsView& fx) {
     if (fx.MainChainEmpty || fx.BypassAll) return false;
     bool found = fx.MainHasSwitchedOn;
@@ -58,9 +53,8 @@ bool CheckMainVSTEffects(const MainEffectsView& fx) {
     return found;
 }
 
-bool ChooseOutputFile(const OutputRequest& req, OutputChoiceHost& host,
+bool ChooseOutputFile(const OutputRequest& req, OutputChoiceHost& host, AudioOutputChoice& out,
                       std::string& outputFileName) {
-    AudioOutputChoice& out = OutputChoice();
     if (req.FileSource != 0) {
         out.SeparateChannelFiles = false;
         out.LongFileNames = false;

@@ -17,7 +17,6 @@ struct AudioOutputChoice {
     bool SeparateChannelFiles = false;
     bool LongFileNames = false;
 };
-AudioOutputChoice& OutputChoice();
 
 // The Save Audio dialog of either variant, created on first use and kept.
 class SaveAudioDialog {
@@ -69,8 +68,9 @@ struct OutputRequest {
 // Whether a switched-on effect will run on the mixed output.
 bool CheckMainVSTEffects(const MainEffectsView& fx);
 
-// TMainForm.ChooseOutputFile: true to go on; outputFileName is set after OK.
-bool ChooseOutputFile(const OutputRequest& req, OutputChoiceHost& host,
+// TMainForm.ChooseOutputFile: true to go on; outputFileName and the encoder settings of out
+// are set after OK.
+bool ChooseOutputFile(const OutputRequest& req, OutputChoiceHost& host, AudioOutputChoice& out,
                       std::string& outputFileName);
 
 } // namespace tv

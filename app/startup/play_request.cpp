@@ -13,79 +13,85 @@ namespace tv {
 
 namespace {
 
+PlayListHost noList;
+SynthRackPlayHost noRack;
+PianoRollPlayHost noPianoRoll;
+SoundManagerPlayHost noManager;
+
 // The end of a request: idle, the window told, the request no longer busy.
-void DoExit(PlayHost& host) {
-    PlayState& p = Player();
+void DoExit(const PlayContext& c) {
+    PlayState& p = c.Play;
     p.PlayDestination = pdIdle;
     p.FileSource = 0;
-    host.PostPlayEnded();
+    c.Window.PostPlayEnded();
     p.PlayRequestBusy = false;
 }
 
-void WaitWhilePlaying(PlayHost& host) {
-    while (host.Playing()) {
-        host.Sleep(50);
-        host.ProcessMessages();
+void WaitWhilePlaying(const PlayContext& c) {
+    const PlayState& p = c.Play;
+    while (p.Playing) {
+        c.Window.Sleep(50);
+        c.Window.ProcessMessages();
     }
 }
 
 // Step 5 with a song render present: stop it, and the request ends. False when the user
 // chose to continue.
-void StopRunningRender(PlayHost& host, uint8_t previous) {
-    PlayState& p = Player();
-    if (host.StopRequested()) WaitWhilePlaying(host);
-    if (host.Playing()) {
+void StopRunningRender(const PlayContext& c, uint8_t previous) {
+    PlayState& p = c.Play;
+    if (p.StopRequested) WaitWhilePlaying(c);
+    if (p.Playing) {
         p.TestModeRequested = false;
-        if (host.PlayListRunning()) {
+        if (c.ListHost().PlayListRunning()) {
             if (previous == pdFile || previous == pdBoth) {
-                host.PauseSynth();
+                c.RackHost().PauseSynth();
                 const int answer = MessageDlg(
                     "Do you want to play this file to the end before stopping? Press Cancel to "
                     "continue.",
                     DlgType::Confirmation, mbYes | mbNo | mbCancel);
-                host.PauseSynth();
+                c.RackHost().PauseSynth();
                 if (answer == mrCancel) {
                     p.PlayRequestBusy = false;
                     return;
                 }
-                host.FreePlayList();
+                c.ListHost().FreePlayList();
                 if (answer == mrYes) {
-                    host.LockPlayButtons(previous, true);
-                    WaitWhilePlaying(host);
-                    host.LockPlayButtons(previous, false);
+                    c.RackHost().LockPlayButtons(previous, true);
+                    WaitWhilePlaying(c);
+                    c.RackHost().LockPlayButtons(previous, false);
                 }
             } else {
-                host.FreePlayList();
+                c.ListHost().FreePlayList();
             }
         }
-        if (host.Playing()) {
-            host.PlayStop();
-            host.SetPlaying(false);
-            if (host.RenderThreadExists()) {
+        if (p.Playing) {
+            c.Window.PlayStop();
+            p.Playing = false;
+            if (c.Window.RenderThreadExists()) {
                 MessageDlg("Cannot stop synth engine!", DlgType::Error, mbOK);
-                DoExit(host);
+                DoExit(c);
                 return;
             }
         }
-        host.EnablePlayListButtons(true);
+        c.ListHost().EnablePlayListButtons(true);
     }
-    if (host.SoundFileManagerVisible()) {
-        host.ClickSoundFileManagerPlay();
-    } else if (host.OpenLastOption() && p.FileSource != 0) {
+    if (c.ManagerHost().SoundFileManagerVisible()) {
+        c.ManagerHost().ClickSoundFileManagerPlay();
+    } else if (c.Window.OpenLastOption() && p.FileSource != 0) {
         p.FileSource = 0;
-        host.ReopenLastFile();
+        c.Window.ReopenLastFile();
     }
-    DoExit(host);
+    DoExit(c);
 }
 
-void ChooseDestination(PlaySender sender, PlayHost& host) {
-    PlayState& p = Player();
+void ChooseDestination(PlaySender sender, const PlayContext& c) {
+    PlayState& p = c.Play;
     p.PlayDestination = pdSpeakers;
     p.FileSource = 0;
     if (sender == PlaySender::None) return;
     switch (sender) {
     case PlaySender::TestMode:
-        host.SetTestButton(true, "STOP");
+        c.RackHost().SetTestButton(true, "STOP");
         p.PlayDestination = pdLevelTest;
         break;
     case PlaySender::PlayToLine:
@@ -105,8 +111,8 @@ void ChooseDestination(PlaySender sender, PlayHost& host) {
     }
     const bool listSender =
         sender == PlaySender::ListToSpeakers || sender == PlaySender::ListToFiles;
-    if (!host.FilesPageActive() && !listSender) return;
-    const uint8_t listSource = host.FavouritesSelected() ? 1 : 2;
+    if (!c.ListHost().FilesPageActive() && !listSender) return;
+    const uint8_t listSource = c.ListHost().FavouritesSelected() ? 1 : 2;
     switch (sender) {
     case PlaySender::ListToSpeakers:
         p.PlayDestination = p.TestModeRequested ? pdLevelTest : pdSpeakers;
@@ -120,18 +126,18 @@ void ChooseDestination(PlaySender sender, PlayHost& host) {
         p.FileSource = 0;
         break;
     default:
-        p.FileSource = host.OnlyCurrentFileSelected() ? 0 : listSource;
+        p.FileSource = c.ListHost().OnlyCurrentFileSelected() ? 0 : listSource;
         break;
     }
 }
 
 // Step 9: the output file's format, or the user's choice. False ends the request.
-bool PrepareOutputFile(PlayHost& host) {
-    PlayState& p = Player();
-    StartupState& s = Startup();
+bool PrepareOutputFile(const PlayContext& c) {
+    PlayState& p = c.Play;
+    StartupState& s = c.Startup;
     if (!s.WmaProbed) {
         s.WmaProbed = true;
-        s.HaveWmaCodec = host.ProbeWmaEncoder();
+        s.HaveWmaCodec = c.Window.ProbeWmaEncoder();
     }
     if (!p.OutputFileName.empty()) {
         const EncoderAvailability have{s.HaveLameDll, s.HaveOggDlls, s.HaveFlacDll,
@@ -139,7 +145,7 @@ bool PrepareOutputFile(PlayHost& host) {
         p.OutputFormat = OutputFormatForFile(p.OutputFileName, have);
         return true;
     }
-    return host.ChooseOutputFile();
+    return c.Window.ChooseOutputFile();
 }
 
 bool HasPlayableNotes() {
@@ -154,90 +160,102 @@ bool HasPlayableNotes() {
 
 } // namespace
 
-PlayState& Player() {
-    static PlayState state;
-    return state;
+PlayListHost& PlayContext::ListHost() const {
+    return List ? *List : noList;
 }
 
-void PlayClick(PlaySender sender, PlayHost& host) {
-    PlayState& p = Player();
-    if (host.RenderEnding()) return;
-    if (p.FileSource == 0 && !host.MidiFileOpen()) {
+SynthRackPlayHost& PlayContext::RackHost() const {
+    return Rack ? *Rack : noRack;
+}
+
+PianoRollPlayHost& PlayContext::PianoRollHost() const {
+    return PianoRoll ? *PianoRoll : noPianoRoll;
+}
+
+SoundManagerPlayHost& PlayContext::ManagerHost() const {
+    return Manager ? *Manager : noManager;
+}
+
+void PlayClick(PlaySender sender, const PlayContext& c) {
+    PlayState& p = c.Play;
+    if (p.RenderEnding) return;
+    if (p.FileSource == 0 && !c.Window.MidiFileOpen()) {
         if (MessageDlg("No midi file loaded! Do you want to load one now?", DlgType::Information,
                        mbYes | mbNo) != mrYes)
             return;
-        host.OpenDialog();
-        if (!host.MidiFileOpen()) return;
+        c.Window.OpenDialog();
+        if (!c.Window.MidiFileOpen()) return;
     }
     if (p.PlayRequestBusy) {
         // A second click while a request waits: ask the render to stop.
-        if (host.RenderThreadExists())
-            host.SetStopRequested(true);
-        else
+        if (c.Window.RenderThreadExists()) {
+            p.StopRequested = true;
+            c.Window.RequestRenderStop();
+        } else
             p.PlayRequestBusy = false;
         return;
     }
     p.PlayRequestBusy = true;
     const uint8_t previous = p.PlayDestination;
 
-    if (host.RenderThreadExists() && !host.LiveEngineRunning()) {
-        StopRunningRender(host, previous);
+    if (c.Window.RenderThreadExists() && !c.Window.LiveEngineRunning()) {
+        StopRunningRender(c, previous);
         return;
     }
-    if (host.LiveEngineRunning()) {
-        host.StopLiveEngine();
-        while (host.LiveEngineRunning())
-            host.ProcessMessages();
+    if (c.Window.LiveEngineRunning()) {
+        c.Window.StopLiveEngine();
+        while (c.Window.LiveEngineRunning())
+            c.Window.ProcessMessages();
     }
 
-    ChooseDestination(sender, host);
+    ChooseDestination(sender, c);
 
     const bool toFile = p.PlayDestination == pdFile || p.PlayDestination == pdBoth;
     if (toFile && p.FileSource == 0) {
-        if (host.InfiniteLoop()) {
+        if (c.RackHost().InfiniteLoop()) {
             MessageDlg("It is not allowed to play to a file while looping indefinitely (Loop Count "
                        "= \"oo\")",
                        DlgType::Error, mbOK);
-            DoExit(host);
+            DoExit(c);
             return;
         }
-        if (!host.CheckMidiOutForFile()) {
-            DoExit(host);
+        if (!c.Window.CheckMidiOutForFile()) {
+            DoExit(c);
             return;
         }
     }
-    host.SetMidiOutPopupTag(p.PlayDestination);
-    if (toFile && !PrepareOutputFile(host)) {
-        DoExit(host);
+    c.Window.SetMidiOutPopupTag(p.PlayDestination);
+    if (toFile && !PrepareOutputFile(c)) {
+        DoExit(c);
         return;
     }
     if (sender != PlaySender::None) {
-        host.EnableNextSongButtons(p.FileSource == 1 || p.FileSource == 2);
-        host.EnablePlayListButtons(p.FileSource != 1);
+        c.ListHost().EnableNextSongButtons(p.FileSource == 1 || p.FileSource == 2);
+        c.ListHost().EnablePlayListButtons(p.FileSource != 1);
     }
     if (p.FileSource == 1 || p.FileSource == 2) {
-        if (host.BuildPlayList(p.FileSource)) {
-            host.PostPlayTheList();
+        if (c.ListHost().BuildPlayList(p.FileSource)) {
+            c.ListHost().PostPlayTheList();
         } else {
-            DoExit(host);
+            DoExit(c);
             return;
         }
     } else if (p.PlayDestination != pdIdle) {
-        host.SetTestButton(sender == PlaySender::TestMode, "");
-        PlayStart(host, false);
+        c.RackHost().SetTestButton(sender == PlaySender::TestMode, "");
+        PlayStart(c, false);
     }
     p.PlayRequestBusy = false;
 }
 
-void PlayStart(PlayHost& host, bool listPlaying) {
-    PlayState& p = Player();
-    if (host.Playing() || p.PlayDestination == pdIdle || !host.SongReady()) return;
+void PlayStart(const PlayContext& c, bool listPlaying) {
+    PlayState& p = c.Play;
+    if (p.Playing || p.PlayDestination == pdIdle || !c.Window.SongReady()) return;
     if (!HasPlayableNotes()) {
         if (listPlaying)
             ods("There doesn't seem to be any notes to play!");
         else {
             MessageDlg("There doesn't seem to be any notes to play!", DlgType::Error, mbOK);
-            DoExit(host); // nothing plays: back to idle rather than keep a destination
+            DoExit(c); // nothing plays: back to idle rather than keep a destination
         }
         return;
     }
@@ -245,9 +263,9 @@ void PlayStart(PlayHost& host, bool listPlaying) {
     switch (p.PlayDestination) {
     case pdSpeakers:
         line = true;
-        if (host.PianoRollPageActive() && host.FocusedTrack() > 0) {
-            CheckSoloPlayMode(host.FocusedTrack(), host.SoloButtonDown());
-            host.RefreshMuteSolo();
+        if (c.PianoRollHost().PianoRollPageActive() && c.Window.FocusedTrack() > 0) {
+            CheckSoloPlayMode(p, c.Window.FocusedTrack(), c.PianoRollHost().SoloButtonDown());
+            c.Window.RefreshMuteSolo();
         }
         break;
     case pdFile:
@@ -268,11 +286,11 @@ void PlayStart(PlayHost& host, bool listPlaying) {
     bar.SetButton(1, false);
     bar.SetButton(2, true);
     bar.SetButton(3, list, list);
-    host.StartRender(line, file);
+    c.Window.StartRender(line, file);
 }
 
-uint8_t EndOfPlayingState(PlayHost& host) {
-    PlayState& p = Player();
+uint8_t EndOfPlayingState(const PlayContext& c) {
+    PlayState& p = c.Play;
     const uint8_t ended = p.PlayDestination;
     p.OutputFileName.clear();
     Taskbar& bar = TheTaskbar();
@@ -282,17 +300,16 @@ uint8_t EndOfPlayingState(PlayHost& host) {
     bar.SetButton(1, true, true);
     bar.SetButton(2, false);
     bar.SetButton(3, false);
-    host.SetTestButton(true, "Get MAX level");
+    c.RackHost().SetTestButton(true, "Get MAX level");
     p.PlayDestination = pdIdle;
     if (p.HaveTrackInfoPlay) {
-        RestoreTrackInfoPlay();
-        host.RefreshMuteSolo();
+        RestoreTrackInfoPlay(p);
+        c.Window.RefreshMuteSolo();
     }
     return ended;
 }
 
-void CheckSoloPlayMode(int track, bool soloButtonDown) {
-    PlayState& p = Player();
+void CheckSoloPlayMode(PlayState& p, int track, bool soloButtonDown) {
     SongGlobals& s = Song();
     const int count = std::min(s.NumTracks, 255);
     if (soloButtonDown) {
@@ -303,12 +320,11 @@ void CheckSoloPlayMode(int track, bool soloButtonDown) {
         }
         p.HaveTrackInfoPlay = true;
     } else if (p.HaveTrackInfoPlay) {
-        RestoreTrackInfoPlay();
+        RestoreTrackInfoPlay(p);
     }
 }
 
-void RestoreTrackInfoPlay() {
-    PlayState& p = Player();
+void RestoreTrackInfoPlay(PlayState& p) {
     SongGlobals& s = Song();
     if (p.HaveTrackInfoPlay && p.TrackInfoPlay.size() == static_cast<size_t>(s.NumTracks))
         for (int t = 1; t <= std::min(s.NumTracks, 255); ++t)
@@ -317,16 +333,16 @@ void RestoreTrackInfoPlay() {
     p.HaveTrackInfoPlay = false;
 }
 
-void WMPlayRequest(uint32_t wParam, PlayHost& host) {
+void WMPlayRequest(uint32_t wParam, const PlayContext& c) {
     if (wParam > 2) return;
-    Player().PlayDestination = static_cast<uint8_t>(wParam + 1);
+    c.Play.PlayDestination = static_cast<uint8_t>(wParam + 1);
     static const PlaySender senders[] = {PlaySender::PlayToLine, PlaySender::PlayToFile,
                                          PlaySender::PlayToBoth};
-    PlayClick(senders[wParam], host);
+    PlayClick(senders[wParam], c);
 }
 
-int WMIsPlaying(PlayHost& host) {
-    return host.RenderThreadExists() && host.Playing() ? 1 : 0;
+int WMIsPlaying(const PlayContext& c) {
+    return c.Window.RenderThreadExists() && c.Play.Playing ? 1 : 0;
 }
 
 } // namespace tv

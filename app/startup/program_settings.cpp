@@ -6,7 +6,8 @@
 
 namespace tv {
 
-MainWindowSettings ReadMainWindowSettings(const MemIniFile& ini, StartupState& s) {
+MainWindowSettings ReadMainWindowSettings(const MemIniFile& ini, StartupState& s,
+                                          AudioOutputChoice& out) {
     MainWindowSettings w;
     w.MixerPanelWidth = ini.ReadInteger("Options", "Mixer Panel Width", 145);
     if (w.MixerPanelWidth < 2) w.MixerPanelWidth = 145;
@@ -37,7 +38,7 @@ MainWindowSettings ReadMainWindowSettings(const MemIniFile& ini, StartupState& s
     s.DestFolderType = ini.ReadInteger("Audio Output", "Dest folder type", 0);
     if (s.DestFolderType == 2)
         s.DestFolderName = ini.ReadString("Audio Output", "Dest folder name", s.DestFolderName);
-    s.VbrType = ini.ReadInteger("Audio Output", "VBR type", 0);
+    out.VbrType = ini.ReadInteger("Audio Output", "VBR type", 0);
     return w;
 }
 

@@ -1,6 +1,7 @@
 // The settings the main window reads while it is created: the table of window and audio-
 // output values, the demo song of a first start and the voice-limit values.
 #pragma once
+#include "app/startup/output_file_choice.h"
 #include "app/startup/startup_state.h"
 
 #include <cstdint>
@@ -24,8 +25,10 @@ struct MainWindowSettings {
     bool VerticalScrollbar = false;
 };
 
-// The window part of the table, in the table's order; audio-output values go to s.
-MainWindowSettings ReadMainWindowSettings(const MemIniFile& ini, StartupState& s);
+// The window part of the table, in the table's order; audio-output values go to s and the
+// VBR type to out.
+MainWindowSettings ReadMainWindowSettings(const MemIniFile& ini, StartupState& s,
+                                          AudioOutputChoice& out);
 
 // The demo song of a first start: the program folder's "33H_R&P.MID", or empty.
 std::string FirstRunSong(const std::string& appFolder);

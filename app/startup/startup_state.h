@@ -1,5 +1,5 @@
-// Start-up state beside the main window's own (App()): encoder flags, the usable drives, the
-// audio-output settings, serial ports and the processor cores. Reached through Startup().
+// Start-up state beside the program's own (ProgramState): encoder flags, the usable drives,
+// the audio-output settings, serial ports and the processor cores. The workspace holds it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,11 +23,8 @@ struct StartupState {
     bool SkipConverted = false;
     int32_t DestFolderType = 0;
     std::string DestFolderName;
-    int32_t VbrType = 0;
     std::vector<TComPortData> ComPorts;
     int16_t NumCpuCores = -1;
 };
-
-StartupState& Startup();
 
 } // namespace tv

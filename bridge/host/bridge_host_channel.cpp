@@ -178,16 +178,42 @@ bool BridgeHostChannel::BridgeAlive() {
     return !current->Gone();
 }
 
+void BridgeHostChannel::KillSilentBridge(const std::shared_ptr<UnixConnection>& bridge,
+                                         uint32_t message, int deadlineMs) {
+    // The peer's process id is read before the connection is dropped.
+    const pid_t pid = bridge->PeerPid();
+    bridge->GiveUp();
+    {
+        std::lock_guard lock(stateMutex_);
+        if (bridge_ == bridge) {
+            bridge_.reset();
+            bridgeId_ = 0;
+        }
+    }
+    timedOut_ = true;
+    ods("Bridge did not answer message 0x%X within %d ms: process %d killed", message, deadlineMs,
+        static_cast<int>(pid));
+    if (child_->Started() && pid == child_->Pid()) {
+        child_->Signal(SIGKILL);
+        child_->WaitFor(std::chrono::milliseconds(1000));
+    } else if (pid > 0) {
+        kill(pid, SIGKILL); // an adopted bridge of this user (the channel checks the peer)
+    }
+}
+
 std::optional<int64_t> BridgeHostChannel::Send(uint32_t message, uint64_t wParam, int64_t lParam,
-                                               std::span<const uint8_t> payload) {
+                                               std::span<const uint8_t> payload, int deadlineMs) {
     auto current = CurrentBridge();
     if (!current || current->Gone()) return std::nullopt;
-    return current->Request(message, wParam, lParam, payload,
-                            [&](const Frame& frame) { HandleNotify(current, frame); });
+    auto reply = current->Request(
+        message, wParam, lParam, payload, [&](const Frame& frame) { HandleNotify(current, frame); },
+        deadlineMs);
+    if (!reply && current->TimedOut()) KillSilentBridge(current, message, deadlineMs);
+    return reply;
 }
 
 std::optional<int64_t> BridgeHostChannel::SendBlock(uint32_t message, uint64_t wParam,
-                                                    int64_t lParam) {
+                                                    int64_t lParam, int deadlineMs) {
     auto current = CurrentBridge();
     if (!current || current->Gone()) return std::nullopt;
     std::lock_guard lock(current->RequestMutex());
@@ -213,7 +239,13 @@ std::optional<int64_t> BridgeHostChannel::SendBlock(uint32_t message, uint64_t w
         sent += static_cast<size_t>(n);
     }
     Frame frame;
-    while (current->ReadFrame(-1, frame) == UnixConnection::ReadStatus::Frame) {
+    for (;;) {
+        const auto status = current->ReadFrame(deadlineMs, frame);
+        if (status == UnixConnection::ReadStatus::Timeout) {
+            KillSilentBridge(current, message, deadlineMs);
+            break;
+        }
+        if (status != UnixConnection::ReadStatus::Frame) break;
         if (frame.kind == FrameKind::Notify) {
             HandleNotify(current, frame);
         } else if (frame.kind == FrameKind::Request) {

@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "platform/unix_channel.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -56,12 +57,17 @@ public:
     bool BridgeAlive();
     uint32_t BridgeId() const;
     // A synchronous request to the bridge; nothing when the bridge is gone. Any thread;
-    // requests take turns.
+    // requests take turns. A bridge that has not answered within deadlineMs (restarted by
+    // each notification) is killed, and nothing is ever waited for from it again.
     std::optional<int64_t> Send(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0,
-                                std::span<const uint8_t> payload = {});
+                                std::span<const uint8_t> payload = {},
+                                int deadlineMs = bridge::kRequestDeadlineMs);
     // Send for the render threads: a request without payload that allocates nothing on the
     // way out; false when the bridge is gone. Notifications that arrive meanwhile are handled.
-    std::optional<int64_t> SendBlock(uint32_t message, uint64_t wParam, int64_t lParam);
+    std::optional<int64_t> SendBlock(uint32_t message, uint64_t wParam, int64_t lParam,
+                                     int deadlineMs = bridge::kRequestDeadlineMs);
+    // Whether the last bridge was killed for missing a deadline.
+    bool BridgeTimedOut() const { return timedOut_; }
     // Accepts connections and handles notifications that arrived, waiting up to timeoutMs.
     void ProcessMessages(int timeoutMs = 0);
     // WM_CLOSE to the bridge; a bridge that was started here and has not ended after
@@ -77,6 +83,9 @@ private:
     bool WaitForAnnouncement(int waits, std::chrono::milliseconds step, bool watchChild);
     std::shared_ptr<UnixConnection> CurrentBridge() const;
     void HandleNotify(const std::shared_ptr<UnixConnection>& from, const Frame& frame);
+    // Ends a bridge that missed the deadline of message: killed by its process id.
+    void KillSilentBridge(const std::shared_ptr<UnixConnection>& bridge, uint32_t message,
+                          int deadlineMs);
 
     uint32_t hostId_;
     UnixListener listener_;
@@ -88,6 +97,7 @@ private:
     std::shared_ptr<UnixConnection> bridge_;
     uint32_t bridgeId_ = 0;
     uint64_t announcements_ = 0;
+    std::atomic<bool> timedOut_{false};
 
     std::mutex pumpMutex_; // one thread processes messages at a time
     std::vector<std::shared_ptr<UnixConnection>> pending_;

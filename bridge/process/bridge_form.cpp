@@ -1,5 +1,6 @@
 #include "bridge/process/bridge_form.h"
 
+#include "bridge/process/sfark_service.h"
 #include "bridge/protocol/bridge_protocol.h"
 #include "platform/log.h"
 #include "platform/property_store.h"
@@ -102,6 +103,12 @@ int64_t TBridgeForm::Dispatch(const Frame& request) {
         return MsgBridgeOk(request);
     case MSG_UnmapClose:
         return MsgUnmapClose(request);
+    case MSG_SfArk:
+        return ServeSfArk(request, [this](int percent) {
+            if (serving_)
+                serving_->SendFrame(
+                    {FrameKind::Notify, MSG_SfArk, static_cast<uint64_t>(percent), 0, {}});
+        });
     default:
         if (!TBridgePlugins::Handles(request.message)) return kReplyUnknown;
         return plugins_.Dispatch(request, clientWindowStr_,
@@ -150,7 +157,9 @@ void TBridgeForm::ServeConnection(UnixConnection& connection) {
     Frame frame;
     while (!closed_ && connection.ReadFrame(0, frame) == UnixConnection::ReadStatus::Frame) {
         if (frame.kind == FrameKind::Request) {
+            serving_ = &connection;
             int64_t result = Dispatch(frame);
+            serving_ = nullptr;
             connection.SendFrame({FrameKind::Reply, frame.message, 0, result, {}});
         } else if (frame.kind == FrameKind::Reply) {
             connection.Shutdown(); // the bridge never asks, so a reply is out of step

@@ -68,6 +68,7 @@ private:
     std::string clientWindowStr_;
     UnixListener listener_;
     std::unique_ptr<UnixConnection> client_;
+    UnixConnection* serving_ = nullptr; // the connection whose request is being answered
     std::vector<std::unique_ptr<UnixConnection>> others_;
     std::vector<std::unique_ptr<SharedSection>> sections_;
     SharedSection* fileMap_ = nullptr;

@@ -22,14 +22,9 @@ namespace {
 constexpr std::size_t kChannels = 64;
 constexpr std::size_t kScratchFloats = 10000;
 constexpr std::size_t kGenericScratchSize = 4096;
-constexpr std::size_t kMaxBridgeEvents = 1000;
 // Plug-ins write texts into buffers of 256 bytes; room beyond that for those that overrun.
 constexpr std::size_t kPluginTextRoom = 1024;
 constexpr std::int32_t kTimeInitFlags = 0xF600;
-
-std::size_t EventBlockSize() {
-    return offsetof(vst2::VstEvents, events) + kMaxBridgeEvents * sizeof(vst2::VstEvent*);
-}
 
 // An index the plug-in announced; anything else could read past the plug-in's tables.
 bool ParamIndexOk(const TBridgePlugin& plugin, std::uint64_t index) {
@@ -51,7 +46,7 @@ TBridgePlugins::TBridgePlugins(std::uint32_t firstId) : nextId_(firstId) {
         buffer.assign(kMaxBlockFrames, 0.0f);
     genericScratch_.assign(kGenericScratchSize, 0);
     midiEvents_.resize(kMaxBridgeEvents);
-    eventBlock_.assign(EventBlockSize(), 0);
+    eventBlock_ = std::make_unique<vst2::VstEventsBlock<kMaxBridgeEvents>>();
 }
 
 TBridgePlugins::~TBridgePlugins() {
@@ -361,10 +356,7 @@ std::int64_t TBridgePlugins::DispatchSpecial(TBridgePlugin& plugin, std::uint16_
         if (request.payload.empty() || request.payload.size() >= kTextBufferSize) return 0;
         std::string path(request.payload.begin(), request.payload.end());
         if (path.find('\0') != std::string::npos) return 0;
-        if (subCode == SubSaveFxp) {
-            plugin.SavePreset(path);
-            return 1;
-        }
+        if (subCode == SubSaveFxp) return plugin.SavePreset(path) ? 1 : 0;
         return plugin.LoadPreset(path) ? 1 : 0;
     }
     default:
@@ -470,18 +462,18 @@ std::int64_t TBridgePlugins::ProcessEvents(TBridgePlugin& plugin, std::uint64_t 
     if (!plugin.FileMemEvents) return 0;
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxEventsPerBlock));
     const auto* words = static_cast<const std::uint8_t*>(plugin.FileMemEvents->View());
-    auto* events = reinterpret_cast<vst2::VstEvents*>(eventBlock_.data());
-    events->numEvents = static_cast<std::int32_t>(n);
-    events->reserved = 0;
+    auto& events = *eventBlock_;
+    events.numEvents = static_cast<std::int32_t>(n);
+    events.reserved = 0;
     for (std::size_t i = 0; i < n; ++i) {
         vst2::VstMidiEvent& midi = midiEvents_[i];
         midi = vst2::VstMidiEvent{};
         midi.type = vst2::kVstMidiType;
         midi.byteSize = 24;
         std::memcpy(midi.midiData, words + 4 * i, 4);
-        events->events[i] = reinterpret_cast<vst2::VstEvent*>(&midi);
+        events.events[i] = reinterpret_cast<vst2::VstEvent*>(&midi);
     }
-    return plugin.VSTDispatch(vst2::effProcessEvents, 0, 0, events);
+    return plugin.VSTDispatch(vst2::effProcessEvents, 0, 0, events.AsEvents());
 }
 
 std::int64_t TBridgePlugins::TimeMessage(const Frame& request) {

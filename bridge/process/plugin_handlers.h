@@ -17,6 +17,9 @@ namespace tv {
 
 class TBridgePlugins {
 public:
+    // The most events handed to a plug-in in one call.
+    static constexpr std::size_t kMaxBridgeEvents = 1000;
+
     // firstId: the first id handed out (0 in a bridge run).
     explicit TBridgePlugins(std::uint32_t firstId = 0);
     ~TBridgePlugins();
@@ -58,7 +61,7 @@ private:
     std::vector<float> wet_[2];
     std::vector<std::uint8_t> genericScratch_;
     std::vector<vst2::VstMidiEvent> midiEvents_;
-    std::vector<std::uint8_t> eventBlock_; // a VstEvents header with room for every pointer
+    std::unique_ptr<vst2::VstEventsBlock<kMaxBridgeEvents>> eventBlock_;
 };
 
 } // namespace tv

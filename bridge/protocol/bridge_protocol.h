@@ -300,6 +300,13 @@ inline constexpr const char* kEditionBridgeExecutable =
 inline constexpr int kBridgeWaits = 101;
 inline constexpr int kBridgeWaitStepMs = 100;
 inline constexpr int kBridgeCloseGraceMs = 5000;
+// Every request has a deadline: a bridge that has not answered by then is killed. Plug-in
+// calls (open, editor, texts, state) and services wait up to kRequestDeadlineMs; an audio
+// block ten times its real-time length, at least kBlockDeadlineMinMs; an sfArk decompression
+// up to kSfArkIdleDeadlineMs between two progress notifications.
+inline constexpr int kRequestDeadlineMs = 10000;
+inline constexpr int kBlockDeadlineMinMs = 200;
+inline constexpr int kSfArkIdleDeadlineMs = 60000;
 // The bridge's watchdog interval; the environment variable overrides it (tests).
 inline constexpr int kWatchdogIntervalMs = 5000;
 inline constexpr const char* kWatchdogVariable = "TONVALE_BRIDGE_WATCHDOG_MS";

@@ -1,4 +1,4 @@
-// What a render's outputs need of the windows: error boxes, the posts of finished speaker
+// What a render's outputs need of the windows: error boxes, the notice of finished speaker
 // blocks, and the wait window of the normalisation pass. The render's host implements it;
 // tests record the calls.
 #pragma once
@@ -12,11 +12,8 @@ public:
     virtual ~OutputHost() = default;
     // A modal error box run in the window thread (buttons: DlgButton mbOK or mbCancel).
     virtual void ErrorBox(const std::string& text, unsigned buttons) = 0;
-    // Posts WM_USER + n to the Synth Rack and to the main window.
-    virtual void PostToSynthRack(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
-    virtual void PostToMainWindow(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
-    // The Synth Rack is rebuilding its layout and takes no posts then.
-    virtual bool SynthRackChangingLayout() { return false; }
+    // A block finished on the speakers.
+    virtual void SpeakerBlockPlayed() = 0;
     // The wait window: output name and caption; progress in percent (also pumps the window
     // thread's messages); closed.
     virtual void ShowWaitWindow(const std::string& name, const std::string& caption) = 0;

@@ -31,28 +31,20 @@ void EngineOutputHost::ErrorBox(const std::string& text, unsigned) {
     Host().Synchronize([&text] { Host().ShowError(text); });
 }
 
-void EngineOutputHost::PostToSynthRack(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    Host().Post(HostWindow::SynthRack, msg, wParam, lParam);
-}
-
-void EngineOutputHost::PostToMainWindow(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    Host().Post(HostWindow::MainForm, msg, wParam, lParam);
-}
-
-bool EngineOutputHost::SynthRackChangingLayout() {
-    return LiveValues().ChangingLayout.load(std::memory_order_relaxed);
+void EngineOutputHost::SpeakerBlockPlayed() {
+    Host().SpeakerBlockPlayed();
 }
 
 void EngineOutputHost::ShowWaitWindow(const std::string& name, const std::string& caption) {
-    Hooks().ShowWaitWindow(caption, name);
+    Hooks().Wait.ShowWaitWindow(caption, name);
 }
 
 void EngineOutputHost::WaitWindowProgress(int percent) {
-    Hooks().WaitWindowProgress(percent);
+    Hooks().Wait.WaitWindowProgress(percent);
 }
 
 void EngineOutputHost::CloseWaitWindow() {
-    Hooks().CloseWaitWindow();
+    Hooks().Wait.CloseWaitWindow();
 }
 
 namespace {

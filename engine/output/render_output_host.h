@@ -43,13 +43,11 @@ RenderOutputOptions& OutputOptions();
 // The channel level pairs of the last block (playing to speakers).
 ChannelLevels& ChannelLevelPairs();
 
-// Error boxes and posts through the engine host; the wait window through the core hooks.
+// Error boxes and notices through the engine host; the wait window through the core hooks.
 class EngineOutputHost final : public OutputHost {
 public:
     void ErrorBox(const std::string& text, unsigned buttons) override;
-    void PostToSynthRack(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
-    void PostToMainWindow(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
-    bool SynthRackChangingLayout() override;
+    void SpeakerBlockPlayed() override;
     void ShowWaitWindow(const std::string& name, const std::string& caption) override;
     void WaitWindowProgress(int percent) override;
     void CloseWaitWindow() override;

@@ -77,8 +77,7 @@ void TWaveOut::BlockDone() {
     // Device thread: the first of two finished blocks only counts.
     if (doneCount_.fetch_add(1, std::memory_order_relaxed) == 0) return;
     doneCount_.store(0, std::memory_order_relaxed);
-    if (!host_.SynthRackChangingLayout()) host_.PostToSynthRack(WM_USER + 0x20, 0, 0);
-    host_.PostToMainWindow(WM_USER + 0x21, 0, 0);
+    host_.SpeakerBlockPlayed();
 }
 
 } // namespace tv::engine

@@ -1,7 +1,7 @@
 // The render's speakers: a ring of NumWaveBuffers + 1 blocks of 16-bit stereo frames on the
 // audio output. The render fills the current block, queues it and waits in 5 ms steps while
-// the next one still plays, which paces it to the sound card. Every second finished block
-// posts WM_USER+0x20 to the Synth Rack and WM_USER+0x21 to the main window.
+// the next one still plays, which paces it to the sound card. Every second finished block is
+// reported to the windows.
 #pragma once
 #include "platform/audio_out.h"
 

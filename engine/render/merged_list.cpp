@@ -78,6 +78,7 @@ void TMergedList::AddBeats(BeatState& b, int32_t tick) {
         beat.Trck = 1;
         beat.Pointr = b.Beat;
         beat.NLength = b.Bar;
+        beat.Note = uint8_t(std::min(b.BeatInBar, 255));
         Events.push_back(&beat);
         b.Last = b.Next;
         ++b.Beat;

@@ -23,7 +23,8 @@ struct NoteOffRec : TrackDataRec {
     TrackDataRec* NoteOn = nullptr;
 };
 
-// Status values of the render's own records.
+// Status values of the render's own records. A beat record holds its beat index in Pointr, its
+// bar in NLength and its beat within the bar in Note.
 enum : uint8_t {
     kNoteOff = 128,
     kBeat = 245,

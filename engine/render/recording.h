@@ -1,11 +1,10 @@
 // Recording an armed audio track from the audio input while a render plays: the WAV file is
 // written through "<name>.part" (header with sizes 0), each full input buffer is stored when
-// the main window is told (WM_USER+0x0E), and the end appends what the buffers still hold,
+// the program answers the render's notice, and the end appends what the buffers still hold,
 // patches both sizes and renames the file to its name.
 #pragma once
 #include "engine/output/wav_writer.h"
 #include "platform/audio_in.h"
-#include "platform/message_sink.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +14,6 @@
 
 namespace tv::engine {
 
-// Posted to the main window when an input buffer is full (wParam track, lParam 0).
-constexpr unsigned WM_WAVEIN_DATA = WM_USER + 0x0E;
 // Bytes of the header this writer puts in front of the samples.
 constexpr uint32_t kRecordingHeaderBytes = 44;
 
@@ -29,14 +26,14 @@ public:
 
     // Creates the file and opens the input in PCM format fmt with two buffers of one second's
     // bytes (the sample rate rounded down to a multiple of 4); bufferFull runs on the input's
-    // thread for each full buffer (the render posts WM_WAVEIN_DATA). Empty on success, else the
+    // thread for each full buffer (the render tells the program). Empty on success, else the
     // error text ("Could not open audio input"); the file is then removed again.
     std::string Open(const std::string& fileName, const WavFmt& fmt,
                      std::unique_ptr<AudioInDevice> device, std::function<void()> bufferFull);
     bool IsOpen() const { return in_ != nullptr; }
     // Starts capturing (at the render's start position).
     void Start();
-    // The main window's answer to WM_WAVEIN_DATA: appends every full buffer, in recording
+    // The program's answer to a full buffer: appends every full buffer, in recording
     // order, and hands it back to the input.
     void StoreFullBuffers();
     // End of the render: stops the input, appends the bytes both buffers still hold, patches

@@ -17,8 +17,8 @@
 namespace tv::engine {
 namespace {
 
-// Render threads still running (a finished render's thread may still be handing over).
-std::atomic<int> liveThreads{0};
+// Renders that exist: one at a time.
+std::atomic<int> liveRenders{0};
 TRender::Observer observer;
 
 // One step above normal where the system allows it (an unprivileged process may not).
@@ -37,24 +37,22 @@ void TRender::SetObserver(Observer o) {
     observer = std::move(o);
 }
 
-TRender* TRender::Create(bool PlayingFromList, bool waveOutFile, bool waveOutLine) {
-    if (RunState().RenderThread) return nullptr; // one render at a time
-    auto* render = new TRender(PlayingFromList, waveOutFile, waveOutLine);
-    const bool started = RunState().RenderActive.load();
-    liveThreads.fetch_add(1);
-    // The thread frees the render and hands over to DonePlaying by itself.
-    std::thread([render] {
+std::unique_ptr<TRender> TRender::Start(bool PlayingFromList, bool waveOutFile, bool waveOutLine) {
+    int none = 0;
+    if (!liveRenders.compare_exchange_strong(none, 1)) return nullptr; // one render at a time
+    std::unique_ptr<TRender> render(new TRender(PlayingFromList, waveOutFile, waveOutLine));
+    render->began_ = RunState().RenderActive.load();
+    if (observer.OnStart) observer.OnStart(*render);
+    render->thread_ = std::thread([r = render.get()] {
         RaisePriority();
-        render->Execute();
-        liveThreads.fetch_sub(1);
-        liveThreads.notify_all();
-    }).detach();
-    return started ? render : nullptr;
-}
-
-void TRender::WaitForEnd() {
-    for (int n = liveThreads.load(); n != 0; n = liveThreads.load())
-        liveThreads.wait(n);
+        r->Execute();
+        {
+            std::lock_guard lock(r->endMutex_);
+            r->ended_ = true;
+        }
+        r->endSignal_.notify_all();
+    });
+    return render;
 }
 
 TRender::TRender(bool playingFromList, bool toFile, bool toSpeakers)
@@ -65,7 +63,6 @@ TRender::TRender(bool playingFromList, bool toFile, bool toSpeakers)
     Host().FillRenderSettings(settings_);
     CanPlay = true;
     AddNewVolLevels = 0;
-    run.RenderThread = this;
     ctx_.TrackNotesOff.fill(false);
     run.RenderActive = true;
     StopRequested() = false;
@@ -83,7 +80,33 @@ TRender::TRender(bool playingFromList, bool toFile, bool toSpeakers)
     CreateStart();
 }
 
-TRender::~TRender() = default;
+TRender::~TRender() {
+    if (thread_.joinable()) {
+        // The owner leaves: the render stops at once, also while it ends or is paused.
+        StopRequested() = true;
+        waitHere_.Set();
+        WaitForPreset.Set();
+        Wait();
+    }
+    liveRenders.fetch_sub(1);
+}
+
+bool TRender::Ended() const {
+    std::lock_guard lock(endMutex_);
+    return ended_;
+}
+
+void TRender::Wait() {
+    if (!thread_.joinable()) return;
+    // The render may wait for a call in the window thread: serve them while waiting.
+    for (;;) {
+        Host().ProcessMessages();
+        std::unique_lock lock(endMutex_);
+        if (endSignal_.wait_for(lock, std::chrono::milliseconds(5), [this] { return ended_; }))
+            break;
+    }
+    thread_.join();
+}
 
 void TRender::Execute() {
     RenderRunState& run = RunState();
@@ -112,18 +135,22 @@ void TRender::Execute() {
             EndOfLoop();
         }
     }
+    const bool stopped = StopRequested();
+    const bool played = CanPlay;
     if (CanPlay)
         Host().Synchronize([this] { FinishRender(); });
     else
         ReleaseAfterFailedStart();
-    Host().Synchronize([] { RunState().RenderThread = nullptr; });
     Host().SetBusy(false);
-    delete this;
-    Host().DonePlaying();
+    const PlayEndReason reason = !played || !began_  ? PlayEndReason::NotStarted
+                                 : !ErrorMsg.empty() ? PlayEndReason::Failed
+                                 : stopped           ? PlayEndReason::Stopped
+                                                     : PlayEndReason::SongEnd;
+    Host().PlayEnded(reason);
 }
 
 void TRender::Stop() {
-    if (!RunState().PlayEnding && RunState().RenderThread) StopRequested() = true;
+    if (!RunState().PlayEnding && !finished_) StopRequested() = true;
 }
 
 void TRender::Pause(bool paused) {

@@ -1,10 +1,11 @@
 // TRender: the song render thread. It plays the song in the track table through the voice
 // model: to the speakers, to audio files, or in test mode to neither (as fast as possible,
-// reporting the CPU load). One render exists at a time (RunState().RenderThread). The window
-// thread creates it and steers it (Stop, GoToWhen, Pause, NewPreset); it ends by itself and
-// calls EngineHost::DonePlaying.
+// reporting the CPU load). One render exists at a time. The window thread starts it, owns it
+// and steers it (Stop, GoToWhen, Pause, NewPreset); it ends by itself with
+// EngineHost::PlayEnded, and its owner destroys it, which waits for its thread.
 #pragma once
 #include "engine/effects/fade_out.h"
+#include "engine/engine_host.h"
 #include "engine/render/merged_list.h"
 #include "engine/render/play_notes.h"
 #include "engine/render/render_extras.h"
@@ -15,10 +16,13 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tv::engine {
@@ -51,16 +55,24 @@ float ChannelPressureGain(int value);
 
 class TRender {
 public:
-    // Starts a render of the song (window thread). Neither waveOutFile nor waveOutLine: test
-    // mode. The render runs on its own thread once this returns; the result is the render, or
-    // null when it could not start (RunState().RenderActive tells the same).
-    static TRender* Create(bool PlayingFromList, bool waveOutFile, bool waveOutLine);
-    // Waits until the last render's thread has ended (headless callers and tests; the window
-    // thread must keep serving the host's synchronized calls while a render runs).
-    static void WaitForEnd();
-    // Tests and the command-line renderer watch the render: every piece the workers render
-    // (frames of the block) and every finished 16-bit block (interleaved stereo).
+    // Starts a render of the song (window thread) on a thread of its own. Neither waveOutFile
+    // nor waveOutLine: test mode. Null while another render exists. Whether it began playing
+    // or not, it ends by itself with EngineHost::PlayEnded.
+    static std::unique_ptr<TRender> Start(bool PlayingFromList, bool waveOutFile, bool waveOutLine);
+    // Stops the render and waits for its thread.
+    ~TRender();
+    // Whether it began playing (RunState().RenderActive told the same at its start).
+    bool Started() const { return began_; }
+    // Whether its thread has finished (PlayEnded was its last call).
+    bool Ended() const;
+    // Waits for the render's thread to end; the host's messages are served meanwhile, so the
+    // window thread may wait while the render still calls it.
+    void Wait();
+    // Tests and the command-line renderer watch the render: the render before its thread
+    // runs, every piece the workers render (frames of the block) and every finished 16-bit
+    // block (interleaved stereo).
     struct Observer {
+        std::function<void(TRender& render)> OnStart;
         std::function<void(int fillStart, int fillEnd)> OnPiece;
         std::function<void(const int16_t* frames, int count)> OnBlock;
     };
@@ -71,7 +83,7 @@ public:
     void Stop();                      // ignored while PlayEnding
     void GoToWhen(int32_t StartNext); // seek to a tick
     void NewPreset(int Track);        // a new preset was assigned to a track while rendering
-    void StoreRecordedAudio();        // WM_USER+0x0E: full recording buffers to the file
+    void StoreRecordedAudio();        // full recording buffers to the file
     void Pause(bool paused);          // closes or opens the WaitHere gate
     ManualResetEvent& WaitHere() { return waitHere_; }
 
@@ -80,7 +92,6 @@ public:
 
 private:
     TRender(bool PlayingFromList, bool waveOutFile, bool waveOutLine);
-    ~TRender();
     TRender(const TRender&) = delete;
     TRender& operator=(const TRender&) = delete;
 
@@ -117,6 +128,8 @@ private:
     void HandleFinalOutput();
     void CalcNumVoices();
     void Done(int notes, int voices);
+    // The last block's master peaks and the voices and notes counted after it.
+    BlockLevels Levels() const;
     void ShowStatus(int panel, const std::string& text);
 
     // Outputs: speakers, files and channel files (render_outputs.cpp).
@@ -221,6 +234,14 @@ private:
     // Gates.
     ManualResetEvent waitHere_{true};
     ManualResetEvent WaitForPreset{true};
+
+    // The thread and its end.
+    std::thread thread_;
+    bool began_ = false;
+    std::atomic<bool> finished_{false}; // the end steps ran: stops are ignored
+    mutable std::mutex endMutex_;
+    std::condition_variable endSignal_;
+    bool ended_ = false;
 };
 
 } // namespace tv::engine

@@ -134,9 +134,7 @@ void TRender::ProcessFullBuffer() {
     if (AddNewVolLevels-- <= 0) {
         AddNewVolLevels = 1;
         if (!testMode) workers_->CountTrackVoices();
-        if (waveOutLine || testMode)
-            Host().Post(HostWindow::SynthRack, kMsgNewVolLevels,
-                        uintptr_t(std::lround(blockPeakR_)), std::lround(blockPeakL_));
+        if (waveOutLine || testMode) Host().LevelsPlayed(Levels());
     }
 }
 
@@ -177,9 +175,15 @@ void TRender::CalcNumVoices() {
     Done(notes, voices);
 }
 
+BlockLevels TRender::Levels() const {
+    return {int(std::lround(blockPeakL_)), int(std::lround(blockPeakR_)), ctx_.VoiceCount,
+            RunState().NotesCount.load(std::memory_order_relaxed)};
+}
+
 void TRender::Done(int notes, int voices) {
     RenderRunState& run = RunState();
     run.VoiceCount = voices;
+    run.NotesCount = notes;
     ctx_.VoiceCount = voices;
     run.VoicePeak = std::max(run.VoicePeak.load(), voices);
     run.NotesPeak = std::max(run.NotesPeak.load(), notes);
@@ -189,7 +193,7 @@ void TRender::Done(int notes, int voices) {
     if (now - lastDone_ <= std::chrono::milliseconds(500)) return;
     lastDone_ = now;
     ShowStatus(0, Format("Num notes=%d, num voices= %d", notes, voices));
-    if (!LiveValues().ChangingLayout) Host().Post(HostWindow::SynthRack, kMsgSynthUpdate, 0, 0);
+    if (!LiveValues().ChangingLayout) Host().PositionChanged();
 }
 
 } // namespace tv::engine

@@ -77,6 +77,7 @@ void TRender::RenderExec() {
             } else {
                 GoToWhenNow = false;
                 run.BlockStartSample = INT_MAX;
+                Host().SeekDone(currentTick_);
             }
         } else if (EventDelay > 0) {
             const auto t0 = Clock::now();
@@ -230,8 +231,7 @@ void TRender::Dispatch(TrackDataRec* E) {
             cs.CPortaCtrl[size_t(chnl)] = 0;
         if (toWindows &&
             (E->Note == 0 || E->Note == 7 || E->Note == 8 || E->Note == 10 || E->Note == 32))
-            Host().Post(HostWindow::MainForm, kMsgController, E->Trck,
-                        std::intptr_t(E->Note) + std::intptr_t(E->Vel) * 65536);
+            Host().ControllerChanged(E->Trck, E->Note, E->Vel);
         break;
     }
     case kProgramChange: {
@@ -243,7 +243,7 @@ void TRender::Dispatch(TrackDataRec* E) {
         track->currProg = ix;
         WaitForPreset.Wait();
         Presets[size_t(chnl)] = StartFindPreset(E->Trck, ix);
-        if (!seeking && toWindows) Host().Post(HostWindow::MainForm, kMsgProgram, E->Trck, ix);
+        if (!seeking && toWindows) Host().ProgramChanged(E->Trck, ix);
         break;
     }
     case kChannelPressure:
@@ -259,11 +259,10 @@ void TRender::Dispatch(TrackDataRec* E) {
         E->BeatTime = float(run.SongSeconds.load());
         TakeCpuSample(E);
         if (!waveOutLine && !LiveValues().ChangingLayout) {
-            Host().Send(HostWindow::SynthRack, kMsgNewVolLevels,
-                        uintptr_t(std::lround(blockPeakR_)), std::lround(blockPeakL_));
-            Host().Post(HostWindow::SynthRack, kMsgBlockDone, 0, 0);
-            if (!testMode) Host().Post(HostWindow::SynthRack, kMsgSynthUpdate, 0, 0);
+            Host().LevelsPlayed(Levels());
+            if (!testMode) Host().PositionChanged();
         }
+        Host().BeatPlayed(E->NLength, E->Note);
         EventTime = {E->BeatTime, E->Pointr - 1, uint32_t(E->When)};
         if (!E->Silent && !beyondStop && !seeking) MetronomeBeat(E);
         break;
@@ -282,8 +281,7 @@ void TRender::Dispatch(TrackDataRec* E) {
 }
 
 void TRender::SetTempo(int32_t tempo) {
-    if (!waveOutLine && !testMode && !LiveValues().ChangingLayout)
-        Host().Post(HostWindow::SynthRack, kMsgTempo, uintptr_t(tempo), 0);
+    if (!waveOutLine && !testMode && !LiveValues().ChangingLayout) Host().TempoChanged(tempo);
     samplesPerTick = float(tempo) * samplesPerTickFactor;
     Song().CurrentTempo = tempo;
 }

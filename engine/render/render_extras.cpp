@@ -65,8 +65,7 @@ void TRender::PrepareExtras() {
         if (t == settings_.RecordTrack && waveOutLine) {
             const std::string error = extras_.Recorder.Open(
                 audio->FileName, MakeWavFmt(wdPcm16, uint32_t(settings_.SamplesPerSec)),
-                RecordingInput()(),
-                [t] { Host().Post(HostWindow::MainForm, WM_WAVEIN_DATA, uintptr_t(t), 0); });
+                RecordingInput()(), [t] { Host().RecordedAudioReady(t); });
             if (error.empty()) {
                 extras_.RecordTrack = t;
             } else {
@@ -195,7 +194,7 @@ void TRender::ApplyAutoVol() {
     if (!StopRequested()) extras_.Automation.ApplyAutoVol(currentTick_);
 }
 
-// The main window's answer to WM_WAVEIN_DATA: the full recording buffers go to the file.
+// The program's answer to RecordedAudioReady: the full recording buffers go to the file.
 void TRender::StoreRecordedAudio() {
     extras_.Recorder.StoreFullBuffers();
 }

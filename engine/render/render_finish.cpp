@@ -60,11 +60,11 @@ void TRender::FinishRender() {
     if (!ErrorMsg.empty() && !PlayingFromList) host.ShowError(ErrorMsg);
     host.SetBusy(true);
     StopRequested() = true;
-    run.RenderThread = nullptr;
+    finished_ = true;
     ShowStatus(0, "Done");
     if (cpuSamples_ > 0) {
         if (testMode) {
-            const float range = Hooks().GetSongLengthSec(false);
+            const float range = Hooks().Views.GetSongLengthSec(false);
             const double seconds = range > 0 ? range : run.SongSeconds.load();
             const std::string usage = Format(" Synth CPU usage = %.1f%%",
                                              seconds > 0 ? RenderSeconds * 100 / seconds : 0);

@@ -22,11 +22,11 @@ constexpr const char* kBadRange = "You have selected a bad combination of Start 
 
 // The default SoundFont's default preset: its exact match first, then its fallback.
 RPresetData* DefaultPreset() {
-    TSf2Riff* bank = Hooks().DefSf2();
+    TSf2Riff* bank = Hooks().Sounds.DefSf2();
     RPresetData* preset = nullptr;
     try {
-        Hooks().Find_Preset(0, bank, 0, 0, false, false, preset, false);
-        if (!preset) Hooks().Find_Preset(0, bank, 0, 0, true, true, preset, false);
+        Hooks().Sounds.Find_Preset(0, bank, 0, 0, false, false, preset, false);
+        if (!preset) Hooks().Sounds.Find_Preset(0, bank, 0, 0, true, true, preset, false);
     } catch (const std::exception&) {
         preset = nullptr;
     }
@@ -154,11 +154,11 @@ RPresetData* TRender::StartFindPreset(int Track, int Col) {
     track.currProg = uint16_t(Col);
     TProgsRec& prog = track.Progs[size_t(Col)];
     if (prog.Sf2 && prog.PPreset) return prog.PPreset;
-    prog.Sf2 = Hooks().DefSf2();
+    prog.Sf2 = Hooks().Sounds.DefSf2();
     RPresetData* preset = nullptr;
     try {
-        Hooks().Find_Preset(Track, prog.Sf2, prog.DefPreset, prog.DefBank, true, false, preset,
-                            true);
+        Hooks().Sounds.Find_Preset(Track, prog.Sf2, prog.DefPreset, prog.DefBank, true, false,
+                                   preset, true);
     } catch (const std::exception&) {
         preset = nullptr;
     }

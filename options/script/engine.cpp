@@ -2,6 +2,7 @@
 
 #include "options/script/parser.h"
 #include "options/script/rtl.h"
+#include "options/script/run_stack.h"
 #include "platform/ui_host.h"
 
 #include <new>
@@ -123,12 +124,25 @@ std::optional<Error> Engine::run(std::string_view procedure) {
     auto it = main.byName.find(lowerCase(procedure));
     if (it == main.byName.end() || !it->second->params.empty())
         return Error{"Procedure '" + std::string(procedure) + "' not found", main.name, 0};
+    std::optional<Error> error;
+    try {
+        RunStack stack(kRunStackSize);
+        size_t budget = stack.size() > kStackMargin ? stack.size() - kStackMargin : kFallbackBudget;
+        stack.run([&] { error = runProcedure(*it->second, budget); });
+    } catch (const std::bad_alloc&) {
+        return Error{"Out of memory", main.name, 0};
+    }
+    return error;
+}
 
+std::optional<Error> Engine::runProcedure(const Routine& procedure, size_t stackBudget) {
+    const UnitCode& main = program_->main();
     std::vector<Value> globals = program_->globalInit;
     Context ctx;
     ctx.globals = globals.data();
     ctx.unit = &main.name;
     ctx.stackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    ctx.stackBudget = stackBudget;
     if (hosts_->statement) ctx.onStatement = &hosts_->statement;
 
     // Unit-level records exist for the whole run.
@@ -146,7 +160,7 @@ std::optional<Error> Engine::run(std::string_view procedure) {
         if (unit.initialization) error = guardedCall(ctx, *unit.initialization);
         if (!error) ++initialized;
     }
-    if (!error) error = guardedCall(ctx, *it->second);
+    if (!error) error = guardedCall(ctx, procedure);
     for (size_t i = initialized; i-- > 0;) {
         const UnitCode& unit = *program_->units[i];
         if (!unit.finalization) continue;

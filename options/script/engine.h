@@ -61,13 +61,23 @@ public:
     std::optional<Error> compile(std::string_view source);
     // Creates the unit-level record variables, runs the units' initialization parts (used
     // units first), the parameterless procedure, the finalization parts (the main unit's
-    // first), then disposes the records. Unit-level variables start afresh on every run.
+    // first), then disposes the records. Unit-level variables start afresh on every run. The
+    // run has a stack of its own on the calling thread: at least 10,000 nested calls fit, and
+    // deeper recursion is an error (EStackOverflow), never a crash.
     std::optional<Error> run(std::string_view procedure);
 
     const std::string& unitName() const;
     bool hasProcedure(std::string_view name) const;
 
 private:
+    // Scripts run on a stack of their own: room for deep recursion, less a margin for the
+    // host's callbacks (a modal dialog runs its event loop there). Under 64 MB, the most
+    // AddressSanitizer cleans after an exception.
+    static constexpr size_t kRunStackSize = size_t(60) << 20;
+    static constexpr size_t kStackMargin = size_t(6) << 20;
+    static constexpr size_t kFallbackBudget = size_t(4) << 20; // on the caller's stack
+    std::optional<Error> runProcedure(const Routine& procedure, size_t stackBudget);
+
     std::unique_ptr<HostTable> hosts_;
     std::unique_ptr<Program> program_;
     std::string emptyName_;

@@ -4,18 +4,16 @@
 
 #include "options/script/host_adapter.h"
 #include "options/script/record_types.h"
+#include "options/script/rtl.h"
 
 namespace tv::script {
 
 namespace {
 
-// Room left for the host below a run's first frame; deeper script recursion is an error.
-constexpr uintptr_t kStackBudget = 4u << 20;
-
 int depthOf(std::initializer_list<const Expr*> children) {
     int d = 0;
     for (const Expr* c : children)
-        d = std::max(d, c->depth);
+        if (c) d = std::max(d, c->depth);
     return d + 1;
 }
 
@@ -27,10 +25,21 @@ int depthOf(const std::vector<ExprPtr>& children) {
 }
 
 [[noreturn]] void outOfRange() {
-    throw ScriptFault("Index out of range");
+    throw ScriptFault("Index out of range", ExceptionClass::ERangeError);
 }
 [[noreturn]] void notAnArray() {
-    throw ScriptFault("Variant is not an array");
+    throw ScriptFault("Variant is not an array", ExceptionClass::EVariantError);
+}
+[[noreturn]] void typeMismatch() {
+    throw ScriptFault("Type mismatch", ExceptionClass::EVariantError);
+}
+
+// The array a stored value holds, unshared for writing; keep receives its owner.
+Array& writableArray(Value* c, std::shared_ptr<void>* keep) {
+    if (!c || c->kind() != Kind::Array) typeMismatch();
+    Array& items = c->mutableArray();
+    if (keep) *keep = c->payload();
+    return items;
 }
 
 } // namespace
@@ -38,53 +47,111 @@ int depthOf(const std::vector<ExprPtr>& children) {
 IndexExpr::IndexExpr(int line, ExprPtr base, ExprPtr index)
     : Expr(line), base_(std::move(base)), index_(std::move(index)) {
     depth = depthOf({base_.get(), index_.get()});
-    nested_ = dynamic_cast<IndexExpr*>(base_.get()) != nullptr;
+}
+
+const DeclaredType* IndexExpr::type() const {
+    const DeclaredType* t = base_->type();
+    return t && t->storage == ValueType::String && t->ordinal == Ordinal::None ? &charType()
+                                                                               : nullptr;
 }
 
 Value IndexExpr::eval(Context& ctx) const {
     Value base = base_->eval(ctx);
-    int32_t i = index_->eval(ctx).toInteger();
+    int64_t i = index_->eval(ctx).toInt64();
     if (base.kind() == Kind::Array) {
         const Array& items = base.rawArray();
-        if (i < 0 || static_cast<size_t>(i) >= items.size()) outOfRange();
+        if (i < 0 || static_cast<uint64_t>(i) >= items.size()) outOfRange();
         return items[static_cast<size_t>(i)];
     }
     if (base.kind() == Kind::String) {
         const std::string& s = base.rawString();
-        if (i < 1 || static_cast<size_t>(i) > s.size()) outOfRange();
-        return Value(std::string(1, s[static_cast<size_t>(i) - 1]));
+        if (i < 1 || static_cast<uint64_t>(i) > s.size()) outOfRange();
+        return Value::character(static_cast<unsigned char>(s[static_cast<size_t>(i) - 1]));
     }
     notAnArray();
 }
 
-Value* IndexExpr::container(Context& ctx) const {
-    if (!nested_) return base_->address(ctx);
-    const auto* outer = static_cast<const IndexExpr*>(base_.get());
-    Value* c = outer->container(ctx);
-    int32_t i = outer->index_->eval(ctx).toInteger();
-    if (c->kind() != Kind::Array) notAnArray();
-    Array& items = c->mutableArray();
-    if (i < 0 || static_cast<size_t>(i) >= items.size()) outOfRange();
+Value* IndexExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
+    int64_t i = index_->eval(ctx).toInt64();
+    Value* c = base_->address(ctx);
+    if (!c || c->kind() != Kind::Array) notAnArray();
+    Array& items = writableArray(c, keep);
+    if (i < 0 || static_cast<uint64_t>(i) >= items.size()) outOfRange();
     return &items[static_cast<size_t>(i)];
 }
 
 void IndexExpr::assign(Context& ctx, Value v) const {
-    Value* c = container(ctx);
-    int32_t i = index_->eval(ctx).toInteger();
-    if (c->kind() == Kind::Array) {
+    int64_t i = index_->eval(ctx).toInt64();
+    Value* c = base_->address(ctx);
+    if (c && c->kind() == Kind::Array) {
         Array& items = c->mutableArray();
-        if (i < 0 || static_cast<size_t>(i) >= items.size()) outOfRange();
+        if (i < 0 || static_cast<uint64_t>(i) >= items.size()) outOfRange();
         items[static_cast<size_t>(i)] = std::move(v);
         return;
     }
-    if (c->kind() == Kind::String) {
-        if (i < 1 || static_cast<size_t>(i) > c->rawString().size()) outOfRange();
+    if (c && c->kind() == Kind::String) {
+        if (i < 1 || static_cast<uint64_t>(i) > c->rawString().size()) outOfRange();
         std::string ch = v.toString();
-        if (ch.size() != 1) throw ScriptFault("Type mismatch");
+        if (ch.size() != 1) typeMismatch();
         c->mutableString()[static_cast<size_t>(i) - 1] = ch[0];
         return;
     }
     notAnArray();
+}
+
+ElementExpr::ElementExpr(int line, ExprPtr base, ExprPtr index, const DeclaredType& arrayType)
+    : Expr(line), base_(std::move(base)), index_(std::move(index)),
+      low_(arrayType.shape == TypeShape::StaticArray ? arrayType.low : 0),
+      element_(*arrayType.element) {
+    depth = depthOf({base_.get(), index_.get()});
+}
+
+size_t ElementExpr::position(int64_t index, size_t size) const {
+    // Subtracting in unsigned arithmetic keeps extreme indexes out of range, never wrapped in.
+    uint64_t p = static_cast<uint64_t>(index) - static_cast<uint64_t>(low_);
+    if (p >= size) raiseFault(ExceptionClass::ERangeError);
+    return static_cast<size_t>(p);
+}
+
+Value ElementExpr::eval(Context& ctx) const {
+    Value base = base_->eval(ctx);
+    int64_t i = index_->eval(ctx).toInt64();
+    if (base.kind() != Kind::Array) typeMismatch();
+    const Array& items = base.rawArray();
+    return items[position(i, items.size())];
+}
+
+Value* ElementExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
+    int64_t i = index_->eval(ctx).toInt64();
+    Array& items = writableArray(base_->address(ctx), keep);
+    return &items[position(i, items.size())];
+}
+
+void ElementExpr::assign(Context& ctx, Value v) const {
+    Value converted = convertTo(element_, std::move(v));
+    *address(ctx) = std::move(converted);
+}
+
+FieldExpr::FieldExpr(int line, ExprPtr base, int field, const DeclaredType& fieldType)
+    : Expr(line), base_(std::move(base)), field_(static_cast<size_t>(field)), type_(fieldType) {
+    depth = depthOf({base_.get()});
+}
+
+Value FieldExpr::eval(Context& ctx) const {
+    Value base = base_->eval(ctx);
+    if (base.kind() != Kind::Array || field_ >= base.rawArray().size()) typeMismatch();
+    return base.rawArray()[field_];
+}
+
+Value* FieldExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
+    Array& fields = writableArray(base_->address(ctx), keep);
+    if (field_ >= fields.size()) typeMismatch();
+    return &fields[field_];
+}
+
+void FieldExpr::assign(Context& ctx, Value v) const {
+    Value converted = convertTo(type_, std::move(v));
+    *address(ctx) = std::move(converted);
 }
 
 MemberExpr::MemberExpr(int line, ExprPtr base, std::string name)
@@ -94,7 +161,7 @@ MemberExpr::MemberExpr(int line, ExprPtr base, std::string name)
 
 Value MemberExpr::eval(Context& ctx) const {
     Value base = base_->eval(ctx);
-    if (base.kind() != Kind::Object) throw ScriptFault("Type mismatch");
+    if (base.kind() != Kind::Object) typeMismatch();
     if (!base.rawObject()) throw ScriptFault("Object is nil");
     if (auto v = base.rawObject()->property(name_)) return *v;
     throw ScriptFault("Unknown property '" + name_ + "'");
@@ -127,10 +194,10 @@ Value BinaryExpr::eval(Context& ctx) const {
         case BinaryOp::Mul:
             return wrapMul(x, y);
         case BinaryOp::Div:
-            if (y != 0) return wrapDiv(x, y);
+            if (plainDivision(x, y)) return x / y;
             break;
         case BinaryOp::Mod:
-            if (y != 0) return wrapMod(x, y);
+            if (plainDivision(x, y)) return x % y;
             break;
         case BinaryOp::Eq:
             return x == y;
@@ -167,8 +234,107 @@ Value ArrayExpr::eval(Context& ctx) const {
     return Value::array(std::move(items));
 }
 
-CallExpr::CallExpr(int line, std::string name, Routine* r, std::vector<ExprPtr> a)
-    : Expr(line), routine(r), args(std::move(a)), name_(std::move(name)) {
+SetExpr::SetExpr(int line, std::vector<Item> items) : Expr(line), items_(std::move(items)) {
+    int d = 0;
+    for (const Item& item : items_)
+        d = std::max(d, depthOf({item.low.get(), item.high.get()}));
+    depth = d + 1;
+}
+
+Value SetExpr::eval(Context& ctx) const {
+    SetBits bits;
+    for (const Item& item : items_) {
+        int64_t low = ordinalOf(item.low->eval(ctx));
+        int64_t high = item.high ? ordinalOf(item.high->eval(ctx)) : low;
+        if (low > high) continue; // an empty range
+        if (low < 0 || high > 255) raiseFault(ExceptionClass::ERangeError);
+        for (int64_t n = low; n <= high; ++n)
+            bits.set(static_cast<size_t>(n));
+    }
+    return Value::set(bits);
+}
+
+CastExpr::CastExpr(int line, const DeclaredType& type, ExprPtr value)
+    : Expr(line), type_(type), value_(std::move(value)) {
+    depth = depthOf({value_.get()});
+}
+
+Value CastExpr::eval(Context& ctx) const {
+    Value v = value_->eval(ctx);
+    if (!isOrdinal(type_)) return convertTo(type_, std::move(v));
+    int64_t n = v.kind() == Kind::Double || v.kind() == Kind::Empty ? v.toInt64() : ordinalOf(v);
+    // A cast to a built-in integer type keeps its width's low bits, as Byte(300) = 44.
+    if (type_.ordinal == Ordinal::Integer) {
+        if (type_.low == 0 && type_.high == 255) n = static_cast<uint8_t>(n);
+        if (type_.low == 0 && type_.high == 65535) n = static_cast<uint16_t>(n);
+        if (type_.low == -128 && type_.high == 127) n = static_cast<int8_t>(n);
+        if (type_.low == -32768 && type_.high == 32767) n = static_cast<int16_t>(n);
+        if (type_.low == 0 && type_.high == UINT32_MAX) n = static_cast<uint32_t>(n);
+        if (type_.low == INT32_MIN && type_.high == INT32_MAX) n = static_cast<int32_t>(n);
+    }
+    return ordinalValue(type_, n);
+}
+
+BoundExpr::BoundExpr(int line, ExprPtr base, bool high)
+    : Expr(line), base_(std::move(base)), high_(high) {
+    depth = depthOf({base_.get()});
+}
+
+Value BoundExpr::eval(Context& ctx) const {
+    Value v = base_->eval(ctx);
+    if (v.kind() == Kind::Array)
+        return high_ ? Value::integer(static_cast<int64_t>(v.rawArray().size()) - 1) : Value(0);
+    if (v.kind() == Kind::String)
+        return high_ ? Value::integer(static_cast<int64_t>(v.rawString().size())) : Value(1);
+    typeMismatch();
+}
+
+SetLengthExpr::SetLengthExpr(int line, ExprPtr target, std::vector<ExprPtr> lengths)
+    : Expr(line), target_(std::move(target)), lengths_(std::move(lengths)) {
+    depth = std::max(target_->depth, depthOf(lengths_));
+}
+
+namespace {
+
+// Resizes a dynamic array, dimension by dimension; the array becomes unique first, as Delphi's
+// SetLength leaves it.
+void resize(Value& v, const DeclaredType& t, std::span<const size_t> lengths) {
+    if (v.kind() != Kind::Array || !v.isReference() || v.payload().use_count() > 1)
+        v = Value::array(v.kind() == Kind::Array ? v.rawArray() : Array(), true);
+    Array& items = v.mutableArray();
+    items.resize(lengths[0], zeroOf(*t.element));
+    if (lengths.size() > 1)
+        for (Value& item : items)
+            resize(item, *t.element, lengths.subspan(1));
+}
+
+} // namespace
+
+Value SetLengthExpr::eval(Context& ctx) const {
+    std::vector<size_t> lengths;
+    uint64_t total = 1;
+    for (const auto& e : lengths_) {
+        int64_t n = e->eval(ctx).toInt64();
+        if (n < 0) raiseFault(ExceptionClass::ERangeError);
+        total *= std::max<uint64_t>(static_cast<uint64_t>(n), 1);
+        if (static_cast<uint64_t>(n) > kMaxTypeValues || total > kMaxTypeValues)
+            raiseFault(ExceptionClass::EOutOfMemory);
+        lengths.push_back(static_cast<size_t>(n));
+    }
+    const DeclaredType& t = *target_->type();
+    Value* target = target_->address(ctx);
+    if (t.storage == ValueType::String) {
+        std::string s = target->toString();
+        s.resize(lengths[0], '\0');
+        *target = Value(std::move(s));
+    } else {
+        resize(*target, t, lengths);
+    }
+    return {};
+}
+
+CallExpr::CallExpr(int line, std::string name, Routine* r, std::vector<ExprPtr> a, int hops)
+    : Expr(line), routine(r), args(std::move(a)), name_(std::move(name)), hops_(hops) {
     depth = depthOf(args);
 }
 
@@ -180,9 +346,15 @@ Value CallExpr::eval(Context& ctx) const {
             values.push_back(a->eval(ctx));
         return askHost(*hosts, name_, values);
     }
+    const Frame* outer = nullptr;
+    if (routine->level > 1) {
+        outer = ctx.current;
+        for (int i = 0; i < hops_; ++i)
+            outer = outer->outer;
+    }
     int line = ctx.line;
     const std::string* unit = ctx.unit;
-    Value result = invokeRoutine(ctx, *routine, args);
+    Value result = invokeRoutine(ctx, *routine, args, outer, elementArguments);
     ctx.line = line;
     ctx.unit = unit;
     return result;
@@ -211,22 +383,27 @@ Value HostCallExpr::eval(Context& ctx) const {
     return std::move(r.value);
 }
 
-NewExceptionExpr::NewExceptionExpr(int line, ExprPtr message)
-    : Expr(line), message_(std::move(message)) {
-    depth = depthOf({message_.get()});
+NewExceptionExpr::NewExceptionExpr(int line, ExceptionClass cls, ExprPtr message,
+                                   ExprPtr formatArgs)
+    : Expr(line), class_(cls), message_(std::move(message)), formatArgs_(std::move(formatArgs)) {
+    depth = depthOf({message_.get(), formatArgs_.get()});
 }
 
 Value NewExceptionExpr::eval(Context& ctx) const {
-    return Value(std::make_shared<ExceptionObject>(message_->eval(ctx).toString()));
+    std::string message = message_->eval(ctx).toString();
+    if (formatArgs_) {
+        Value args = formatArgs_->eval(ctx);
+        if (args.kind() != Kind::Array) typeMismatch();
+        message = formatText(message, args.rawArray());
+    }
+    return Value(std::make_shared<ExceptionObject>(std::move(message), class_));
 }
 
-Value invokeRoutine(Context& ctx, const Routine& r, std::span<const ExprPtr> args) {
-    if (ctx.depth >= kMaxCallDepth)
-        throw ScriptFault("Too many nested calls (more than " + std::to_string(kMaxCallDepth) +
-                          ")");
+Value invokeRoutine(Context& ctx, const Routine& r, std::span<const ExprPtr> args,
+                    const Frame* outer, bool elementArguments) {
     auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (ctx.stackBase > here && ctx.stackBase - here > kStackBudget)
-        throw ScriptFault("Stack overflow");
+    if (ctx.stackBase > here && ctx.stackBase - here > ctx.stackBudget)
+        raiseFault(ExceptionClass::EStackOverflow);
 
     constexpr size_t kSmall = 8;
     Value smallSlots[kSmall];
@@ -239,28 +416,32 @@ Value invokeRoutine(Context& ctx, const Routine& r, std::span<const ExprPtr> arg
     Value** refs = smallRefs;
     if (static_cast<size_t>(r.refCount) > kSmall)
         refs = (bigRefs = std::make_unique<Value*[]>(static_cast<size_t>(r.refCount))).get();
+    // Owners of the arrays whose elements var parameters point to.
+    std::vector<std::shared_ptr<void>> keeps(elementArguments ? r.params.size() : 0);
 
     for (size_t i = 0; i < slotCount; ++i)
-        slots[i] = zeroOf(r.slotTypes[i]);
+        slots[i] = zeroOf(*r.slotTypes[i]);
     for (size_t i = 0; i < r.params.size(); ++i) {
         const Param& p = r.params[i];
         if (p.byRef)
-            refs[p.index] = args[i]->address(ctx);
+            refs[p.index] = args[i]->address(ctx, elementArguments ? &keeps[i] : nullptr);
         else
-            slots[p.index] = convertTo(p.type, args[i]->eval(ctx));
+            slots[p.index] = convertTo(*p.type, args[i]->eval(ctx));
     }
 
     struct Restore {
         Context& ctx;
         Frame frame;
+        const Frame* current;
         ~Restore() {
             ctx.frame = frame;
-            --ctx.depth;
+            ctx.current = current;
         }
-    } restore{ctx, ctx.frame};
-    ctx.frame = Frame{slots, refs};
+    } restore{ctx, ctx.frame, ctx.current};
+    const Frame mine{slots, refs, outer};
+    ctx.frame = mine;
+    ctx.current = &mine;
     ctx.unit = r.unit;
-    ++ctx.depth;
     if (r.records.empty()) {
         r.body->exec(ctx);
     } else {

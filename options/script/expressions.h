@@ -1,5 +1,6 @@
-// Expression nodes of the syntax tree: constants, variables resolved to slots, operators,
-// indexing, calls of script and host routines.
+// Expression nodes of the syntax tree: constants, variables resolved to slots (also in the
+// frames of enclosing routines), operators, indexing, record fields, set constructors, type
+// casts, calls of script and host routines.
 #pragma once
 
 #include "options/script/operators.h"
@@ -9,44 +10,56 @@ namespace tv::script {
 
 class ConstExpr : public Expr {
 public:
-    ConstExpr(int line, Value v) : Expr(line), value_(std::move(v)) {}
+    // Without a type, the built-in type of the value's kind.
+    ConstExpr(int line, Value v, const DeclaredType* type = nullptr)
+        : Expr(line), value_(std::move(v)), type_(type ? type : typeOfConstant(value_)) {}
     Value eval(Context&) const override { return value_; }
     const Value* constant() const override { return &value_; }
+    const DeclaredType* type() const override { return type_; }
 
 private:
     Value value_;
+    const DeclaredType* type_;
 };
 
-// A local, global or var-parameter variable of a declared type.
+// A local, global or var-parameter variable of a declared type; Outer and OuterRef live in
+// the frame of an enclosing routine, hops frames up.
 class VariableExpr : public Expr {
 public:
-    enum class Where : uint8_t { Local, Global, Ref };
-    VariableExpr(int line, Where where, int index, ValueType type,
-                 const RecordType* record = nullptr)
-        : Expr(line), where_(where), index_(index), type_(type), record_(record) {}
+    enum class Where : uint8_t { Local, Global, Ref, Outer, OuterRef };
+    VariableExpr(int line, Where where, int index, const DeclaredType& type, int hops = 0)
+        : Expr(line), where_(where), index_(index), hops_(hops), type_(type) {}
     Value eval(Context& ctx) const override { return *address(ctx); }
     bool assignable() const override { return true; }
     void assign(Context& ctx, Value v) const override {
         *address(ctx) = convertTo(type_, std::move(v));
     }
-    Value* address(Context& ctx) const override {
+    Value* address(Context& ctx, std::shared_ptr<void>* = nullptr) const override {
         switch (where_) {
         case Where::Local:
             return &ctx.frame.slots[index_];
         case Where::Global:
             return &ctx.globals[index_];
-        default:
+        case Where::Ref:
             return ctx.frame.refs[index_];
+        default:
+            break;
         }
+        const Frame* f = ctx.frame.outer;
+        for (int i = 1; i < hops_; ++i)
+            f = f->outer;
+        return where_ == Where::Outer ? &f->slots[index_] : f->refs[index_];
     }
-    ValueType declaredType() const override { return type_; }
-    const RecordType* record() const { return record_; }
+    const DeclaredType* type() const override { return &type_; }
+    bool sameVariable(const VariableExpr& o) const {
+        return where_ == o.where_ && index_ == o.index_ && hops_ == o.hops_;
+    }
 
 private:
     Where where_;
     int index_;
-    ValueType type_;
-    const RecordType* record_;
+    int hops_;
+    const DeclaredType& type_;
 };
 
 // a[i] on a variant array (0-based) or s[i] on a string (1-based, one character).
@@ -56,12 +69,45 @@ public:
     Value eval(Context& ctx) const override;
     bool assignable() const override { return base_->assignable(); }
     void assign(Context& ctx, Value v) const override;
+    Value* address(Context& ctx, std::shared_ptr<void>* keep = nullptr) const override;
+    const DeclaredType* type() const override;
 
 private:
-    // The stored value this element lives in, unshared for writing.
-    Value* container(Context& ctx) const;
     ExprPtr base_, index_;
-    bool nested_ = false; // base is itself an IndexExpr
+};
+
+// a[i] on a static, dynamic or open array of a declared element type; out of the bounds is a
+// range error.
+class ElementExpr : public Expr {
+public:
+    ElementExpr(int line, ExprPtr base, ExprPtr index, const DeclaredType& arrayType);
+    Value eval(Context& ctx) const override;
+    bool assignable() const override { return base_->assignable(); }
+    void assign(Context& ctx, Value v) const override;
+    Value* address(Context& ctx, std::shared_ptr<void>* keep = nullptr) const override;
+    const DeclaredType* type() const override { return &element_; }
+
+private:
+    size_t position(int64_t index, size_t size) const;
+    ExprPtr base_, index_;
+    int64_t low_;
+    const DeclaredType& element_;
+};
+
+// r.field of a script record.
+class FieldExpr : public Expr {
+public:
+    FieldExpr(int line, ExprPtr base, int field, const DeclaredType& fieldType);
+    Value eval(Context& ctx) const override;
+    bool assignable() const override { return base_->assignable(); }
+    void assign(Context& ctx, Value v) const override;
+    Value* address(Context& ctx, std::shared_ptr<void>* keep = nullptr) const override;
+    const DeclaredType* type() const override { return &type_; }
+
+private:
+    ExprPtr base_;
+    size_t field_;
+    const DeclaredType& type_;
 };
 
 // Object property read: E.Message.
@@ -79,6 +125,11 @@ class BinaryExpr : public Expr {
 public:
     BinaryExpr(int line, BinaryOp op, ExprPtr a, ExprPtr b);
     Value eval(Context& ctx) const override;
+    BinaryOp op() const { return op_; }
+    const Expr& left() const { return *a_; }
+    // The operands, taken out when the compiler rebuilds the operation.
+    ExprPtr takeLeft() { return std::move(a_); }
+    ExprPtr takeRight() { return std::move(b_); }
 
 private:
     BinaryOp op_;
@@ -95,7 +146,7 @@ private:
     ExprPtr a_;
 };
 
-// [a, b, ...] as a variant array.
+// [a, b, ...] as a variant array (an open array, or a set when a set is wanted).
 class ArrayExpr : public Expr {
 public:
     ArrayExpr(int line, std::vector<ExprPtr> items);
@@ -105,22 +156,76 @@ private:
     std::vector<ExprPtr> items_;
 };
 
+// [a, b..c] with a range: a set.
+class SetExpr : public Expr {
+public:
+    struct Item {
+        ExprPtr low, high; // high null for a single member
+    };
+    SetExpr(int line, std::vector<Item> items);
+    Value eval(Context& ctx) const override;
+
+private:
+    std::vector<Item> items_;
+};
+
+// TypeName(x): the value converted to an ordinal, real or string type (TColor(1), Char(65),
+// Integer('A'), Int64(n)).
+class CastExpr : public Expr {
+public:
+    CastExpr(int line, const DeclaredType& type, ExprPtr value);
+    Value eval(Context& ctx) const override;
+    const DeclaredType* type() const override { return &type_; }
+
+private:
+    const DeclaredType& type_;
+    ExprPtr value_;
+};
+
+// Low(a) and High(a) of a dynamic or open array, a string or a variant array, found at run
+// time.
+class BoundExpr : public Expr {
+public:
+    BoundExpr(int line, ExprPtr base, bool high);
+    Value eval(Context& ctx) const override;
+
+private:
+    ExprPtr base_;
+    bool high_;
+};
+
+// SetLength(a, n [, m ...]) on a dynamic array (each dimension in turn) or a string.
+class SetLengthExpr : public Expr {
+public:
+    SetLengthExpr(int line, ExprPtr target, std::vector<ExprPtr> lengths);
+    Value eval(Context& ctx) const override;
+
+private:
+    ExprPtr target_;
+    std::vector<ExprPtr> lengths_;
+};
+
 struct HostTable;
 
 // Call of a routine of the unit; the routine is bound once the whole unit is read. A name the
-// unit does not declare is left to the host's unknown-identifier handler (hosts set).
+// unit does not declare is left to the host's unknown-identifier handler (hosts set). A nested
+// routine gets the frame of its enclosing routine, found hops frames up from the caller's.
 class CallExpr : public Expr {
 public:
-    CallExpr(int line, std::string name, Routine* routine, std::vector<ExprPtr> args);
+    CallExpr(int line, std::string name, Routine* routine, std::vector<ExprPtr> args, int hops = 0);
+    // Set once the call is bound: some var parameter gets an array element or record field.
     Value eval(Context& ctx) const override;
+    const DeclaredType* type() const override { return routine ? routine->resultType : nullptr; }
     const std::string& name() const { return name_; }
     Routine* routine = nullptr;
     const HostTable* hosts = nullptr;
     std::vector<ExprPtr> args;
     bool valueUsed = false;
+    bool elementArguments = false;
 
 private:
     std::string name_;
+    int hops_;
 };
 
 class HostCallExpr : public Expr {
@@ -133,21 +238,23 @@ private:
     std::vector<ExprPtr> args_;
 };
 
-// Exception.Create(text)
+// EConvertError.Create(text), Exception.CreateFmt(format, [args]).
 class NewExceptionExpr : public Expr {
 public:
-    NewExceptionExpr(int line, ExprPtr message);
+    NewExceptionExpr(int line, ExceptionClass cls, ExprPtr message, ExprPtr formatArgs);
     Value eval(Context& ctx) const override;
 
 private:
-    ExprPtr message_;
+    ExceptionClass class_;
+    ExprPtr message_, formatArgs_;
 };
 
 // Runs a routine of the unit: a new frame, typed locals, var parameters bound to the caller's
-// variables; guarded by the call depth and a stack budget.
-// Arguments are evaluated in the caller's frame.
-Value invokeRoutine(Context& ctx, const Routine& routine, std::span<const ExprPtr> args);
-
-constexpr int kMaxCallDepth = 1000;
+// variables, outer the frame of the enclosing routine of a nested one; recursion beyond the
+// run's stack budget is an EStackOverflow. Arguments are evaluated in the caller's frame.
+// With elementArguments, the arrays that var parameters point into are kept alive for the
+// call.
+Value invokeRoutine(Context& ctx, const Routine& routine, std::span<const ExprPtr> args,
+                    const Frame* outer = nullptr, bool elementArguments = false);
 
 } // namespace tv::script

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tv::script {
 
@@ -11,5 +12,13 @@ std::string formatFixed(double value, int decimals);
 // Shortest text with at most precision significant digits; scientific ("1.2346E5",
 // "1E-5") when the integer part needs more digits or the value is below 0.0001.
 std::string formatGeneral(double value, int precision);
+// Scientific text with precision significant digits and a signed exponent of at least three
+// digits ("%e": "1.23E+004").
+std::string formatScientific(double value, int precision);
+// Thousands separated by "," in the integer part of a fixed-point text ("%n").
+std::string withThousands(const std::string& fixed);
+// FormatFloat: "0" and "#" digit places, ".", ",", "E+00", quoted literals, and the sections
+// positive;negative;zero. Rounds as formatFixed does.
+std::string formatPattern(std::string_view format, double value);
 
 } // namespace tv::script

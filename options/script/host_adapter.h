@@ -21,7 +21,8 @@ using UnknownIdentifierHandler =
 using UnitSourceHandler = std::function<std::optional<std::string>(const std::string& unit)>;
 // The form file belonging to a unit; nullopt when the unit has none.
 using FormFileHandler = std::function<std::optional<std::string>(const std::string& unit)>;
-// Shows a message to the user (ShowMessage).
+// Shows a message to the user (ShowMessage); the text is UTF-8, converted from the script's
+// code page.
 using PromptHandler = std::function<void(const std::string& text)>;
 
 // Everything keyed by lower-case name. Entries are never erased, so compiled code may point

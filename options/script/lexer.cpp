@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "options/script/value.h"
+#include "platform/text_codec.h"
 
 namespace tv::script {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, Tok>, 39> kKeywords{{
+constexpr std::array<std::pair<const char*, Tok>, 43> kKeywords{{
     {"and", Tok::And},
     {"array", Tok::Array},
     {"begin", Tok::Begin},
@@ -28,6 +29,7 @@ constexpr std::array<std::pair<const char*, Tok>, 39> kKeywords{{
     {"function", Tok::Function},
     {"if", Tok::If},
     {"implementation", Tok::Implementation},
+    {"in", Tok::In},
     {"initialization", Tok::Initialization},
     {"interface", Tok::Interface},
     {"mod", Tok::Mod},
@@ -35,9 +37,12 @@ constexpr std::array<std::pair<const char*, Tok>, 39> kKeywords{{
     {"not", Tok::Not},
     {"of", Tok::Of},
     {"or", Tok::Or},
+    {"packed", Tok::Packed},
     {"procedure", Tok::Procedure},
     {"raise", Tok::Raise},
+    {"record", Tok::Record},
     {"repeat", Tok::Repeat},
+    {"set", Tok::Set},
     {"shl", Tok::Shl},
     {"shr", Tok::Shr},
     {"then", Tok::Then},
@@ -80,9 +85,19 @@ void appendUtf8(std::string& out, uint32_t code) {
     }
 }
 
+// The code-page byte of a character code: itself up to 255, else its Windows-1252 byte ("?"
+// when the code page has none).
+char codePageByte(uint32_t code) {
+    if (code <= 0xFF) return static_cast<char>(code);
+    std::string utf8;
+    appendUtf8(utf8, code);
+    std::string bytes = Utf8ToCp1252(utf8);
+    return bytes.size() == 1 ? bytes[0] : '?';
+}
+
 class Lexer {
 public:
-    explicit Lexer(std::string_view s) : src_(s) {}
+    explicit Lexer(std::string_view s) : src_(s), utf8_(IsValidUtf8(s)) {}
 
     LexResult run() {
         LexResult result;
@@ -178,11 +193,11 @@ private:
                 ++pos_;
             uint64_t v = 0;
             auto [end, ec] = std::from_chars(src_.data() + start + 1, src_.data() + pos_, v, 16);
-            if (ec != std::errc() || v > 0xFFFFFFFFu)
-                return fail("Integer constant too large", line_);
-            // $FFFFFFFF is the Integer -1, as in Delphi's 32-bit Integer context
+            if (ec != std::errc()) return fail("Integer constant too large", line_);
             token_.kind = Tok::Integer;
-            token_.integer = static_cast<int32_t>(static_cast<uint32_t>(v));
+            // Up to $FFFFFFFF an Integer ($FFFFFFFF is -1), beyond an Int64 of those bits.
+            token_.integer = v <= 0xFFFFFFFFu ? static_cast<int32_t>(static_cast<uint32_t>(v))
+                                              : static_cast<int64_t>(v);
             return true;
         }
         while (pos_ < src_.size() && isDigit(src_[pos_]))
@@ -207,13 +222,13 @@ private:
         if (!real) {
             uint64_t v = 0;
             auto [end, ec] = std::from_chars(first, last, v);
-            if (ec == std::errc() && v <= 2147483647u) {
+            if (ec == std::errc() && v <= uint64_t(INT64_MAX)) {
                 token_.kind = Tok::Integer;
                 token_.integer = static_cast<int64_t>(v);
                 return true;
             }
         }
-        // Reals, and integers beyond 32 bits (kept as Double so their value is not lost).
+        // Reals, and integers beyond 64 bits (kept as Double so their value is not lost).
         auto [end, ec] = std::from_chars(first, last, token_.real);
         if (ec != std::errc()) return fail("Invalid number " + text, line_);
         token_.kind = Tok::Real;
@@ -238,7 +253,12 @@ private:
                         ++pos_;
                         break;
                     }
-                    token_.text += src_[pos_++];
+                    size_t run = pos_;
+                    while (pos_ < src_.size() && src_[pos_] != '\'' && src_[pos_] != '\n' &&
+                           src_[pos_] != '\r')
+                        ++pos_;
+                    std::string_view text = src_.substr(run, pos_ - run);
+                    token_.text += utf8_ ? Utf8ToCp1252(text) : std::string(text);
                 }
             } else if (src_[pos_] == '#') {
                 ++pos_;
@@ -255,7 +275,7 @@ private:
                     std::from_chars(src_.data() + start, src_.data() + pos_, code, base);
                 if (start == pos_ || ec != std::errc() || code > 0x10FFFF)
                     return fail("Invalid character code", line_);
-                appendUtf8(token_.text, code);
+                token_.text += codePageByte(code);
             } else {
                 break;
             }
@@ -324,6 +344,7 @@ private:
     }
 
     std::string_view src_;
+    bool utf8_; // the source's string constants are converted to the code page
     size_t pos_ = 0;
     int line_ = 1;
     Token token_;

@@ -1,5 +1,7 @@
-// Splits script source (UTF-8 text, any bytes accepted) into tokens with their 1-based lines.
-// Identifiers and keywords ignore case; comments are { }, (* *) and //.
+// Splits script source into tokens with their 1-based lines. Identifiers and keywords ignore
+// case; comments are { }, (* *) and //. String constants come out in the script's code page
+// (Windows-1252): the text of a UTF-8 source is converted, any other source is taken as
+// Windows-1252 already; #n is the one byte n.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,7 @@ enum class Tok : uint8_t {
     Function,
     If,
     Implementation,
+    In,
     Initialization,
     Interface,
     Mod,
@@ -61,9 +64,12 @@ enum class Tok : uint8_t {
     Not,
     Of,
     Or,
+    Packed,
     Procedure,
     Raise,
+    Record,
     Repeat,
+    Set,
     Shl,
     Shr,
     Then,
@@ -82,7 +88,7 @@ struct Token {
     Tok kind = Tok::End;
     int line = 1;
     std::string text; // identifier as written, or the decoded string
-    double real = 0;  // Real, and Integer values beyond 32 bits
+    double real = 0;  // Real, and integers beyond 64 bits
     int64_t integer = 0;
 };
 

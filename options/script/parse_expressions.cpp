@@ -12,7 +12,7 @@ ExprPtr Parser::makeBinary(int line, BinaryOp op, ExprPtr a, ExprPtr b) {
     if (a->constant() && b->constant()) {
         try {
             return std::make_unique<ConstExpr>(line,
-                                               applyBinary(op, *a->constant(), *b->constant()));
+                                               foldBinary(op, *a->constant(), *b->constant()));
         } catch (const ScriptFault& f) {
             fail(f.what(), line);
         }
@@ -23,7 +23,7 @@ ExprPtr Parser::makeBinary(int line, BinaryOp op, ExprPtr a, ExprPtr b) {
 ExprPtr Parser::makeUnary(int line, UnaryOp op, ExprPtr a) {
     if (a->constant()) {
         try {
-            return std::make_unique<ConstExpr>(line, applyUnary(op, *a->constant()));
+            return std::make_unique<ConstExpr>(line, foldUnary(op, *a->constant()));
         } catch (const ScriptFault& f) {
             fail(f.what(), line);
         }
@@ -38,15 +38,15 @@ std::optional<BinaryOp> Parser::binaryOperator(Tok t, int level) {
         int level;
     };
     static constexpr Entry kTable[] = {
-        {Tok::Equal, BinaryOp::Eq, 0},   {Tok::NotEqual, BinaryOp::Ne, 0},
-        {Tok::Less, BinaryOp::Lt, 0},    {Tok::LessEqual, BinaryOp::Le, 0},
-        {Tok::Greater, BinaryOp::Gt, 0}, {Tok::GreaterEqual, BinaryOp::Ge, 0},
-        {Tok::Plus, BinaryOp::Add, 1},   {Tok::Minus, BinaryOp::Sub, 1},
-        {Tok::Or, BinaryOp::Or, 1},      {Tok::Xor, BinaryOp::Xor, 1},
-        {Tok::Star, BinaryOp::Mul, 2},   {Tok::Slash, BinaryOp::Divide, 2},
-        {Tok::Div, BinaryOp::Div, 2},    {Tok::Mod, BinaryOp::Mod, 2},
-        {Tok::And, BinaryOp::And, 2},    {Tok::Shl, BinaryOp::Shl, 2},
-        {Tok::Shr, BinaryOp::Shr, 2},
+        {Tok::Equal, BinaryOp::Eq, 0},     {Tok::NotEqual, BinaryOp::Ne, 0},
+        {Tok::Less, BinaryOp::Lt, 0},      {Tok::LessEqual, BinaryOp::Le, 0},
+        {Tok::Greater, BinaryOp::Gt, 0},   {Tok::GreaterEqual, BinaryOp::Ge, 0},
+        {Tok::In, BinaryOp::In, 0},        {Tok::Plus, BinaryOp::Add, 1},
+        {Tok::Minus, BinaryOp::Sub, 1},    {Tok::Or, BinaryOp::Or, 1},
+        {Tok::Xor, BinaryOp::Xor, 1},      {Tok::Star, BinaryOp::Mul, 2},
+        {Tok::Slash, BinaryOp::Divide, 2}, {Tok::Div, BinaryOp::Div, 2},
+        {Tok::Mod, BinaryOp::Mod, 2},      {Tok::And, BinaryOp::And, 2},
+        {Tok::Shl, BinaryOp::Shl, 2},      {Tok::Shr, BinaryOp::Shr, 2},
     };
     for (const Entry& e : kTable)
         if (e.tok == t && e.level == level) return e.op;
@@ -75,7 +75,7 @@ ExprPtr Parser::parseFactor() {
     int line = t.line;
     switch (t.kind) {
     case Tok::Integer: {
-        Value v(static_cast<int32_t>(t.integer));
+        Value v = Value::integer(t.integer);
         advance();
         return std::make_unique<ConstExpr>(line, std::move(v));
     }
@@ -107,17 +107,8 @@ ExprPtr Parser::parseFactor() {
     case Tok::Plus:
         advance();
         return makeUnary(line, UnaryOp::Plus, parseFactor());
-    case Tok::LBracket: {
-        advance();
-        std::vector<ExprPtr> items;
-        if (!at(Tok::RBracket)) {
-            do {
-                items.push_back(parseExpression());
-            } while (accept(Tok::Comma));
-        }
-        expect(Tok::RBracket);
-        return parseSelectors(checked(std::make_unique<ArrayExpr>(line, std::move(items))));
-    }
+    case Tok::LBracket:
+        return parseSelectors(parseBrackets());
     case Tok::Identifier: {
         ExprPtr e = parseDesignator(false);
         if (auto* call = dynamic_cast<CallExpr*>(e.get())) call->valueUsed = true;
@@ -125,6 +116,42 @@ ExprPtr Parser::parseFactor() {
     }
     default:
         expected("Expression");
+    }
+}
+
+ExprPtr Parser::parseBrackets() {
+    int line = tok().line;
+    expect(Tok::LBracket);
+    std::vector<SetExpr::Item> items;
+    bool ranges = false, constant = true;
+    if (!at(Tok::RBracket)) {
+        do {
+            SetExpr::Item item;
+            item.low = parseExpression();
+            if (accept(Tok::DotDot)) {
+                item.high = parseExpression();
+                ranges = true;
+            }
+            constant = constant && item.low->constant() && (!item.high || item.high->constant());
+            items.push_back(std::move(item));
+        } while (accept(Tok::Comma));
+    }
+    expect(Tok::RBracket);
+    ExprPtr e;
+    if (ranges) {
+        e = checked(std::make_unique<SetExpr>(line, std::move(items)));
+    } else {
+        std::vector<ExprPtr> values;
+        for (auto& item : items)
+            values.push_back(std::move(item.low));
+        e = checked(std::make_unique<ArrayExpr>(line, std::move(values)));
+    }
+    if (!constant) return e;
+    Context none;
+    try {
+        return std::make_unique<ConstExpr>(line, e->eval(none));
+    } catch (const ScriptFault& f) {
+        fail(f.what(), line);
     }
 }
 
@@ -145,50 +172,58 @@ ExprPtr Parser::parseDesignator(bool statementStart) {
     std::string name = identifier();
     std::string key = lowerCase(name);
     ExprPtr e;
+    ExceptionClass exceptionClass{};
     if (const Symbol* s = findSymbol(key)) {
         switch (s->what) {
         case Symbol::What::Constant:
-            e = std::make_unique<ConstExpr>(line, s->value);
+            e = std::make_unique<ConstExpr>(line, s->value, s->type);
             break;
         case Symbol::What::Variable:
-            e = std::make_unique<VariableExpr>(line, s->where, s->index, s->type, s->record);
-            if (s->record && at(Tok::Dot)) e = parseRecordMember(std::move(e), *s->record);
+            e = variableOf(*s, line);
+            if (s->type && s->type->host && at(Tok::Dot))
+                e = parseRecordMember(std::move(e), *s->type->host);
             break;
-        case Symbol::What::Routine:
-            if (s->routine == current_ && current_->isFunction && statementStart &&
-                at(Tok::Assign)) {
-                // assignment to the function's name sets its result
-                e = std::make_unique<VariableExpr>(line, VariableExpr::Where::Local, 0,
-                                                   current_->resultType);
+        case Symbol::What::Type:
+            return parseTypeUse(line, *s->type);
+        case Symbol::What::Routine: {
+            // Assignment to the name of a function being read sets its result.
+            int k = level();
+            while (k > 0 && scopes_[static_cast<size_t>(k) - 1].routine != s->routine)
+                --k;
+            if (k > 0 && s->routine->isFunction && statementStart && at(Tok::Assign)) {
+                Symbol result;
+                result.what = Symbol::What::Variable;
+                result.level = k;
+                result.type = s->routine->resultType;
+                e = variableOf(result, line);
             } else {
                 e = routineCall(line, name, s->routine);
             }
             break;
         }
+        }
     } else if (auto c = hosts_.constants.find(key); c != hosts_.constants.end()) {
         e = std::make_unique<ConstExpr>(line, c->second);
+    } else if (ExprPtr intrinsic = parseIntrinsic(line, key)) {
+        e = std::move(intrinsic);
     } else if (auto h = hosts_.routines.find(key); h != hosts_.routines.end()) {
         std::vector<ExprPtr> args = parseArguments();
         const HostRoutine& host = h->second;
         int n = static_cast<int>(args.size());
         if (n < host.minArgs || (host.maxArgs >= 0 && n > host.maxArgs))
             fail("Wrong number of arguments for '" + name + "'", line);
-        for (int i = 0; i < n && i < 32; ++i)
-            if ((host.refArgs >> i & 1u) &&
-                (!args[static_cast<size_t>(i)]->assignable() ||
-                 args[static_cast<size_t>(i)]->declaredType() == ValueType::Record))
-                fail("Variable required", args[static_cast<size_t>(i)]->line());
+        for (int i = 0; i < n && i < 32; ++i) {
+            const Expr& arg = *args[static_cast<size_t>(i)];
+            if ((host.refArgs >> i & 1u) && (!arg.assignable() || (arg.type() && arg.type()->host)))
+                fail("Variable required", arg.line());
+        }
         e = checked(std::make_unique<HostCallExpr>(line, &host, std::move(args)));
     } else if (key == "true" || key == "false") {
-        e = std::make_unique<ConstExpr>(line, Value(key == "true"));
-    } else if (key == "exception" && at(Tok::Dot)) {
-        advance();
-        if (!atWord("Create")) expected("'Create'");
-        advance();
-        expect(Tok::LParen);
-        ExprPtr message = parseExpression();
-        expect(Tok::RParen);
-        e = checked(std::make_unique<NewExceptionExpr>(line, std::move(message)));
+        e = std::make_unique<ConstExpr>(line, Value(key == "true"), &booleanType());
+    } else if (const DeclaredType* builtin = builtinType(key)) {
+        return parseTypeUse(line, *builtin);
+    } else if (findExceptionClass(key, exceptionClass) && at(Tok::Dot)) {
+        e = parseNewException(line, exceptionClass);
     } else if (at(Tok::Assign) || at(Tok::LBracket) || at(Tok::Dot) ||
                (statementStart && !at(Tok::LParen) && !at(Tok::Semicolon) && !at(Tok::End_) &&
                 !at(Tok::Else) && !at(Tok::Until) && !at(Tok::Except) && !at(Tok::Finally) &&
@@ -202,9 +237,105 @@ ExprPtr Parser::parseDesignator(bool statementStart) {
 }
 
 ExprPtr Parser::routineCall(int line, const std::string& name, Routine* r) {
-    auto call = std::make_unique<CallExpr>(line, name, r, parseArguments());
+    // A nested routine gets its enclosing routine's frame: hops frames up from the caller's.
+    int hops = r ? level() - r->level + 1 : 0;
+    auto call = std::make_unique<CallExpr>(line, name, r, parseArguments(), hops);
     calls_.push_back(call.get());
     return checked(std::move(call));
+}
+
+ExprPtr Parser::parseIntrinsic(int line, const std::string& key) {
+    if (key != "high" && key != "low" && key != "setlength") return nullptr;
+    expect(Tok::LParen);
+    if (key == "setlength") {
+        ExprPtr target = parseExpression();
+        const DeclaredType* t = target->type();
+        bool variable = dynamic_cast<VariableExpr*>(target.get()) ||
+                        dynamic_cast<ElementExpr*>(target.get()) ||
+                        dynamic_cast<FieldExpr*>(target.get());
+        if (!variable || !t ||
+            (t->shape != TypeShape::DynamicArray &&
+             !(t->storage == ValueType::String && t->ordinal == Ordinal::None)))
+            fail("Dynamic array or string variable required", target->line());
+        std::vector<ExprPtr> lengths;
+        const DeclaredType* dimension = t;
+        while (accept(Tok::Comma)) {
+            if (!dimension || (dimension->shape != TypeShape::DynamicArray && !lengths.empty()) ||
+                (lengths.size() == 1 && t->storage == ValueType::String))
+                fail("Wrong number of arguments for 'SetLength'", line);
+            lengths.push_back(parseExpression());
+            dimension = dimension->element;
+        }
+        expect(Tok::RParen);
+        if (lengths.empty()) fail("Wrong number of arguments for 'SetLength'", line);
+        return checked(
+            std::make_unique<SetLengthExpr>(line, std::move(target), std::move(lengths)));
+    }
+    bool high = key == "high";
+    const DeclaredType* t = nullptr;
+    ExprPtr value;
+    if (at(Tok::Identifier) && peekTok().kind == Tok::RParen) {
+        t = namedType(lowerCase(tok().text));
+        if (t) advance();
+    }
+    if (!t) {
+        value = parseExpression();
+        t = value->type();
+    }
+    expect(Tok::RParen);
+    if (t && (isOrdinal(*t) || t->shape == TypeShape::StaticArray)) {
+        const DeclaredType& ordinal = t->shape == TypeShape::StaticArray ? *t->index : *t;
+        return std::make_unique<ConstExpr>(line, ordinalValue(ordinal, high ? t->high : t->low),
+                                           &ordinal);
+    }
+    if (!value) fail("Ordinal or array type required", line);
+    if (t && !isArray(*t) && t->storage != ValueType::String && t->storage != ValueType::Variant)
+        fail("Ordinal or array type required", line);
+    return checked(std::make_unique<BoundExpr>(line, std::move(value), high));
+}
+
+ExprPtr Parser::parseTypeUse(int line, const DeclaredType& type) {
+    if (type.shape == TypeShape::DynamicArray && at(Tok::Dot)) { // TArray.Create(a, b)
+        advance();
+        if (!atWord("Create")) expected("'Create'");
+        advance();
+        std::vector<ExprPtr> items = parseArguments();
+        auto array = checked(std::make_unique<ArrayExpr>(line, std::move(items)));
+        return parseSelectors(checked(std::make_unique<CastExpr>(line, type, std::move(array))));
+    }
+    if (!at(Tok::LParen) || !(type.shape == TypeShape::Simple && type.storage != ValueType::Record))
+        fail("Type '" + type.name + "' is not a value", line);
+    advance();
+    ExprPtr value = parseExpression();
+    expect(Tok::RParen);
+    bool constant = value->constant() != nullptr;
+    ExprPtr cast = checked(std::make_unique<CastExpr>(line, type, std::move(value)));
+    if (constant) {
+        Context none;
+        try {
+            cast = std::make_unique<ConstExpr>(line, cast->eval(none), &type);
+        } catch (const ScriptFault& f) {
+            fail(f.what(), line);
+        }
+    }
+    return parseSelectors(std::move(cast));
+}
+
+ExprPtr Parser::parseNewException(int line, ExceptionClass cls) {
+    expect(Tok::Dot);
+    bool format = atWord("CreateFmt");
+    if (!format && !atWord("Create")) expected("'Create'");
+    advance();
+    expect(Tok::LParen);
+    ExprPtr message = parseExpression();
+    ExprPtr args;
+    if (format) {
+        expect(Tok::Comma);
+        args = parseExpression();
+    }
+    expect(Tok::RParen);
+    return checked(
+        std::make_unique<NewExceptionExpr>(line, cls, std::move(message), std::move(args)));
 }
 
 ExprPtr Parser::parseRecordMember(ExprPtr base, const RecordType& type) {
@@ -229,14 +360,30 @@ ExprPtr Parser::parseRecordMember(ExprPtr base, const RecordType& type) {
 ExprPtr Parser::parseSelectors(ExprPtr e) {
     while (true) {
         int line = tok().line;
+        const DeclaredType* t = e->type();
         if (accept(Tok::LBracket)) {
             do {
-                e = checked(std::make_unique<IndexExpr>(line, std::move(e), parseExpression()));
+                t = e->type();
+                ExprPtr index = parseExpression();
+                if (t && isArray(*t))
+                    e = checked(
+                        std::make_unique<ElementExpr>(line, std::move(e), std::move(index), *t));
+                else
+                    e = checked(std::make_unique<IndexExpr>(line, std::move(e), std::move(index)));
             } while (accept(Tok::Comma));
             expect(Tok::RBracket);
         } else if (at(Tok::Dot) && peekTok().kind == Tok::Identifier) {
             advance();
-            e = checked(std::make_unique<MemberExpr>(line, std::move(e), identifier()));
+            int nameLine = tok().line;
+            std::string name = identifier();
+            if (t && t->shape == TypeShape::Record) {
+                int field = fieldIndex(*t, name);
+                if (field < 0) fail("Unknown identifier '" + name + "' of " + t->name, nameLine);
+                e = checked(std::make_unique<FieldExpr>(
+                    line, std::move(e), field, *t->fields[static_cast<size_t>(field)].type));
+            } else {
+                e = checked(std::make_unique<MemberExpr>(line, std::move(e), std::move(name)));
+            }
         } else {
             return e;
         }

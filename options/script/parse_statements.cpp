@@ -129,10 +129,10 @@ StmtPtr Parser::parseFor() {
     std::string name = identifier();
     const Symbol* s = findSymbol(lowerCase(name));
     if (!s) fail("Unknown identifier '" + name + "'", varLine);
-    if (s->what != Symbol::What::Variable ||
-        (s->type != ValueType::Integer && s->type != ValueType::Variant))
+    if (s->what != Symbol::What::Variable || !s->type ||
+        !(isOrdinal(*s->type) || s->type->storage == ValueType::Variant))
         fail("Illegal counter variable '" + name + "'", varLine);
-    auto var = std::make_unique<VariableExpr>(varLine, s->where, s->index, s->type, s->record);
+    auto var = variableOf(*s, varLine);
     expect(Tok::Assign);
     ExprPtr from = parseExpression();
     bool down = false;
@@ -174,26 +174,29 @@ StmtPtr Parser::parseTry() {
             }
             int classLine = tok().line;
             std::string cls = identifier();
-            if (!sameText(cls, "Exception")) fail("Unknown identifier '" + cls + "'", classLine);
+            if (!findExceptionClass(cls, h.cls))
+                fail("Unknown identifier '" + cls + "'", classLine);
             expect(Tok::Do);
             std::optional<std::pair<std::string, Symbol>> shadowed;
+            Scope& locals = scopes_.back().symbols;
             if (!var.empty()) {
                 std::string key = lowerCase(var);
-                h.slot = static_cast<int>(current_->slotTypes.size());
-                current_->slotTypes.push_back(ValueType::Variant);
-                if (auto it = locals_.find(key); it != locals_.end()) {
+                h.slot = addSlot(variantType());
+                if (auto it = locals.find(key); it != locals.end()) {
                     shadowed.emplace(key, it->second);
-                    locals_.erase(it);
+                    locals.erase(it);
                 }
                 Symbol s;
                 s.what = Symbol::What::Variable;
                 s.index = h.slot;
-                declare(locals_, var, std::move(s), nameLine);
+                s.level = level();
+                s.type = &variantType();
+                declare(locals, var, std::move(s), nameLine);
             }
             h.body = parseStatement();
             if (!var.empty()) {
-                locals_.erase(lowerCase(var));
-                if (shadowed) locals_.insert(std::move(*shadowed));
+                locals.erase(lowerCase(var));
+                if (shadowed) locals.insert(std::move(*shadowed));
             }
             handlers.push_back(std::move(h));
             if (!accept(Tok::Semicolon)) break;
@@ -226,26 +229,56 @@ StmtPtr Parser::parseSimpleStatement() {
         advance();
         ExprPtr result;
         if (accept(Tok::LParen)) {
-            if (!current_->isFunction) fail("Exit with a value outside a function", line);
+            if (!current()->isFunction) fail("Exit with a value outside a function", line);
             result = parseExpression();
             expect(Tok::RParen);
         }
         return std::make_unique<JumpStmt>(line, Flow::Exit, std::move(result),
-                                          current_->resultType);
+                                          *current()->resultType);
     }
     ExprPtr target = parseDesignator(true);
     if (accept(Tok::Assign)) {
-        if (!target->assignable() || target->declaredType() == ValueType::Record)
+        if (!target->assignable() || (target->type() && target->type()->host))
             fail("Left side cannot be assigned to", line);
-        ExprPtr value = parseExpression();
-        return std::make_unique<AssignStmt>(line, std::move(target), std::move(value));
+        return makeAssignment(line, std::move(target), parseExpression());
     }
     // Record methods and properties may act, so they stand as statements too.
     Expr* e = target.get();
     if (!dynamic_cast<CallExpr*>(e) && !dynamic_cast<HostCallExpr*>(e) &&
-        !dynamic_cast<RecordMethodExpr*>(e) && !dynamic_cast<RecordPropertyExpr*>(e))
+        !dynamic_cast<RecordMethodExpr*>(e) && !dynamic_cast<RecordPropertyExpr*>(e) &&
+        !dynamic_cast<SetLengthExpr*>(e))
         fail("Statement expected but expression found", line);
     return std::make_unique<CallStmt>(line, std::move(target));
+}
+
+StmtPtr Parser::makeAssignment(int line, ExprPtr target, ExprPtr value) {
+    const DeclaredType* to = target->type();
+    const DeclaredType* from = value->type();
+    if (to && from && !assignable(*to, *from))
+        fail("Incompatible types: '" + to->name + "' and '" + from->name + "'", value->line());
+    auto* var = dynamic_cast<VariableExpr*>(target.get());
+    if (!var || var->type()->storage != ValueType::String || var->type()->ordinal != Ordinal::None)
+        return std::make_unique<AssignStmt>(line, std::move(target), std::move(value));
+    // s := s + a + b: the left operands of the chain of additions lead to the target itself.
+    const Expr* left = value.get();
+    size_t parts = 0;
+    while (auto* sum = dynamic_cast<const BinaryExpr*>(left)) {
+        if (sum->op() != BinaryOp::Add) break;
+        left = &sum->left();
+        ++parts;
+    }
+    auto* first = dynamic_cast<const VariableExpr*>(left);
+    if (parts == 0 || !first || !first->sameVariable(*var))
+        return std::make_unique<AssignStmt>(line, std::move(target), std::move(value));
+    std::vector<ExprPtr> operands(parts);
+    ExprPtr rest = std::move(value);
+    for (size_t i = parts; i-- > 0;) {
+        auto* sum = static_cast<BinaryExpr*>(rest.get());
+        operands[i] = sum->takeRight();
+        rest = sum->takeLeft();
+    }
+    std::unique_ptr<VariableExpr> variable(static_cast<VariableExpr*>(target.release()));
+    return std::make_unique<AppendStmt>(line, std::move(variable), std::move(operands));
 }
 
 } // namespace tv::script::compiler

@@ -59,7 +59,7 @@ void Parser::parseDeclarations(bool interfacePart) {
         } else if (at(Tok::Procedure) || at(Tok::Function)) {
             parseRoutine();
         } else if (at(Tok::Type)) {
-            fail("Type declarations are not supported", tok().line);
+            parseTypeSection();
         } else {
             break;
         }
@@ -99,50 +99,88 @@ void Parser::parseConstSection() {
     do {
         int line = tok().line;
         std::string name = identifier();
-        std::optional<ValueType> type;
+        const DeclaredType* type = nullptr;
         if (accept(Tok::Colon)) type = parseType();
         expect(Tok::Equal);
-        Value v = constantValue(parseExpression());
-        if (type) v = convertChecked(*type, v, line);
         Symbol s;
         s.what = Symbol::What::Constant;
-        s.value = std::move(v);
+        if (type) {
+            s.value = typedConstant(*type);
+            s.type = type;
+        } else {
+            ExprPtr e = parseExpression();
+            s.type = e->type();
+            s.value = constantValue(std::move(e));
+        }
         declare(scope(), name, std::move(s), line);
         expect(Tok::Semicolon);
     } while (at(Tok::Identifier));
 }
 
+Value Parser::typedConstant(const DeclaredType& type) {
+    int line = tok().line;
+    if (type.shape == TypeShape::StaticArray) {
+        expect(Tok::LParen);
+        Array items;
+        do {
+            items.push_back(typedConstant(*type.element));
+        } while (accept(Tok::Comma));
+        expect(Tok::RParen);
+        int64_t count = type.high - type.low + 1;
+        if (static_cast<int64_t>(items.size()) != count)
+            fail("Number of elements (" + std::to_string(items.size()) +
+                     ") differs from declaration (" + std::to_string(count) + ")",
+                 line);
+        return Value::array(std::move(items));
+    }
+    if (type.shape == TypeShape::Record) {
+        expect(Tok::LParen);
+        Array fields;
+        for (const Field& f : type.fields)
+            fields.push_back(zeroOf(*f.type));
+        while (!at(Tok::RParen)) {
+            int fieldLine = tok().line;
+            std::string name = identifier();
+            int index = fieldIndex(type, name);
+            if (index < 0) fail("Unknown identifier '" + name + "' of " + type.name, fieldLine);
+            expect(Tok::Colon);
+            fields[static_cast<size_t>(index)] =
+                typedConstant(*type.fields[static_cast<size_t>(index)].type);
+            if (!accept(Tok::Semicolon)) break;
+        }
+        expect(Tok::RParen);
+        return Value::array(std::move(fields));
+    }
+    if (type.shape == TypeShape::HostRecord) fail("Constant expression expected", line);
+    return convertChecked(type, constantValue(parseExpression()), line);
+}
+
 void Parser::parseVarSection() {
     expect(Tok::Var);
     do {
-        std::vector<std::pair<std::string, int>> names;
-        do {
-            int line = tok().line;
-            names.emplace_back(identifier(), line);
-        } while (accept(Tok::Comma));
+        auto names = nameList();
         expect(Tok::Colon);
-        const RecordType* record = nullptr;
-        ValueType type = parseType(&record);
+        const DeclaredType* type = parseType(true);
+        const RecordType* record = type->host;
         std::optional<Value> init;
-        if (!current_ && !record && accept(Tok::Equal)) {
+        if (!current() && !record && accept(Tok::Equal)) {
             if (names.size() != 1) fail("Only one variable can be initialized", names[0].second);
-            init = convertChecked(type, constantValue(parseExpression()), names[0].second);
+            init = typedConstant(*type);
         }
         expect(Tok::Semicolon);
         for (const auto& [name, line] : names) {
             Symbol s;
             s.what = Symbol::What::Variable;
             s.type = type;
-            s.record = record;
-            if (current_) {
+            if (Routine* r = current()) {
                 s.where = VariableExpr::Where::Local;
-                s.index = static_cast<int>(current_->slotTypes.size());
-                current_->slotTypes.push_back(type);
-                if (record) current_->records.emplace_back(s.index, record);
+                s.level = level();
+                s.index = addSlot(*type);
+                if (record) r->records.emplace_back(s.index, record);
             } else {
                 s.where = VariableExpr::Where::Global;
                 s.index = static_cast<int>(program_.globalInit.size());
-                program_.globalInit.push_back(init ? *init : zeroOf(type));
+                program_.globalInit.push_back(init ? *init : zeroOf(*type));
                 if (record) program_.globalRecords.emplace_back(s.index, record);
             }
             declare(scope(), name, std::move(s), line);
@@ -150,7 +188,32 @@ void Parser::parseVarSection() {
     } while (at(Tok::Identifier));
 }
 
-Value Parser::convertChecked(ValueType type, const Value& v, int line) {
+int Parser::addSlot(const DeclaredType& type) {
+    Routine* r = current();
+    r->slotTypes.push_back(&type);
+    return static_cast<int>(r->slotTypes.size()) - 1;
+}
+
+const Symbol* Parser::findSymbol(const std::string& key) const {
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
+        if (auto found = it->symbols.find(key); found != it->symbols.end()) return &found->second;
+    if (auto it = globals_.find(key); it != globals_.end()) return &it->second;
+    auto imported = imports_.find(key);
+    return imported != imports_.end() ? &imported->second : nullptr;
+}
+
+std::unique_ptr<VariableExpr> Parser::variableOf(const Symbol& s, int line) const {
+    using Where = VariableExpr::Where;
+    const DeclaredType& type = s.type ? *s.type : variantType();
+    if (s.where == Where::Global)
+        return std::make_unique<VariableExpr>(line, s.where, s.index, type);
+    int hops = level() - s.level;
+    if (hops == 0) return std::make_unique<VariableExpr>(line, s.where, s.index, type);
+    return std::make_unique<VariableExpr>(
+        line, s.where == Where::Ref ? Where::OuterRef : Where::Outer, s.index, type, hops);
+}
+
+Value Parser::convertChecked(const DeclaredType& type, const Value& v, int line) {
     try {
         return convertTo(type, v);
     } catch (const ScriptFault& f) {
@@ -186,11 +249,10 @@ Heading Parser::parseHeading() {
                 do {
                     names.push_back(identifier());
                 } while (accept(Tok::Comma));
-                ValueType type = ValueType::Variant;
-                const RecordType* record = nullptr;
-                if (accept(Tok::Colon)) type = parseType(&record);
+                const DeclaredType* type = &variantType();
+                if (accept(Tok::Colon)) type = parseParamType();
                 for (auto& n : names)
-                    h.params.push_back(Param{n, type, byRef, 0, record});
+                    h.params.push_back(Param{n, type, byRef, 0});
             } while (accept(Tok::Semicolon));
         }
         expect(Tok::RParen);
@@ -207,9 +269,10 @@ Routine* Parser::declareRoutine(const Heading& h) {
     r->name = h.name;
     r->line = h.line;
     r->isFunction = h.isFunction;
+    r->level = level() + 1;
     r->resultType = h.resultType;
     r->unit = &unit_->name;
-    r->slotTypes = {h.isFunction ? h.resultType : ValueType::Variant};
+    r->slotTypes = {h.isFunction ? h.resultType : &variantType()};
     for (Param p : h.params) {
         if (p.byRef) {
             p.index = r->refCount++;
@@ -222,20 +285,20 @@ Routine* Parser::declareRoutine(const Heading& h) {
     Symbol s;
     s.what = Symbol::What::Routine;
     s.routine = r.get();
-    declare(globals_, h.name, std::move(s), h.line);
-    unit_->byName[lowerCase(h.name)] = r.get();
+    declare(scope(), h.name, std::move(s), h.line);
+    if (level() == 0) unit_->byName[lowerCase(h.name)] = r.get();
     ownRoutines_.push_back(r.get());
     program_.routines.push_back(std::move(r));
     return program_.routines.back().get();
 }
 
 void Parser::parseRoutine() {
-    if (current_) fail("Nested routines are not supported", tok().line);
+    if (level() >= kMaxRoutineLevel) fail("Routines are nested too deeply", tok().line);
     Heading h = parseHeading();
     expect(Tok::Semicolon);
     Routine* r = nullptr;
-    auto it = globals_.find(lowerCase(h.name));
-    if (it != globals_.end() && it->second.what == Symbol::What::Routine &&
+    auto it = scope().find(lowerCase(h.name));
+    if (it != scope().end() && it->second.what == Symbol::What::Routine &&
         !it->second.routine->body) {
         r = it->second.routine; // declared in the interface or forward
         if (h.hasParams && h.params.size() != r->params.size())
@@ -249,29 +312,33 @@ void Parser::parseRoutine() {
         return;
     }
     enterRoutine(r);
+    Scope& locals = scopes_.back().symbols;
     if (r->isFunction) {
         Symbol s;
         s.what = Symbol::What::Variable;
         s.index = 0;
+        s.level = level();
         s.type = r->resultType;
-        locals_["result"] = s;
+        locals["result"] = s;
     }
     for (const Param& p : r->params) {
         Symbol s;
         s.what = Symbol::What::Variable;
         s.where = p.byRef ? VariableExpr::Where::Ref : VariableExpr::Where::Local;
         s.index = p.index;
+        s.level = level();
         s.type = p.type;
-        s.record = p.record;
-        declare(locals_, p.name, std::move(s), h.line);
+        declare(locals, p.name, std::move(s), h.line);
     }
     while (true) {
         if (at(Tok::Const))
             parseConstSection();
         else if (at(Tok::Var))
             parseVarSection();
+        else if (at(Tok::Type))
+            parseTypeSection();
         else if (at(Tok::Procedure) || at(Tok::Function))
-            fail("Nested routines are not supported", tok().line);
+            parseRoutine();
         else
             break;
     }
@@ -284,13 +351,13 @@ void Parser::parseRoutine() {
 }
 
 void Parser::enterRoutine(Routine* r) {
-    current_ = r;
-    locals_.clear();
+    scopes_.push_back(RoutineScope{r, {}, loops_});
+    loops_ = 0; // Break and Continue do not reach the loops of an enclosing routine
 }
 
 void Parser::leaveRoutine() {
-    current_ = nullptr;
-    locals_.clear();
+    loops_ = scopes_.back().loops;
+    scopes_.pop_back();
 }
 
 void Parser::bindCalls() {
@@ -306,20 +373,36 @@ void Parser::bindCalls() {
             }
             call->routine = it->second;
         }
-        const Routine& r = *call->routine;
-        if (call->args.size() != r.params.size())
-            fail("Wrong number of arguments for '" + call->name() + "'", call->line());
-        if (call->valueUsed && !r.isFunction)
-            fail("Procedure '" + call->name() + "' has no value", call->line());
-        for (size_t i = 0; i < r.params.size(); ++i) {
-            if (!r.params[i].byRef && !r.params[i].record) continue;
-            const Expr& arg = *call->args[i];
-            auto* var = dynamic_cast<const VariableExpr*>(&arg);
-            if (!var)
-                fail("Variable required for var parameter '" + r.params[i].name + "'", arg.line());
-            if (arg.declaredType() != r.params[i].type || var->record() != r.params[i].record)
-                fail("Types of actual and formal var parameters must be identical", arg.line());
+        checkCall(*call);
+    }
+}
+
+void Parser::checkCall(CallExpr& call) {
+    const Routine& r = *call.routine;
+    if (call.args.size() != r.params.size())
+        fail("Wrong number of arguments for '" + call.name() + "'", call.line());
+    if (call.valueUsed && !r.isFunction)
+        fail("Procedure '" + call.name() + "' has no value", call.line());
+    for (size_t i = 0; i < r.params.size(); ++i) {
+        const Param& p = r.params[i];
+        const Expr& arg = *call.args[i];
+        const DeclaredType* argType = arg.type();
+        if (!p.byRef && p.type->shape != TypeShape::HostRecord) {
+            if (argType && !assignable(*p.type, *argType))
+                fail("Incompatible types: '" + p.type->name + "' and '" + argType->name + "'",
+                     arg.line());
+            continue;
         }
+        bool variable = dynamic_cast<const VariableExpr*>(&arg) != nullptr;
+        bool element =
+            dynamic_cast<const ElementExpr*>(&arg) || dynamic_cast<const FieldExpr*>(&arg);
+        if (!variable && !(element && p.byRef))
+            fail("Variable required for var parameter '" + p.name + "'", arg.line());
+        bool same = p.type->shape == TypeShape::OpenArray
+                        ? isArray(*argType) && sameType(*argType->element, *p.type->element)
+                        : sameType(*argType, *p.type) && argType->host == p.type->host;
+        if (!same) fail("Types of actual and formal var parameters must be identical", arg.line());
+        if (element) call.elementArguments = true;
     }
 }
 

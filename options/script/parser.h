@@ -21,6 +21,8 @@ struct UnitCode {
 
 // A main unit with the units it uses; all units share one table of unit-level variables.
 struct Program {
+    std::vector<std::unique_ptr<DeclaredType>> types;                     // declared by the units
+    std::unordered_map<const RecordType*, const DeclaredType*> hostTypes; // one per host record
     std::vector<std::unique_ptr<UnitCode>> units; // in initialization order, the main unit last
     std::vector<Value> globalInit;                // start value of each unit-level variable
     std::vector<std::pair<int, const RecordType*>> globalRecords; // record variables by slot

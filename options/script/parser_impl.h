@@ -1,6 +1,6 @@
-// The compiler's state while it reads one unit: tokens, scopes, the routine being read, and the
-// calls to bind at the end. Its parts live in parser.cpp (units, declarations),
-// parse_statements.cpp and parse_expressions.cpp.
+// The compiler's state while it reads one unit: tokens, scopes, the routines being read, and
+// the calls to bind at the end. Its parts live in parser.cpp (units, declarations, routines),
+// parse_types.cpp, parse_statements.cpp and parse_expressions.cpp.
 #pragma once
 
 #include <optional>
@@ -12,8 +12,9 @@
 
 namespace tv::script::compiler {
 
-constexpr int kMaxNesting = 200;    // statements and parenthesised expressions inside each other
-constexpr int kMaxExprDepth = 1000; // height of one expression tree
+constexpr int kMaxNesting = 200;     // statements and parenthesised expressions inside each other
+constexpr int kMaxExprDepth = 1000;  // height of one expression tree
+constexpr int kMaxRoutineLevel = 32; // routines nested in each other
 
 struct CompileFail {
     std::string message;
@@ -22,15 +23,16 @@ struct CompileFail {
 };
 
 struct Symbol {
-    enum class What { Constant, Variable, Routine } what = What::Constant;
+    enum class What { Constant, Variable, Routine, Type } what = What::Constant;
     Value value;
+    const DeclaredType* type = nullptr; // of a variable or constant; the type a Type names
     VariableExpr::Where where = VariableExpr::Where::Local;
     int index = 0;
-    ValueType type = ValueType::Variant;
-    const RecordType* record = nullptr; // type of a record variable
+    int level = 0; // routine level of a local or var parameter
     Routine* routine = nullptr;
 };
-using Exports = std::unordered_map<std::string, Symbol>; // a unit's interface, lower-case names
+using Scope = std::unordered_map<std::string, Symbol>; // lower-case names
+using Exports = Scope;                                 // a unit's interface
 class UnitLoader;
 
 struct Heading {
@@ -39,7 +41,7 @@ struct Heading {
     bool isFunction = false;
     bool hasParams = false;
     std::vector<Param> params;
-    ValueType resultType = ValueType::Variant;
+    const DeclaredType* resultType = &variantType();
 };
 
 class Parser {
@@ -90,6 +92,15 @@ private:
         advance();
         return name;
     }
+    // a, b, c: names with their lines.
+    std::vector<std::pair<std::string, int>> nameList() {
+        std::vector<std::pair<std::string, int>> names;
+        do {
+            int line = tok().line;
+            names.emplace_back(identifier(), line);
+        } while (accept(Tok::Comma));
+        return names;
+    }
     bool atWord(std::string_view word) const {
         return at(Tok::Identifier) && sameText(tok().text, word);
     }
@@ -101,55 +112,59 @@ private:
         ~Nest() { --p.nesting_; }
         Parser& p;
     };
+
     // ---- scopes ----
-    const Symbol* findSymbol(const std::string& key) const {
-        if (current_) {
-            auto it = locals_.find(key);
-            if (it != locals_.end()) return &it->second;
-        }
-        auto it = globals_.find(key);
-        if (it != globals_.end()) return &it->second;
-        auto imported = imports_.find(key);
-        return imported != imports_.end() ? &imported->second : nullptr;
-    }
-    void declare(std::unordered_map<std::string, Symbol>& scope, const std::string& name, Symbol s,
-                 int line) {
+    // Each routine being read has a scope; the innermost is searched first, then the unit's
+    // and the used units' interfaces.
+    struct RoutineScope {
+        Routine* routine;
+        Scope symbols;
+        int loops; // loops of the enclosing code, back when the routine ends
+    };
+    int level() const { return static_cast<int>(scopes_.size()); }
+    Routine* current() const { return scopes_.empty() ? nullptr : scopes_.back().routine; }
+    const Symbol* findSymbol(const std::string& key) const;
+    void declare(Scope& scope, const std::string& name, Symbol s, int line) {
         if (!scope.emplace(lowerCase(name), std::move(s)).second)
             fail("Identifier redeclared: '" + name + "'", line);
     }
-    std::unordered_map<std::string, Symbol>& scope() { return current_ ? locals_ : globals_; }
+    Scope& scope() { return scopes_.empty() ? globals_ : scopes_.back().symbols; }
+    // A variable of the running routine, of a routine it is nested in, or of the unit.
+    std::unique_ptr<VariableExpr> variableOf(const Symbol& s, int line) const;
+    // A new local slot of the routine being read.
+    int addSlot(const DeclaredType& type);
 
-    // A type name; host record types only where record receives the type.
-    ValueType parseType(const RecordType** record = nullptr) {
-        int line = tok().line;
-        std::string name = identifier();
-        std::string key = lowerCase(name);
-        if (auto it = hosts_.records.find(key); it != hosts_.records.end()) {
-            if (!record) fail("Record type '" + name + "' is not allowed here", line);
-            *record = it->second;
-            return ValueType::Record;
-        }
-        if (key == "integer" || key == "byte" || key == "word" || key == "shortint" ||
-            key == "smallint" || key == "longint" || key == "cardinal")
-            return ValueType::Integer;
-        if (key == "single" || key == "double" || key == "extended" || key == "real")
-            return ValueType::Double;
-        if (key == "boolean") return ValueType::Boolean;
-        if (key == "string" || key == "char") return ValueType::String;
-        if (key == "variant" || key == "olevariant") return ValueType::Variant;
-        fail("Unknown type '" + name + "'", line);
-    }
+    // ---- types (parse_types.cpp) ----
+    const DeclaredType* own(std::unique_ptr<DeclaredType> t);
+    // A type: a name, an enumeration, a subrange, an array, a record or a set. Host record
+    // types only where hostRecords allows them (variables and parameters).
+    const DeclaredType* parseType(bool hostRecords = false);
+    // A parameter's type: also "array of T" (open array) and "array of const".
+    const DeclaredType* parseParamType();
+    // The type a name stands for, nullptr when it names none.
+    const DeclaredType* namedType(const std::string& key) const;
+    const DeclaredType* parseEnum();
+    const DeclaredType* parseSubrange();
+    const DeclaredType* parseArrayType();
+    const DeclaredType* parseRecordType();
+    const DeclaredType* parseSetType();
+    void parseTypeSection();
+    // Whether a value of type source may be stored into target (known types only; the run
+    // checks what the compiler cannot see).
+    static bool assignable(const DeclaredType& target, const DeclaredType& source);
 
     // ---- unit ----
     void parseUnit();
-    // Const, var and routine sections; the interface holds routine headings only.
+    // Type, const, var and routine sections; the interface holds routine headings only.
     void parseDeclarations(bool interfacePart);
     // Units named in uses: their interface identifiers become visible.
     void parseUses();
     std::unique_ptr<Routine> parseUnitBlock(const char* name, std::initializer_list<Tok> stops);
     void parseConstSection();
     void parseVarSection();
-    Value convertChecked(ValueType type, const Value& v, int line);
+    // A constant of the type: an expression, or (a, b) for arrays and (x: a; y: b) for records.
+    Value typedConstant(const DeclaredType& type);
+    Value convertChecked(const DeclaredType& type, const Value& v, int line);
     Value constantValue(ExprPtr e);
 
     // ---- routines ----
@@ -160,6 +175,7 @@ private:
     void leaveRoutine();
     // Binds calls to routines declared after them, and checks every call's arguments.
     void bindCalls();
+    void checkCall(CallExpr& call);
 
     // ---- statements ----
     std::vector<StmtPtr> parseStatementList(const std::vector<Tok>& ends);
@@ -169,6 +185,8 @@ private:
     StmtPtr parseFor();
     StmtPtr parseTry();
     StmtPtr parseSimpleStatement();
+    // target := value, with appends to a string variable done in place.
+    StmtPtr makeAssignment(int line, ExprPtr target, ExprPtr value);
 
     // ---- expressions ----
     ExprPtr checked(ExprPtr e);
@@ -180,13 +198,21 @@ private:
     ExprPtr parseOperand(int level) { return level == 2 ? parseFactor() : parseLevel(level + 1); }
     ExprPtr parseLevel(int level);
     ExprPtr parseFactor();
+    // [a, b..c]: an array constructor, or a set when a member is a range.
+    ExprPtr parseBrackets();
     std::vector<ExprPtr> parseArguments();
-    // An identifier with what follows it: a[i], E.Message, F(x).
+    // An identifier with what follows it: a[i], r.x, E.Message, F(x).
     ExprPtr parseDesignator(bool statementStart);
     ExprPtr routineCall(int line, const std::string& name, Routine* r);
     ExprPtr parseSelectors(ExprPtr e);
     // rec.Member on a variable of a host record type.
     ExprPtr parseRecordMember(ExprPtr base, const RecordType& type);
+    // High, Low, SetLength; nullptr when the name is none of them.
+    ExprPtr parseIntrinsic(int line, const std::string& key);
+    // TypeName(x), and TArray.Create(a, b) of a dynamic array type.
+    ExprPtr parseTypeUse(int line, const DeclaredType& type);
+    // EClass.Create(text) and EClass.CreateFmt(format, args).
+    ExprPtr parseNewException(int line, ExceptionClass cls);
 
     std::vector<Token> toks_;
     size_t pos_ = 0;
@@ -195,9 +221,9 @@ private:
     UnitLoader& loader_;
     std::unique_ptr<UnitCode> unit_;
     std::vector<Routine*> ownRoutines_;
-    std::unordered_map<std::string, Symbol> globals_, locals_, imports_;
+    Scope globals_, imports_;
+    std::vector<RoutineScope> scopes_;
     Exports exports_;
-    Routine* current_ = nullptr;
     std::vector<CallExpr*> calls_;
     int nesting_ = 0;
     int loops_ = 0;

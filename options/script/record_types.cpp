@@ -67,19 +67,12 @@ RecordMethodExpr::RecordMethodExpr(int line, ExprPtr base, const RecordMethod* m
 }
 
 Value RecordMethodExpr::eval(Context& ctx) const {
-    constexpr size_t kSmall = 6;
-    Value small[kSmall];
-    std::vector<Value> big;
-    Value* values = small;
-    if (args_.size() > kSmall) {
-        big.resize(args_.size());
-        values = big.data();
-    }
+    ValueBuffer<6> values(args_.size());
     for (size_t i = 0; i < args_.size(); ++i)
         values[i] = args_[i]->eval(ctx);
     void* self = instanceAt(base_->address(ctx)).data();
     return hostAnswer(callHost(
-        [&] { return method_->call(self, std::span<const Value>(values, args_.size())); }));
+        [&] { return method_->call(self, std::span<const Value>(values.data(), args_.size())); }));
 }
 
 RecordPropertyExpr::RecordPropertyExpr(int line, ExprPtr base, const RecordProperty* property)

@@ -1,8 +1,11 @@
-// Now and FormatDateTime on Delphi's date-time numbers: days since 1899-12-30, the fraction
-// being the time of day.
+// Now, Date, Time, FormatDateTime, DateToStr and TimeToStr on Delphi's date-time numbers:
+// days since 1899-12-30, the fraction being the time of day; and Sleep. The short date and
+// long time formats are the default format settings' "d/m/y" and "hh:nn:ss", the date
+// separator "-".
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <thread>
 
 #include "options/script/rtl.h"
 
@@ -144,8 +147,24 @@ std::string formatDateTime(const std::string& f, double dateTime) {
 }
 
 void registerDateRoutines(Engine& e) {
-    e.registerRoutine("Now", 0, 0,
-                      [](std::span<const Value>) -> HostResult { return Value(now()); });
+    using Args = std::span<const Value>;
+    e.registerRoutine("Now", 0, 0, [](Args) -> HostResult { return Value(now()); });
+    e.registerRoutine("Date", 0, 0, [](Args) -> HostResult { return Value(std::floor(now())); });
+    e.registerRoutine("Time", 0, 0, [](Args) -> HostResult {
+        double t = now();
+        return Value(t - std::floor(t));
+    });
+    e.registerRoutine("DateToStr", 1, 1, [](Args a) -> HostResult {
+        return Value(formatDateTime("d/m/y", a[0].toDouble()));
+    });
+    e.registerRoutine("TimeToStr", 1, 1, [](Args a) -> HostResult {
+        return Value(formatDateTime("hh:nn:ss", a[0].toDouble()));
+    });
+    e.registerRoutine("Sleep", 1, 1, [](Args a) -> HostResult {
+        int64_t ms = a[0].toInt64();
+        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return HostResult();
+    });
     e.registerRoutine("FormatDateTime", 2, 2, [](std::span<const Value> a) -> HostResult {
         return Value(formatDateTime(a[0].toString(), a[1].toDouble()));
     });

@@ -1,7 +1,9 @@
-// File-name routines on UTF-8 paths with "/" as the path delimiter, and the existence tests.
+// File-name routines with "/" as the path delimiter, and the existence tests. Script strings
+// are in the code page; the file system's names are UTF-8.
 #include "options/script/rtl.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
+#include "platform/text_codec.h"
 
 namespace tv::script {
 
@@ -16,6 +18,10 @@ size_t extensionDot(const std::string& path) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return std::string::npos;
     return dot;
+}
+
+std::string systemPath(const Value& v) {
+    return Cp1252ToUtf8(v.toString());
 }
 
 } // namespace
@@ -43,11 +49,12 @@ void registerFileRoutines(Engine& e) {
         return Value(path);
     });
     e.registerRoutine("FileExists", 1, 1,
-                      [](Args a) -> HostResult { return Value(FileExists(a[0].toString())); });
-    e.registerRoutine("DirectoryExists", 1, 1,
-                      [](Args a) -> HostResult { return Value(DirectoryExists(a[0].toString())); });
+                      [](Args a) -> HostResult { return Value(FileExists(systemPath(a[0]))); });
+    e.registerRoutine("DirectoryExists", 1, 1, [](Args a) -> HostResult {
+        return Value(DirectoryExists(systemPath(a[0])));
+    });
     e.registerRoutine("ForceDirectories", 1, 1, [](Args a) -> HostResult {
-        return Value(ForceDirectories(a[0].toString()));
+        return Value(ForceDirectories(systemPath(a[0])));
     });
 }
 

@@ -1,4 +1,9 @@
-// Format with Delphi's conversions: "%" ["-"] [width] ["." precision] type.
+// Format with Delphi's conversions: "%" [index ":"] ["-"] [width] ["." precision] type, where
+// width and precision may be "*" (taken from the arguments); and FormatFloat. Currency text
+// follows the default format settings: "$" after the amount, "-" before negative amounts.
+#include <algorithm>
+#include <cmath>
+
 #include "options/script/float_text.h"
 #include "options/script/rtl.h"
 
@@ -7,20 +12,12 @@ namespace tv::script {
 namespace {
 
 [[noreturn]] void invalid(const std::string& format) {
-    throw ScriptFault("Format '" + format + "' invalid or incompatible with argument");
+    throw ScriptFault("Format '" + format + "' invalid or incompatible with argument",
+                      ExceptionClass::EConvertError);
 }
 
-int readNumber(const std::string& f, size_t& i) {
-    int n = 0;
-    while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
-        n = std::min(n * 10 + (f[i] - '0'), 1000000);
-        ++i;
-    }
-    return n;
-}
-
-bool isNumber(const Value& v) {
-    return v.kind() == Kind::Integer || v.kind() == Kind::Double;
+bool isInteger(const Value& v) {
+    return v.kind() == Kind::Integer || v.kind() == Kind::Int64;
 }
 
 // Minimum digits for %d/%x: zeros after the sign.
@@ -32,14 +29,55 @@ std::string padDigits(std::string digits, int precision) {
     return negative ? "-" + digits : digits;
 }
 
-std::string hexText(uint32_t v) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string s;
-    do {
-        s.insert(s.begin(), kDigits[v & 15]);
-        v >>= 4;
-    } while (v);
-    return s;
+// The bits of an integer of its own width: 32 for an Integer, 64 for an Int64.
+uint64_t unsignedBits(const Value& v) {
+    return v.kind() == Kind::Int64 ? static_cast<uint64_t>(v.rawInt64())
+                                   : static_cast<uint32_t>(v.rawInteger());
+}
+
+std::string currency(double value, int decimals) {
+    std::string amount = withThousands(formatFixed(std::fabs(value), decimals)) + "$";
+    bool zero = formatFixed(value, decimals).find_first_not_of("-0.") == std::string::npos;
+    return value < 0 && !zero ? "-" + amount : amount;
+}
+
+// The text of one argument for a conversion type; a type the conversion refuses is an error.
+std::string converted(const std::string& f, char type, const Value& arg, int precision) {
+    switch (type) {
+    case 'd':
+        if (!isInteger(arg)) invalid(f);
+        return padDigits(arg.kind() == Kind::Int64 ? std::to_string(arg.rawInt64())
+                                                   : std::to_string(arg.rawInteger()),
+                         precision);
+    case 'u':
+        if (!isInteger(arg)) invalid(f);
+        return padDigits(std::to_string(unsignedBits(arg)), precision);
+    case 'x':
+        if (!isInteger(arg)) invalid(f);
+        return hexText(unsignedBits(arg), precision);
+    case 'e':
+    case 'f':
+    case 'g':
+    case 'n':
+    case 'm': {
+        if (arg.kind() != Kind::Double) invalid(f);
+        double v = arg.rawDouble();
+        if (type == 'e') return formatScientific(v, precision < 0 ? 15 : precision);
+        if (type == 'f') return formatFixed(v, precision < 0 ? 2 : precision);
+        if (type == 'g') return formatGeneral(v, precision < 0 ? 15 : precision);
+        if (type == 'n') return withThousands(formatFixed(v, precision < 0 ? 2 : precision));
+        return currency(v, precision < 0 ? 2 : precision);
+    }
+    case 's': {
+        if (arg.kind() != Kind::String && !arg.isEmpty()) invalid(f);
+        std::string text = arg.toString();
+        if (precision >= 0 && static_cast<size_t>(precision) < text.size())
+            text.resize(static_cast<size_t>(precision));
+        return text;
+    }
+    default:
+        invalid(f);
+    }
 }
 
 } // namespace
@@ -47,6 +85,26 @@ std::string hexText(uint32_t v) {
 std::string formatText(const std::string& f, const Array& args) {
     std::string out;
     size_t next = 0;
+    auto nextArgument = [&]() -> const Value& {
+        if (next >= args.size())
+            throw ScriptFault("No argument for format '" + f + "'", ExceptionClass::EConvertError);
+        return args[next++];
+    };
+    // A width or precision: digits, or "*" for the next argument (an Integer).
+    auto number = [&](size_t& i) {
+        if (i < f.size() && f[i] == '*') {
+            ++i;
+            const Value& v = nextArgument();
+            if (v.kind() != Kind::Integer) invalid(f);
+            return std::clamp(v.rawInteger(), -1000000, 1000000);
+        }
+        int n = 0;
+        while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
+            n = std::min(n * 10 + (f[i] - '0'), 1000000);
+            ++i;
+        }
+        return n;
+    };
     for (size_t i = 0; i < f.size(); ++i) {
         if (f[i] != '%') {
             out.push_back(f[i]);
@@ -59,53 +117,29 @@ std::string formatText(const std::string& f, const Array& args) {
         }
         // "%1:d" picks an argument by index; later specifiers go on from there.
         size_t mark = i;
-        int index = readNumber(f, i);
-        if (i < f.size() && f[i] == ':' && i > mark)
-            next = static_cast<size_t>(index), ++i;
-        else
+        while (i < f.size() && f[i] >= '0' && f[i] <= '9')
+            ++i;
+        if (i < f.size() && f[i] == ':' && i > mark) {
+            next = static_cast<size_t>(std::stoul(f.substr(mark, std::min<size_t>(i - mark, 9))));
+            ++i;
+        } else {
             i = mark;
+        }
         bool left = i < f.size() && f[i] == '-';
         if (left) ++i;
-        int width = readNumber(f, i);
+        int width = number(i);
+        if (width < 0) { // a negative width from "*" aligns left
+            left = true;
+            width = -width;
+        }
         int precision = -1;
         if (i < f.size() && f[i] == '.') {
             ++i;
-            precision = readNumber(f, i);
+            precision = number(i);
         }
         if (i >= f.size()) invalid(f);
         char type = static_cast<char>(f[i] | 0x20);
-        if (next >= args.size()) throw ScriptFault("No argument for format '" + f + "'");
-        const Value& arg = args[next++];
-        std::string text;
-        switch (type) {
-        case 'd':
-        case 'u':
-            if (arg.kind() != Kind::Integer) invalid(f);
-            text = type == 'd' ? std::to_string(arg.rawInteger())
-                               : std::to_string(static_cast<uint32_t>(arg.rawInteger()));
-            text = padDigits(text, precision);
-            break;
-        case 'x':
-            if (arg.kind() != Kind::Integer) invalid(f);
-            text = padDigits(hexText(static_cast<uint32_t>(arg.rawInteger())), precision);
-            break;
-        case 'f':
-            if (!isNumber(arg)) invalid(f);
-            text = formatFixed(arg.toDouble(), precision < 0 ? 2 : precision);
-            break;
-        case 'g':
-            if (!isNumber(arg)) invalid(f);
-            text = formatGeneral(arg.toDouble(), precision < 0 ? 15 : precision);
-            break;
-        case 's':
-            if (arg.kind() == Kind::Array || arg.kind() == Kind::Object) invalid(f);
-            text = arg.toString();
-            if (precision >= 0 && static_cast<size_t>(precision) < text.size())
-                text.resize(static_cast<size_t>(precision));
-            break;
-        default:
-            invalid(f);
-        }
+        std::string text = converted(f, type, nextArgument(), precision);
         if (static_cast<int>(text.size()) < width) {
             std::string pad(static_cast<size_t>(width) - text.size(), ' ');
             text = left ? text + pad : pad + text;
@@ -121,6 +155,9 @@ void registerFormatRoutines(Engine& e) {
             return HostResult::fail("Format needs an array of arguments: [...]");
         static const Array kNone;
         return Value(formatText(a[0].toString(), a[1].isEmpty() ? kNone : a[1].rawArray()));
+    });
+    e.registerRoutine("FormatFloat", 2, 2, [](std::span<const Value> a) -> HostResult {
+        return Value(formatPattern(a[0].toString(), a[1].toDouble()));
     });
 }
 

@@ -8,48 +8,44 @@
 #include <string>
 #include <vector>
 
-#include "options/script/value.h"
+#include "options/script/declared_types.h"
 
 namespace tv::script {
-
-// The declared type of a variable, parameter or function result; stores are converted to it.
-// Record holds a host record instance; its variables cannot be assigned to.
-enum class ValueType : uint8_t { Integer, Double, Boolean, String, Variant, Record };
-
-Value zeroOf(ValueType type);
-Value convertSlow(ValueType type, const Value& value);
-inline Value convertTo(ValueType type, Value value) {
-    switch (type) {
-    case ValueType::Integer:
-        if (value.kind() == Kind::Integer) return value;
-        break;
-    case ValueType::Double:
-        if (value.kind() == Kind::Double) return value;
-        break;
-    case ValueType::Boolean:
-        if (value.kind() == Kind::Boolean) return value;
-        break;
-    case ValueType::String:
-        if (value.kind() == Kind::String) return value;
-        break;
-    case ValueType::Variant:
-    case ValueType::Record:
-        return value;
-    }
-    return convertSlow(type, value);
-}
 
 // The script's exception object ("Exception.Create", and every run-time fault caught by
 // "try..except").
 class ExceptionObject : public Object {
 public:
-    explicit ExceptionObject(std::string message) : message_(std::move(message)) {}
-    std::string className() const override { return "Exception"; }
+    explicit ExceptionObject(std::string message, ExceptionClass cls = ExceptionClass::Exception)
+        : message_(std::move(message)), class_(cls) {}
+    std::string className() const override { return exceptionClassName(class_); }
     std::optional<Value> property(std::string_view name) const override;
     const std::string& message() const { return message_; }
+    ExceptionClass exceptionClass() const { return class_; }
 
 private:
     std::string message_;
+    ExceptionClass class_;
+};
+
+// Room for the values of a handful of arguments without allocating; more go to the heap.
+template <size_t N> class ValueBuffer {
+public:
+    explicit ValueBuffer(size_t count) {
+        if (count > N) {
+            big_.resize(count);
+            data_ = big_.data();
+        }
+    }
+    ValueBuffer(const ValueBuffer&) = delete;
+    ValueBuffer& operator=(const ValueBuffer&) = delete;
+    Value& operator[](size_t i) { return data_[i]; }
+    Value* data() { return data_; }
+
+private:
+    Value small_[N];
+    std::vector<Value> big_;
+    Value* data_ = small_;
 };
 
 // Thrown by "raise"; run-time faults travel as ScriptFault.
@@ -101,18 +97,20 @@ struct RecordType;
 using StatementHandler = std::function<void(const std::string& unit, int line)>;
 
 struct Frame {
-    Value* slots = nullptr; // Result, value parameters, locals
-    Value** refs = nullptr; // var parameters
+    Value* slots = nullptr;       // Result, value parameters, locals
+    Value** refs = nullptr;       // var parameters
+    const Frame* outer = nullptr; // frame of the routine this one is nested in
 };
 
 struct Context {
     Value* globals = nullptr;
     Frame frame;
+    const Frame* current = nullptr; // where the running routine's frame lives (for nested calls)
     int line = 0;
     const std::string* unit = nullptr;             // unit of the running routine
     const StatementHandler* onStatement = nullptr; // null when no host wants statement events
-    int depth = 0;
-    uintptr_t stackBase = 0;
+    uintptr_t stackBase = 0;                       // the run's first frame
+    uintptr_t stackBudget = 0; // room below it for script calls; beyond is a stack overflow
     std::vector<std::shared_ptr<Object>> handling; // exceptions of the running except blocks
 };
 
@@ -129,9 +127,14 @@ public:
     // Variables and indexed elements can be stored to.
     virtual bool assignable() const { return false; }
     virtual void assign(Context&, Value) const {}
-    // Plain variables can be passed as var parameters.
-    virtual Value* address(Context&) const { return nullptr; }
-    virtual ValueType declaredType() const { return ValueType::Variant; }
+    // Variables, fields and array elements can be passed as var parameters. An element's
+    // address stays valid while keep (when given) holds the array it lives in.
+    virtual Value* address(Context&, std::shared_ptr<void>* keep = nullptr) const {
+        (void)keep;
+        return nullptr;
+    }
+    // The static type, nullptr when only the run shows it (variants, late-bound calls).
+    virtual const DeclaredType* type() const { return nullptr; }
     virtual const Value* constant() const { return nullptr; }
     int line() const { return line_; }
     int depth = 1; // height of the tree below, bounded so evaluation cannot exhaust the stack
@@ -162,19 +165,19 @@ using StmtPtr = std::unique_ptr<Stmt>;
 
 struct Param {
     std::string name;
-    ValueType type = ValueType::Variant;
+    const DeclaredType* type = &variantType(); // a host record parameter shares the caller's
     bool byRef = false;
-    int index = 0;                      // slot, or ref index for var parameters
-    const RecordType* record = nullptr; // type of a record parameter (shares the caller's record)
+    int index = 0; // slot, or ref index for var parameters
 };
 
 struct Routine {
     std::string name;
     int line = 0;
     bool isFunction = false;
-    ValueType resultType = ValueType::Variant;
+    int level = 1; // 1 for the unit's routines, one more for each routine it is nested in
+    const DeclaredType* resultType = &variantType();
     std::vector<Param> params;
-    std::vector<ValueType> slotTypes{ValueType::Variant}; // slot 0 is Result
+    std::vector<const DeclaredType*> slotTypes{&variantType()}; // slot 0 is Result
     int refCount = 0;
     std::vector<std::pair<int, const RecordType*>> records; // local record variables by slot
     const std::string* unit = nullptr;                      // the unit the routine belongs to

@@ -32,19 +32,54 @@ Flow CaseStmt::exec(Context& ctx) const {
     return else_ ? else_->exec(ctx) : Flow::Normal;
 }
 
+Flow AppendStmt::exec(Context& ctx) const {
+    ctx.line = line_;
+    ValueBuffer<4> parts(parts_.size());
+    // The parts come first and are appended to what the variable then holds, as Delphi
+    // appends to a string (a part that assigns the variable is seen).
+    bool strings = true;
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        parts[i] = parts_[i]->eval(ctx);
+        strings = strings && (parts[i].kind() == Kind::String || parts[i].isEmpty());
+    }
+    Value* target = target_->address(ctx);
+    if (!strings || target->kind() != Kind::String) { // the operator's own rules
+        Value sum = *target;
+        for (size_t i = 0; i < parts_.size(); ++i)
+            sum = applyBinary(BinaryOp::Add, sum, parts[i]);
+        target_->assign(ctx, std::move(sum));
+        return Flow::Normal;
+    }
+    std::string& text = target->mutableString(); // copied once when another value shares it
+    for (size_t i = 0; i < parts_.size(); ++i)
+        if (!parts[i].isEmpty()) text += parts[i].rawString();
+    return Flow::Normal;
+}
+
+int64_t ForStmt::bound(Context& ctx, const Expr& e) const {
+    const DeclaredType& t = *var_->type();
+    if (t.storage == ValueType::Variant) return e.eval(ctx).toInteger();
+    return ordinalOf(convertTo(t, e.eval(ctx)));
+}
+
 Flow ForStmt::exec(Context& ctx) const {
     ctx.line = line_;
     // Bounds are evaluated once, before the first pass.
-    int64_t from = from_->eval(ctx).toInteger();
-    int64_t to = to_->eval(ctx).toInteger();
+    int64_t from = bound(ctx, *from_);
+    int64_t to = bound(ctx, *to_);
     Value* var = var_->address(ctx);
-    int64_t step = down_ ? -1 : 1;
-    for (int64_t i = from; down_ ? i >= to : i <= to; i += step) {
-        *var = Value(static_cast<int32_t>(i));
-        if (!body_) continue;
-        Flow f = body_->run(ctx);
-        if (f == Flow::Break) break;
-        if (f == Flow::Exit) return f;
+    const DeclaredType& t = *var_->type();
+    bool integer = t.storage == ValueType::Integer || t.storage == ValueType::Variant;
+    if (down_ ? from < to : from > to) return Flow::Normal;
+    // The counter stops at the bound itself, so a bound at the type's end cannot overflow it.
+    for (int64_t i = from;; i += down_ ? -1 : 1) {
+        *var = integer ? Value(static_cast<int32_t>(i)) : ordinalValue(t, i);
+        if (body_) {
+            Flow f = body_->run(ctx);
+            if (f == Flow::Break) break;
+            if (f == Flow::Exit) return f;
+        }
+        if (i == to) break;
     }
     return Flow::Normal;
 }
@@ -93,16 +128,31 @@ Flow TryFinallyStmt::exec(Context& ctx) const {
     return g != Flow::Normal ? g : f;
 }
 
+const ExceptHandler* TryExceptStmt::handlerFor(const Object* exception) const {
+    auto* e = dynamic_cast<const ExceptionObject*>(exception);
+    ExceptionClass cls = e ? e->exceptionClass() : ExceptionClass::Exception;
+    for (const ExceptHandler& h : handlers_)
+        if (inheritsFrom(cls, h.cls)) return &h;
+    return nullptr;
+}
+
 Flow TryExceptStmt::exec(Context& ctx) const {
     ctx.line = line_;
     const std::string* unit = ctx.unit;
     std::shared_ptr<Object> caught;
+    const ExceptHandler* handler = nullptr;
+    // Without a handler of its class and without an else part, the exception goes on from
+    // where it happened.
     try {
         return body_->exec(ctx);
     } catch (const ScriptRaise& r) {
         caught = r.exception;
+        handler = handlerFor(caught.get());
+        if (!handler && !else_) throw;
     } catch (const ScriptFault& f) {
-        caught = std::make_shared<ExceptionObject>(f.what());
+        caught = std::make_shared<ExceptionObject>(f.what(), f.exceptionClass());
+        handler = handlerFor(caught.get());
+        if (!handler && !else_) throw;
     }
     ctx.unit = unit;
     struct Handling {
@@ -110,13 +160,11 @@ Flow TryExceptStmt::exec(Context& ctx) const {
         ~Handling() { ctx.handling.pop_back(); }
     } handling{ctx};
     ctx.handling.push_back(caught);
-    // Every exception is an Exception, so the first handler takes it.
-    if (!handlers_.empty()) {
-        const ExceptHandler& h = handlers_.front();
-        if (h.slot >= 0) ctx.frame.slots[h.slot] = Value(caught);
-        return h.body ? h.body->run(ctx) : Flow::Normal;
+    if (handler) {
+        if (handler->slot >= 0) ctx.frame.slots[handler->slot] = Value(caught);
+        return handler->body ? handler->body->run(ctx) : Flow::Normal;
     }
-    return else_ ? else_->exec(ctx) : Flow::Normal;
+    return else_->exec(ctx);
 }
 
 Flow RaiseStmt::exec(Context& ctx) const {

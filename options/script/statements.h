@@ -4,7 +4,7 @@
 // of their own.
 #pragma once
 
-#include "options/script/runtime.h"
+#include "options/script/expressions.h"
 
 namespace tv::script {
 
@@ -20,6 +20,19 @@ public:
 
 private:
     ExprPtr target_, value_;
+};
+
+// s := s + a + b on a string variable: the parts are appended in place, so a string grows in
+// amortised linear time instead of being copied for every append.
+class AppendStmt : public Stmt {
+public:
+    AppendStmt(int line, std::unique_ptr<VariableExpr> target, std::vector<ExprPtr> parts)
+        : Stmt(line), target_(std::move(target)), parts_(std::move(parts)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    std::unique_ptr<VariableExpr> target_;
+    std::vector<ExprPtr> parts_;
 };
 
 // A call whose result, if any, is dropped.
@@ -79,15 +92,20 @@ private:
     StmtPtr else_;
 };
 
+// The counter is an ordinal variable (Integer, Char, Boolean, an enumeration ...); the bounds
+// are converted to its type.
 class ForStmt : public Stmt {
 public:
-    ForStmt(int line, ExprPtr var, ExprPtr from, ExprPtr to, bool down, StmtPtr body)
+    ForStmt(int line, std::unique_ptr<VariableExpr> var, ExprPtr from, ExprPtr to, bool down,
+            StmtPtr body)
         : Stmt(line), var_(std::move(var)), from_(std::move(from)), to_(std::move(to)), down_(down),
           body_(std::move(body)) {}
     Flow exec(Context& ctx) const override;
 
 private:
-    ExprPtr var_, from_, to_;
+    int64_t bound(Context& ctx, const Expr& e) const;
+    std::unique_ptr<VariableExpr> var_;
+    ExprPtr from_, to_;
     bool down_;
     StmtPtr body_;
 };
@@ -117,7 +135,8 @@ private:
 // Break, Continue, and Exit with an optional result value.
 class JumpStmt : public Stmt {
 public:
-    JumpStmt(int line, Flow flow, ExprPtr result = nullptr, ValueType resultType = {})
+    JumpStmt(int line, Flow flow, ExprPtr result = nullptr,
+             const DeclaredType& resultType = variantType())
         : Stmt(line), flow_(flow), result_(std::move(result)), resultType_(resultType) {}
     Flow exec(Context& ctx) const override {
         ctx.line = line_;
@@ -128,7 +147,7 @@ public:
 private:
     Flow flow_;
     ExprPtr result_;
-    ValueType resultType_;
+    const DeclaredType& resultType_;
 };
 
 class TryFinallyStmt : public Stmt {
@@ -142,20 +161,24 @@ private:
 };
 
 struct ExceptHandler {
-    int slot = -1; // local slot of "on E: Exception", -1 without a name
+    ExceptionClass cls = ExceptionClass::Exception; // takes this class and its descendants
+    int slot = -1; // local slot of "on E: EClass", -1 without a name
     StmtPtr body;
 };
 
 class TryExceptStmt : public Stmt {
 public:
-    // Either handlers, or plain statements (in otherwise). Every exception is an Exception,
-    // so the first handler takes it and an else part after handlers is never reached.
+    // Either handlers with an optional else part, or plain statements (in otherwise). The first
+    // handler of the exception's class takes it; with none, the else part, or the exception
+    // goes on.
     TryExceptStmt(int line, StmtPtr body, std::vector<ExceptHandler> handlers, StmtPtr otherwise)
         : Stmt(line), body_(std::move(body)), handlers_(std::move(handlers)),
           else_(std::move(otherwise)) {}
     Flow exec(Context& ctx) const override;
 
 private:
+    // The handler that takes the exception, nullptr when the else part or nothing does.
+    const ExceptHandler* handlerFor(const Object* exception) const;
     StmtPtr body_;
     std::vector<ExceptHandler> handlers_;
     StmtPtr else_;

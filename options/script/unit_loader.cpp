@@ -9,9 +9,9 @@ namespace {
 constexpr size_t kMaxUnitNesting = 64;
 
 bool builtInUnit(std::string_view name) {
-    static constexpr std::string_view kUnits[] = {"System",   "SysUtils", "Classes",  "Dialogs",
-                                                  "Forms",    "Controls", "StdCtrls", "Windows",
-                                                  "Messages", "Graphics", "Math",     "Variants"};
+    static constexpr std::string_view kUnits[] = {
+        "System",  "SysUtils", "Classes",  "Dialogs", "Forms",    "Controls", "StdCtrls",
+        "Windows", "Messages", "Graphics", "Math",    "Variants", "StrUtils"};
     return std::any_of(std::begin(kUnits), std::end(kUnits),
                        [&](std::string_view u) { return sameText(u, name); });
 }

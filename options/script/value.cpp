@@ -10,16 +10,74 @@ std::optional<Value> Object::property(std::string_view) const {
     return std::nullopt;
 }
 
+namespace {
+
+// Arrays freed while another array is being freed wait here, so freeing a deeply nested value
+// takes a loop, not a recursion as deep as the nesting.
+thread_local std::vector<Array*>* tFreeing = nullptr;
+
+void freeArray(Array* array) {
+    if (tFreeing) {
+        tFreeing->push_back(array);
+        return;
+    }
+    std::vector<Array*> pending{array};
+    tFreeing = &pending;
+    while (!pending.empty()) {
+        Array* next = pending.back();
+        pending.pop_back();
+        delete next; // its last arrays join pending
+    }
+    tFreeing = nullptr;
+}
+
+std::shared_ptr<void> arrayPayload(Array items) {
+    return std::shared_ptr<Array>(new Array(std::move(items)), freeArray);
+}
+
+} // namespace
+
 Value::Value(std::string v)
     : kind_(Kind::String), i_(0), ref_(std::make_shared<std::string>(std::move(v))) {}
 
 Value::Value(std::shared_ptr<Object> v) : kind_(Kind::Object), i_(0), ref_(std::move(v)) {}
 
-Value Value::array(Array items) {
+Value Value::int64(int64_t v) {
+    Value r;
+    r.kind_ = Kind::Int64;
+    r.l_ = v;
+    return r;
+}
+
+Value Value::integer(int64_t v) {
+    if (v >= INT32_MIN && v <= INT32_MAX) return Value(static_cast<int32_t>(v));
+    return int64(v);
+}
+
+Value Value::array(Array items, bool reference) {
     Value v;
     v.kind_ = Kind::Array;
-    v.ref_ = std::make_shared<Array>(std::move(items));
+    v.reference_ = reference;
+    v.ref_ = arrayPayload(std::move(items));
     return v;
+}
+
+Value Value::set(const SetBits& bits) {
+    Value v;
+    v.kind_ = Kind::Set;
+    v.ref_ = std::make_shared<SetBits>(bits);
+    return v;
+}
+
+const Value& Value::character(unsigned char code) {
+    static const std::vector<Value> kCharacters = [] {
+        std::vector<Value> all;
+        all.reserve(256);
+        for (int c = 0; c < 256; ++c)
+            all.emplace_back(std::string(1, static_cast<char>(c)));
+        return all;
+    }();
+    return kCharacters[code];
 }
 
 const std::string& Value::rawString() const {
@@ -27,6 +85,9 @@ const std::string& Value::rawString() const {
 }
 const Array& Value::rawArray() const {
     return *static_cast<Array*>(ref_.get());
+}
+const SetBits& Value::rawSet() const {
+    return *static_cast<SetBits*>(ref_.get());
 }
 std::shared_ptr<Object> Value::sharedObject() const {
     return std::static_pointer_cast<Object>(ref_);
@@ -38,8 +99,19 @@ std::string& Value::mutableString() {
 }
 
 Array& Value::mutableArray() {
-    if (ref_.use_count() > 1) ref_ = std::make_shared<Array>(rawArray());
+    if (!reference_ && ref_.use_count() > 1) ref_ = arrayPayload(rawArray());
     return *static_cast<Array*>(ref_.get());
+}
+
+SetBits& Value::mutableSet() {
+    if (ref_.use_count() > 1) ref_ = std::make_shared<SetBits>(rawSet());
+    return *static_cast<SetBits*>(ref_.get());
+}
+
+Value Value::withoutReference() const {
+    Value v = *this;
+    v.reference_ = false;
+    return v;
 }
 
 const char* Value::kindName(Kind kind) {
@@ -48,6 +120,8 @@ const char* Value::kindName(Kind kind) {
         return "Empty";
     case Kind::Integer:
         return "Integer";
+    case Kind::Int64:
+        return "Int64";
     case Kind::Double:
         return "Double";
     case Kind::Boolean:
@@ -56,6 +130,8 @@ const char* Value::kindName(Kind kind) {
         return "String";
     case Kind::Array:
         return "Array";
+    case Kind::Set:
+        return "Set";
     case Kind::Object:
         return "Object";
     }
@@ -66,21 +142,48 @@ namespace {
 
 [[noreturn]] void cannotConvert(Kind from, const char* to) {
     throw ScriptFault(std::string("Could not convert variant of type (") + Value::kindName(from) +
-                      ") into type (" + to + ")");
+                          ") into type (" + to + ")",
+                      ExceptionClass::EVariantTypeCastError);
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+bool blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text, bool trailing = true) {
+    while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    while (trailing && !text.empty() && blank(text.back()))
         text.remove_suffix(1);
     return text;
 }
 
+// The decimal real grammar of Delphi's text-to-float: sign, digits with an optional point,
+// optional exponent, at least one digit.
+bool decimalReal(std::string_view t) {
+    size_t i = 0, digits = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        ++digits;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            ++digits;
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        size_t expDigits = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    return i == t.size();
+}
+
 } // namespace
 
-std::optional<int32_t> parseInteger(std::string_view text) {
-    text = trimmed(text);
+std::optional<int64_t> parseInt64(std::string_view text, bool trailingBlanks) {
+    text = trimmed(text, trailingBlanks);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -95,19 +198,39 @@ std::optional<int32_t> parseInteger(std::string_view text) {
     uint64_t magnitude = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (magnitude > 0xFFFFFFFFu) return std::nullopt;
-    int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-    if (value < std::numeric_limits<int32_t>::min() ||
-        (base == 10 && value > std::numeric_limits<int32_t>::max()))
-        return std::nullopt;
-    return static_cast<int32_t>(static_cast<uint32_t>(value)); // $FFFFFFFF is -1
+    if (base == 16) { // $FFFFFFFFFFFFFFFF is -1
+        uint64_t bits = negative ? 0 - magnitude : magnitude;
+        return static_cast<int64_t>(bits);
+    }
+    if (negative) {
+        if (magnitude > uint64_t(1) << 63) return std::nullopt;
+        return static_cast<int64_t>(0 - magnitude);
+    }
+    if (magnitude > uint64_t(INT64_MAX)) return std::nullopt;
+    return static_cast<int64_t>(magnitude);
 }
 
-std::optional<double> parseDouble(std::string_view text) {
+std::optional<int32_t> parseInteger(std::string_view text, bool trailingBlanks) {
+    std::string_view digits = trimmed(text, trailingBlanks);
+    bool hex = digits.find('$') != std::string_view::npos;
+    auto v = parseInt64(digits, trailingBlanks);
+    if (!v) return std::nullopt;
+    if (hex) { // up to 32 bits; $FFFFFFFF is -1
+        if (*v < INT32_MIN || *v > int64_t(UINT32_MAX)) return std::nullopt;
+        return static_cast<int32_t>(static_cast<uint32_t>(*v));
+    }
+    if (*v < INT32_MIN || *v > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(*v);
+}
+
+std::optional<double> parseDouble(std::string_view text, bool allowHex) {
     text = trimmed(text);
-    if (auto i = parseInteger(text)) return *i;
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
+    if (allowHex && !text.empty() && text.find('$') != std::string_view::npos) {
+        if (auto i = parseInt64(text)) return static_cast<double>(*i);
+        return std::nullopt;
+    }
+    if (!decimalReal(text)) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -117,8 +240,45 @@ std::optional<double> parseDouble(std::string_view text) {
 int32_t roundToInteger(double value) {
     // nearbyint rounds half to even in the default rounding mode.
     double r = std::nearbyint(value);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw ScriptFault("Value out of range");
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        throw ScriptFault("Value out of range", ExceptionClass::ERangeError);
     return static_cast<int32_t>(r);
+}
+
+namespace {
+
+int64_t toInt64Checked(double r) {
+    // 2^63 is the first double beyond Int64.
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        raiseFault(ExceptionClass::EInvalidOp);
+    return static_cast<int64_t>(r);
+}
+
+} // namespace
+
+int64_t roundToInt64(double value) {
+    return toInt64Checked(std::nearbyint(value));
+}
+
+int64_t truncToInt64(double value) {
+    return toInt64Checked(std::trunc(value));
+}
+
+int64_t ordinalOf(const Value& v) {
+    switch (v.kind()) {
+    case Kind::Integer:
+        return v.rawInteger();
+    case Kind::Int64:
+        return v.rawInt64();
+    case Kind::Boolean:
+        return v.rawBoolean() ? 1 : 0;
+    case Kind::String:
+        if (v.rawString().size() == 1) return static_cast<unsigned char>(v.rawString()[0]);
+        break;
+    default:
+        break;
+    }
+    throw ScriptFault("Ordinal type required", ExceptionClass::EVariantError);
 }
 
 int32_t Value::toInteger() const {
@@ -127,6 +287,8 @@ int32_t Value::toInteger() const {
         return 0;
     case Kind::Integer:
         return i_;
+    case Kind::Int64: // as Delphi stores an Int64 into an Integer: the low 32 bits
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(l_)));
     case Kind::Double:
         return roundToInteger(d_);
     case Kind::Boolean:
@@ -141,12 +303,33 @@ int32_t Value::toInteger() const {
     cannotConvert(kind_, "Integer");
 }
 
+int64_t Value::toInt64() const {
+    switch (kind_) {
+    case Kind::Int64:
+        return l_;
+    case Kind::Double: {
+        double r = std::nearbyint(d_);
+        if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+            throw ScriptFault("Value out of range", ExceptionClass::ERangeError);
+        return static_cast<int64_t>(r);
+    }
+    case Kind::String:
+        if (auto i = parseInt64(rawString())) return *i;
+        if (auto d = parseDouble(rawString())) return Value(*d).toInt64();
+        cannotConvert(kind_, "Int64");
+    default:
+        return toInteger();
+    }
+}
+
 double Value::toDouble() const {
     switch (kind_) {
     case Kind::Empty:
         return 0.0;
     case Kind::Integer:
         return i_;
+    case Kind::Int64:
+        return static_cast<double>(l_);
     case Kind::Double:
         return d_;
     case Kind::Boolean:
@@ -166,6 +349,8 @@ bool Value::toBoolean() const {
         return false;
     case Kind::Integer:
         return i_ != 0;
+    case Kind::Int64:
+        return l_ != 0;
     case Kind::Double:
         return d_ != 0.0;
     case Kind::Boolean:
@@ -189,6 +374,8 @@ std::string Value::toString() const {
         return {};
     case Kind::Integer:
         return std::to_string(i_);
+    case Kind::Int64:
+        return std::to_string(l_);
     case Kind::Double:
         return formatDouble(d_);
     case Kind::Boolean:

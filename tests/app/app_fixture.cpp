@@ -35,15 +35,14 @@ std::optional<SaveAudioChoice> ScriptedDialogs::SaveAudio(const SaveAudioRequest
     return answer;
 }
 
-FakeRender::FakeRender(TMainForm& main, RenderRequest r) : request(std::move(r)) {
+FakeRender::FakeRender(Workspace& ws, RenderRequest r) : request(std::move(r)) {
     ++created;
     current = this;
-    thread_ = std::thread([this, &main] {
+    thread_ = std::thread([this, &ws] {
         while (!stop_)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        main.Synchronize([&main] { main.DonePlaying(); });
         current = nullptr;
-        request.OnGone();
+        emit ws.Transport.playEnded(engine::PlayEndReason::Stopped);
     });
 }
 
@@ -88,23 +87,32 @@ void AppTest::SetUpTestSuite() {
 }
 
 void AppTest::SetUp() {
-    App() = AppGlobals{};
+    NewWorkspace();
     FakeRender::created = 0;
+}
+
+void AppTest::NewWorkspace() {
+    ws.reset();
+    ws = std::make_unique<Workspace>();
+    // A program folder of the test's own: the program may write its settings file there.
+    ws->Program.ProgramFolder = TempPath("program/");
+    ForceDirectories(ws->Program.ProgramFolder);
+    ws->RenderFactory = [](Workspace& w, const RenderRequest& r) {
+        return std::make_unique<FakeRender>(w, r);
+    };
 }
 
 void AppTest::TearDown() {
     Close();
+    ws.reset();
     Sf2Pool().Clear();
-    ForgetLongLivedWindows();
 }
 
 TMainForm& AppTest::StartProgram(std::vector<std::string> arguments) {
-    App().Arguments = std::move(arguments);
-    main = std::make_unique<TMainForm>();
-    main->SetRenderFactory(
-        [](TMainForm& m, const RenderRequest& r) { return std::make_unique<FakeRender>(m, r); });
+    ws->Program.Arguments = std::move(arguments);
+    main = std::make_unique<TMainForm>(*ws);
     main->FormCreate();
-    if (!App().Terminating) main->show();
+    if (!ws->Program.Terminating) main->show();
     Pump();
     Pump();
     return *main;

@@ -2,10 +2,10 @@
 // with csvmidi, a start of the main window as the entry does it, and a fake song render that
 // plays until it is stopped or told to end.
 #pragma once
-#include "app/app_globals.h"
 #include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "app/song_render.h"
+#include "app/workspace.h"
 #include "tests/banks/peer_tools.h"
 #include "tests/support/scripted_ui.h"
 
@@ -36,11 +36,11 @@ public:
     std::vector<SaveAudioRequest> saveRequests;
 };
 
-// A render on its own thread that ends when stopped or when End() is called; its end runs
-// DonePlaying on the window thread as the engine's does.
+// A render on its own thread that ends when stopped or when End() is called; its end is
+// reported through the workspace's transport as the engine's is.
 class FakeRender : public SongRender {
 public:
-    FakeRender(TMainForm& main, RenderRequest request);
+    FakeRender(Workspace& ws, RenderRequest request);
     ~FakeRender() override;
     void Stop() override { stop_ = true; }
     static std::atomic<FakeRender*> current;
@@ -69,14 +69,16 @@ protected:
     // Creates and shows the main window as the entry does, with the arguments; the posted
     // start request is handled before it returns.
     TMainForm& StartProgram(std::vector<std::string> arguments = {});
-    // Processes messages until the condition holds (at most about five seconds).
-    template <typename Condition> bool WaitFor(Condition condition) {
-        for (int i = 0; i < 500 && !condition(); ++i)
+    // Processes messages until the condition holds (at most about the given seconds).
+    template <typename Condition> bool WaitFor(Condition condition, int seconds = 5) {
+        for (int i = 0; i < seconds * 100 && !condition(); ++i)
             Pump();
         return condition();
     }
     void Pump();
     void Close();
+    // A fresh workspace, as a new start of the program has (the old one goes).
+    void NewWorkspace();
     // Stores TimGM6mb as the default SoundFont so the start asks nothing.
     void UseTimGm6mbAsDefault();
     // As UseTimGm6mbAsDefault, and a start with a file does not ask to play.
@@ -84,6 +86,7 @@ protected:
 
     ScriptedUi ui;
     ScriptedDialogs dialogs;
+    std::unique_ptr<Workspace> ws;
     std::unique_ptr<TMainForm> main;
 };
 

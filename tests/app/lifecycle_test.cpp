@@ -130,7 +130,7 @@ TEST_F(Lifecycle, SidePanelsLevelWithTheFirstGridRow) {
     QWidget mixer(&page), extended(&page);
     page.resize(400, 400);
     page.show();
-    AdjustSidePanels(grid, &mixer, &extended);
+    AdjustSidePanels(ws->Program, grid, &mixer, &extended);
     const int rowTop = grid.viewport()->mapTo(&page, QPoint(0, grid.rowViewportPosition(1))).y();
     EXPECT_EQ(mixer.y(), rowTop - 3);
     EXPECT_EQ(extended.y(), rowTop - 3);
@@ -179,7 +179,7 @@ TEST_F(Lifecycle, SaveMidiFileAsFromTheMenu) {
     auto* saveAs = main->findChild<QAction*>("SaveMIDIfileAs1");
     ASSERT_NE(saveAs, nullptr);
     const std::string copy = TempPath("copy.mid");
-    Hooks().SaveMidiDialog = [&](const std::string&, bool, int, bool) {
+    Hooks().Document.SaveMidiDialog = [&](const std::string&, bool, int, bool) {
         return std::optional<SaveMidiChoice>(SaveMidiChoice{copy, 1});
     };
     saveAs->trigger();

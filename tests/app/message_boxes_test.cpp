@@ -53,10 +53,11 @@ protected:
 
 class OneDialog : public SaveAudioDialog {
 public:
+    AudioOutputChoice* choice = nullptr;
     std::string CurrentFolder() override { return {}; }
     void SelectFile(const std::string&) override {}
     bool ShowModal() override {
-        OutputChoice().SeparateChannelFiles = true;
+        choice->SeparateChannelFiles = true;
         return true;
     }
     int BitRateIndex() override { return 2; }
@@ -85,9 +86,11 @@ TEST_F(MessageBoxes, SharedBusWarningYesToAllSilencesIt) {
     req.MidiChnlToVSTBus[1] = 3;
     req.MidiChnlToVSTBus[5] = 3;
     SharedBusHost host;
+    AudioOutputChoice choice;
+    host.dialog.choice = &choice;
     std::string out;
     ClickWhenShown("Yes to &All", "shared_bus_warning.png");
-    EXPECT_TRUE(ChooseOutputFile(req, host, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
     EXPECT_EQ(buttons.size(), 2);
     EXPECT_TRUE(MemIniFile(req.IniFileName).ReadBool("Options", "Ign1", false));
 }

@@ -54,11 +54,11 @@ TEST_F(Output, ReminderThenDialogProposingTheSongsWavAndTheRenderWritesIt) {
     ASSERT_TRUE(main->RenderRunning());
     EXPECT_TRUE(FakeRender::current.load()->request.File);
     EXPECT_FALSE(FakeRender::current.load()->request.Line);
-    EXPECT_EQ(App().OutputFileName, TempPath("songs/out.wav"));
-    EXPECT_EQ(App().BitRate, 256);
-    EXPECT_TRUE(App().NormalizeToPeak);
+    EXPECT_EQ(ws->Play.OutputFileName, TempPath("songs/out.wav"));
+    EXPECT_EQ(ws->Output.BitRate, 256);
+    EXPECT_TRUE(ws->Output.NormalizeToPeak);
     EndRender();
-    EXPECT_TRUE(App().OutputFileName.empty());
+    EXPECT_TRUE(ws->Play.OutputFileName.empty());
 }
 
 TEST_F(Output, BothDestinationsNoteThatFileOnlyIsFasterAndYesToAllSilencesTheReminder) {
@@ -85,11 +85,11 @@ TEST_F(Output, BothDestinationsNoteThatFileOnlyIsFasterAndYesToAllSilencesTheRem
     EXPECT_EQ(dialogs.saveRequests[1].Path, TempPath("songs/three.wav"));
     EXPECT_EQ(dialogs.saveRequests[2].Path, TempPath("elsewhere/three.wav"));
     EXPECT_FALSE(main->RenderRunning());
-    EXPECT_EQ(App().PlayDestination, 0);
+    EXPECT_EQ(ws->Play.PlayDestination, 0);
 }
 
 TEST_F(Output, CancelledReminderOrDialogChangesNothing) {
-    App().OutputFileName.clear();
+    ws->Play.OutputFileName.clear();
     ui.Answer({mrCancel});
     main->btnPlayToFile->click();
     EXPECT_TRUE(dialogs.saveRequests.empty());
@@ -98,15 +98,15 @@ TEST_F(Output, CancelledReminderOrDialogChangesNothing) {
     main->btnPlayToFile->click(); // the dialog is cancelled
     EXPECT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(FakeRender::created, 0);
-    EXPECT_TRUE(App().OutputFileName.empty());
-    EXPECT_EQ(App().PlayDestination, 0);
+    EXPECT_TRUE(ws->Play.OutputFileName.empty());
+    EXPECT_EQ(ws->Play.PlayDestination, 0);
     EXPECT_TRUE(main->btnPlayToFile->isEnabled());
 }
 
 TEST_F(Output, DefaultAudioFolderIsProposedTheFirstTime) {
     std::filesystem::create_directories(TempPath("audio"));
-    App().UseDefaultAudioFolder = true;
-    App().AudioFilesPath = TempPath("audio/");
+    ws->Program.UseDefaultAudioFolder = true;
+    ws->Startup.AudioFilesPath = TempPath("audio/");
     DirectIniFile(SettingsFile()).WriteBool("Options", "Ign2", true);
     main->btnPlayToFile->click();
     EXPECT_TRUE(ui.shown.empty());

@@ -1,5 +1,5 @@
 // Play requests with a fake render: captions and locked commands while playing, the end
-// through DonePlaying and WM_PLAY_ENDED, a click while playing stops, songs without playable
+// through the end of playing, a click while playing stops, songs without playable
 // notes, WM_IS_PLAYING while the render starts, and the start-with-file question.
 #include "app_fixture.h"
 
@@ -25,15 +25,13 @@ protected:
     TMainForm& StartWithSong() {
         TMainForm& form = StartProgram({song});
         EXPECT_TRUE(WaitFor([] { return Song().NumTracks >= 3; }));
-        form.OnMessage = [this](unsigned msg, std::uintptr_t, std::intptr_t) {
-            messages.push_back(msg);
-        };
+        QObject::connect(&ws->Transport, &SongTransport::playRequestEnded, &form,
+                         [this] { ++playRequestsEnded; });
         return form;
     }
-    int Count(unsigned msg) const { return int(std::count(messages.begin(), messages.end(), msg)); }
 
     std::string song;
-    std::vector<unsigned> messages;
+    int playRequestsEnded = 0;
 };
 
 TEST_F(Play, SpeakersLockTheCommandsUntilTheRenderEnds) {
@@ -49,18 +47,18 @@ TEST_F(Play, SpeakersLockTheCommandsUntilTheRenderEnds) {
     EXPECT_TRUE(form.btnPlayToLine->isEnabled());
     EXPECT_FALSE(form.btnPlayToFile->isEnabled());
     EXPECT_FALSE(form.btnOpenDlg->isEnabled());
-    EXPECT_EQ(App().PlayDestination, 1);
+    EXPECT_EQ(ws->Play.PlayDestination, 1);
     EXPECT_EQ(SendMsg(form.Handle(), WM_IS_PLAYING, 0, 0), 1);
 
     render->End();
-    ASSERT_TRUE(WaitFor([&] { return !form.RenderRunning() && Count(WM_PLAY_ENDED) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !form.RenderRunning() && playRequestsEnded == 1; }));
     EXPECT_EQ(form.btnPlayToLine->text(), "Play to\n&Speakers");
     EXPECT_EQ(form.btnPlayToFile->text(), "Play to File\n(&Write)");
     EXPECT_EQ(form.btnPlayToBoth->text(), "Play to &Both\n(Spkrs + File)");
     EXPECT_TRUE(form.btnPlayToFile->isEnabled());
     EXPECT_TRUE(form.btnOpenDlg->isEnabled());
-    EXPECT_EQ(App().PlayDestination, 0);
-    EXPECT_FALSE(App().Playing);
+    EXPECT_EQ(ws->Play.PlayDestination, 0);
+    EXPECT_FALSE(ws->Play.Playing);
     EXPECT_EQ(SendMsg(form.Handle(), WM_IS_PLAYING, 0, 0), 0);
 }
 
@@ -74,9 +72,9 @@ TEST_F(Play, AnyPlayControlWhilePlayingStopsAndStartsNothing) {
     EXPECT_EQ(FakeRender::created, 1);
     EXPECT_TRUE(dialogs.saveRequests.empty());
     EXPECT_TRUE(ui.shown.empty());
-    EXPECT_GE(Count(WM_PLAY_ENDED), 1);
-    EXPECT_EQ(App().PlayDestination, 0);
-    EXPECT_FALSE(App().PlayRequestBusy);
+    EXPECT_TRUE(WaitFor([&] { return playRequestsEnded >= 1; }));
+    EXPECT_EQ(ws->Play.PlayDestination, 0);
+    EXPECT_FALSE(ws->Play.PlayRequestBusy);
 
     // The playing button itself reads "Stop playing" and stops.
     form.btnPlayToLine->click();
@@ -95,7 +93,7 @@ TEST_F(Play, SongWithOnlyMutedNotesHasNothingToPlay) {
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{"There doesn't seem to be any notes to play!"}));
     EXPECT_EQ(FakeRender::created, 0);
-    EXPECT_EQ(App().PlayDestination, 0);
+    EXPECT_EQ(ws->Play.PlayDestination, 0);
     EXPECT_TRUE(form.btnPlayToLine->isEnabled());
 }
 
@@ -103,10 +101,10 @@ TEST_F(Play, RequestIsPlayingWhileTheRenderStarts) {
     DirectIniFile(SettingsFile()).WriteBool("Options", "Start with parameter", false);
     TMainForm& form = StartWithSong();
     std::intptr_t during = -1;
-    form.SetRenderFactory([&](TMainForm& m, const RenderRequest& r) {
-        during = SendMsg(m.Handle(), WM_IS_PLAYING, 0, 0);
-        return std::make_unique<FakeRender>(m, r);
-    });
+    ws->RenderFactory = [&](Workspace& w, const RenderRequest& r) {
+        during = SendMsg(form.Handle(), WM_IS_PLAYING, 0, 0);
+        return std::make_unique<FakeRender>(w, r);
+    };
     PostMsg(form.Handle(), WM_PLAY_REQUEST, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return form.RenderRunning(); }));
     EXPECT_EQ(during, 1);
@@ -117,7 +115,7 @@ TEST_F(Play, PlayRequestsOutsideTheThreeDestinationsDoNothing) {
     TMainForm& form = StartWithSong();
     SendMsg(form.Handle(), WM_PLAY_REQUEST, 5, 0);
     EXPECT_EQ(FakeRender::created, 0);
-    EXPECT_EQ(App().PlayDestination, 0);
+    EXPECT_EQ(ws->Play.PlayDestination, 0);
 }
 
 TEST_F(Play, StartWithFileAsksOnceAndYesToAllPlays) {
@@ -143,7 +141,7 @@ TEST_F(Play, StartWithFileAnsweredNoStoresFalseAndLaterStartsDoNotAsk) {
     ASSERT_TRUE(ini.ValueExists("Options", "Start with parameter"));
     EXPECT_FALSE(ini.ReadBool("Options", "Start with parameter", true));
     Close();
-    App() = AppGlobals{};
+    NewWorkspace();
     StartWithSong();
     EXPECT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(FakeRender::created, 0);

@@ -62,9 +62,7 @@ protected:
         DirectIniFile(SettingsFile()).WriteBool("Options", "Ign2", true);
         StartProgram({song});
         ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 2; }));
-        host = std::make_unique<AppEngineHost>(*main);
-        engine::SetEngineHost(host.get());
-        main->SetRenderFactory(EngineRenderFactory(*host));
+        ws->RenderFactory = EngineRenderFactory();
     }
     // Processes messages until the render has ended (at most about ten minutes).
     bool WaitForEnd() {
@@ -72,11 +70,6 @@ protected:
             main->ProcessMessagesAndSleep();
         return !main->RenderRunning();
     }
-    void TearDown() override {
-        AppTest::TearDown();
-        engine::SetEngineHost(nullptr);
-    }
-    std::unique_ptr<AppEngineHost> host;
 };
 
 TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
@@ -90,7 +83,7 @@ TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
     main->btnPlayToFile->click();
     // A bounded wait: a render that hangs fails here instead of stalling the suite.
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_FALSE(App().Playing);
+    EXPECT_FALSE(ws->Play.Playing);
     EXPECT_EQ(main->btnPlayToFile->text(), "Play to File\n(&Write)");
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 
@@ -136,7 +129,7 @@ TEST_F(Render, SpeakersPlayUntilTheStopButton) {
     main->btnPlayToLine->click();
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(main->btnPlayToLine->text(), "Play to\n&Speakers");
-    EXPECT_FALSE(App().Playing);
+    EXPECT_FALSE(ws->Play.Playing);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 }
 
@@ -150,7 +143,7 @@ TEST_F(Render, UnwritableOutputFolderGivesTheRendersErrorAndANormalEnd) {
     EXPECT_EQ(ui.shown.front().type, DlgType::Error);
     EXPECT_EQ(main->btnPlayToFile->text(), "Play to File\n(&Write)");
     EXPECT_TRUE(main->btnOpenDlg->isEnabled());
-    EXPECT_EQ(App().PlayDestination, 0);
+    EXPECT_EQ(ws->Play.PlayDestination, 0);
     EXPECT_FALSE(FileExists(TempPath("missing/folder/bars.wav")));
 }
 

@@ -2,10 +2,10 @@
 // and shut-down: the render stopped, [Files] "Last 2" written, the first close refused after X.
 #include "app_fixture.h"
 
-#include "app/track_list.h"
-#include "app/track_texts.h"
 #include "core/song.h"
 #include "platform/ini_file.h"
+#include "player/track_texts.h"
+#include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
 
 #include <QAction>
@@ -104,7 +104,7 @@ TEST_F(Songs, ClosingStopsTheRenderAndRemembersTheSong) {
     main->close();
     EXPECT_FALSE(main->RenderRunning());
     EXPECT_FALSE(main->isVisible());
-    EXPECT_TRUE(App().Terminating);
+    EXPECT_TRUE(ws->Program.Terminating);
     EXPECT_EQ(Song().MidiIO, nullptr);
     const DirectIniFile ini(SettingsFile());
     EXPECT_EQ(ini.ReadString("Files", "Last 2", ""), first);
@@ -124,7 +124,7 @@ TEST_F(Songs, LastFileOpensAtTheNextStart) {
     StartProgram({first});
     ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
     Close();
-    App() = AppGlobals{};
+    NewWorkspace();
     StartProgram();
     EXPECT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
     EXPECT_EQ(main->Doc.MidiFileName, first);

@@ -2,12 +2,12 @@
 // command line with its track list, and the settings-file failure.
 #include "app_fixture.h"
 
-#include "app/track_list.h"
-#include "app/track_texts.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
+#include "player/track_texts.h"
+#include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
 
 #include <filesystem>
@@ -18,11 +18,11 @@ namespace {
 class Start : public AppTest {};
 
 // A system SoundFont folder holding TimGM6mb under the given name; its path.
-std::string SystemBank(const std::string& name) {
+std::string SystemBank(ProgramState& program, const std::string& name) {
     const std::string folder = TempPath("sf2/");
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(TimGm6mbPath(), folder + name);
-    App().SystemSoundFontFolder = folder;
+    program.SystemSoundFontFolder = folder;
     return folder + name;
 }
 
@@ -62,7 +62,7 @@ TEST_F(Start, CommandLineSongFillsTheListWithItsSounds) {
 
 TEST_F(Start, FirstStartOffersTheGmBankAndStoresIt) {
     if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-    const std::string bank = SystemBank("TimGM6mb.sf2");
+    const std::string bank = SystemBank(ws->Program, "TimGM6mb.sf2");
     ui.Answer({mrOk});
     StartProgram();
     ASSERT_FALSE(ui.shown.empty());
@@ -71,30 +71,30 @@ TEST_F(Start, FirstStartOffersTheGmBankAndStoresIt) {
               "default SoundFont. \r\nLater you can go to Files menu to switch to a SoundFont of "
               "your choice.\r\nPress OK now to accept or Cancel to exit.");
     EXPECT_EQ(ui.shown[0].buttons, unsigned(mbOK | mbCancel));
-    EXPECT_FALSE(App().Terminating);
+    EXPECT_FALSE(ws->Program.Terminating);
     EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Default SoundFont", ""), bank);
     EXPECT_EQ(Sf2Pool().DefSf2()->FileName, bank);
 }
 
 TEST_F(Start, CancelAtTheGmBankOfferEndsTheProgram) {
     if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-    SystemBank("FluidR3_GM.sf2");
+    SystemBank(ws->Program, "FluidR3_GM.sf2");
     ui.Answer({mrCancel});
     StartProgram();
-    EXPECT_TRUE(App().Terminating);
+    EXPECT_TRUE(ws->Program.Terminating);
     EXPECT_FALSE(DirectIniFile(SettingsFile()).ValueExists("Files", "Default SoundFont"));
     EXPECT_TRUE(WaitFor([&] { return !main->isVisible(); }));
 }
 
 TEST_F(Start, WithoutAnyBankTheUserChoosesOneOrTheProgramEnds) {
-    App().SystemSoundFontFolder = TempPath("none/");
+    ws->Program.SystemSoundFontFolder = TempPath("none/");
     ui.Answer({mrOk});
     StartProgram(); // the file dialog is cancelled
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{
                   "Press OK to select a Default SoundFont now or press Cancel to exit."}));
     EXPECT_EQ(ui.openDialogs.size(), 1u);
-    EXPECT_TRUE(App().Terminating);
+    EXPECT_TRUE(ws->Program.Terminating);
 }
 
 TEST_F(Start, UnwritableSettingsFileEndsTheStart) {
@@ -105,8 +105,8 @@ TEST_F(Start, UnwritableSettingsFileEndsTheStart) {
               (std::vector<std::string>{
                   "Tonvale2 cannot access the Configuration file: " + SettingsFile() + "!",
                   "Tonvale2 must terminate!"}));
-    EXPECT_TRUE(App().Terminating);
-    EXPECT_NE(App().ExitCode, 0);
+    EXPECT_TRUE(ws->Program.Terminating);
+    EXPECT_NE(ws->Program.ExitCode, 0);
 }
 
 TEST_F(Start, MissingLastFileIsReportedAndForgotten) {

@@ -3,14 +3,13 @@
 // the tool-bar captions and the data folder.
 #include "app_fixture.h"
 
-#include "app/app_globals.h"
 #include "app/startup/startup_state.h"
-#include "app/track_list.h"
 #include "app/window_messages.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
+#include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
 
 #include <QPushButton>
@@ -26,7 +25,7 @@ class StartupRules : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        Startup() = StartupState();
+        ws->Startup = StartupState();
         if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
         UseTimGm6mbAsDefault();
         DirectIniFile(SettingsFile()).WriteBool("Options", "Start with parameter", false);
@@ -50,14 +49,14 @@ TEST_F(StartupRules, OpenCurrentLimitsTheTrack) {
 
 TEST_F(StartupRules, PresetApeNameWithoutEncodersBecomesWav) {
     TMainForm& form = StartWithSong();
-    Startup().WmaProbed = true; // no WMA encoder, no Monkey's Audio
-    Startup().HaveWmaCodec = false;
-    Startup().HaveMacDll = false;
-    App().OutputFileName = TempPath("out.ape");
+    ws->Startup.WmaProbed = true; // no WMA encoder, no Monkey's Audio
+    ws->Startup.HaveWmaCodec = false;
+    ws->Startup.HaveMacDll = false;
+    ws->Play.OutputFileName = TempPath("out.ape");
     form.Send(WM_PLAY_REQUEST, 1, 0);
     ASSERT_TRUE(WaitFor([] { return FakeRender::created == 1; }));
-    EXPECT_EQ(App().OutputFileName, TempPath("out.wav"));
-    EXPECT_EQ(App().OutputFormat, 0);
+    EXPECT_EQ(ws->Play.OutputFileName, TempPath("out.wav"));
+    EXPECT_EQ(ws->Play.OutputFormat, 0);
     EXPECT_TRUE(dialogs.saveRequests.empty());
     FakeRender::current.load()->End();
     EXPECT_TRUE(WaitFor([&] { return !form.RenderRunning(); }));
@@ -73,7 +72,7 @@ TEST_F(StartupRules, SecondRenderStartsInTheDialogsFolder) {
     ASSERT_TRUE(WaitFor([] { return FakeRender::created == 1; }));
     FakeRender::current.load()->End();
     ASSERT_TRUE(WaitFor([&] { return !form.RenderRunning(); }));
-    ASSERT_TRUE(WaitFor([&] { return App().PlayDestination == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return ws->Play.PlayDestination == 0; }));
 
     dialogs.saves.push_back(std::nullopt); // cancelled
     form.btnPlayToFile->click();
@@ -81,7 +80,7 @@ TEST_F(StartupRules, SecondRenderStartsInTheDialogsFolder) {
     EXPECT_EQ(dialogs.saveRequests[0].Path, TempPath("three.wav"));
     EXPECT_EQ(dialogs.saveRequests[1].Path, TempPath("renders/three.wav"));
     EXPECT_EQ(FakeRender::created, 1);
-    EXPECT_EQ(App().PlayDestination, 0);
+    EXPECT_EQ(ws->Play.PlayDestination, 0);
 }
 
 TEST_F(StartupRules, SavedWindowWiderThanTheScreenIsMaximized) {
@@ -118,7 +117,7 @@ TEST_F(StartupRules, MissingDataHomeIsCreatedForTheSettingsFile) {
     StartProgram();
     EXPECT_EQ(Common().DataFolder, UserDataFolder());
     EXPECT_EQ(Common().IniFileName, UserDataFolder() + "Tonvale.ini");
-    EXPECT_TRUE(App().FirstRun);
+    EXPECT_TRUE(ws->Program.FirstRun);
 }
 
 } // namespace

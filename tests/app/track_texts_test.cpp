@@ -1,10 +1,10 @@
 // The track list's texts straight from track records, and the window registry's order.
 #include "app_fixture.h"
 
-#include "app/track_texts.h"
 #include "app/window_registry.h"
 #include "core/core_options.h"
 #include "core/song.h"
+#include "player/track_texts.h"
 
 #include <QWidget>
 
@@ -118,28 +118,36 @@ TEST_F(TrackTexts, RowsGoToMidiTracksThenTheirLayersThenAudioTracks) {
 
 class WindowRegistry : public test::AppTest {};
 
-TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndSkipsTheOthers) {
+// Stand-ins for three windows of the design.
+struct EventsWindow : QWidget {};
+struct AboutWindow : QWidget {};
+struct BaudRatesWindow : QWidget {};
+struct SynthWindow : QWidget {};
+
+TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByType) {
     std::vector<std::string> made;
-    std::vector<std::unique_ptr<QWidget>> windows;
-    auto factory = [&](const std::string& name) {
-        return [&, name](TMainForm&) -> QWidget* {
+    auto factory = [&made]<typename W>(const std::string& name, W*) {
+        return LongLivedWindows::Factory<W>([&made, name](Workspace&, TMainForm&) {
             made.push_back(name);
-            windows.push_back(std::make_unique<QWidget>());
-            return windows.back().get();
-        };
+            return new W; // freed below, as a parent would
+        });
     };
-    RegisterWindowFactory("TEventsForm", factory("TEventsForm"));
-    RegisterWindowFactory("TAboutForm", factory("TAboutForm"));
-    RegisterWindowFactory("TSetBaudRatesForm", factory("TSetBaudRatesForm"));
-    main = std::make_unique<TMainForm>();
-    EXPECT_EQ(CreateLongLivedWindows(*main), 3);
+    main = std::make_unique<TMainForm>(*ws);
+    LongLivedWindows& windows = main->Windows;
+    windows.Register<EventsWindow>("TEventsForm", factory("TEventsForm", (EventsWindow*)nullptr));
+    windows.Register<AboutWindow>("TAboutForm", factory("TAboutForm", (AboutWindow*)nullptr));
+    windows.Register<BaudRatesWindow>("TSetBaudRatesForm",
+                                      factory("TSetBaudRatesForm", (BaudRatesWindow*)nullptr));
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 3);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
-    EXPECT_EQ(FindWindow("TEventsForm"), windows[1].get());
-    EXPECT_EQ(FindWindow("TSynthForm"), nullptr);
-    EXPECT_EQ(CreateLongLivedWindows(*main), 0); // each is created once
-    ForgetLongLivedWindows();
-    for (const char* name : {"TEventsForm", "TAboutForm", "TSetBaudRatesForm"})
-        RegisterWindowFactory(name, nullptr);
+    EventsWindow* events = windows.Get<EventsWindow>();
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(windows.Get<SynthWindow>(), nullptr); // never registered
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 0);    // each is created once
+    delete events;
+    EXPECT_EQ(windows.Get<EventsWindow>(), nullptr); // a closed window is null
+    delete windows.Get<AboutWindow>();
+    delete windows.Get<BaudRatesWindow>();
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
         Io().AnalyzeTracks(1, true);
         doc.MidiFileName = dir + "Song.mid";
         Io().Filename = doc.MidiFileName;
-        Hooks().SaveMidiDialog = [this](const std::string& name, bool, int, bool) {
+        Hooks().Document.SaveMidiDialog = [this](const std::string& name, bool, int, bool) {
             asked.push_back(name);
             return chosen.empty() ? std::optional<SaveMidiChoice>()
                                   : std::optional<SaveMidiChoice>(SaveMidiChoice{chosen, 1});

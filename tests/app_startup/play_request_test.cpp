@@ -11,31 +11,30 @@
 namespace tv {
 namespace {
 
-// The window side of a play request: records the calls, plays by flags.
-class FakePlayHost : public PlayHost {
+// Every window of a play request: records the calls, plays by flags. Playing ends after
+// waitRounds rounds of messages.
+class FakePlayHost : public PlayWindowHost,
+                     public PlayListHost,
+                     public SynthRackPlayHost,
+                     public PianoRollPlayHost,
+                     public SoundManagerPlayHost {
 public:
-    bool renderEnding = false, midiOpen = true, renderExists = false, playing = false,
-         stopRequested = false, liveRunning = false, listRunning = false, filesPage = false,
-         favourites = false, onlyCurrent = true, listBuilt = true, sfmVisible = false,
-         openLast = false, infiniteLoop = false, midiOutOk = true, chooseOk = true, wma = false,
-         songReady = true, pianoRollPage = false, soloDown = false;
+    PlayState* play = nullptr;
+    bool midiOpen = true, renderExists = false, stopRequested = false, liveRunning = false,
+         listRunning = false, filesPage = false, favourites = false, onlyCurrent = true,
+         listBuilt = true, sfmVisible = false, openLast = false, infiniteLoop = false,
+         midiOutOk = true, chooseOk = true, wma = false, songReady = true, pianoRollPage = false,
+         soloDown = false;
     int focused = 0;
-    int waitRounds = 0; // Playing stays set for this many waits
+    int waitRounds = 0; // Playing stays set for this many rounds
     std::vector<std::string> calls;
     bool renderLine = false, renderFile = false;
     int startRenders = 0, playEnded = 0, wmaProbes = 0;
 
-    bool RenderEnding() override { return renderEnding; }
     bool MidiFileOpen() override { return midiOpen; }
     void OpenDialog() override { calls.push_back("open dialog"); }
     bool RenderThreadExists() override { return renderExists; }
-    bool Playing() override {
-        if (playing && waitRounds > 0 && --waitRounds == 0) playing = false;
-        return playing;
-    }
-    void SetPlaying(bool p) override { playing = p; }
-    void SetStopRequested(bool s) override { stopRequested = s; }
-    bool StopRequested() override { return stopRequested; }
+    void RequestRenderStop() override { stopRequested = true; }
     void PlayStop() override {
         calls.push_back("stop");
         renderExists = false;
@@ -46,7 +45,9 @@ public:
         liveRunning = false;
     }
     void Sleep(int) override {}
-    void ProcessMessages() override {}
+    void ProcessMessages() override {
+        if (play->Playing && waitRounds > 0 && --waitRounds == 0) play->Playing = false;
+    }
     void PostPlayEnded() override { ++playEnded; }
     bool PlayListRunning() override { return listRunning; }
     void FreePlayList() override { calls.push_back("free list"); }
@@ -97,12 +98,19 @@ public:
     }
 };
 
+// The request's context with every window of the fake.
+PlayContext AllOf(PlayState& play, StartupState& startup, FakePlayHost& host) {
+    host.play = &play;
+    return {play, startup, host, &host, &host, &host, &host};
+}
+
 struct PlayRequests : ::testing::Test {
     test::ScriptedUi ui;
+    PlayState play;
+    StartupState startup;
     FakePlayHost host;
+    PlayContext ctx = AllOf(play, startup, host);
     PlayRequests() {
-        Player() = PlayState();
-        Startup() = StartupState();
         for (int t = 1; t <= 3; ++t)
             DefaultTrack(t);
         Song().NumTracks = 3;
@@ -112,8 +120,6 @@ struct PlayRequests : ::testing::Test {
     ~PlayRequests() override {
         Song().NumTracks = 0;
         Song().NumMidiTracks = 0;
-        Player() = PlayState();
-        Startup() = StartupState();
     }
 };
 
@@ -129,12 +135,12 @@ TEST_F(PlayRequests, DestinationsBySender) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.sender));
         host.startRenders = 0;
-        PlayClick(c.sender, host);
+        PlayClick(c.sender, ctx);
         ASSERT_EQ(host.startRenders, 1);
         EXPECT_EQ(host.renderLine, c.line);
         EXPECT_EQ(host.renderFile, c.file);
-        EXPECT_FALSE(Player().PlayRequestBusy);
-        Player().PlayDestination = pdIdle;
+        EXPECT_FALSE(play.PlayRequestBusy);
+        play.PlayDestination = pdIdle;
     }
     EXPECT_TRUE(host.Called("test on STOP")); // the level test's caption
     EXPECT_TRUE(host.Called("choose"));
@@ -143,96 +149,97 @@ TEST_F(PlayRequests, DestinationsBySender) {
 TEST_F(PlayRequests, ClickWhileASongPlaysStopsOnly) {
     // "Play to File" while the song plays to the speakers: stop, nothing new.
     host.renderExists = true;
-    host.playing = true;
-    Player().PlayDestination = pdSpeakers;
-    PlayClick(PlaySender::PlayToFile, host);
+    play.Playing = true;
+    play.PlayDestination = pdSpeakers;
+    PlayClick(PlaySender::PlayToFile, ctx);
     EXPECT_TRUE(host.Called("stop"));
     EXPECT_EQ(host.startRenders, 0);
     EXPECT_FALSE(host.Called("choose"));
-    EXPECT_EQ(Player().PlayDestination, pdIdle);
+    EXPECT_EQ(play.PlayDestination, pdIdle);
     EXPECT_EQ(host.playEnded, 1);
-    EXPECT_FALSE(Player().PlayRequestBusy);
+    EXPECT_FALSE(play.PlayRequestBusy);
 }
 
 TEST_F(PlayRequests, RenderThatCannotBeStopped) {
     host.renderExists = true;
-    host.playing = true;
+    play.Playing = true;
     struct Stubborn : FakePlayHost {
         void PlayStop() override { calls.push_back("stop"); } // the thread stays
     } stubborn;
-    stubborn.renderExists = stubborn.playing = true;
-    PlayClick(PlaySender::PlayToLine, stubborn);
+    stubborn.renderExists = true;
+    PlayClick(PlaySender::PlayToLine, AllOf(play, startup, stubborn));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Cannot stop synth engine!"});
-    EXPECT_FALSE(Player().PlayRequestBusy);
+    EXPECT_FALSE(play.PlayRequestBusy);
     EXPECT_EQ(stubborn.playEnded, 1);
 }
 
 TEST_F(PlayRequests, SecondClickDuringABusyRequestAsksToStop) {
-    Player().PlayRequestBusy = true;
+    play.PlayRequestBusy = true;
     host.renderExists = true;
-    PlayClick(PlaySender::PlayToLine, host);
+    PlayClick(PlaySender::PlayToLine, ctx);
     EXPECT_TRUE(host.stopRequested);
-    EXPECT_TRUE(Player().PlayRequestBusy);
+    EXPECT_TRUE(play.PlayRequestBusy);
     // Without a render thread the busy mark is just dropped.
     host.renderExists = false;
-    PlayClick(PlaySender::PlayToLine, host);
-    EXPECT_FALSE(Player().PlayRequestBusy);
+    PlayClick(PlaySender::PlayToLine, ctx);
+    EXPECT_FALSE(play.PlayRequestBusy);
     EXPECT_EQ(host.startRenders, 0);
 }
 
 TEST_F(PlayRequests, ListRenderedToFilesAsksBeforeStopping) {
-    host.renderExists = host.playing = host.listRunning = true;
-    Player().PlayDestination = pdFile;
-    Player().FileSource = 2;
+    host.renderExists = host.listRunning = true;
+    play.Playing = true;
+    play.PlayDestination = pdFile;
+    play.FileSource = 2;
     host.openLast = true;
 
     ui.Answer({mrCancel});
-    PlayClick(PlaySender::PlayToLine, host);
+    PlayClick(PlaySender::PlayToLine, ctx);
     EXPECT_EQ(ui.Texts().back(),
               "Do you want to play this file to the end before stopping? Press Cancel to "
               "continue.");
-    EXPECT_FALSE(Player().PlayRequestBusy);
+    EXPECT_FALSE(play.PlayRequestBusy);
     EXPECT_FALSE(host.Called("stop"));
-    EXPECT_EQ(Player().PlayDestination, pdFile); // goes on playing
+    EXPECT_EQ(play.PlayDestination, pdFile); // goes on playing
 
     host.waitRounds = 3; // the file plays to its end
     ui.Answer({mrYes});
-    PlayClick(PlaySender::PlayToLine, host);
+    PlayClick(PlaySender::PlayToLine, ctx);
     EXPECT_TRUE(host.Called("free list"));
     EXPECT_TRUE(host.Called("lock 2"));
     EXPECT_TRUE(host.Called("unlock 2"));
     EXPECT_FALSE(host.Called("stop")); // it ended by itself
     EXPECT_TRUE(host.Called("reopen"));
-    EXPECT_EQ(Player().FileSource, 0);
-    EXPECT_EQ(Player().PlayDestination, pdIdle);
+    EXPECT_EQ(play.FileSource, 0);
+    EXPECT_EQ(play.PlayDestination, pdIdle);
 }
 
 TEST_F(PlayRequests, NoFileLoadedQuestion) {
     host.midiOpen = false;
     ui.Answer({mrNo});
-    PlayClick(PlaySender::PlayToLine, host);
+    PlayClick(PlaySender::PlayToLine, ctx);
     EXPECT_EQ(ui.Texts(),
               std::vector<std::string>{"No midi file loaded! Do you want to load one now?"});
     EXPECT_FALSE(host.Called("open dialog"));
     ui.Answer({mrYes});
-    PlayClick(PlaySender::PlayToLine, host);
+    PlayClick(PlaySender::PlayToLine, ctx);
     EXPECT_TRUE(host.Called("open dialog"));
     EXPECT_EQ(host.startRenders, 0);
-    EXPECT_FALSE(Player().PlayRequestBusy);
+    EXPECT_FALSE(play.PlayRequestBusy);
 }
 
 TEST_F(PlayRequests, InfiniteLoopRefusesAFileButNotTheSpeakers) {
     host.infiniteLoop = true;
-    PlayClick(PlaySender::PlayToFile, host);
+    PlayClick(PlaySender::PlayToFile, ctx);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"It is not allowed to play to a file while "
                                                    "looping indefinitely (Loop Count = \"oo\")"});
     EXPECT_EQ(host.startRenders, 0);
     EXPECT_EQ(host.playEnded, 1);
-    PlayClick(PlaySender::PlayToLine, host);
+    PlayClick(PlaySender::PlayToLine, ctx);
     EXPECT_EQ(host.startRenders, 1);
     host.infiniteLoop = false;
     host.midiOutOk = false;
-    PlayClick(PlaySender::PlayToBoth, host);
+    PlayClick(PlaySender::PlayToBoth, ctx);
     EXPECT_EQ(host.startRenders, 1);
 }
 
@@ -249,27 +256,27 @@ TEST_F(PlayRequests, PresetOutputNameChoosesTheFormat) {
                           {"/o/a.WAV", false, false, "/o/a.WAV", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.wma ? " wma" : ""));
-        Startup() = StartupState();
-        Startup().HaveMacDll = c.mac;
+        startup = StartupState();
+        startup.HaveMacDll = c.mac;
         host.wma = c.wma;
-        Player().OutputFileName = c.name;
-        PlayClick(PlaySender::PlayToFile, host);
-        EXPECT_EQ(Player().OutputFileName, c.finalName);
-        EXPECT_EQ(Player().OutputFormat, c.format);
+        play.OutputFileName = c.name;
+        PlayClick(PlaySender::PlayToFile, ctx);
+        EXPECT_EQ(play.OutputFileName, c.finalName);
+        EXPECT_EQ(play.OutputFormat, c.format);
         EXPECT_FALSE(host.Called("choose"));
     }
     // The WMA encoder is probed once per run.
     const int probes = host.wmaProbes;
-    Player().OutputFileName = "/o/b.mp3";
-    PlayClick(PlaySender::PlayToFile, host);
+    play.OutputFileName = "/o/b.mp3";
+    PlayClick(PlaySender::PlayToFile, ctx);
     EXPECT_EQ(host.wmaProbes, probes);
 }
 
 TEST_F(PlayRequests, PlayListSourcesSkipTheOutputDialog) {
     host.filesPage = true;
     host.favourites = true;
-    PlayClick(PlaySender::ListToFiles, host);
-    EXPECT_EQ(Player().FileSource, 1);
+    PlayClick(PlaySender::ListToFiles, ctx);
+    EXPECT_EQ(play.FileSource, 1);
     EXPECT_TRUE(host.Called("choose")); // the host hands a list to GetPlayListToFolder
     EXPECT_TRUE(host.Called("build 1"));
     EXPECT_TRUE(host.Called("play the list"));
@@ -281,27 +288,27 @@ TEST_F(PlayRequests, PlayListSourcesSkipTheOutputDialog) {
     host.calls.clear();
     host.listBuilt = false;
     host.favourites = false;
-    PlayClick(PlaySender::ListToSpeakers, host);
+    PlayClick(PlaySender::ListToSpeakers, ctx);
     EXPECT_TRUE(host.Called("build 2"));
-    EXPECT_EQ(Player().PlayDestination, pdIdle);
+    EXPECT_EQ(play.PlayDestination, pdIdle);
 
     // Ctrl+Shift on the list's speakers button: a level test.
     host.listBuilt = true;
-    Player().TestModeRequested = true;
-    PlayClick(PlaySender::ListToSpeakers, host);
-    EXPECT_EQ(Player().PlayDestination, pdLevelTest);
+    play.TestModeRequested = true;
+    PlayClick(PlaySender::ListToSpeakers, ctx);
+    EXPECT_EQ(play.PlayDestination, pdLevelTest);
 }
 
 TEST_F(PlayRequests, NoPlayableNotes) {
     Song().TrackInfo[2].Play = false;
-    PlayClick(PlaySender::PlayToLine, host);
+    PlayClick(PlaySender::PlayToLine, ctx);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"There doesn't seem to be any notes to play!"});
     EXPECT_EQ(host.startRenders, 0);
-    EXPECT_EQ(Player().PlayDestination, pdIdle);
+    EXPECT_EQ(play.PlayDestination, pdIdle);
     EXPECT_EQ(host.playEnded, 1);
     Song().TrackInfo[2].Play = true;
     Song().TrackInfo[2].Active = false;
-    PlayStart(host, true); // a list: only the debug log
+    PlayStart(ctx, true); // a list: only the debug log
     EXPECT_EQ(ui.Texts().size(), 1u);
 }
 
@@ -311,47 +318,47 @@ TEST_F(PlayRequests, SoloPlayRestoresThePlayFlags) {
     host.pianoRollPage = true;
     host.soloDown = true;
     host.focused = 1;
-    PlayClick(PlaySender::PlayToLine, host);
+    PlayClick(PlaySender::PlayToLine, ctx);
     ASSERT_EQ(host.startRenders, 1);
     EXPECT_TRUE(Song().TrackInfo[1].Play);
     EXPECT_FALSE(Song().TrackInfo[2].Play);
     EXPECT_FALSE(Song().TrackInfo[3].Play);
-    EndOfPlayingState(host);
+    EndOfPlayingState(ctx);
     EXPECT_TRUE(Song().TrackInfo[1].Play);
     EXPECT_TRUE(Song().TrackInfo[2].Play);
     EXPECT_FALSE(Song().TrackInfo[3].Play);
-    EXPECT_FALSE(Player().HaveTrackInfoPlay);
+    EXPECT_FALSE(play.HaveTrackInfoPlay);
 }
 
 TEST_F(PlayRequests, TaskbarAtStartAndEnd) {
-    PlayClick(PlaySender::PlayToLine, host);
+    PlayClick(PlaySender::PlayToLine, ctx);
     const Taskbar& bar = TheTaskbar();
     EXPECT_EQ(bar.ProgressState(), TaskbarProgress::Normal);
     EXPECT_FALSE(bar.Button(0).Enabled);
     EXPECT_FALSE(bar.Button(1).Enabled);
     EXPECT_TRUE(bar.Button(2).Enabled);
     EXPECT_FALSE(bar.Button(3).Enabled);
-    Player().OutputFileName = "/x.wav";
-    EXPECT_EQ(EndOfPlayingState(host), pdSpeakers);
+    play.OutputFileName = "/x.wav";
+    EXPECT_EQ(EndOfPlayingState(ctx), pdSpeakers);
     EXPECT_EQ(bar.ProgressState(), TaskbarProgress::None);
     EXPECT_TRUE(bar.Button(1).Enabled);
     EXPECT_FALSE(bar.Button(2).Enabled);
-    EXPECT_EQ(Player().OutputFileName, "");
-    EXPECT_EQ(Player().PlayDestination, pdIdle);
+    EXPECT_EQ(play.OutputFileName, "");
+    EXPECT_EQ(play.PlayDestination, pdIdle);
     EXPECT_TRUE(host.Called("test on Get MAX level"));
 }
 
 TEST_F(PlayRequests, WindowMessages) {
-    WMPlayRequest(5, host);
+    WMPlayRequest(5, ctx);
     EXPECT_EQ(host.startRenders, 0);
-    EXPECT_EQ(Player().PlayDestination, pdIdle);
-    WMPlayRequest(2, host);
+    EXPECT_EQ(play.PlayDestination, pdIdle);
+    WMPlayRequest(2, ctx);
     EXPECT_TRUE(host.renderLine && host.renderFile);
     host.renderExists = true;
-    host.playing = true;
-    EXPECT_EQ(WMIsPlaying(host), 1);
-    host.playing = false;
-    EXPECT_EQ(WMIsPlaying(host), 0);
+    play.Playing = true;
+    EXPECT_EQ(WMIsPlaying(ctx), 1);
+    play.Playing = false;
+    EXPECT_EQ(WMIsPlaying(ctx), 0);
 }
 
 class FakeOpenCurrent : public OpenCurrentHost {

@@ -140,7 +140,8 @@ TEST(SystemProbes, ComPortsWithBaudRates) {
 TEST(ProgramSettings, TableValues) {
     MemIniFile ini;
     StartupState s;
-    MainWindowSettings w = ReadMainWindowSettings(ini, s);
+    AudioOutputChoice out;
+    MainWindowSettings w = ReadMainWindowSettings(ini, s, out);
     EXPECT_EQ(w.MixerPanelWidth, 145);
     EXPECT_EQ(w.WindowState, 2);
     EXPECT_TRUE(w.ShowHints && w.ReadMidiFromArr && w.ShowMiniPianoroll && w.MoveToolbar);
@@ -157,7 +158,9 @@ TEST(ProgramSettings, TableValues) {
     ini.WriteInteger("Audio Output", "Dest folder type", 2);
     ini.WriteString("Audio Output", "Dest folder name", "Out");
     ini.WriteString("Files", "AudioFilesPath", test::TempPath("nope"));
-    w = ReadMainWindowSettings(ini, s);
+    ini.WriteInteger("Audio Output", "VBR type", 3);
+    w = ReadMainWindowSettings(ini, s, out);
+    EXPECT_EQ(out.VbrType, 3);
     EXPECT_EQ(w.MixerPanelWidth, 145);
     EXPECT_EQ(w.RecentFiles, (std::vector<std::string>{recent, recent}));
     EXPECT_TRUE(s.SkipConverted); // [Files] when [Audio Output] has no key
@@ -166,7 +169,7 @@ TEST(ProgramSettings, TableValues) {
     ini.WriteBool("Audio Output", "Skip converted", false);
     ini.WriteInteger("Most recent files", "Count", -2);
     ini.WriteString("Files", "AudioFilesPath", Dir("audio").substr(0, Dir("audio").size() - 1));
-    w = ReadMainWindowSettings(ini, s);
+    w = ReadMainWindowSettings(ini, s, out);
     EXPECT_FALSE(s.SkipConverted);
     EXPECT_TRUE(w.RecentFiles.empty());
     EXPECT_EQ(s.AudioFilesPath, Dir("audio"));

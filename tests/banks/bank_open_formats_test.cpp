@@ -1,4 +1,5 @@
 // The SFZ, GUS patch, 404 and sfArk readers through the bank opener's reader table.
+#include "banks/reader_registry.h"
 #include "banks/sfark.h"
 #include "core/wave_info.h"
 #include "platform/file_util.h"
@@ -7,10 +8,14 @@
 #include "tests/support/gus_builder.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/sf2_builder.h"
+#include "tests/support/sfark_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
@@ -34,6 +39,35 @@ TEST(BankOpenFormats, BadFilesAreUnreadable) {
     EXPECT_EQ(TSf2Riff::Create(sfz, true, false)->FileType, ftype::Sfz);
     EXPECT_EQ(TSf2Riff::Create(test::TempPath("none.sfz"), true, false)->FileType,
               ftype::Unreadable);
+}
+
+// A pipe or a device under a bank's name would block the open or never end: every reader
+// refuses it at once.
+TEST(BankOpenFormats, PipesAndDevicesAreRefusedWithoutWaiting) {
+    test::ScriptedUi ui;
+    for (const char* ext :
+         {".sf2", ".dls", ".gig", ".sfArk", ".404", ".pat", ".sfz", ".wav", ".tvgrp"}) {
+        const std::string fifo = test::TempPath(std::string("pipe") + ext);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << ext;
+        EXPECT_EQ(TSf2Riff::Create(fifo, true, false)->FileType, ftype::Unreadable) << ext;
+        const std::string device = test::TempPath(std::string("zero") + ext);
+        ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0) << ext;
+        EXPECT_EQ(TSf2Riff::Create(device, true, false)->FileType, ftype::Unreadable) << ext;
+    }
+}
+
+// A reader that runs out of memory fails the open and leaves nothing half read.
+TEST(BankOpenFormats, MemoryExhaustionIsAFailedOpen) {
+    const TBankReaderEntry greedy{".x", ftype::Sf2,
+                                  [](TSf2Riff& bank, const std::string&, TSf2RawData&) -> int {
+                                      bank.AllSamples.push_back(std::make_unique<RSampleData>());
+                                      throw std::bad_alloc();
+                                  }};
+    TSf2Riff bank;
+    TSf2RawData raw;
+    EXPECT_FALSE(RunBankReader(greedy, bank, "greedy.x", raw));
+    EXPECT_EQ(bank.FileType, ftype::Unreadable);
+    EXPECT_TRUE(bank.AllSamples.empty());
 }
 
 TEST(BankOpenFormats, GusAnd404BanksWithTheirTypes) {
@@ -95,7 +129,10 @@ TEST(BankOpenFormats, SfArkBanksReadTheirExtractedSoundFont) {
     b.instruments = {{"Inst", {test::Sf2Zone{{{gen::sampleID, 0}}}}}};
     b.presets = {{"Organ", 0, 0, {test::Sf2Zone{{{gen::instrument, 0}}}}}};
     const std::string archive = test::TempPath("Organ.sfArk");
-    test::WriteFile(archive, b.Build());
+    test::Bytes stubbed = test::SfArkHeader("Organ.sf2"); // the stub copies what follows
+    const test::Bytes sf2 = b.Build();
+    stubbed.insert(stubbed.end(), sf2.begin(), sf2.end());
+    test::WriteFile(archive, stubbed);
     test::ScriptedUi ui;
     auto bank = TSf2Riff::Create(archive, true, false);
     EXPECT_EQ(bank->FileType, ftype::SfArk);
@@ -110,20 +147,27 @@ TEST(BankOpenFormats, SfArkBanksReadTheirExtractedSoundFont) {
     RemoveExtractedFiles();
     UnloadSfArkLib();
 
-    // The real library on a file that is no archive.
+    // A file that is no archive is refused by its header before any library sees it.
+    const std::string plain = test::TempPath("plain.sfArk");
+    test::WriteFile(plain, sf2);
+    EXPECT_EQ(TSf2Riff::Create(plain, true, false)->FileType, ftype::Unreadable);
+    EXPECT_EQ(ui.Texts().back(), "Damaged or unsafe sfArk file: " + plain);
+
+    // The real library on a real archive of the SoundFont.
     SetSfArkLibNames(TONVALE_SFARK_SHIM, "libsfark.so.0");
     if (!LoadSfArkLib()) {
         SetSfArkLibNames("libtonvale_sfark_shim.so", "libsfark.so.0");
         GTEST_SKIP() << "libsfark.so.0 cannot be loaded here";
     }
-    const std::string plain = test::TempPath("plain.sfArk");
-    test::WriteFile(plain, b.Build());
-    if (__lsan_disable) __lsan_disable(); // the library keeps its buffers after a failure
-    auto failed = TSf2Riff::Create(plain, true, false);
+    const std::string real = test::TempPath("Real.sfArk");
+    test::WriteFile(real, test::SfArkArchive(sf2, "Real.sf2"));
+    if (__lsan_disable) __lsan_disable(); // the library keeps its work buffers
+    auto opened = TSf2Riff::Create(real, true, false);
     if (__lsan_enable) __lsan_enable();
-    EXPECT_EQ(failed->FileType, ftype::Unreadable);
-    ASSERT_FALSE(ui.status.empty());
-    EXPECT_EQ(ui.status.back().rfind("sfArk failed with error code: -", 0), 0u);
+    EXPECT_EQ(opened->FileType, ftype::SfArk);
+    ASSERT_EQ(opened->AllPresets.size(), 1u);
+    EXPECT_EQ(opened->AllPresets[0]->PresetName, "Organ");
+    RemoveExtractedFiles();
     UnloadSfArkLib();
     SetSfArkLibNames("libtonvale_sfark_shim.so", "libsfark.so.0");
 }

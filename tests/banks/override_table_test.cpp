@@ -315,7 +315,7 @@ TEST(OverrideWiring, TheAssignmentServiceAsksTheProgramsTable) {
     row->Sf2Bank = 2;
     row->Sf2Preset = 9;
     table.AllBanksPresets[7].push_back(std::move(row));
-    AssignmentHost host;
+    AssignOverrideHost host;
     const OverrideAnswer answer = host.Override(1, 0, 7);
     EXPECT_EQ(answer.Result, 1);
     EXPECT_EQ(answer.FileName, other);

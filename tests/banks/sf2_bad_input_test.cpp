@@ -80,19 +80,20 @@ void ExpectInvariants(const TSf2Riff& bank) {
 struct BadFile {
     const char* name;
     Bytes bytes;
-    std::string detail; // box text after the path; "-" for the plain text
+    std::string detail; // box text after the path: the reason
 };
 
 std::vector<BadFile> BadFiles() {
     Sf2Builder ok = SmallBank();
     std::vector<BadFile> files;
-    files.push_back({"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0}, ": "});
-    files.push_back({"too short", {'R', 'I'}, ": "});
+    files.push_back(
+        {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 0, 0, 0, 0}, ": not a RIFF file"});
+    files.push_back({"too short", {'R', 'I'}, ": file too short for a RIFF header"});
     Bytes wave = ok.Build();
     std::copy_n("WAVE", 4, wave.begin() + 8);
-    files.push_back({"other form type", wave, "-"});
+    files.push_back({"other form type", wave, ": not a SoundFont 2 bank"});
     Bytes noInfo = test::List("sfbk", {test::List("sdta", {test::Chunk("smpl", Bytes(8))})}, true);
-    files.push_back({"no INFO list", noInfo, "-"});
+    files.push_back({"no INFO list", noInfo, ": not a SoundFont 2 bank"});
     files.push_back({"INFO list size below 4",
                      test::List("sfbk", {test::RawChunk("LIST", 2, {'I', 'N', 'F', 'O'})}, true),
                      ":  List size <4!"});
@@ -111,16 +112,16 @@ std::vector<BadFile> BadFiles() {
     const size_t infoSizePos = 16, xyzSizePos = 12 + huge.InfoList().size() - 12;
     hugeBytes[infoSizePos + 3] = 0x7F; // the INFO list claims 2 GB
     hugeBytes[xyzSizePos + 3] = 0x70;  // and an entry nearly as much
-    files.push_back({"INFO entry beyond the file", hugeBytes, ": "});
+    files.push_back({"INFO entry beyond the file", hugeBytes, ": chunk 'INFO' cut short"});
     Bytes truncated = ok.Build();
     truncated.resize(truncated.size() - 30);
-    files.push_back({"pdta cut short", truncated, ": "});
+    files.push_back({"pdta cut short", truncated, ": chunk 'shdr' cut short"});
     Bytes noPdta = ok.Build();
     const Bytes info = ok.InfoList();
     noPdta.resize(12 + info.size());
     test::Append(noPdta, test::List("sdta", {test::Chunk("smpl", Bytes(8))}));
     test::Append(noPdta, test::Chunk("JUNK", Bytes(8)));
-    files.push_back({"no pdta list", noPdta, "-"});
+    files.push_back({"no pdta list", noPdta, ": not a SoundFont 2 bank"});
     return files;
 }
 
@@ -134,7 +135,7 @@ TEST(Sf2BadInput, FailuresEndWithFileType255AndTheBox) {
         EXPECT_EQ(bank.FileType, ftype::Unreadable);
         const std::string plain = "Error in file \"" + bank.FileName + "\"";
         ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].text, f.detail == "-" ? plain : plain + f.detail);
+        EXPECT_EQ(ui.shown[0].text, plain + f.detail);
         EXPECT_EQ(ui.shown[0].type, DlgType::Error);
         EXPECT_TRUE(bank.AllPresets.empty() && bank.AllInsts.empty() && bank.AllSamples.empty());
     }
@@ -150,7 +151,8 @@ TEST(Sf2BadInput, PlainFailuresAreSilentWithoutRomAlarm) {
     bank.RomAlarm = true;
     EXPECT_FALSE(ReadSf2(bank, test::TempPath("missing.sf2"), raw));
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "Error in file \"" + test::TempPath("missing.sf2") + "\"");
+    EXPECT_EQ(ui.shown[0].text,
+              "Error in file \"" + test::TempPath("missing.sf2") + "\": the file cannot be opened");
 }
 
 TEST(Sf2BadInput, LongPathsAreKeptWhole) {

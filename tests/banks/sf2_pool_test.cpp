@@ -84,6 +84,24 @@ TEST_F(PoolTest, UnreadableFileGivesNullAndListsNothing) {
     EXPECT_TRUE(pool.List().empty());
 }
 
+TEST_F(PoolTest, ADamagedBankIsReportedOncePerSongWithItsReason) {
+    const std::string bad = test::WriteBank("damaged.sf2", {{0, 0}});
+    fs::resize_file(bad, fs::file_size(bad) - 30);
+    pool.SetDefSf2FileName(bad);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pool.GetSF(bad, true, false), nullptr);
+        pool.Update(true);
+    }
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("cut short"), std::string::npos) << ui.shown[0].text;
+    pool.Clear(); // the next song
+    EXPECT_EQ(pool.GetSF(bad, true, false), nullptr);
+    EXPECT_EQ(ui.shown.size(), 2u);
+    test::WriteBank("damaged.sf2", {{0, 0}}); // mended on disk: read again
+    Touch(bad);
+    EXPECT_NE(pool.GetSF(bad, true, false), nullptr);
+}
+
 TEST_F(PoolTest, MovedBankFileRepointsTracksAndFreesTheOldBank) {
     pool.SetDefSf2FileName(kTimGM);
     const std::string moving = test::WriteBank("moving.sf2", {{0, 0}});

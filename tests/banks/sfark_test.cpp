@@ -1,4 +1,5 @@
 #include "banks/sfark.h"
+#include "banks/sfark_decoder/sfark_header.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/core_options.h"
@@ -7,10 +8,14 @@
 #include "tests/banks/bank_read.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/sf2_builder.h"
+#include "tests/support/sfark_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
 // The sanitizer's leak checker, when the build has one.
 extern "C" void __lsan_disable() __attribute__((weak));
@@ -29,6 +34,27 @@ test::Bytes Sf2Fixture() {
     return b.Build();
 }
 
+// An archive for the stub library: a real header, then what the stub copies (or its tag).
+test::Bytes Stubbed(const test::Bytes& payload, const std::string& stored = "Bank.sf2",
+                    uint32_t flags = 0) {
+    test::Bytes bytes = test::SfArkHeader(stored, flags);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+test::Bytes Tag(const std::string& tag) {
+    return test::Bytes(tag.begin(), tag.end());
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Runs the reader against the stub library and records the wait window.
 class SfArk : public ::testing::Test {
 protected:
@@ -37,11 +63,11 @@ protected:
         Common().TempFolder = test::TempPath("tmp/");
         fs::create_directories(Common().TempFolder);
         Options().RetainExtractedFiles = false;
-        Hooks().ShowWaitWindow = [this](const std::string& caption, const std::string& label) {
+        Hooks().Wait.ShowWaitWindow = [this](const std::string& caption, const std::string& label) {
             windows.push_back(caption + "|" + label);
         };
-        Hooks().WaitWindowProgress = [this](int p) { progress.push_back(p); };
-        Hooks().CloseWaitWindow = [this] { ++closed; };
+        Hooks().Wait.WaitWindowProgress = [this](int p) { progress.push_back(p); };
+        Hooks().Wait.CloseWaitWindow = [this] { ++closed; };
     }
     void TearDown() override {
         UnloadSfArkLib();
@@ -63,7 +89,7 @@ protected:
 };
 
 TEST_F(SfArk, ExtractsOnceBesideTheArchiveAndReusesIt) {
-    const std::string archive = Archive("Strings.sfArk", Sf2Fixture());
+    const std::string archive = Archive("Strings.sfArk", Stubbed(Sf2Fixture()));
     std::string sf2;
     ASSERT_TRUE(sfArk_Decompress(archive, sf2));
     EXPECT_EQ(sf2, test::TempPath("Strings.sf2"));
@@ -78,9 +104,10 @@ TEST_F(SfArk, ExtractsOnceBesideTheArchiveAndReusesIt) {
     ASSERT_TRUE(ReadSf2(bank, sf2, raw));
     BuildPresets(bank, raw);
     EXPECT_EQ(bank.AllPresets.at(0)->PresetName, "Strings");
-    // Nothing but the archive and its extraction is left in the folder.
-    for (const auto& e : fs::directory_iterator(test::TempPath("")))
-        EXPECT_NE(e.path().filename().string().rfind(".tvsfark", 0), 0u) << e.path();
+    // Nothing but the archive and its extraction is left, and no decoding folder.
+    EXPECT_EQ(Names(test::TempPath("")),
+              (std::vector<std::string>{"Strings.sf2", "Strings.sfArk", "tmp"}));
+    EXPECT_TRUE(Names(Common().TempFolder).empty());
 
     std::string again;
     ASSERT_TRUE(sfArk_Decompress(archive, again));
@@ -92,18 +119,18 @@ TEST_F(SfArk, ExtractsOnceBesideTheArchiveAndReusesIt) {
 TEST_F(SfArk, OpenerReaderReadsTheExtractedSoundFont) {
     TSf2Riff bank;
     TSf2RawData raw;
-    ASSERT_EQ(ReadSfArkBank(bank, Archive("Pads.sfArk", Sf2Fixture()), raw), 0);
+    ASSERT_EQ(ReadSfArkBank(bank, Archive("Pads.sfArk", Stubbed(Sf2Fixture())), raw), 0);
     EXPECT_EQ(bank.FileName, test::TempPath("Pads.sf2"));
     BuildPresets(bank, raw);
     EXPECT_EQ(bank.AllPresets.at(0)->PresetName, "Strings");
 
     TSf2Riff failed;
-    EXPECT_LT(ReadSfArkBank(failed, Archive("f.sfArk", test::Bytes{'F', 'A', 'I', 'L'}), raw), 0);
+    EXPECT_LT(ReadSfArkBank(failed, Archive("f.sfArk", Stubbed(Tag("FAIL"))), raw), 0);
 }
 
 TEST_F(SfArk, RemoveExtractedFilesFollowsTheRetainOption) {
     for (bool retain : {false, true}) {
-        const std::string archive = Archive(retain ? "a.sfark" : "b.sfark", Sf2Fixture());
+        const std::string archive = Archive(retain ? "a.sfark" : "b.sfark", Stubbed(Sf2Fixture()));
         std::string sf2;
         ASSERT_TRUE(sfArk_Decompress(archive, sf2));
         Options().RetainExtractedFiles = retain;
@@ -117,7 +144,7 @@ TEST_F(SfArk, RemoveExtractedFilesFollowsTheRetainOption) {
 TEST_F(SfArk, ProgramFolderAndUnwritableFoldersUseTheTemporaryFolder) {
     const std::string inProgram =
         ExecutableFolder() + "tv_sfark_" + std::to_string(::getpid()) + ".sfArk";
-    test::WriteFile(inProgram, Sf2Fixture());
+    test::WriteFile(inProgram, Stubbed(Sf2Fixture()));
     std::string sf2;
     EXPECT_TRUE(sfArk_Decompress(inProgram, sf2));
     fs::remove(inProgram);
@@ -126,14 +153,11 @@ TEST_F(SfArk, ProgramFolderAndUnwritableFoldersUseTheTemporaryFolder) {
     EXPECT_FALSE(FileExists(ExecutableFolder() + ExtractFileName(sf2)));
 
     // Nothing can be created in /proc, even by root.
-    std::string fromProc;
-    EXPECT_TRUE(sfArk_Decompress("/proc/version", fromProc));
-    EXPECT_EQ(fromProc, Common().TempFolder + "version.sf2");
-    EXPECT_TRUE(FileExists(fromProc));
+    EXPECT_EQ(SfArkTargetName("/proc/version.sfArk"), Common().TempFolder + "version.sf2");
 }
 
 TEST_F(SfArk, FailuresLeaveNoFile) {
-    const std::string failing = Archive("bad.sfArk", test::Bytes{'F', 'A', 'I', 'L'});
+    const std::string failing = Archive("bad.sfArk", Stubbed(Tag("FAIL")));
     std::string sf2 = "x";
     EXPECT_FALSE(sfArk_Decompress(failing, sf2));
     EXPECT_EQ(sf2, "");
@@ -143,8 +167,7 @@ TEST_F(SfArk, FailuresLeaveNoFile) {
     EXPECT_TRUE(SfArkExtractedFiles().empty());
 
     // A license the user declines ends the extraction; agreeing lets it run.
-    const std::string licensed =
-        Archive("lic.sfArk", test::Bytes{'L', 'I', 'C', 'E', 'N', 'S', 'E'});
+    const std::string licensed = Archive("lic.sfArk", Stubbed(Tag("LICENSE")));
     ui.Answer({mrNo, mrYes});
     EXPECT_FALSE(sfArk_Decompress(licensed, sf2));
     EXPECT_EQ(ui.status.back(), "sfArk failed with error code: -9");
@@ -156,29 +179,98 @@ TEST_F(SfArk, FailuresLeaveNoFile) {
 TEST_F(SfArk, MissingLibraryIsAnErrorBox) {
     SetSfArkLibNames(TONVALE_SFARK_SHIM, "libtonvale_no_sfark.so.0");
     std::string sf2;
-    EXPECT_FALSE(sfArk_Decompress(Archive("c.sfArk", Sf2Fixture()), sf2));
+    EXPECT_FALSE(sfArk_Decompress(Archive("c.sfArk", Stubbed(Sf2Fixture())), sf2));
     EXPECT_EQ(ui.Texts(),
               std::vector<std::string>{
                   "libtonvale_no_sfark.so.0 not found. Cannot decompress sfArk files."});
     EXPECT_TRUE(windows.empty());
 }
 
-TEST_F(SfArk, RealLibraryRejectsAFileThatIsNoArchive) {
+// Archives are refused on their header, before any library is loaded or file written: a
+// stored name that would put the notes or licence file elsewhere, or a damaged header.
+TEST_F(SfArk, UnsafeOrDamagedHeadersAreRefusedBeforeDecoding) {
+    test::Bytes badSum = Stubbed(Sf2Fixture());
+    badSum[16] ^= 1;
+    test::Bytes oldVersion = test::SfArkHeader("Old.sf2");
+    oldVersion[31] = 2;
+    const std::pair<std::string, test::Bytes> cases[] = {
+        {"parent.sfArk", Stubbed(Sf2Fixture(), "../../x.sf2", 1)},
+        {"slash.sfArk", Stubbed(Sf2Fixture(), "a/b.sf2", 1)},
+        {"backslash.sfArk", Stubbed(Sf2Fixture(), "a\\b.sf2", 2)},
+        {"drive.sfArk", Stubbed(Sf2Fixture(), "C:x.sf2", 1)},
+        {"control.sfArk", Stubbed(Sf2Fixture(), "x\ny.sf2", 1)},
+        {"dots.sfArk", Stubbed(Sf2Fixture(), "..", 1)},
+        {"sum.sfArk", badSum},
+        {"v1.sfArk", oldVersion},
+        {"empty.sfArk", {}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const std::string archive = Archive(name, bytes);
+        std::string sf2 = "x";
+        EXPECT_FALSE(sfArk_Decompress(archive, sf2)) << name;
+        EXPECT_EQ(sf2, "") << name;
+        ASSERT_FALSE(ui.shown.empty()) << name;
+        EXPECT_EQ(ui.shown.back().text, "Damaged or unsafe sfArk file: " + archive) << name;
+    }
+    EXPECT_EQ(ui.shown.size(), std::size(cases));
+    EXPECT_TRUE(windows.empty());
+    EXPECT_TRUE(Names(Common().TempFolder).empty());
+    EXPECT_FALSE(
+        fs::exists(test::TempPath("").substr(0, test::TempPath("").size() - 1) + "/../x.txt"));
+}
+
+// The library writes its notes file beside the archive it is given: that is the private
+// decoding folder, which goes when the extraction ends.
+TEST_F(SfArk, NotesAndPartialFilesStayInTheDecodingFolder) {
+    const std::string archive = Archive("Notes.sfArk", Stubbed(Sf2Fixture(), "Notes.sf2", 1));
+    std::string sf2;
+    ASSERT_TRUE(sfArk_Decompress(archive, sf2));
+    EXPECT_EQ(Names(test::TempPath("")),
+              (std::vector<std::string>{"Notes.sf2", "Notes.sfArk", "tmp"}));
+    EXPECT_TRUE(Names(Common().TempFolder).empty());
+}
+
+// A real archive, made from a generated SoundFont, through the system's library: the same
+// bytes come back.
+TEST_F(SfArk, RealArchiveRoundTripIsByteIdentical) {
     SetSfArkLibNames(TONVALE_SFARK_SHIM, "libsfark.so.0");
     if (!LoadSfArkLib()) GTEST_SKIP() << "libsfark.so.0 cannot be loaded here";
-    std::string sf2;
-    // The library keeps its work buffers after a failed decode; that is not ours to check.
+    test::Sf2Builder b;
+    b.smplBytes = 300000; // several blocks of the archive
+    b.samples = {{"Noise", 0, 150000, 10, 1000}};
+    b.instruments = {{"Inst", {test::Sf2Zone{{{gen::sampleID, 0}}}}}};
+    b.presets = {{"Noise", 0, 0, {test::Sf2Zone{{{gen::instrument, 0}}}}}};
+    test::Bytes source = b.Build();
+    const auto smpl = std::search(source.begin(), source.end(), "smpl", "smpl" + 4) + 8;
+    for (auto at = smpl; at != smpl + 300000; ++at)
+        *at = static_cast<uint8_t>((at - smpl) * 7919 >> 3);
+    const std::string archive = Archive("Round.sfArk", test::SfArkArchive(source, "Round.sf2"));
+    // The library keeps its work buffers after a decode; that is not ours to check.
     if (__lsan_disable) __lsan_disable();
-    EXPECT_FALSE(sfArk_Decompress(Archive("plain.sfArk", Sf2Fixture()), sf2));
-    TSf2Riff bank;
-    TSf2RawData raw;
-    EXPECT_LT(ReadSfArkBank(bank, Archive("plain2.sfArk", Sf2Fixture()), raw), 0);
+    std::string sf2;
+    const bool decoded = sfArk_Decompress(archive, sf2);
+    // An archive whose file checksum does not match what it holds fails with the library's
+    // code. (A damaged block crashes the library: the bridge's case.)
+    test::Bytes damaged = test::SfArkArchive(source, "Damaged.sf2");
+    damaged[12] ^= 0x40;
+    const size_t headerLength = kSfArkFixedHeader + std::strlen("Damaged.sf2") + 1;
+    std::fill_n(damaged.begin() + 16, 4, 0);
+    const uint32_t sum = SfArkAdler32(0, {damaged.data(), headerLength});
+    for (int i = 0; i < 4; ++i)
+        damaged[16 + i] = static_cast<uint8_t>(sum >> (8 * i));
+    std::string none;
+    const bool damagedDecoded = sfArk_Decompress(Archive("Damaged.sfArk", damaged), none);
     if (__lsan_enable) __lsan_enable();
-    EXPECT_EQ(sf2, "");
-    ASSERT_EQ(ui.status.size(), 2u);
-    for (const std::string& status : ui.status)
-        EXPECT_EQ(status.rfind("sfArk failed with error code: -", 0), 0u) << status;
-    EXPECT_FALSE(FileExists(test::TempPath("plain.sf2")));
+    ASSERT_TRUE(decoded) << (ui.status.empty() ? "" : ui.status.back());
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(sf2, bytes));
+    EXPECT_EQ(bytes, std::string(source.begin(), source.end()));
+    EXPECT_GT(progress.size(), 10u);
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_FALSE(damagedDecoded);
+    EXPECT_EQ(ui.status.back().rfind("sfArk failed with error code: -", 0), 0u);
+    EXPECT_FALSE(FileExists(test::TempPath("Damaged.sf2")));
+    EXPECT_TRUE(Names(Common().TempFolder).empty());
 }
 
 } // namespace

@@ -182,6 +182,39 @@ TEST(SfzReader, PathsKeepCaseAndAcceptBackslashes) {
     EXPECT_EQ(gone.NumSamples, 0u);
 }
 
+// Files refused whole, each with its message: a line past 1 MB (the reader never holds more
+// of it), and more samples than the 16-bit sample numbers can count.
+TEST(SfzReader, RefusedFilesAndTheirMessages) {
+    auto regions = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "<region> sample=s" + std::to_string(i) + ".wav\n";
+        return text;
+    };
+    const std::string longLine = "<region> sample=a.wav " + std::string(1 << 20, 'x') + "\n";
+    struct Case {
+        std::string name, text, message;
+    } cases[] = {
+        {"long.sfz", "// one\n<group>\n" + longLine + "<region> sample=b.wav\n",
+         "Line 3 too long in " + Dir() + "long.sfz"},
+        {"many.sfz", regions(65536), "More than 65535 samples in " + Dir() + "many.sfz"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedUi ui;
+        TSf2Riff bank;
+        EXPECT_EQ(ReadSfz(bank, c.text, c.name), -1) << c.name;
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_TRUE(bank.AllSamples.empty()) << c.name;
+    }
+    // The most samples there can be, and a line just within the limit, are read.
+    test::ScriptedUi ui;
+    TSf2Riff bank;
+    EXPECT_EQ(ReadSfz(bank, regions(65535) + "// " + std::string((1 << 20) - 3, 'y')), 0);
+    EXPECT_EQ(bank.AllSamples.size(), 65535u);
+    EXPECT_EQ(bank.AllSamples.back()->Indx, 65534);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST(SfzReader, SampleFormatsFromSox) {
     struct Case {
         const char* name;

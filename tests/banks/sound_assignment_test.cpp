@@ -30,6 +30,7 @@ class AssignTest : public ::testing::Test {
 protected:
     AssignTest() {
         pool.SetHost(&poolHost);
+        sa.Host() = host.All();
         defPath = test::WriteBank("def.sf2", {{0, 0}, {0, 1}, {0, 3}, {128, 0}});
         userPath = test::WriteBank("user.sf2", {{0, 0}, {0, 3}, {0, 9}, {128, 8}, {128, 24}});
         pool.SetDefSf2FileName(defPath);
@@ -45,7 +46,7 @@ protected:
     FakePoolHost poolHost;
     TSf2Pool pool;
     FakeAssignmentHost host;
-    TSoundAssignment sa{pool, &host};
+    TSoundAssignment sa{pool};
     std::string defPath, userPath;
 };
 
@@ -84,7 +85,8 @@ TEST_F(AssignTest, FindPresetFallsBackBankZeroPresetZeroThenTheDefault) {
 
 TEST_F(AssignTest, NoDefaultSoundFontAnswersOne) {
     TSf2Pool empty;
-    TSoundAssignment bare(empty, &host);
+    TSoundAssignment bare(empty);
+    bare.Host() = host.All();
     TSf2Riff* bank = nullptr;
     RPresetData* preset = nullptr;
     EXPECT_EQ(bare.Find_Preset(0, bank, 0, 0, true, false, preset, false), 1);
@@ -273,7 +275,8 @@ TEST_F(AssignTest, VstOverrideOfTheDefaultTakesTheProgram) {
     vstHost.overrides = [](int, int b, int p) {
         return p == 5 ? OverrideAnswer{-2, b, p, "/p/Organ.so"} : OverrideAnswer{0, b, p, {}};
     };
-    TSoundAssignment withOverrides(pool, &vstHost);
+    TSoundAssignment withOverrides(pool);
+    withOverrides.Host() = vstHost.All();
     TSf2Riff* bank = pool.DefSf2();
     RPresetData* preset = nullptr;
     EXPECT_EQ(withOverrides.Find_Preset(1, bank, 5, 0, true, false, preset, false), -2);
@@ -299,21 +302,13 @@ TEST_F(AssignTest, MidiOutTrackBlocksAFileRender) {
     EXPECT_EQ(host.newPresets, (std::vector<int>{1, 3}));
 }
 
-TEST_F(AssignTest, WindowMessagesShowPresetsAndEndPlay) {
-    struct Sink : MessageSink {
-        std::vector<unsigned> posted;
-        void Post(unsigned msg, std::uintptr_t, std::intptr_t) override { posted.push_back(msg); }
-        std::intptr_t Send(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
-    } sink;
-    const MsgHandle handle = RegisterSink(sink);
-    sa.SetMainWindow(handle);
+TEST_F(AssignTest, ShowPresetAndTheEndOfPlaying) {
     sa.DoExit();
-    EXPECT_EQ(sink.posted, std::vector<unsigned>{WM_USER + 0x16});
     EXPECT_EQ(host.playRequestsEnded, 1);
-    UnregisterSink(handle);
+    EXPECT_EQ(host.playEndedPosts, 1);
 
     host.midiInput = true;
-    EXPECT_TRUE(sa.HandleMessage(WM_USER + 0x16, 0, 0));
+    sa.PlayEnded();
     EXPECT_EQ(host.playButtonResets, 1);
     EXPECT_FALSE(host.midiInput);
 
@@ -321,12 +316,13 @@ TEST_F(AssignTest, WindowMessagesShowPresetsAndEndPlay) {
     ti.Progs.resize(3);
     Prog(4, 2).DefBank = 1;
     Prog(4, 2).DefPreset = 44;
-    EXPECT_TRUE(sa.HandleMessage(WM_USER + 0x19, 4, 2));
+    sa.Show_Preset(4, 2);
     EXPECT_EQ(ti.currProg, 2);
     EXPECT_EQ(ti.DefPreset, 44);
     EXPECT_EQ(host.repainted.back(), 4);
-    EXPECT_TRUE(sa.HandleMessage(WM_USER + 0x19, 99, 0)) << "no such track: nothing";
-    EXPECT_FALSE(sa.HandleMessage(WM_USER + 0x17, 0, 0));
+    const size_t repaints = host.repainted.size();
+    sa.Show_Preset(99, 0); // no such track: nothing
+    EXPECT_EQ(host.repainted.size(), repaints);
 }
 
 TEST_F(AssignTest, AssignPresetCommand) {
@@ -348,13 +344,13 @@ TEST_F(AssignTest, AssignPresetCommand) {
 
 TEST_F(AssignTest, HooksReachTheService) {
     sa.InstallHooks();
-    EXPECT_EQ(Hooks().DefSf2(), pool.DefSf2());
+    EXPECT_EQ(Hooks().Sounds.DefSf2(), pool.DefSf2());
     TSf2Riff* bank = nullptr;
     RPresetData* preset = nullptr;
-    EXPECT_EQ(Hooks().Find_Preset(0, bank, 3, 0, false, false, preset, false), 0);
+    EXPECT_EQ(Hooks().Sounds.Find_Preset(0, bank, 3, 0, false, false, preset, false), 0);
     EXPECT_EQ(Name(preset), "def.sf2 0:3");
-    EXPECT_TRUE(Hooks().PresetIs(preset, 0, 3));
-    EXPECT_EQ(Hooks().Sf2FileName(bank), defPath);
+    EXPECT_TRUE(Hooks().Sounds.PresetIs(preset, 0, 3));
+    EXPECT_EQ(Hooks().Sounds.Sf2FileName(bank), defPath);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "bridge/protocol/bridge_protocol.h"
 #include "platform/property_store.h"
 #include "platform/shared_section.h"
+#include "tests/support/other_bitness.h"
+#include "tests/support/test_child.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -54,8 +56,10 @@ bool PeekPoke(pid_t pid, uint64_t address, uint8_t& byte, bool write) {
 class BridgeProcess : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const char* path = std::string(GetParam()) == "own" ? TONVALE_OWN_BRIDGE_PATH
-                                                            : std::getenv("TONVALE_OTHER_BRIDGE");
+        const bool own = std::string(GetParam()) == "own";
+        if (!own && !test::OtherBitnessSkipReason().empty())
+            GTEST_SKIP() << test::OtherBitnessSkipReason();
+        const char* path = own ? TONVALE_OWN_BRIDGE_PATH : std::getenv("TONVALE_OTHER_BRIDGE");
         if (!path || !std::filesystem::exists(path))
             GTEST_SKIP() << "bridge program " << (path ? path : "(TONVALE_OTHER_BRIDGE unset)")
                          << " is not built yet; scripts/test builds both trees first";
@@ -114,7 +118,7 @@ TEST_P(BridgeProcess, KillingTheHostEndsTheBridgeAndLeavesNoSections) {
     // Orphaned bridges come to this process, so their end can be awaited.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     auto report = std::filesystem::temp_directory_path() / "host-report";
-    ChildProcess hostProcess;
+    test::TestChild hostProcess;
     ASSERT_TRUE(hostProcess.Start(TONVALE_TEST_HOST_PATH, {path_, report.string()}));
     for (int i = 0; i < 1000 && !std::filesystem::exists(report); ++i)
         std::this_thread::sleep_for(milliseconds(10));
@@ -178,7 +182,7 @@ TEST_P(BridgeProcess, AttachModeFindsThePublishedHost) {
 }
 
 TEST_P(BridgeProcess, WithoutAClientATestBridgeWaitsForOneToAttach) {
-    ChildProcess idle;
+    test::TestChild idle;
     ASSERT_TRUE(idle.Start(path_, {"test_idle"}));
     uint32_t bridgeId = 0;
     for (int i = 0; i < 1000 && !(bridgeId = GetDesktopProperty(property_)); ++i)
@@ -260,7 +264,7 @@ TEST_P(BridgeProcess, ArgumentsWithoutALiveHostEndAtOnceAndLeaveNoProperty) {
         int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int saved = dup(2);
         dup2(file, 2);
-        ChildProcess bridge;
+        test::TestChild bridge;
         bool started = bridge.Start(path_, {argument});
         dup2(saved, 2);
         close(saved);

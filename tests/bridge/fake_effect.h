@@ -20,6 +20,7 @@ struct FakeEffect {
     vst2::ERect rect{1, 2, 3, 4};
     bool throwing = false;
     bool giveRect = true;
+    bool longNames = true;      // names past the 255 bytes of the protocol's texts
     std::int32_t events = -1;   // numEvents of the last effProcessEvents
     std::int32_t firstWord = 0; // its first event's bytes
     std::int32_t lastOpcode = -1;
@@ -67,8 +68,9 @@ struct FakeEffect {
         case vst2::effGetProgramName:
             // Longer than the protocol's texts: the bridge takes at most 255 bytes.
             if (ptr) {
-                std::memset(ptr, 'n', 300);
-                static_cast<char*>(ptr)[300] = 0;
+                const std::size_t length = self.longNames ? 300 : 10;
+                std::memset(ptr, 'n', length);
+                static_cast<char*>(ptr)[length] = 0;
             }
             return 1;
         case vst2::effGetParamName:

@@ -2,6 +2,7 @@
 // make the bridge do, without a second process.
 #include "bridge/process/plugin_handlers.h"
 #include "bridge/protocol/bridge_protocol.h"
+#include "platform/folders.h"
 #include "platform/shared_section.h"
 #include "tests/bridge/fake_effect.h"
 
@@ -218,6 +219,9 @@ TEST_F(Handlers, EventCountIsClampedToTheSection) {
     auto events =
         SharedSection::CreateOrOpen(NumberedBase(kInstEventsBase, 0), suffix_, kEventSectionSize);
     std::memcpy(events->View(), "\x90\x3c\x64\x00", 4);
+    // 300 events in one list: more than the two the VstEvents header declares.
+    Send(MSG_ProcessEvents, 300, PluginLParam(0));
+    EXPECT_EQ(synth.events, 300);
     Send(MSG_ProcessEvents, 1u << 31, PluginLParam(0));
     EXPECT_EQ(synth.events, 750);
     EXPECT_EQ(synth.firstWord, 0x643c90);
@@ -227,13 +231,17 @@ TEST_F(Handlers, EventCountIsClampedToTheSection) {
     EXPECT_TRUE(synth.otherChannelsZero);
 }
 
-TEST_F(Handlers, PresetPathsOverTheLimitAreRefused) {
+TEST_F(Handlers, PresetPathsOverTheLimitOrUnwritableAnswerZero) {
     FakeEffect& fake = Make(0, 1);
+    fake.longNames = false; // the program's name goes into the file
     plugins_->AddPlugin(fake.Object(), suffix_);
-    std::string longPath = "/tmp/" + std::string(300, 'p');
-    EXPECT_EQ(Send(MSG_DispatchSpecial, 0, PluginLParam(0, SubSaveFxp),
-                   std::vector<std::uint8_t>(longPath.begin(), longPath.end())),
-              0);
+    for (const std::string& path :
+         {"/tmp/" + std::string(300, 'p'), SystemTempFolder() + "no/such/folder/p.fxp"}) {
+        EXPECT_EQ(Send(MSG_DispatchSpecial, 0, PluginLParam(0, SubSaveFxp),
+                       std::vector<std::uint8_t>(path.begin(), path.end())),
+                  0)
+            << path;
+    }
     EXPECT_EQ(Send(MSG_DispatchSpecial, 0, PluginLParam(0, SubLoadFxp), {}), 0);
 }
 

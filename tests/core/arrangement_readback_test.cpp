@@ -19,8 +19,14 @@ namespace {
 
 using namespace test;
 
-class TrackHost : public DocumentHost {
+class TrackHost : public SongSoundHost, public SongPluginHost {
 public:
+    operator DocumentHost() {
+        DocumentHost h;
+        h.Sounds = this;
+        h.Plugins = this;
+        return h;
+    }
     std::optional<VstiInfo> VstInstrument(int track) override {
         if (track != 1) return std::nullopt;
         return VstiInfo{"/p/synth.so", 1, 3, false, true, false, 0, 0};
@@ -146,18 +152,18 @@ TEST_F(ArrangementReadBackTest, WriterHooks) {
     DocumentHost host;
     doc.MidiFileName = Common().ArrFolder + "Song.mid";
     InstallArrangementHooks(doc, settings, host);
-    Hooks().SaveArrangementForNewOrder(); // no arrangement yet: only marked changed
+    Hooks().Document.SaveArrangementForNewOrder(); // no arrangement yet: only marked changed
     EXPECT_TRUE(doc.ArrChanged);
     EXPECT_FALSE(FileExists(Common().ArrFolder + "Song.t2arr"));
     doc.HasArrangement = true;
     doc.ArrFileName = Common().ArrFolder + "Song.t2arr";
-    Hooks().SaveArrangementForNewOrder();
+    Hooks().Document.SaveArrangementForNewOrder();
     EXPECT_TRUE(FileExists(doc.ArrFileName));
     EXPECT_FALSE(doc.ArrChanged);
 
     const std::string backup = Common().ArrFolder + "backup/";
     ASSERT_EQ(std::system(("mkdir -p '" + backup + "'").c_str()), 0);
-    Hooks().SaveArrangementBackup(backup, " {stamp}", backup + "Song {stamp}.mid");
+    Hooks().Document.SaveArrangementBackup(backup, " {stamp}", backup + "Song {stamp}.mid");
     MemIniFile copy(backup + "Song {stamp}.t2arr");
     EXPECT_EQ(copy.ReadString("Arrangement", "Midi file"), backup + "Song {stamp}.mid");
     EXPECT_EQ(MemIniFile(doc.ArrFileName).ReadString("Arrangement", "Midi file"), doc.MidiFileName);

@@ -19,8 +19,15 @@ namespace {
 
 using namespace test;
 
-class FakeHost : public DocumentHost {
+class FakeHost : public ArrangementSectionHost, public DocumentDialogHost, public DocumentViewHost {
 public:
+    operator DocumentHost() {
+        DocumentHost h;
+        h.Sections = this;
+        h.Dialogs = this;
+        h.Views = this;
+        return h;
+    }
     std::optional<ArrDialogResult> SaveArrDialog(const ArrDialogRequest& request) override {
         requests.push_back(request);
         return dialog;

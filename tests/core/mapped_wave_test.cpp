@@ -116,8 +116,8 @@ std::string Fmt(uint16_t tag, uint16_t channels, uint16_t bits, size_t size = 16
     Le(f, tag, 2);
     Le(f, channels, 2);
     Le(f, 44100, 4);
-    Le(f, 44100u * channels * bits / 8, 4);
-    Le(f, channels * bits / 8u, 2);
+    Le(f, static_cast<uint32_t>(44100ull * channels * bits / 8), 4);
+    Le(f, static_cast<uint32_t>(uint64_t{channels} * bits / 8), 2);
     Le(f, bits, 2);
     f.resize(size, '\0');
     return f;
@@ -201,6 +201,9 @@ TEST(WaveInfoTest, RefusedFiles) {
         Wave(Chunk("LIST", "x") + Chunk("fmt ", Fmt(1, 2, 16)) + data),    // fmt not first
         Wave(Chunk("fmt ", Fmt(1, 2, 16))),                                // no data
         Wave(Chunk("fmt ", Fmt(1, 0, 16)) + data),                         // no channels
+        Wave(Chunk("fmt ", Fmt(1, 65535, 65535)) + data),                  // product past int
+        Wave(Chunk("fmt ", Fmt(1, 1, 72)) + data),                         // 72-bit samples
+        Wave(Chunk("fmt ", Fmt(1, 8193, 64)) + data),                      // 64 KiB frame
         "RIFX" + Wave(Chunk("fmt ", Fmt(1, 2, 16)) + data).substr(4),
         Wave(Chunk("fmt ", Fmt(1, 2, 16)) + "LIST\xff\xff\xff\xff" + data), // huge chunk
         "RIFF",

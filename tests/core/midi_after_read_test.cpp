@@ -219,8 +219,8 @@ TEST_F(MidiReadTest, LyricsFollowTheCountsOfTextAndLyricEvents) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texts * 100 + c.lyrics);
         int cleared = 0, created = 0;
-        Hooks().ClearLyrics = [&] { ++cleared; };
-        Hooks().CreateLyrics = [&] { ++created; };
+        Hooks().Views.ClearLyrics = [&] { ++cleared; };
+        Hooks().Views.CreateLyrics = [&] { ++created; };
         ASSERT_TRUE(Read(SmfFile(1, 96, {LyricTrack(c.texts, c.lyrics)})));
         EXPECT_EQ(io().LyricsNote, c.lyricsNote);
         EXPECT_EQ(io().LyricsText.size(), c.syllables);
@@ -263,7 +263,7 @@ TEST_F(MidiReadTest, BuildLyricsWithoutOwnerOfTheLastTextStillBuilds) {
 
 TEST_F(MidiReadTest, AddMarkerSortsOrAppends) {
     int told = 0;
-    Hooks().MarkerAdded = [&](const TMarker& m) {
+    Hooks().Views.MarkerAdded = [&](const TMarker& m) {
         if (++told <= 3) {
             EXPECT_EQ(m.Txt, told == 1 ? "b" : told == 2 ? "a" : "c");
         }

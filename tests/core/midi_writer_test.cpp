@@ -252,7 +252,7 @@ TEST_F(Writer, TrackOrderFollowsOrigTrackOrTheAnswer) {
         T(1).OrigTrack = 2;
         T(2).OrigTrack = 1;
         int saved = 0;
-        Hooks().SaveArrangementForNewOrder = [&] { ++saved; };
+        Hooks().Document.SaveArrangementForNewOrder = [&] { ++saved; };
         ScriptedUi ui;
         ui.Answer({mrYes});
         EXPECT_EQ(firstChannel(Save()), 0x90);
@@ -279,7 +279,7 @@ TEST_F(Writer, SuccessfulSaveUpdatesTheSong) {
     T(1).UndoData.push_back({});
     Io().NewUnsavedFile = true;
     int undoHook = 0;
-    Hooks().UndoListsEmptied = [&] { ++undoHook; };
+    Hooks().Views.UndoListsEmptied = [&] { ++undoHook; };
     ScriptedUi ui;
     std::string name = folder + "plain"; // gets the extension
     ASSERT_TRUE(Io().SaveFile(name, false, false, false));
@@ -311,7 +311,8 @@ TEST_F(Writer, FormatTwoSongsAskAndUseTheDialog) {
                   "Format 1.\r\nDo you want to proceed with a \"Save As...\"?");
     }
     std::vector<std::string> asked;
-    Hooks().SaveMidiDialog = [&](const std::string& n, bool mustSave, int format, bool old) {
+    Hooks().Document.SaveMidiDialog = [&](const std::string& n, bool mustSave, int format,
+                                          bool old) {
         asked.push_back(n + "|" + std::to_string(mustSave) + std::to_string(format) +
                         std::to_string(old));
         return std::optional<SaveMidiChoice>(SaveMidiChoice{folder + "chosen", 0});
@@ -331,7 +332,7 @@ TEST_F(Writer, ReadOnlyOrSaveAsNeedsTheDialogAndCancelWritesNothing) {
     for (bool readOnly : {true, false}) {
         Io().isReadOnly = readOnly;
         int asked = 0;
-        Hooks().SaveMidiDialog = [&](const std::string&, bool, int, bool) {
+        Hooks().Document.SaveMidiDialog = [&](const std::string&, bool, int, bool) {
             ++asked;
             return std::optional<SaveMidiChoice>();
         };
@@ -341,7 +342,7 @@ TEST_F(Writer, ReadOnlyOrSaveAsNeedsTheDialogAndCancelWritesNothing) {
         EXPECT_EQ(name, folder + "a.mid");
     }
     Options().OldStyleDialogs = true; // the older dialog keeps format 1
-    Hooks().SaveMidiDialog = [&](const std::string&, bool, int, bool old) {
+    Hooks().Document.SaveMidiDialog = [&](const std::string&, bool, int, bool old) {
         EXPECT_TRUE(old);
         return std::optional<SaveMidiChoice>(SaveMidiChoice{folder + "b.mid", 0});
     };
@@ -419,7 +420,7 @@ TEST_F(Writer, BackupCopyWithTheQuestionAndAFixedClock) {
     T(1).Data = {NoteEv(0, 0, 60, 100, 1)};
     const std::string target = folder + "song.mid";
     WriteText(target, "OLD");
-    Hooks().LocalNow = [] {
+    Hooks().Document.LocalNow = [] {
         std::tm tm{};
         tm.tm_year = 2026 - 1900;
         tm.tm_mon = 2;
@@ -430,11 +431,11 @@ TEST_F(Writer, BackupCopyWithTheQuestionAndAFixedClock) {
         return tm;
     };
     std::vector<std::string> written, arrangement;
-    Hooks().WriteBoolOption = [&](const std::string& s, const std::string& k, bool v) {
+    Hooks().Document.WriteBoolOption = [&](const std::string& s, const std::string& k, bool v) {
         written.push_back(s + "/" + k + "=" + (v ? "true" : "false"));
     };
-    Hooks().SaveArrangementBackup = [&](const std::string& dir, const std::string& stamp,
-                                        const std::string& copy) {
+    Hooks().Document.SaveArrangementBackup = [&](const std::string& dir, const std::string& stamp,
+                                                 const std::string& copy) {
         arrangement = {dir, stamp, copy};
     };
     const std::string backupFolder = folder + "Tonvale Midi Backup/";

@@ -23,8 +23,19 @@ namespace {
 
 using namespace test;
 
-class OpenHost : public DocumentHost {
+class OpenHost : public SongSoundHost,
+                 public DocumentPlaybackHost,
+                 public DocumentDialogHost,
+                 public DocumentViewHost {
 public:
+    operator DocumentHost() {
+        DocumentHost h;
+        h.Sounds = this;
+        h.Playback = this;
+        h.Dialogs = this;
+        h.Views = this;
+        return h;
+    }
     std::string DefSf2FileName() override { return defSf2; }
     bool PlayListRunning() override { return playList; }
     std::optional<std::string> SearchMissingFile(const std::string& start) override {

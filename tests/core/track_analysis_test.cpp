@@ -330,18 +330,18 @@ TEST_F(Analysis, PresetLookupThroughHooks) {
     auto* bank = reinterpret_cast<TSf2Riff*>(0x1000);
     auto* preset = reinterpret_cast<RPresetData*>(0x2000);
     std::vector<std::vector<int>> calls;
-    Hooks().DefSf2 = [&] { return bank; };
-    Hooks().Find_Preset = [&](int track, TSf2Riff*& sf2, int ePreset, int eBank, bool, bool,
-                              RPresetData*& found, bool) {
+    Hooks().Sounds.DefSf2 = [&] { return bank; };
+    Hooks().Sounds.Find_Preset = [&](int track, TSf2Riff*& sf2, int ePreset, int eBank, bool, bool,
+                                     RPresetData*& found, bool) {
         calls.push_back({track, ePreset, eBank, sf2 == bank});
         found = preset;
         return 0;
     };
-    Hooks().Sf2FileName = [&](const TSf2Riff* b) {
+    Hooks().Sounds.Sf2FileName = [&](const TSf2Riff* b) {
         return std::string(b == bank ? "gm.sf2" : "?");
     };
     std::vector<int> buttons;
-    Hooks().CreateTrackButtons = [&](int t) { buttons.push_back(t); };
+    Hooks().Views.CreateTrackButtons = [&](int t) { buttons.push_back(t); };
     Io().AnalyzeTracks(0, true);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], (std::vector<int>{1, 33, 2, 1}));
@@ -383,7 +383,7 @@ TEST_F(Analysis, LayerTracksCopyTheirParentsPrograms) {
     T(2).Progs[0].ArrPreset = 77;
     T(1).Data = {PcEv(0, 0, 5), NoteEv(0, 0, 60, 100, 10), PcEv(40, 0, 6)};
     std::vector<int> buttons;
-    Hooks().CreateTrackButtons = [&](int t) { buttons.push_back(t); };
+    Hooks().Views.CreateTrackButtons = [&](int t) { buttons.push_back(t); };
     Io().AnalyzeTracks(0, true);
     ASSERT_EQ(T(2).numProgs, 2);
     EXPECT_EQ(T(2).Progs[0].DefPreset, 5);
@@ -396,8 +396,8 @@ TEST_F(Analysis, WindowHooksOnlyForTheSongObject) {
     Tracks({0});
     T(1).Data = {NoteEv(0, 0, 60, 100, 10)};
     int redraws = 0, buttons = 0;
-    Hooks().UpdateAllNotes = [&] { ++redraws; };
-    Hooks().CreateTrackButtons = [&](int) { ++buttons; };
+    Hooks().Views.UpdateAllNotes = [&] { ++redraws; };
+    Hooks().Views.CreateTrackButtons = [&](int) { ++buttons; };
     TMidiIO other; // e.g. an arrangement read into an object of its own
     other.AnalyzeTracks(0, true);
     EXPECT_EQ(redraws, 0);

@@ -1,6 +1,6 @@
-// Test doubles of a render's outputs: a host that records error boxes, posts and wait-window
-// calls; a file sink that reports a full disk after a number of bytes; a device that refuses
-// to open.
+// Test doubles of a render's outputs: a host that records error boxes, block notices and
+// wait-window calls; a file sink that reports a full disk after a number of bytes; a device that
+// refuses to open.
 #pragma once
 #include "engine/output/output_host.h"
 #include "engine/output/output_sink.h"
@@ -20,13 +20,7 @@ public:
         errors.push_back(text);
         errorButtons.push_back(buttons);
     }
-    void PostToSynthRack(unsigned msg, std::uintptr_t, std::intptr_t) override {
-        if (msg == 0x400 + 0x20) ++rackPosts;
-    }
-    void PostToMainWindow(unsigned msg, std::uintptr_t, std::intptr_t) override {
-        if (msg == 0x400 + 0x21) ++mainPosts;
-    }
-    bool SynthRackChangingLayout() override { return changingLayout; }
+    void SpeakerBlockPlayed() override { ++blockNotices; }
     void ShowWaitWindow(const std::string& name, const std::string& caption) override {
         waitNames.push_back(name);
         waitCaptions.push_back(caption);
@@ -36,8 +30,7 @@ public:
 
     std::vector<std::string> errors;
     std::vector<unsigned> errorButtons;
-    std::atomic<int> rackPosts{0}, mainPosts{0};
-    bool changingLayout = false;
+    std::atomic<int> blockNotices{0};
     std::vector<std::string> waitNames, waitCaptions;
     int lastProgress = -1;
     int waitClosed = 0;

@@ -44,7 +44,7 @@ TEST(TrackRecorder, HeaderBuffersAndSizes) {
     rec.Start();
     input.device->Feed(bytes.data(), 1500);
     EXPECT_EQ(full, 1);
-    rec.StoreFullBuffers(); // the main window's answer to WM_WAVEIN_DATA
+    rec.StoreFullBuffers(); // the program's answer to a full buffer
     EXPECT_EQ(rec.TotBytesRecorded(), 1000u);
     input.device->Feed(bytes.data() + 1500, 1000);
     EXPECT_EQ(full, 2);

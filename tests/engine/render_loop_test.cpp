@@ -41,9 +41,12 @@ protected:
     int Beats() const { return int(framesAtBeat.size()); }
     // The render's 16-bit output (interleaved) into out; frames counts the rendered frames.
     void CaptureOutput() {
-        engine::TRender::SetObserver(
-            {[this](int start, int end) { frames += end - start; },
-             [this](const int16_t* f, int count) { out.insert(out.end(), f, f + 2 * count); }});
+        engine::TRender::Observer observer = engine::TRender::CurrentObserver();
+        observer.OnPiece = [this](int start, int end) { frames += end - start; };
+        observer.OnBlock = [this](const int16_t* f, int count) {
+            out.insert(out.end(), f, f + 2 * count);
+        };
+        engine::TRender::SetObserver(observer);
     }
     // The largest left sample of frames from .. to - 1.
     int Loudest(size_t from, size_t to) const {
@@ -254,20 +257,18 @@ TEST_F(RenderLoopTest, ArmedAudioTrackIsRecordedWhilePlaying) {
     for (size_t i = 0; i < chunk.size(); ++i)
         chunk[i] = uint8_t(i % 251);
     int stored = 0;
-    OnMessage = [&](const test::HostMessage& m) {
-        if (m.Msg == engine::WM_WAVEIN_DATA) {
-            EXPECT_EQ(m.WParam, 2u);
+    OnEvent = [&](const test::HostEvent& e) {
+        if (e.What == test::HostEvent::Recorded) {
+            EXPECT_EQ(e.A, 2);
             ++stored;
-            engine::RunState().RenderThread.load()->StoreRecordedAudio();
-        } else if (input) {
+            Running()->StoreRecordedAudio();
+        } else if (input && e.What != test::HostEvent::End) { // the input is gone at the end
             input->Feed(chunk.data(), chunk.size());
         }
     };
-    song.Finish();
-    ASSERT_NE(engine::TRender::Create(false, false, true), nullptr);
-    engine::TRender::WaitForEnd();
+    ASSERT_TRUE(RenderTo(false, false, true));
     engine::RecordingInput() = [] { return std::make_unique<NullAudioInDevice>(); };
-    OnMessage = {};
+    OnEvent = {};
 
     const std::vector<uint8_t> file = test::ReadBytes(path);
     ASSERT_GT(file.size(), 44u + 2 * 44100u); // more than two full buffers
@@ -295,9 +296,7 @@ TEST_F(RenderLoopTest, RecordingWithoutInputReportsAndPlaysOn) {
     const std::string path = test::TempPath("none.wav");
     TrackInfoRec& armed = ArmedSong(960, path);
     engine::RecordingInput() = [] { return std::make_unique<NoInput>(); };
-    song.Finish();
-    ASSERT_NE(engine::TRender::Create(false, false, true), nullptr);
-    engine::TRender::WaitForEnd();
+    ASSERT_TRUE(RenderTo(false, false, true));
     engine::RecordingInput() = [] { return std::make_unique<NullAudioInDevice>(); };
     EXPECT_EQ(host.Errors(), std::vector<std::string>{"Could not open audio input"});
     EXPECT_GT(frames, 0);

@@ -331,31 +331,12 @@ TEST(RenderOutput, SpeakersNeverRunMoreThanTheRingAhead) {
             EXPECT_LE(double(b + 1), played + numWaveBuffers + 1);
         }
         EXPECT_GT(speakers.waits, 0);
-        // Every second finished block posts to both windows.
+        // Every second finished block is reported.
         const int finished = int(speakers.now * 44100 / kFrames);
-        EXPECT_NEAR(host.mainPosts.load(), finished / 2, 1);
-        EXPECT_EQ(host.rackPosts.load(), host.mainPosts.load());
+        EXPECT_NEAR(host.blockNotices.load(), finished / 2, 1);
         out.Finish(0, 0);
         EXPECT_FALSE(out.Speakers());
     }
-}
-
-TEST(RenderOutput, SynthRackChangingItsLayoutGetsNoPosts) {
-    test::FakeOutputHost host;
-    host.changingLayout = true;
-    PacedSpeakers speakers;
-    TRenderOutput out(host, speakers.Sleep());
-    RenderOutputSettings s;
-    s.waveOutLine = true;
-    s.Device = speakers.Factory();
-    out.Configure(s);
-    ASSERT_TRUE(out.OpenSpeakers());
-    for (uint32_t b = 0; b < 10; ++b) {
-        Block blk(b, 1000, 1000);
-        out.FinalOutput(blk.l.data(), blk.r.data(), kNever);
-    }
-    EXPECT_EQ(host.rackPosts.load(), 0);
-    EXPECT_GT(host.mainPosts.load(), 0);
 }
 
 TEST(RenderOutput, StopEndsTheWaitForAStalledDevice) {

@@ -78,9 +78,7 @@ TEST_F(RenderPeerTest, SingleNoteAgainstFluidSynth) {
     engine::PlayTracksFromBank(*bank);
     const std::string ours = TempPath("ours.wav");
     host.Settings.OutputFileName = ours;
-    song.Finish();
-    engine::TRender::Create(false, true, false);
-    engine::TRender::WaitForEnd();
+    ASSERT_TRUE(RenderTo(false, true, false));
     const auto mine = Samples(ours);
     ASSERT_GT(mine.size(), 44100u);
 

@@ -60,12 +60,11 @@ protected:
     int BeatsSeekingAt(int beat, int32_t target) {
         framesAtBeat.clear();
         int seen = 0;
-        OnMessage = [&, beat, target](const test::HostMessage& m) {
-            if (m.Msg == engine::kMsgNewVolLevels && m.Sent && ++seen == beat)
-                Running()->GoToWhen(target);
+        OnEvent = [&, beat, target](const test::HostEvent& e) {
+            if (e.What == test::HostEvent::Beat && ++seen == beat) Running()->GoToWhen(target);
         };
         EXPECT_TRUE(Render());
-        OnMessage = nullptr;
+        OnEvent = nullptr;
         return Beats();
     }
 };
@@ -93,8 +92,8 @@ TEST_F(RenderSteering, RefusedSeeksChangeNothing) {
     const int64_t all = frames;
     framesAtBeat.clear();
     frames = 0;
-    OnMessage = [&](const test::HostMessage& m) {
-        if (m.Msg != engine::kMsgNewVolLevels || !m.Sent) return;
+    OnEvent = [&](const test::HostEvent& e) {
+        if (e.What != test::HostEvent::Beat) return;
         Song().PlayRangeStop = 960;
         Running()->GoToWhen(1920); // beyond the stop mark
         Song().PlayRangeStop = 0;
@@ -110,13 +109,12 @@ TEST_F(RenderSteering, StopDuringTheMergeAbandonsTheRender) {
     SoundTrack(1, 0);
     for (int i = 0; i < 400; ++i)
         song.Note(1, i * 120, 60, 60);
+    // The merge runs before the render's owner holds it: a stop then is the stop request.
     host.OnStatus = [](int, const std::string& text) {
         if (text.starts_with("Preparing data for playback ... ") && text.ends_with("%"))
-            if (engine::TRender* r = Running()) r->Stop();
+            engine::StopRequested() = true;
     };
-    song.Finish();
-    EXPECT_NE(engine::TRender::Create(false, false, false), nullptr);
-    engine::TRender::WaitForEnd();
+    EXPECT_TRUE(Render());
     const std::vector<std::string> status = host.Status(0);
     EXPECT_NE(std::find(status.begin(), status.end(), "Stopped"), status.end());
     EXPECT_EQ(std::find(status.begin(), status.end(), "Done"), status.end());
@@ -135,8 +133,8 @@ TEST_F(RenderSteering, StopIsIgnoredOnceTheEndIsReached) {
     for (bool atEnd : {true, false}) {
         SCOPED_TRACE(atEnd);
         frames = 0;
-        OnMessage = [&](const test::HostMessage& m) {
-            if (m.Msg != engine::kMsgNewVolLevels || m.Sent) return; // the block level posts
+        OnEvent = [&](const test::HostEvent& e) {
+            if (e.What != test::HostEvent::Levels) return;
             if (engine::RunState().PlayEnding == atEnd) Running()->Stop();
         };
         ASSERT_TRUE(Render());
@@ -151,8 +149,8 @@ TEST_F(RenderSteering, PauseClosesTheGateUntilResumed) {
     TwoBars();
     std::atomic<bool> paused{false};
     int seen = 0;
-    OnMessage = [&](const test::HostMessage& m) {
-        if (m.Msg != engine::kMsgNewVolLevels || !m.Sent || ++seen != 2) return;
+    OnEvent = [&](const test::HostEvent& e) {
+        if (e.What != test::HostEvent::Beat || ++seen != 2) return;
         engine::TRender* r = Running();
         r->Pause(true);
         EXPECT_TRUE(engine::RunState().PlayPaused);

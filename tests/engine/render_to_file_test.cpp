@@ -34,9 +34,12 @@ protected:
 
     void SetUp() override {
         SongRenderTest::SetUp();
-        engine::TRender::SetObserver({{}, [this](const int16_t* f, int count) {
-                                          played.insert(played.end(), f, f + 2 * count);
-                                      }});
+        engine::TRender::Observer observer = engine::TRender::CurrentObserver();
+        observer.OnPiece = {};
+        observer.OnBlock = [this](const int16_t* f, int count) {
+            played.insert(played.end(), f, f + 2 * count);
+        };
+        engine::TRender::SetObserver(observer);
         SoundTrack(1, 0).NumNotes = 4;
         SoundTrack(2, 1).NumNotes = 4;
         for (int i = 0; i < 4; ++i) {
@@ -56,10 +59,7 @@ protected:
     }
     bool RenderTo(bool file, bool speakers) {
         played.clear();
-        song.Finish();
-        engine::TRender* render = engine::TRender::Create(false, file, speakers);
-        engine::TRender::WaitForEnd();
-        return render != nullptr;
+        return SongRenderTest::RenderTo(false, file, speakers);
     }
     static std::vector<int16_t> Frames16(const std::vector<uint8_t>& wav) {
         std::vector<int16_t> out((wav.size() - 44) / 2);
@@ -124,13 +124,13 @@ TEST_F(RenderToFileTest, SeparateChannelsWriteOneFileEach) {
 
 TEST_F(RenderToFileTest, NormalisedRenderPeaksAtPointNineFive) {
     std::vector<std::string> captions;
-    Hooks().ShowWaitWindow = [&](const std::string& caption, const std::string&) {
+    Hooks().Wait.ShowWaitWindow = [&](const std::string& caption, const std::string&) {
         captions.push_back(caption);
     };
     host.Settings.OutputFileName = TempPath("norm.wav");
     host.Settings.NormalizeAudio = true;
     ASSERT_TRUE(RenderTo(true, false));
-    Hooks().ShowWaitWindow = [](const std::string&, const std::string&) {};
+    Hooks().Wait.ShowWaitWindow = [](const std::string&, const std::string&) {};
     EXPECT_FALSE(fs::exists(TempPath("norm.wav.raw")));
     EXPECT_EQ(captions, std::vector<std::string>{"Writing normalized file to WAV"});
     const auto frames = Frames16(ReadAll(TempPath("norm.wav")));
@@ -147,9 +147,7 @@ TEST_F(RenderToFileTest, SpeakersThroughTheNullDeviceAndWithAFile) {
     };
     ASSERT_TRUE(RenderTo(false, true));
     const int blocks = int(played.size() / 4096);
-    EXPECT_NEAR(host.CountMessages(engine::kMsgMainBlockDone), blocks / 2, 1);
-    EXPECT_EQ(host.CountMessages(engine::kMsgBlockDone),
-              host.CountMessages(engine::kMsgMainBlockDone));
+    EXPECT_NEAR(host.CountEvents(test::HostEvent::SpeakerBlock), blocks / 2, 1);
     const std::vector<std::string> status = host.Status(0);
     EXPECT_NE(std::find(status.begin(), status.end(), "Playing... to speakers"), status.end());
 
@@ -263,8 +261,7 @@ TEST_F(RenderToFileTest, SeekResetsTheSpeakers) {
                 clock = clock + 0.016;
                 PumpedDevice::PumpCurrent();
                 if (seek && clock > 1.0 && PumpedDevice::stops == 0)
-                    if (engine::TRender* r = engine::RunState().RenderThread.load())
-                        r->GoToWhen(480);
+                    if (engine::TRender* r = Running()) r->GoToWhen(480);
             }
         });
         RenderTo(false, true);

@@ -39,30 +39,33 @@ protected:
         ModelBank::AddSplit(inst, &s, {{54, 1}}); // looped
         preset = &bank.AddPreset(0, 0);
         ModelBank::AddLayer(*preset, &inst);
-        engine::TRender::SetObserver({[this](int start, int end) {
-                                          pieces.emplace_back(start, end);
-                                          frames += end - start;
-                                      },
-                                      [this](const int16_t* f, int count) {
-                                          ++blocks;
-                                          for (int i = 0; i < 2 * count; ++i) {
-                                              checksum =
-                                                  (checksum ^ uint16_t(f[i])) * 1099511628211ull;
-                                              nonZero += f[i] != 0;
-                                          }
-                                      }});
-        host.OnMessage = [this](const HostMessage& m) {
-            if (m.Msg == engine::kMsgNewVolLevels && m.Sent) framesAtBeat.push_back(frames);
-            if (OnMessage) OnMessage(m);
+        engine::TRender::SetObserver({.OnStart = [this](engine::TRender& r) { running_ = &r; },
+                                      .OnPiece =
+                                          [this](int start, int end) {
+                                              pieces.emplace_back(start, end);
+                                              frames += end - start;
+                                          },
+                                      .OnBlock =
+                                          [this](const int16_t* f, int count) {
+                                              ++blocks;
+                                              for (int i = 0; i < 2 * count; ++i) {
+                                                  checksum = (checksum ^ uint16_t(f[i])) *
+                                                             1099511628211ull;
+                                                  nonZero += f[i] != 0;
+                                              }
+                                          }});
+        host.OnEvent = [this](const HostEvent& e) {
+            if (e.What == HostEvent::Beat) framesAtBeat.push_back(frames);
+            if (OnEvent) OnEvent(e);
         };
     }
     void TearDown() override {
-        engine::TRender::WaitForEnd();
+        render_.reset();
         engine::TRender::SetObserver({});
         engine::SetEngineHost(nullptr);
         engine::OutputOptions().SpeakerDevice = {};
     }
-    std::function<void(const HostMessage&)> OnMessage;
+    std::function<void(const HostEvent&)> OnEvent;
 
     // Track t on chnl playing the test preset.
     TrackInfoRec& SoundTrack(int t, int chnl) {
@@ -73,13 +76,26 @@ protected:
         return track;
     }
     // A test render to its end; true when it started.
-    bool Render(bool fromList = false) {
+    bool Render(bool fromList = false) { return RenderTo(fromList, false, false); }
+    // A render to the file and speakers asked for, awaited; true when it started.
+    bool RenderTo(bool fromList, bool file, bool speakers) {
         song.Finish();
-        engine::TRender* render = engine::TRender::Create(fromList, false, false);
-        engine::TRender::WaitForEnd();
-        return render != nullptr;
+        render_.reset();
+        std::unique_ptr<engine::TRender> r = engine::TRender::Start(fromList, file, speakers);
+        if (!r) return false;
+        r->Wait();
+        running_ = nullptr;
+        render_ = std::move(r);
+        return render_->Started();
     }
-    static engine::TRender* Running() { return engine::RunState().RenderThread.load(); }
+    // The render while Render waits for it (the render's own reports steer it from here).
+    engine::TRender* Running() const { return running_.load(); }
+
+private:
+    std::unique_ptr<engine::TRender> render_;
+    std::atomic<engine::TRender*> running_{nullptr};
+
+protected:
 };
 
 } // namespace tv::test

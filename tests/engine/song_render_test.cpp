@@ -191,8 +191,8 @@ TEST_F(SongRenderTest, TestRendersAreDeterministic) {
 TEST_F(SongRenderTest, ExceptionInTheLoopStopsTheRenderInOrder) {
     SoundTrack(1, 0);
     song.Note(1, 0, 60, 4800);
-    OnMessage = [](const test::HostMessage& m) {
-        if (m.Msg == engine::kMsgNewVolLevels && m.Sent) throw std::runtime_error("boom");
+    OnEvent = [](const test::HostEvent& e) {
+        if (e.What == test::HostEvent::Beat) throw std::runtime_error("boom");
     };
     ASSERT_TRUE(Render());
     EXPECT_EQ(host.DoneCount(), 1);

@@ -39,14 +39,17 @@ TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
     test::FakeEngineHost host;
     test::FakeHostScope scope(host);
     int64_t frames = 0, loud = 0;
-    engine::TRender::SetObserver({[&](int start, int end) { frames += end - start; },
-                                  [&](const int16_t* f, int count) {
-                                      for (int i = 0; i < 2 * count; ++i)
-                                          loud += std::abs(f[i]) > 1000;
-                                  }});
+    engine::TRender::Observer observer;
+    observer.OnPiece = [&](int start, int end) { frames += end - start; };
+    observer.OnBlock = [&](const int16_t* f, int count) {
+        for (int i = 0; i < 2 * count; ++i)
+            loud += std::abs(f[i]) > 1000;
+    };
+    engine::TRender::SetObserver(observer);
     engine::LiveValues().TempoFactor = 32;
-    ASSERT_NE(engine::TRender::Create(false, false, false), nullptr);
-    engine::TRender::WaitForEnd();
+    std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, false, false);
+    ASSERT_TRUE(render && render->Started());
+    render.reset();
     engine::LiveValues().TempoFactor = 1;
     engine::TRender::SetObserver({});
 
@@ -63,8 +66,8 @@ TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
     EXPECT_EQ(Song().CurrentTempo, tempo);
     // Beats with bar numbers reached the song's last bars.
     int lastBar = 0;
-    for (const test::HostMessage& m : host.Messages())
-        lastBar += m.Msg == engine::kMsgNewVolLevels && m.Sent;
+    for (const test::HostEvent& e : host.Events())
+        lastBar += e.What == test::HostEvent::Beat;
     EXPECT_GT(lastBar, 300);
 }
 

@@ -16,8 +16,14 @@
 
 namespace {
 
-class FuzzHost : public tv::DocumentHost {
+class FuzzHost : public tv::SongSoundHost, public tv::DocumentPlaybackHost {
 public:
+    operator tv::DocumentHost() {
+        tv::DocumentHost h;
+        h.Sounds = this;
+        h.Playback = this;
+        return h;
+    }
     std::string DefSf2FileName() override { return sf2; }
     bool PlayListRunning() override { return true; } // no dialogs
     std::string sf2;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tv::GetLastVisitX(file, 46000);
     tv::MemIniFile ini(file);
     tv::StartupState state;
-    tv::ReadMainWindowSettings(ini, state);
+    tv::AudioOutputChoice out;
+    tv::ReadMainWindowSettings(ini, state, out);
     tv::PlaceSavedWindow(ini.ReadString("Options", "Window coords"), 1920, 1040, 1.5f);
     tv::GetComPorts({"COM1", "COM2", "COM300"}, ini);
     int32_t tag = 0;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -64,6 +66,46 @@ TEST(UnixChannel, FolderIsPrivateAndTheOverrideIsUsed) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     unsetenv(kChannelFolderVariable);
     EXPECT_EQ(ChannelFolder(), std::string(std::getenv("XDG_RUNTIME_DIR")) + "/tonvale");
+}
+
+// Without a runtime folder: a name in the shared folder that someone else holds first is
+// passed over for the next one, which we make private; all our processes meet there.
+TEST(UnixChannel, FallbackFolderPassesOverNamesNotOurs) {
+    const auto parent = std::filesystem::temp_directory_path() / "shared";
+    std::filesystem::create_directories(parent);
+    const std::string stem = parent.string() + "/tonvale-" + std::to_string(geteuid());
+    const auto squat = std::filesystem::temp_directory_path() / "squatter";
+    std::filesystem::create_directories(squat);
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> hold; // false: cannot be set up here
+    } cases[] = {
+        {"a file", [](const std::string& p) { return std::ofstream(p).good(); }},
+        {"a link to a folder",
+         [&](const std::string& p) { return symlink(squat.c_str(), p.c_str()) == 0; }},
+        {"another user's folder",
+         [](const std::string& p) {
+             return geteuid() == 0 && mkdir(p.c_str(), 0777) == 0 &&
+                    chown(p.c_str(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(parent);
+        std::filesystem::create_directories(parent);
+        if (!c.hold(stem)) continue; // another user's folder needs root to make
+        const std::string folder = FallbackChannelFolder(parent.string());
+        EXPECT_EQ(folder, stem + "-1") << c.what;
+        struct stat info {};
+        ASSERT_EQ(lstat(folder.c_str(), &info), 0) << c.what;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.what;
+        EXPECT_EQ(info.st_uid, geteuid()) << c.what;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.what;
+        EXPECT_EQ(FallbackChannelFolder(parent.string()), folder) << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(squat));
+    std::filesystem::remove_all(parent);
+    std::filesystem::create_directories(parent);
+    EXPECT_EQ(FallbackChannelFolder(parent.string()), stem);
 }
 
 TEST(UnixChannel, RequestsGetTheirRepliesAndNotificationsOnTheWay) {

@@ -1,4 +1,5 @@
-// Lexer: comments, strings with '' and #codes, numbers in all notations, lines.
+// Lexer: comments, strings with '' and #codes in the script's code page, numbers in all
+// notations, lines.
 #include <gtest/gtest.h>
 
 #include "options/script/lexer.h"
@@ -24,8 +25,20 @@ TEST(ScriptLexer, StringsAndCharacterCodes) {
         const char* source;
         std::string text;
     } cases[] = {
-        {"'it''s'", "it's"},        {"''''", "'"},     {"''", ""},           {"#13#10", "\r\n"},
-        {"'a'#13#10'b'", "a\r\nb"}, {"#$41'B'", "AB"}, {"#233", "\xC3\xA9"},
+        {"'it''s'", "it's"},
+        {"''''", "'"},
+        {"''", ""},
+        {"#13#10", "\r\n"},
+        {"'a'#13#10'b'", "a\r\nb"},
+        {"#$41'B'", "AB"},
+        // One byte per character code; beyond 255 the code page's byte, or "?".
+        {"#233", "\xE9"},
+        {"#200#255", "\xC8\xFF"},
+        {"#$20AC", "\x80"},
+        {"#$263A", "?"},
+        // UTF-8 source text comes out in Windows-1252; a source that is no UTF-8 is taken as is.
+        {"'\xC3\xA9t\xC3\xA9 \xE2\x82\xAC'", "\xE9t\xE9 \x80"},
+        {"'\xE9t\xE9'", "\xE9t\xE9"},
     };
     for (const auto& c : cases) {
         auto r = tokenize(c.source);
@@ -37,7 +50,8 @@ TEST(ScriptLexer, StringsAndCharacterCodes) {
 }
 
 TEST(ScriptLexer, Numbers) {
-    auto r = tokenize("$FF 255 1.5e3 2E-2 3.25 1..5 $FFFFFFFF 3000000000");
+    auto r = tokenize("$FF 255 1.5e3 2E-2 3.25 1..5 $FFFFFFFF 3000000000 $100000000 "
+                      "9223372036854775807 9223372036854775808 $FFFFFFFFFFFFFFFF");
     ASSERT_TRUE(r.error.empty());
     EXPECT_EQ(r.tokens[0].kind, Tok::Integer);
     EXPECT_EQ(r.tokens[0].integer, 255);
@@ -50,8 +64,13 @@ TEST(ScriptLexer, Numbers) {
     EXPECT_EQ(r.tokens[6].kind, Tok::DotDot);
     EXPECT_EQ(r.tokens[7].integer, 5);
     EXPECT_EQ(r.tokens[8].integer, -1);
-    EXPECT_EQ(r.tokens[9].kind, Tok::Real);
-    EXPECT_DOUBLE_EQ(r.tokens[9].real, 3000000000.0);
+    EXPECT_EQ(r.tokens[9].kind, Tok::Integer); // Int64 values beyond 32 bits
+    EXPECT_EQ(r.tokens[9].integer, 3000000000);
+    EXPECT_EQ(r.tokens[10].integer, 4294967296);
+    EXPECT_EQ(r.tokens[11].integer, INT64_MAX);
+    EXPECT_EQ(r.tokens[12].kind, Tok::Real); // beyond 64 bits the value is kept as a real
+    EXPECT_DOUBLE_EQ(r.tokens[12].real, 9223372036854775808.0);
+    EXPECT_EQ(r.tokens[13].integer, -1);
 }
 
 TEST(ScriptLexer, KeywordsIgnoreCaseAndLinesCount) {
@@ -75,7 +94,7 @@ TEST(ScriptLexer, ErrorsCarryTheirLine) {
         {"a ? b", 1, "Illegal character in input file: '?' ($3F)"},
         {"\n#", 2, "Invalid character code"},
         {"#1114112", 1, "Invalid character code"},
-        {"$100000000", 1, "Integer constant too large"},
+        {"$10000000000000000", 1, "Integer constant too large"},
     };
     for (const auto& c : cases) {
         auto r = tokenize(c.source);

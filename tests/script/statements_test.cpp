@@ -9,13 +9,7 @@ using tv::test::runScript;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines logOf(const std::string& source) {
-    auto r = runScript(source);
-    EXPECT_FALSE(r.error) << (r.error ? r.error->message + " line " + std::to_string(r.error->line)
-                                      : "");
-    return r.log;
-}
+using tv::test::logOf;
 
 TEST(ScriptStatements, IfCaseAndLoops) {
     EXPECT_EQ(

@@ -37,8 +37,17 @@ public:
     std::set<const TSf2Riff*> editorHolds;
 };
 
-class FakeAssignmentHost : public AssignmentHost {
+class FakeAssignmentHost : public AssignSongHost,
+                           public AssignGridHost,
+                           public PresetDisplayHost,
+                           public AssignDialogHost,
+                           public AssignRenderHost,
+                           public AssignPluginHost,
+                           public AssignOverrideHost,
+                           public AssignPlayHost {
 public:
+    // Every slice of the assignment's host.
+    AssignmentHost All() { return {this, this, this, this, this, this, this, this}; }
     bool HasArrangement() override { return hasArrangement; }
     bool FileLoading() override { return fileLoading; }
     bool PlayListRunning() override { return playListRunning; }
@@ -95,6 +104,7 @@ public:
     bool MidiInputOn() override { return midiInput; }
     void SwitchMidiInput() override { midiInput = !midiInput; }
     void EndPlayRequest() override { ++playRequestsEnded; }
+    void PostPlayEnded() override { ++playEndedPosts; }
 
     bool hasArrangement = false, fileLoading = false, playListRunning = false;
     TSf2Riff* songBank = nullptr;
@@ -119,7 +129,7 @@ public:
     std::set<const TVSTPlugin*> knownVst;
     std::vector<int> editorsShown;
     std::function<OverrideAnswer(int, int, int)> overrides;
-    int playButtonResets = 0, playRequestsEnded = 0;
+    int playButtonResets = 0, playRequestsEnded = 0, playEndedPosts = 0;
     bool midiInput = false;
 };
 

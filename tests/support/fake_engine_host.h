@@ -1,6 +1,7 @@
-// An engine host for tests: records status texts, errors, questions and window messages,
-// answers questions from a script, runs synchronized calls on the calling thread, and counts
-// DonePlaying. Install it with engine::SetEngineHost for the test's lifetime (FakeHostScope).
+// An engine host for tests: records status texts, errors, questions and what the render
+// reports, answers questions from a script, runs synchronized calls on the calling thread, and
+// counts the renders' ends. Install it with engine::SetEngineHost for the test's lifetime
+// (FakeHostScope).
 #pragma once
 #include "engine/engine_host.h"
 #include "platform/ui_host.h"
@@ -14,12 +15,24 @@
 
 namespace tv::test {
 
-struct HostMessage {
-    engine::HostWindow To;
-    unsigned Msg;
-    std::uintptr_t WParam;
-    std::intptr_t LParam;
-    bool Sent; // Send (synchronous) rather than Post
+// One report of a render; A and B hold its values (levels: peaks left and right; beat: bar
+// and beat; tempo; program: track and program; controller: track, controller and C the value;
+// seek: the tick; end: the reason).
+struct HostEvent {
+    enum Kind {
+        Levels,
+        Beat,
+        Position,
+        SpeakerBlock,
+        Tempo,
+        Program,
+        Controller,
+        Seek,
+        Recorded,
+        End
+    };
+    Kind What;
+    int A = 0, B = 0, C = 0;
 };
 
 class FakeEngineHost : public engine::EngineHost {
@@ -27,8 +40,8 @@ public:
     engine::RenderSettings Settings; // handed to every render
     int BeatEntries = -2;            // GetTimeArray answer; -2 = count from the song
     std::deque<int> Answers;         // AskYesNo answers in order; mrNo when none is left
-    // Runs for every message, on the render thread (tests steer the render from here).
-    std::function<void(const HostMessage&)> OnMessage;
+    // Runs for every report, on the render thread (tests steer the render from here).
+    std::function<void(const HostEvent&)> OnEvent;
     std::function<void(int panel, const std::string&)> OnStatus;
 
     void FillRenderSettings(engine::RenderSettings& s) override { s = Settings; }
@@ -51,20 +64,30 @@ public:
         Answers.pop_front();
         return answer;
     }
-    void Post(engine::HostWindow to, unsigned msg, std::uintptr_t w, std::intptr_t l) override {
-        Record({to, msg, w, l, false});
+    void LevelsPlayed(const engine::BlockLevels& l) override {
+        Record({HostEvent::Levels, l.PeakLeft, l.PeakRight});
     }
-    std::intptr_t Send(engine::HostWindow to, unsigned msg, std::uintptr_t w,
-                       std::intptr_t l) override {
-        Record({to, msg, w, l, true});
-        return 0;
+    void BeatPlayed(int bar, int beat) override { Record({HostEvent::Beat, bar, beat}); }
+    void PositionChanged() override { Record({HostEvent::Position}); }
+    void SpeakerBlockPlayed() override { Record({HostEvent::SpeakerBlock}); }
+    void TempoChanged(int32_t tempo) override { Record({HostEvent::Tempo, tempo}); }
+    void ProgramChanged(int track, int program) override {
+        Record({HostEvent::Program, track, program});
     }
+    void ControllerChanged(int track, int controller, int value) override {
+        Record({HostEvent::Controller, track, controller, value});
+    }
+    void SeekDone(int32_t tick) override { Record({HostEvent::Seek, tick}); }
+    void RecordedAudioReady(int track) override { Record({HostEvent::Recorded, track}); }
     void ProcessMessages() override {}
     void SetBusy(bool) override {}
     int GetTimeArray() override {
         return BeatEntries == -2 ? EngineHost::GetTimeArray() : BeatEntries;
     }
-    void DonePlaying() override { done_.fetch_add(1); }
+    void PlayEnded(engine::PlayEndReason reason) override {
+        Record({HostEvent::End, int(reason)});
+        done_.fetch_add(1);
+    }
     // The loop counter shown by the Synth Rack (read after the render ended).
     std::vector<int> LoopsShown;
     void ShowNumLoops(int count) override { LoopsShown.push_back(count); }
@@ -82,30 +105,30 @@ public:
         std::lock_guard lock(mutex_);
         return questions_;
     }
-    std::vector<HostMessage> Messages() const {
+    std::vector<HostEvent> Events() const {
         std::lock_guard lock(mutex_);
-        return messages_;
+        return events_;
     }
-    int CountMessages(unsigned msg) const {
+    int CountEvents(HostEvent::Kind kind) const {
         std::lock_guard lock(mutex_);
         int n = 0;
-        for (const HostMessage& m : messages_)
-            n += m.Msg == msg;
+        for (const HostEvent& e : events_)
+            n += e.What == kind;
         return n;
     }
 
 private:
-    void Record(const HostMessage& m) {
+    void Record(const HostEvent& e) {
         {
             std::lock_guard lock(mutex_);
-            messages_.push_back(m);
+            events_.push_back(e);
         }
-        if (OnMessage) OnMessage(m);
+        if (OnEvent) OnEvent(e);
     }
 
     mutable std::mutex mutex_;
     std::vector<std::string> status0_, status1_, errors_, questions_;
-    std::vector<HostMessage> messages_;
+    std::vector<HostEvent> events_;
     std::atomic<int> done_{0};
 };
 

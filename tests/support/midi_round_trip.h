@@ -181,7 +181,7 @@ inline bool SaveHeadless(const std::string& path) {
     ScriptedUi ui;
     CoreHooks saved = Hooks();
     if (Song().MidiIO->wasType2) ui.Answer({mrYes});
-    Hooks().SaveMidiDialog = [path](const std::string&, bool, int, bool) {
+    Hooks().Document.SaveMidiDialog = [path](const std::string&, bool, int, bool) {
         return std::optional<SaveMidiChoice>(SaveMidiChoice{path, 1});
     };
     std::string name = path;

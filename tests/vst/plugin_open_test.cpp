@@ -141,7 +141,8 @@ TEST_F(PluginOpen, TextWrappers) {
     EXPECT_EQ(gain->GetParamName(0), "Gain");
     EXPECT_EQ(gain->GetParamLabel(0), "dB");
     EXPECT_EQ(gain->GetParamDisplay(0), "0.50");
-    // The plug-in writes "bad" but answers non-zero: the wrappers give nothing.
+    // The texts above come with a non-zero answer and are kept; an index the plug-in never
+    // announced is not asked for (it would write "bad"), as through the bridge.
     EXPECT_EQ(gain->GetParamName(1), "");
     EXPECT_EQ(gain->GetParamLabel(1), "");
     EXPECT_EQ(gain->GetParamDisplay(1), "");

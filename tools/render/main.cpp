@@ -161,12 +161,14 @@ int main(int argc, char** argv) {
     engine::Init_4();
 
     const auto start = std::chrono::steady_clock::now();
-    engine::TRender* render = engine::TRender::Create(false, !wav.empty(), false);
-    engine::TRender::WaitForEnd();
+    std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, !wav.empty(), false);
+    if (render) render->Wait();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool started = render && render->Started();
+    render.reset();
     engine::SetEngineHost(nullptr);
-    if (!render) {
+    if (!started) {
         std::fprintf(stderr, "render: the song did not start\n");
         return 1;
     }

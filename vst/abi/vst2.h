@@ -180,6 +180,15 @@ struct VstEvents {
     VstEvent* events[2];
 };
 
+// The VstEvents layout declared with its real capacity: a host fills events[0..N-1] here and
+// hands the plug-in AsEvents(), so no write runs past a declared bound.
+template <std::size_t N> struct VstEventsBlock {
+    std::int32_t numEvents = 0;
+    std::intptr_t reserved = 0;
+    VstEvent* events[N] = {};
+    VstEvents* AsEvents() { return reinterpret_cast<VstEvents*>(this); }
+};
+
 struct ERect {
     std::int16_t top;
     std::int16_t left;
@@ -214,6 +223,7 @@ static_assert(sizeof(VstMidiEvent) == 32 && sizeof(VstEvent) == 32);
 static_assert(offsetof(VstMidiEvent, deltaFrames) == 8 && offsetof(VstMidiEvent, midiData) == 24);
 static_assert(offsetof(VstMidiEvent, noteOffVelocity) == 29);
 static_assert(offsetof(VstEvents, events) == 2 * sizeof(void*));
+static_assert(offsetof(VstEventsBlock<8>, events) == offsetof(VstEvents, events));
 static_assert(sizeof(ERect) == 8 && offsetof(ERect, right) == 6);
 static_assert(sizeof(TVstPatchChunkInfo) == 64);
 static_assert(sizeof(VstParameterProperties) == 152);

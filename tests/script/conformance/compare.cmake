@@ -1,12 +1,22 @@
 # One conformance check: runs UNIT's Main in our interpreter (RUNNER) and, compiled with Free
 # Pascal in Delphi mode together with HARNESS (Log = WriteLn), natively; the outputs must match
-# line by line. Prints "SKIP:" when fpc is missing (the test's skip pattern).
+# line by line. Prints "SKIP:" when fpc is missing or the interpreter cannot run here (the
+# test's skip pattern).
 cmake_minimum_required(VERSION 3.25)
 find_program(FPC fpc)
 if(NOT FPC)
   message("SKIP: the Free Pascal compiler (fpc, package fp-compiler) is not installed; "
           "run scripts/setup to compare with a real Pascal compiler")
   return()
+endif()
+
+# The 32-bit tree's interpreter needs 32-bit execution (PROBE32: the tree's probe program).
+if(PROBE32)
+  execute_process(COMMAND ${PROBE32} RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+  if(NOT probe_result EQUAL 0)
+    message("SKIP: this machine cannot run 32-bit programs (the probe ${PROBE32} does not start)")
+    return()
+  endif()
 endif()
 
 get_filename_component(unit_name ${UNIT} NAME_WE)

@@ -148,5 +148,21 @@ TEST_F(BridgeLoad, KilledBridgeIsSeenGoneAndTheNextLoadStartsANewOne) {
     EXPECT_NE(host().MapData(), nullptr);
 }
 
+// A plug-in that never returns from its entry: the open request's deadline passes, the
+// bridge is killed by its process id, and nothing waits on it again.
+TEST_F(BridgeLoad, ABridgeSilentPastItsDeadlineIsKilledAndNeverWaitedForAgain) {
+    ScriptedUi ui;
+    MakeBridgeCopy(root_ / "program");
+    ASSERT_TRUE(host().LoadBridge());
+    EXPECT_FALSE(host().Channel()->BridgeTimedOut());
+    EXPECT_EQ(host().OpenVST(std::string(TVT_DIR) + "/tvt_hangopen.so"), nullptr);
+    EXPECT_TRUE(host().Channel()->BridgeTimedOut());
+    EXPECT_FALSE(host().Channel()->Process().Running());
+    EXPECT_FALSE(host().BridgeWindowExists());
+    EXPECT_FALSE(host().SendToBridge(bridge::MSG_TimeAdvance, 0, 0).has_value());
+    EXPECT_FALSE(host().NotifyBridge(bridge::MSG_TimeAdvance, 0));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 } // namespace
 } // namespace tv::test

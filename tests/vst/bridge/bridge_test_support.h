@@ -1,8 +1,9 @@
 // Set-up of the bridged plug-in tests: the host as start-up leaves it, with the bridge of the
 // other bitness beside the "program" and the other tree's test plug-ins. Skips while the
-// other tree is not built.
+// other tree is not built, and on machines that cannot run its programs.
 #pragma once
 #include "bridge/protocol/bridge_protocol.h"
+#include "tests/support/other_bitness.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/vst/plugins/tvt_report.h"
 #include "vst/host_time_info.h"
@@ -26,6 +27,7 @@ inline std::string EnvPath(const char* name) {
 class BridgedTest : public testing::Test {
 protected:
     void SetUp() override {
+        if (!OtherBitnessSkipReason().empty()) GTEST_SKIP() << OtherBitnessSkipReason();
         std::string tree = EnvPath("TONVALE_OTHER_TREE");
         bridge_ = tree + "/bridge/" + bridge::kEditionBridgeExecutable;
         plugins_ = tree + "/tests/vst/plugins";

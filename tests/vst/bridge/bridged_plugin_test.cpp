@@ -2,6 +2,7 @@
 // state transfers, audio blocks, events, time information and a bridge that dies.
 #include "tests/vst/bridge/bridge_test_support.h"
 
+#include "bridge/host/bridge_host_channel.h"
 #include "platform/folders.h"
 #include "platform/shared_section.h"
 
@@ -204,8 +205,7 @@ TEST_F(Bridged, EventsInChunksAllArriveAndTheInstrumentSounds) {
     ASSERT_NE(synth, nullptr);
     auto send = [&](int count, int firstNote) {
         std::vector<VstMidiEvent> midi(count);
-        std::vector<std::uint8_t> block(offsetof(VstEvents, events) + count * sizeof(VstEvent*));
-        auto* events = reinterpret_cast<VstEvents*>(block.data());
+        auto events = std::make_unique<VstEventsBlock<1600>>();
         events->numEvents = count;
         for (int i = 0; i < count; ++i) {
             midi[i].type = kVstMidiType;
@@ -215,13 +215,15 @@ TEST_F(Bridged, EventsInChunksAllArriveAndTheInstrumentSounds) {
             midi[i].midiData[2] = 100;
             events->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
         }
-        synth->ProcessEvents(events);
+        synth->ProcessEvents(events->AsEvents());
     };
     send(128, 0);
     send(72, 0);
     EXPECT_EQ(Query(*synth, tvt::kTvtMidiTotal), 200);
+    send(300, 0); // one message: the bridge's list holds them all
+    EXPECT_EQ(Query(*synth, tvt::kTvtMidiTotal), 500);
     send(1600, 60); // more than one section holds: sent in several messages
-    EXPECT_EQ(Query(*synth, tvt::kTvtMidiTotal), 1800);
+    EXPECT_EQ(Query(*synth, tvt::kTvtMidiTotal), 2100);
     EXPECT_EQ(Query(*synth, tvt::kTvtLastMidiWord), 0x90 | ((60 + 1599) % 128) << 8 | 100 << 16);
 
     std::vector<float> left(4096, 7.0f), right(4096, 7.0f);
@@ -272,6 +274,14 @@ TEST_F(Bridged, PresetFilesAreWrittenAndReadByTheBridge) {
     EXPECT_FALSE(plugin->LoadPreset(file + ".missing"));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Preset file does not exist"});
     EXPECT_FALSE(plugin->SavePreset("/" + std::string(300, 'x')));
+    // The bridge's own answer counts: a file it could not write is no success.
+    EXPECT_FALSE(plugin->SavePreset(SystemTempFolder() + "no/such/folder/p.fxp"));
+    // A relative name is ours, not the bridge's folder's.
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(SystemTempFolder());
+    EXPECT_TRUE(plugin->SavePreset("relative.fxp"));
+    std::filesystem::current_path(before);
+    EXPECT_EQ(std::filesystem::file_size(SystemTempFolder() + "relative.fxp"), 56u + 400u);
     EXPECT_TRUE(plugin->BridgeIsValid);
 }
 
@@ -308,6 +318,46 @@ TEST_F(Bridged, ACrashingPluginKillsTheBridgeAndLaterCallsReturnAtOnce) {
     EXPECT_EQ(fresh->GetParamName(0), "Gain");
     EXPECT_EQ(synth->GetParameter(0), 0.0f);
     EXPECT_FALSE(synth->BridgeIsValid);
+}
+
+TEST_F(Bridged, EveryPluginIsToldANewBlockSizeBeforeItsBlock) {
+    TVSTPlugin* first = OpenOther("gain");
+    TVSTPlugin* second = OpenOther("gain");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Query(*first, tvt::kTvtBlockSize), 4096);
+    std::vector<float> left(4096, 1.0f), right(4096, 1.0f);
+    float* channels[] = {left.data(), right.data()};
+    for (std::int32_t frames : {512, 4096}) {
+        host().Process(*first, channels, frames);
+        host().Process(*second, channels, frames);
+        EXPECT_EQ(Query(*first, tvt::kTvtBlockSize), frames);
+        EXPECT_EQ(Query(*second, tvt::kTvtBlockSize), frames);
+    }
+    EXPECT_TRUE(first->BridgeIsValid && second->BridgeIsValid);
+}
+
+// A plug-in stuck in its audio block: the block's deadline (ten times its length, at least
+// 200 ms) passes, the bridge is killed, the block stays dry and no later call waits.
+TEST_F(Bridged, APluginThatHangsInItsBlockIsKilledAtTheDeadline) {
+    ScriptedUi ui;
+    TVSTPlugin* hang = OpenOther("hang");
+    TVSTPlugin* gain = OpenOther("gain");
+    ASSERT_NE(hang, nullptr);
+    ASSERT_NE(gain, nullptr);
+    std::vector<float> left(512, 1.0f), right(512, 1.0f);
+    float* channels[] = {left.data(), right.data()};
+    hang->replace = true;
+    host().Process(*hang, channels, 512);
+    EXPECT_FALSE(hang->BridgeIsValid);
+    EXPECT_EQ(left[100], 1.0f); // dry
+    EXPECT_TRUE(host().Channel()->BridgeTimedOut());
+    EXPECT_FALSE(host().Channel()->Process().Running());
+    host().Process(*gain, channels, 512);
+    EXPECT_FALSE(gain->BridgeIsValid);
+    EXPECT_EQ(left[100], 1.0f);
+    EXPECT_EQ(gain->GetParamName(0), "");
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 } // namespace

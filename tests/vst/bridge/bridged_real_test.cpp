@@ -4,7 +4,7 @@
 
 #include "platform/file_util.h"
 #include "platform/folders.h"
-#include "platform/process.h"
+#include "tests/support/test_child.h"
 
 #include <cmath>
 #include <cstring>
@@ -31,7 +31,7 @@ protected:
     // The other tree's host runs the plug-in in its own process.
     bool RunOtherHost(const std::vector<std::string>& args) {
         if (!std::filesystem::exists(otherHost_)) return false;
-        ChildProcess child;
+        TestChild child;
         if (!child.Start(otherHost_, args)) return false;
         return child.WaitFor(std::chrono::seconds(60)) && child.ExitCode() == 0;
     }

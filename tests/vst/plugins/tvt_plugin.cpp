@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace tv::vst2;
 
@@ -126,6 +127,8 @@ std::intptr_t VendorSpecific(Plugin& self, std::int32_t index, std::intptr_t val
         return self.report.processCalls;
     case tvt::kTvtParamCount:
         return self.effect.numParams;
+    case tvt::kTvtBlockSize:
+        return self.report.blockSize;
     case tvt::kTvtReport:
         if (!ptr) return 0;
         std::memcpy(ptr, &self.report, sizeof self.report);
@@ -178,7 +181,7 @@ std::intptr_t Dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index,
     case effGetParamLabel:
     case effGetParamDisplay:
     case effGetParamName: {
-        // An index out of range writes a text and answers non-zero: the host must drop it.
+        // An index never announced writes a text: the host must not ask for it.
         if (index != 0) {
             CopyText(ptr, "bad");
             return 1;
@@ -188,7 +191,7 @@ std::intptr_t Dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index,
         CopyText(ptr, opcode == effGetParamLabel  ? "dB"
                       : opcode == effGetParamName ? "Gain"
                                                   : display);
-        return 0;
+        return 1; // as many real plug-ins do: the answer says nothing about the text
     }
     case effSetSampleRate:
         r.sampleRate = opt;
@@ -222,9 +225,11 @@ std::intptr_t Dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index,
 #endif
     case effProcessEvents: {
         auto* events = static_cast<VstEvents*>(ptr);
+        // The list holds numEvents pointers, more than the two the header declares.
+        VstEvent* const* list = events ? events->events : nullptr;
         for (int i = 0; events && i < events->numEvents; ++i) {
-            if (events->events[i]->type != kVstMidiType) continue;
-            auto* midi = reinterpret_cast<VstMidiEvent*>(events->events[i]);
+            if (list[i]->type != kVstMidiType) continue;
+            auto* midi = reinterpret_cast<VstMidiEvent*>(list[i]);
             auto* bytes = reinterpret_cast<unsigned char*>(midi->midiData);
             ++self.midiTotal;
             self.lastMidiWord = bytes[0] | bytes[1] << 8 | bytes[2] << 16;
@@ -277,6 +282,10 @@ void NoteTime(Plugin& self) {
 }
 
 void Render(Plugin& self, float** inputs, float** outputs, std::int32_t frames, bool add) {
+#if defined(TVT_HANG)
+    for (;;)
+        pause(); // a plug-in stuck in its audio block
+#endif
     NoteTime(self);
     for (int c = 0; c < kChannelsOut; ++c) {
         for (std::int32_t i = 0; i < frames; ++i) {
@@ -321,6 +330,10 @@ float GetParam(AEffect* effect, std::int32_t index) {
 #endif
 #if defined(TVT_NEEDVERSION)
     if (version != 2400) return nullptr;
+#endif
+#if defined(TVT_HANGOPEN)
+    for (;;)
+        pause(); // a plug-in stuck while it opens
 #endif
     auto* self = new Plugin;
     self->host = host;

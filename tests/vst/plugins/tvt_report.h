@@ -11,6 +11,7 @@ enum Request : std::intptr_t {
     kTvtReport = 0,
     kTvtCrash = 1,     // only the crash variant: dies by SIGSEGV
     kTvtUnmaskFpu = 2, // only the FPU variant: unmasks zero-divide and invalid, then returns
+    // The hang variant never returns from an audio block, hangopen never from its entry.
     // Queries answered in the result, so that they also work through the bridge (where ptr
     // does not reach the caller):
     kTvtMidiTotal = 10,     // MIDI events received so far
@@ -21,6 +22,7 @@ enum Request : std::intptr_t {
     kTvtHostCanDo = 15,     // the host's CanDo answer for the text at ptr ("sizeWindow" if none)
     kTvtProcessCalls = 16,  // process calls so far
     kTvtParamCount = 17,    // numParams
+    kTvtBlockSize = 18,     // the last block size the host set
 };
 
 inline constexpr int kMaxOpcode = 80;

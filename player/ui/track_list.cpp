@@ -1,7 +1,7 @@
-#include "app/track_list.h"
+#include "player/ui/track_list.h"
 
-#include "app/track_texts.h"
 #include "core/song.h"
+#include "player/track_texts.h"
 
 #include <QHeaderView>
 

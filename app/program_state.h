@@ -1,15 +1,17 @@
-// The program's start-up and play state that the main window owns and other windows read:
-// folders, the settings-file choice, the default and GM SoundFonts, the setup options the
-// main road needs, the play request and the audio output choice. Reached through App().
+// The program's start-up state that the workspace holds and the windows read: the command
+// line, folders, the settings-file choice, the default and GM SoundFonts and the setup options
+// the main road needs.
 #pragma once
 #include <string>
 #include <vector>
 
 namespace tv {
 
-struct AppGlobals {
+struct ProgramState {
     // Command line (arguments after the program name).
     std::vector<std::string> Arguments;
+    // The program folder (the executable's, with "/" at the end): Common().AppFolder at start.
+    std::string ProgramFolder;
 
     // Folders and files (Common() holds IniFileName, AppFolder, DataFolder, ArrFolder and
     // TempFolder).
@@ -39,24 +41,6 @@ struct AppGlobals {
     bool UseDefaultAudioFolder = false; // cbUseDefaultAudioFolder
     int AudioOutputPort = -1;           // -2: no audio device; -1 and up: a device
     bool RomWarning = false;            // ROM-sample warning when banks are opened
-
-    // Play request and output (0 idle, 1 speakers, 2 file, 3 both, 4 level test).
-    int PlayDestination = 0;
-    int FileSource = 0; // 0 the open song, 1 favourites, 2 folder list
-    bool PlayRequestBusy = false;
-    bool Playing = false;
-    bool StopRequested = false;
-    bool RenderEnding = false;
-    std::string OutputFileName;
-    int OutputFormat = 0; // 0 WAV, 1 MP3, 2 Ogg Vorbis, 3 FLAC, 4 APE, 5 WMA, 6 M4A
-    int BitRate = 128;
-    int VbrType = 0;
-    bool NormalizeToPeak = false;
-    bool NoVoiceLimit = false;
-    bool SeparateChannelFiles = false;
-    bool LongFileNames = false;
 };
-
-AppGlobals& App();
 
 } // namespace tv

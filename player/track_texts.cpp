@@ -1,4 +1,4 @@
-#include "app/track_texts.h"
+#include "player/track_texts.h"
 
 #include "banks/gm_names.h"
 #include "banks/sf2_model.h"

@@ -1,0 +1,48 @@
+// The workspace: everything the program holds for one run besides its windows. The start-up
+// state, the song document and its settings, the sound assignment, the one play state and
+// output choice, the song render with its transport and the engine host. The program owns one;
+// the main window and the window factories receive it.
+#pragma once
+#include "app/app_engine_host.h"
+#include "app/program_state.h"
+#include "app/song_render.h"
+#include "app/song_transport.h"
+#include "app/startup/output_file_choice.h"
+#include "app/startup/play_request.h"
+#include "app/startup/program_settings.h"
+#include "app/startup/startup_state.h"
+#include "banks/sound_assignment.h"
+#include "core/song_document.h"
+#include "core/song_settings.h"
+
+#include <memory>
+
+namespace tv {
+
+class Workspace {
+public:
+    // Installs its engine host; the render factory starts engine renders.
+    Workspace();
+    // A render still playing is stopped and waited for before anything else goes.
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    ProgramState Program;
+    StartupState Startup;
+    MainWindowSettings WindowSettings;
+    SongDocument Doc;
+    SongSettings Settings;
+    PlayState Play;
+    AudioOutputChoice Output;
+    TSoundAssignment Assignment;
+
+    // The render's reports and synchronized calls (declared before the render, which uses
+    // them until it is gone).
+    SongTransport Transport;
+    AppEngineHost EngineHost;
+    SongRenderFactory RenderFactory;
+    std::unique_ptr<SongRender> Render;
+};
+
+} // namespace tv

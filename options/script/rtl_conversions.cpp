@@ -1,0 +1,85 @@
+// Conversions between numbers and text with Delphi's rules: StrToInt takes leading blanks but
+// no trailing ones, StrToFloat takes no $hex, failures raise EConvertError with Delphi's text.
+#include <algorithm>
+
+#include "options/script/rtl.h"
+
+namespace tv::script {
+
+namespace {
+
+using Args = std::span<const Value>;
+
+[[noreturn]] void convertError(const Value& text, const char* what) {
+    throw ScriptFault("'" + text.toString() + "' is not a valid " + what,
+                      ExceptionClass::EConvertError);
+}
+
+// Delphi's StrToInt: an Integer, or an Int64 when the text needs 64 bits.
+std::optional<Value> parsedInteger(const Value& text) {
+    std::string s = text.toString();
+    if (auto i = parseInteger(s, false)) return Value(*i);
+    if (auto l = parseInt64(s, false)) return Value::int64(*l);
+    return std::nullopt;
+}
+
+std::string decimalText(const Value& v) {
+    if (v.kind() == Kind::Int64) return std::to_string(v.rawInt64());
+    return std::to_string(v.toInteger());
+}
+
+} // namespace
+
+std::string hexText(uint64_t bits, int digits) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string s;
+    do {
+        s.insert(s.begin(), kDigits[bits & 15]);
+        bits >>= 4;
+    } while (bits);
+    if (static_cast<int>(s.size()) < digits)
+        s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
+    return s;
+}
+
+void registerConversionRoutines(Engine& e) {
+    e.registerRoutine("IntToStr", 1, 1,
+                      [](Args a) -> HostResult { return Value(decimalText(a[0])); });
+    e.registerRoutine("StrToInt", 1, 1, [](Args a) -> HostResult {
+        auto v = parsedInteger(a[0]);
+        if (!v || v->kind() == Kind::Int64) convertError(a[0], "integer value");
+        return *v;
+    });
+    e.registerRoutine("StrToIntDef", 2, 2, [](Args a) -> HostResult {
+        auto v = parsedInteger(a[0]);
+        if (!v || v->kind() == Kind::Int64) return Value(a[1].toInteger());
+        return *v;
+    });
+    e.registerRoutine("StrToInt64", 1, 1, [](Args a) -> HostResult {
+        auto v = parsedInteger(a[0]);
+        if (!v) convertError(a[0], "integer value");
+        return Value::int64(v->toInt64());
+    });
+    e.registerRoutine("FloatToStr", 1, 1,
+                      [](Args a) -> HostResult { return Value(formatDouble(a[0].toDouble())); });
+    e.registerRoutine("StrToFloat", 1, 1, [](Args a) -> HostResult {
+        if (auto d = parseDouble(a[0].toString(), false)) return Value(*d);
+        convertError(a[0], "floating point value");
+    });
+    e.registerRoutine("IntToHex", 2, 2, [](Args a) -> HostResult {
+        // Negative values show the bits of their own width: 8 digits, or 16 for an Int64.
+        uint64_t bits = a[0].kind() == Kind::Int64 ? static_cast<uint64_t>(a[0].rawInt64())
+                                                   : static_cast<uint32_t>(a[0].toInteger());
+        return Value(hexText(bits, std::clamp(a[1].toInteger(), 0, 255)));
+    });
+    e.registerRoutine("BoolToStr", 1, 2, [](Args a) -> HostResult {
+        bool b = a[0].toBoolean();
+        if (a.size() > 1 && a[1].toBoolean()) return Value(b ? "True" : "False");
+        return Value(b ? "-1" : "0");
+    });
+    e.registerRoutine("VarToStr", 1, 1,
+                      [](Args a) -> HostResult { return Value(a[0].toString()); });
+    e.registerConstant("Unassigned", Value());
+}
+
+} // namespace tv::script
