@@ -61,8 +61,8 @@ void BM_RenderToFile(benchmark::State& state) {
     host.Settings.VBRPreset = int(state.range(2));
     engine::SetEngineHost(&host);
     for (auto _ : state) {
-        engine::TRender::Create(false, true, false);
-        engine::TRender::WaitForEnd();
+        std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, true, false);
+        if (render) render->Wait();
     }
     engine::SetEngineHost(nullptr);
 }
@@ -72,6 +72,8 @@ BENCHMARK(BM_RenderToFile)
     ->Args({engine::ofMp3, 192, 0})
     ->Args({engine::ofOgg, -1, 2}) // quality 0.4
     ->Args({engine::ofFlac, 0, 0})
+    ->Args({engine::ofM4a, 0, 2}) // 128 kbit/s
+    ->Args({engine::ofWma, 128, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -27,8 +27,9 @@ protected:
 
     void SetUp() override {
         SongRenderTest::SetUp();
-        engine::TRender::SetObserver(
-            {{}, [this](const int16_t*, int count) { rendered += count; }});
+        engine::TRender::Observer counter;
+        counter.OnBlock = [this](const int16_t*, int count) { rendered += count; };
+        engine::TRender::SetObserver(std::move(counter));
         SoundTrack(1, 0).NumNotes = 4;
         for (int i = 0; i < 4; ++i)
             song.Note(1, i * 480, 60 + i, 400, 110);
@@ -53,10 +54,7 @@ protected:
     }
     bool RenderTo(bool file, bool speakers) {
         rendered = 0;
-        song.Finish();
-        engine::TRender* render = engine::TRender::Create(false, file, speakers);
-        engine::TRender::WaitForEnd();
-        return render != nullptr;
+        return SongRenderTest::RenderTo(false, file, speakers);
     }
     std::string Sylt(const std::string& mp3) {
         return test::Mutagen(mp3,
@@ -200,8 +198,9 @@ TEST(EncodedSongRender, NormalisedMp3OfTheExampleSongPeaksAtPointNineFive) {
     host.Settings.BitRate = 320;
     host.Settings.NormalizeAudio = true;
     engine::LiveValues().TempoFactor = 16;
-    ASSERT_NE(engine::TRender::Create(false, true, false), nullptr);
-    engine::TRender::WaitForEnd();
+    std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, true, false);
+    ASSERT_NE(render, nullptr);
+    render->Wait();
     engine::LiveValues().TempoFactor = 1;
     EXPECT_TRUE(host.Errors().empty()) << host.Errors()[0];
     EXPECT_FALSE(fs::exists(TempPath("example.mp3.raw")));
