@@ -155,6 +155,40 @@ TEST_F(EncodedRenderTest, FlacFilesHoldTheWavRenderLossless) {
     }
 }
 
+// AAC and WMA files of a render, straight and normalised (the raw float file converted at
+// the end): the container, codec and length the peer probe reads.
+TEST_F(EncodedRenderTest, AacAndWmaFilesOfTheRender) {
+    if (!EncoderAvailable(ofM4a) || !EncoderAvailable(ofWma) || !test::HaveTool("ffprobe"))
+        GTEST_SKIP() << "FFmpeg's libraries or ffprobe are missing";
+    // A normalised render names its final file as the raw one's converter does: ".WMA" (the
+    // AAC writer gives ".m4a" to any name).
+    struct Case {
+        int format;
+        const char* file;
+        const char* normalised;
+        const char* codec;
+    } cases[] = {{ofM4a, "song.m4a", "song.m4a", "aac"}, {ofWma, "song.wma", "song.WMA", "wmav2"}};
+    for (const Case& c : cases)
+        for (bool normalise : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (normalise ? " normalised" : ""));
+            const std::string file = TempPath(normalise ? c.normalised : c.file);
+            fs::remove(file);
+            host.Settings.OutputFileName = TempPath("song.wav");
+            host.Settings.OutputFormat = c.format;
+            host.Settings.BitRate = 128;
+            host.Settings.VBRPreset = 0;
+            host.Settings.NormalizeAudio = normalise;
+            ASSERT_TRUE(RenderTo(true, false));
+            EXPECT_TRUE(host.Errors().empty()) << host.Errors()[0];
+            ASSERT_TRUE(fs::exists(file));
+            EXPECT_FALSE(fs::exists(file + ".part"));
+            EXPECT_FALSE(fs::exists(TempPath("song.wav.raw")));
+            EXPECT_EQ(test::Probe(file, "codec_name"), c.codec);
+            EXPECT_NEAR(std::stod(test::Probe(file, "format=duration")),
+                        double(rendered) / host.Settings.SamplesPerSec, 0.1);
+        }
+}
+
 TEST_F(EncodedRenderTest, MissingEncoderLibraryWritesNoFile) {
     test::HiddenLibrary hidden(EncoderLib::Lame);
     host.Settings.OutputFileName = TempPath("song.wav");
