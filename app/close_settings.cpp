@@ -47,10 +47,11 @@ void WriteCloseSettings(MemIniFile& ini, const CloseSettings& s) {
                         (place.Docked ? "0;" : "1;") + Format("%d;%d", place.Left, place.Top));
     }
     if (s.ShowDarkKeys) ini.WriteBool("Pianoroll", "Show dark keys", *s.ShowDarkKeys);
+    // Stored from the root, so that a start from any folder finds it.
     if (!s.ArrFileName.empty())
-        ini.WriteString("Files", "Last 2", s.ArrFileName);
+        ini.WriteString("Files", "Last 2", AbsoluteFileName(s.ArrFileName));
     else if (!s.MidiFileName.empty() && !s.PreviewPlaying && FileExists(s.MidiFileName))
-        ini.WriteString("Files", "Last 2", s.MidiFileName);
+        ini.WriteString("Files", "Last 2", AbsoluteFileName(s.MidiFileName));
     if (s.FocusedTrack > 0) ini.WriteInteger("Files", "Track", s.FocusedTrack);
     if (s.AssignToAll) ini.WriteBool("Options", "Assign To All", *s.AssignToAll);
     if (s.LyricsVisible) ini.WriteBool("Karaoke", "Show lyrics", *s.LyricsVisible);

@@ -137,6 +137,9 @@ void TMainForm::BuildMenus() {
     SaveMIDIfile1 = file->addAction("Save MIDI file");
     SaveMIDIfile1->setEnabled(false);
     file->addSeparator();
+    SetDefSf2File1 = file->addAction("Change Default SoundFont");
+    SetDefSf2File1->setObjectName("SetDefSf2File1");
+    file->addSeparator();
     Exit1 = file->addAction("Exit");
     QMenu* play = menuBar()->addMenu("&Play");
     PlaytoSpeakers = play->addAction("Play to Speakers");
@@ -146,6 +149,7 @@ void TMainForm::BuildMenus() {
     StopPlaying->setEnabled(false);
 
     connect(OpenMidiFile1, &QAction::triggered, this, [this] { btnOpenDlgClick(); });
+    connect(SetDefSf2File1, &QAction::triggered, this, [this] { SetDefSf2FileClick(); });
     connect(Exit1, &QAction::triggered, this, [this] { close(); });
     for (QAction* a : {PlaytoSpeakers, PlaytoFile, PlaytoBoth})
         connect(a, &QAction::triggered, this, [this, a] { btnPlayClick(a); });

@@ -21,6 +21,7 @@ class QPushButton;
 namespace tv {
 
 class TrackList;
+class TSf2Riff;
 class AppAssignmentHost;
 
 class TMainForm : public QMainWindow, public MessageSink {
@@ -37,9 +38,12 @@ public:
     // The default SoundFont exists and is loaded, after offering the GM bank or asking for a
     // file; false when the user gave up (the program ends).
     bool CheckDefaultSoundFont();
-    // Lets the user choose the default SoundFont; true when one was chosen.
-    bool SetDefSf2FileClick();
     void LoadDefaultSoundFont();
+
+    // "Change Default SoundFont" (main_window_default_sf2.cpp): the user chooses a bank, the
+    // tracks on the previous default may move to it; true when a default SoundFont exists.
+    bool SetDefSf2FileClick();
+    void MoveTracksToNewDefault(TSf2Riff* previous);
 
     // Shut-down (main_window_close.cpp).
     bool FormCloseQuery();
@@ -123,6 +127,7 @@ public:
     QPushButton* btnExit = nullptr;
     QAction* OpenMidiFile1 = nullptr;
     QAction* SaveMIDIfile1 = nullptr;
+    QAction* SetDefSf2File1 = nullptr;
     QAction* PlaytoSpeakers = nullptr;
     QAction* PlaytoFile = nullptr;
     QAction* PlaytoBoth = nullptr;
@@ -151,6 +156,7 @@ private:
     bool saveAudioDialogCreated_ = false;
     std::string saveAudioFolder_;
     bool lastOpenWasArr_ = false;
+    bool yesToAllNewDefault_ = false; // "Yes to all" moves tracks to a new default for the run
 };
 
 } // namespace tv

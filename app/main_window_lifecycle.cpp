@@ -2,6 +2,7 @@
 
 #include "app/instance_handover.h"
 #include "app/main_window.h"
+#include "app/modal_dialogs.h"
 #include "app/shut_down.h"
 #include "app/start_deferred.h"
 #include "banks/sf2_pool.h"
@@ -157,7 +158,11 @@ void PublishAndWatch(TMainForm& form) {
     // removes the server before it goes.
     const bool published = PublishInstance([&form](const std::string& path) {
         QMetaObject::invokeMethod(
-            &form, [&form, path] { WMOpenFromInstance(form, path); }, Qt::QueuedConnection);
+            &form,
+            [&form, path] {
+                RunOutsideModalDialogs(form, [&form, path] { WMOpenFromInstance(form, path); });
+            },
+            Qt::QueuedConnection);
     });
     if (!published) ods("Another instance holds \"TonvaleHandle\"");
     new LifecycleWatcher(form);

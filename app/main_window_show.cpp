@@ -2,6 +2,7 @@
 // of the GM bank), the override table and the request that opens the start file; ExitApp.
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
+#include "app/speakers_device.h"
 #include "app/startup_hooks.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -46,6 +47,11 @@ void TMainForm::FormShow() {
         ReadStartFile();
         SetPlayControlsEnabled(true);
         if (!CheckDefaultSoundFont()) return;
+        if (!Ws.AudioOutputProbe()) {
+            Ws.Program.AudioOutputPort = -2;
+            SetPlayControlsEnabled(true);
+            MessageDlg(kNoAudioDeviceText, DlgType::Information, mbOK);
+        }
         StartupDone = true;
         ReadOverrideTable(*OverrideHostOfApp);
         ods("<< Tonvale started up normally");
@@ -85,20 +91,9 @@ bool TMainForm::CheckDefaultSoundFont() {
         return false;
     }
     if (!FileExists(app.DefSf2FileName) && !SetDefSf2FileClick()) {
-        ExitApp();
+        if (!app.Terminating) ExitApp();
         return false;
     }
-    return true;
-}
-
-bool TMainForm::SetDefSf2FileClick() {
-    const std::string chosen = Ui().OpenFileDialog(
-        "Select Default SoundFont", "SoundFont files|*.sf2;*.SF2;*.sfArk|All files|*",
-        ExtractFilePath(Ws.Program.DefSf2FileName));
-    if (chosen.empty() || !FileExists(chosen)) return false;
-    Ws.Program.DefSf2FileName = chosen;
-    LoadDefaultSoundFont();
-    DirectIniFile(Common().IniFileName).WriteString("Files", "Default SoundFont", chosen);
     return true;
 }
 

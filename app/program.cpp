@@ -4,6 +4,7 @@
 #include "app/instance_handover.h"
 #include "app/main_window.h"
 #include "app/terminate_signal.h"
+#include "platform/file_util.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,7 +23,10 @@ void SetDefStyle() {
 } // namespace
 
 int ProgramMain(int argc, char** argv) {
-    if (HandOverToRunningInstance(argc > 1 ? argv[1] : "")) return 0;
+    // The song named on the command line, from the root: the running program and the stored
+    // last file must not depend on the folder this start was made in.
+    const std::string firstArgument = argc > 1 ? AbsoluteFileName(argv[1]) : std::string();
+    if (HandOverToRunningInstance(firstArgument)) return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tonvale2");
     SetDefStyle();
@@ -33,7 +37,7 @@ int ProgramMain(int argc, char** argv) {
     {
         Workspace ws;
         for (int i = 1; i < argc; ++i)
-            ws.Program.Arguments.emplace_back(argv[i]);
+            ws.Program.Arguments.emplace_back(i == 1 ? firstArgument : argv[i]);
         auto main = std::make_unique<TMainForm>(ws);
         dialogs.StatusSink = [&main](int panel, const std::string& text) {
             (panel == 0 ? main->StatusPanel0 : main->StatusPanel1)

@@ -20,4 +20,12 @@ int SpeakersDevice::Open(uint32_t sampleRate, uint32_t blockFrames, AudioPull& p
     return inner_->Open(sampleRate, blockFrames, pull);
 }
 
+bool AudioOutputPresent() {
+#ifdef TONVALE_RTAUDIO
+    return RtAudioDevice::AnyDevice();
+#else
+    return false;
+#endif
+}
+
 } // namespace tv

@@ -31,4 +31,10 @@ private:
     std::unique_ptr<AudioDevice> inner_;
 };
 
+// True when the system has an audio output device (a sound card or a sound server's).
+bool AudioOutputPresent();
+// Shown at start-up without a device, and when playing to speakers is asked for then.
+inline constexpr const char* kNoAudioDeviceText =
+    "There is no audio device on this computer. You can only render to files.";
+
 } // namespace tv

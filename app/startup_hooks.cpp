@@ -1,5 +1,7 @@
 #include "app/startup_hooks.h"
 
+#include "app/speakers_device.h"
+
 #include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "app/startup/output_file_choice.h"
@@ -254,8 +256,16 @@ void FollowToolbarWidth(TMainForm& form) {
 }
 
 void PlayClickForWindow(TMainForm& form, QObject* sender) {
+    const PlaySender which = SenderOf(form, sender);
+    const bool toSpeakers = which == PlaySender::PlayToLine || which == PlaySender::PlayToBoth ||
+                            which == PlaySender::MenuPlayToSpeakers ||
+                            which == PlaySender::MenuPlayToBoth;
+    if (toSpeakers && form.Ws.Program.AudioOutputPort == -2 && !form.Ws.Render) {
+        MessageDlg(kNoAudioDeviceText, DlgType::Information, mbOK);
+        return;
+    }
     WindowPlayHost host(form);
-    PlayClick(SenderOf(form, sender), {form.Ws.Play, form.Ws.Startup, host});
+    PlayClick(which, {form.Ws.Play, form.Ws.Startup, host});
 }
 
 bool ChooseOutputFileForWindow(TMainForm& form) {

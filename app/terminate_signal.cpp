@@ -1,6 +1,10 @@
 #include "app/terminate_signal.h"
 
+#include "app/modal_dialogs.h"
+
+#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -11,6 +15,7 @@ namespace tv {
 namespace {
 
 int wakeFds[2] = {-1, -1};
+constexpr int kCloseLimitMs = 2000;
 
 // Only a write is safe inside a signal handler; the window thread does the rest.
 void OnTerminate(int) {
@@ -27,7 +32,14 @@ void CloseOnTerminateSignal(QWidget& mainWindow) {
         char bytes[16];
         while (read(wakeFds[0], bytes, sizeof bytes) > 0) {
         }
-        mainWindow.close();
+        // Open dialogs end as cancelled and the window closes outside their loops; a close
+        // held up by a further question ends the program after two seconds all the same.
+        EndModalDialogs();
+        RunOutsideModalDialogs(mainWindow, [&mainWindow] { mainWindow.close(); });
+        QTimer::singleShot(kCloseLimitMs, &mainWindow, [] {
+            EndModalDialogs();
+            QCoreApplication::exit(0);
+        });
     });
     struct sigaction action {};
     action.sa_handler = OnTerminate;

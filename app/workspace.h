@@ -7,6 +7,7 @@
 #include "app/program_state.h"
 #include "app/song_render.h"
 #include "app/song_transport.h"
+#include "app/speakers_device.h"
 #include "app/startup/output_file_choice.h"
 #include "app/startup/play_request.h"
 #include "app/startup/program_settings.h"
@@ -15,6 +16,7 @@
 #include "core/song_document.h"
 #include "core/song_settings.h"
 
+#include <functional>
 #include <memory>
 
 namespace tv {
@@ -42,6 +44,8 @@ public:
     SongTransport Transport;
     AppEngineHost EngineHost;
     SongRenderFactory RenderFactory;
+    // Whether the machine can play to speakers, asked once at start-up.
+    std::function<bool()> AudioOutputProbe = AudioOutputPresent;
     std::unique_ptr<SongRender> Render;
 };
 

@@ -1,5 +1,6 @@
 #include "banks/file_presets.h"
 
+#include "banks/sf2_pool.h"
 #include "banks/sf2_riff.h"
 #include "platform/file_util.h"
 
@@ -10,8 +11,14 @@ namespace tv {
 bool ReadFilePresets(const std::string& fileName, std::vector<TFilePreset>& presets) {
     presets.clear();
     if (fileName.empty() || !FileExists(fileName)) return false;
+    // A damaged file is reported once, whoever reads it first.
+    const std::string path = PoolPath(fileName);
+    if (Sf2Pool().KnownUnreadable(path)) return false;
     auto bank = TSf2Riff::Create(fileName, false, true);
-    if (bank->FileType == 255) return false;
+    if (bank->FileType == 255) {
+        Sf2Pool().NoteUnreadable(path);
+        return false;
+    }
     const size_t count = bank->PHDR.empty() ? 0 : bank->PHDR.size() - 1;
     presets.reserve(count);
     for (size_t i = 0; i < count; ++i) {

@@ -50,6 +50,10 @@ public:
     // dimension values.
     void ResetSequenceCounters();
     void ResetGIGAdefaults();
+    // A file that could not be read is read (and its error shown) once per song until it
+    // changes; path as PoolPath gives it.
+    bool KnownUnreadable(const std::string& path) const;
+    void NoteUnreadable(const std::string& path);
     // UseCount = the number of track program entries playing the bank.
     void CheckSoundfont(TSf2Riff* bank) const;
 
@@ -74,9 +78,6 @@ private:
     void Drop(std::unique_ptr<TSf2Riff> bank);
     void FreeDropped();
     bool CheckFileAge(TSf2Riff& bank, bool silent, bool& renderStopped);
-    // A file that could not be read is opened (and its error shown) once until it changes.
-    bool KnownUnreadable(const std::string& path) const;
-    void NoteUnreadable(const std::string& path);
     std::unique_ptr<TSf2Riff> TakeOwned(const TSf2Riff* bank);
 
     PoolHost* host_ = nullptr;

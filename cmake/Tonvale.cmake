@@ -27,14 +27,18 @@ endif()
 # tonvale_test(<name> LIBS <libs...>): every *.cpp of the calling folder becomes one test
 # program; each test case runs in its own per-test HOME/XDG/TMPDIR (see tests/support).
 function(tonvale_test name)
-  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "LIBS;SOURCES" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tonvale_test_main ${TONVALE_GTEST})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TONVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "TONVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                                  TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # tonvale_fuzz(<name> SOURCE <file> LIBS <libs...> [SEEDS <dir>]): a libFuzzer target. In
@@ -51,7 +55,8 @@ function(tonvale_fuzz name)
   endif()
   if(F_SEEDS)
     add_test(NAME fuzz_replay.${name} COMMAND ${name} ${F_SEEDS})
-    set_tests_properties(fuzz_replay.${name} PROPERTIES SKIP_RETURN_CODE 77) # cmake/run32
+    set_tests_properties(fuzz_replay.${name} PROPERTIES SKIP_RETURN_CODE 77 # cmake/run32
+                                                        TIMEOUT 120)
   endif()
 endfunction()
 

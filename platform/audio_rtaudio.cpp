@@ -32,6 +32,10 @@ int ResultCode(RtAudioStream::Result r) {
 
 } // namespace
 
+bool RtAudioDevice::AnyDevice() {
+    return RtAudioStream::DeviceCount() > 0;
+}
+
 RtAudioDevice::RtAudioDevice(Api api, int device) : impl_(std::make_unique<Impl>(api, device)) {}
 
 RtAudioDevice::~RtAudioDevice() {

@@ -20,6 +20,9 @@ public:
     void Stop() override;
     void Close() override;
 
+    // True when any of the system's sound servers or drivers offers a device.
+    static bool AnyDevice();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -105,6 +105,13 @@ std::string ExtractFileName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+std::string AbsoluteFileName(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
 std::string MakeTempFile(const std::string& folder, const std::string& prefix) {
     std::string name = folder;
     if (!name.empty() && name.back() != '/') name += '/';

@@ -20,6 +20,8 @@ bool IsReadOnlyFile(const std::string& path);
 // Folder part with its trailing "/" ("" for a bare name); the name part.
 std::string ExtractFilePath(std::string_view path);
 std::string ExtractFileName(std::string_view path);
+// The path from the root, resolved against the current folder ("" stays "").
+std::string AbsoluteFileName(const std::string& path);
 
 // Creates an empty file with a unique name in the folder (mkstemp) and returns its path;
 // empty on failure. The name starts with prefix.

@@ -40,6 +40,17 @@ RtAudioStream::~RtAudioStream() {
     Close();
 }
 
+unsigned RtAudioStream::DeviceCount() {
+    try {
+        RtAudio audio;
+        audio.showWarnings(false);
+        return audio.getDeviceCount();
+    } catch (const RtAudioError& e) {
+        ods("RtAudio device count: %s", e.what());
+        return 0;
+    }
+}
+
 RtAudioStream::Result RtAudioStream::Open(const Setup& setup) {
     try {
         audio_ = std::make_unique<RtAudio>(api_);

@@ -28,6 +28,8 @@ public:
         void* user = nullptr;
     };
     Result Open(const Setup& setup);
+    // The devices of the first driver or server that has any; 0 when none (or on an error).
+    static unsigned DeviceCount();
     // NotOpen without an open stream.
     Result Start();
     void Stop();

@@ -39,10 +39,17 @@ StartFileResult ChooseStartFile(const StartFileInput& in, MemIniFile& ini) {
     bool lookForLast = true;
     if (!in.FirstArgument.empty()) {
         ods("Command line: " + in.FirstArgument);
-        if (IsGoodFileExt(in.FirstArgument)) {
-            candidate = in.FirstArgument;
-            r.StartedWithFile = true;
+        const std::string argument = AbsoluteFileName(in.FirstArgument);
+        if (IsGoodFileExt(argument)) {
             lookForLast = false;
+            candidate = argument;
+            if (FileExists(candidate)) {
+                r.StartedWithFile = true;
+            } else {
+                // One box; the program starts without a song rather than with a missing one.
+                MessageDlg("MIDI file not found: " + candidate, DlgType::Error, mbOK);
+                candidate.clear();
+            }
         } else if (LowerExt(in.FirstArgument) == ".sf2ovr") {
             r.OverrideFile = in.FirstArgument;
         }
@@ -52,6 +59,7 @@ StartFileResult ChooseStartFile(const StartFileInput& in, MemIniFile& ini) {
         if (candidate == "-") candidate.clear();
         if (!candidate.empty() && !FileExists(candidate) && ExtractFilePath(candidate).empty())
             candidate = in.ArrFolder + candidate;
+        candidate = AbsoluteFileName(candidate);
         if (!candidate.empty() && !FileExists(candidate)) {
             MessageDlg(Format("Last used file \"%s\" does not exist!", candidate.c_str()),
                        DlgType::Error, mbOK);

@@ -37,6 +37,20 @@ int NumTracks() {
     return std::clamp(Song().NumTracks, 0, 255);
 }
 
+// True when some playing track can sound: an audio file, a plug-in, a MIDI port, or a preset
+// on the channel its events play on.
+bool AnyTrackSounds(const ChannelPresets& presets) {
+    for (int t = 1; t <= NumTracks(); ++t) {
+        const TrackInfoRec& track = Song().TrackInfo[size_t(t)];
+        if (!track.Active) continue;
+        if (track.AudioData) return true;
+        if (track.MidiChnl < 0 || track.Data.empty()) continue;
+        if (track.VSTInstrument || track.MidiOutPort > 0 || presets[size_t(track.MidiChnl) & 63])
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool TRender::CreateStart() {
@@ -196,6 +210,17 @@ void TRender::RenderStart() {
     FillStart = 0;
     for (int ch = 0; ch < kNumChannels; ++ch)
         ctx_.ModWheelBuf[size_t(ch)].fill(ctx_.Channels.CModWheel[size_t(ch)].Val);
+    if (!AnyTrackSounds(Presets)) {
+        // Never a silent file reported as done.
+        const std::string text = "No track has a sound to play";
+        CannotPlay2();
+        ShowStatus(0, text);
+        if (PlayingFromList)
+            Info(text);
+        else
+            Host().Synchronize([&] { Host().ShowError(text); });
+        return;
+    }
     if (!OpenOutputs()) {
         ErrorMsg = "No output destination available! Aborting.";
         Info(ErrorMsg);

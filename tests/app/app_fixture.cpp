@@ -96,6 +96,7 @@ void AppTest::NewWorkspace() {
     ws = std::make_unique<Workspace>();
     // A program folder of the test's own: the program may write its settings file there.
     ws->Program.ProgramFolder = TempPath("program/");
+    ws->AudioOutputProbe = [this] { return audioDevice; };
     ForceDirectories(ws->Program.ProgramFolder);
     ws->RenderFactory = [](Workspace& w, const RenderRequest& r) {
         return std::make_unique<FakeRender>(w, r);

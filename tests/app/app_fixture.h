@@ -86,6 +86,7 @@ protected:
 
     ScriptedUi ui;
     ScriptedDialogs dialogs;
+    bool audioDevice = true; // what the start-up device probe answers
     std::unique_ptr<Workspace> ws;
     std::unique_ptr<TMainForm> main;
 };

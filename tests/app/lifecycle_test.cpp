@@ -19,6 +19,8 @@
 #include "tests/support/temp_files.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -80,6 +82,23 @@ TEST_F(Lifecycle, SecondStartHandsItsSongToTheRunningWindow) {
     EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Last 2"), second);
     // The marker went with the window.
     EXPECT_FALSE(HandOverToRunningInstance(second));
+}
+
+TEST_F(Lifecycle, AHandOverWaitsUntilTheOpenModalDialogCloses) {
+    StartProgram({first});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
+    const std::string second = MakeThreeTrackSong(TempPath("second.mid"), true);
+    QDialog dialog(main.get());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    Pump();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    EXPECT_TRUE(HandOverToRunningInstance(second));
+    for (int i = 0; i < 30; ++i)
+        Pump();
+    EXPECT_EQ(main->Doc.MidiFileName, first) << "nothing opens inside the dialog's loop";
+    dialog.reject();
+    EXPECT_TRUE(WaitFor([&] { return main->Doc.MidiFileName == second; }));
 }
 
 TEST_F(Lifecycle, DeferredStartWorkRunsOnceAfterTheFirstActivation) {

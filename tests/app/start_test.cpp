@@ -92,7 +92,9 @@ TEST_F(Start, WithoutAnyBankTheUserChoosesOneOrTheProgramEnds) {
     StartProgram(); // the file dialog is cancelled
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{
-                  "Press OK to select a Default SoundFont now or press Cancel to exit."}));
+                  "Press OK to select a Default SoundFont now or press Cancel to exit.",
+                  "You need to assign at least one SoundFont in order to play anything!\nStand "
+                  "back: the program will close now. Please come again later."}));
     EXPECT_EQ(ui.openDialogs.size(), 1u);
     EXPECT_TRUE(ws->Program.Terminating);
 }

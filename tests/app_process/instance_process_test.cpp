@@ -1,11 +1,13 @@
 // Two starts of the real program: the second hands its song to the first and ends at once;
 // garbage on the hand-over socket leaves the first running; a terminate signal closes the
 // first the ordinary way, which remembers the handed-over song.
+#include "platform/audio_rtaudio.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
 #include "tests/banks/peer_tools.h"
+#include "tests/support/jack_server.h"
 #include "tests/support/smf_builder.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/test_child.h"
@@ -70,6 +72,11 @@ template <typename Condition> bool WaitUntil(Condition condition, Clock::duratio
 
 TEST(ProgramInstances, SecondStartHandsItsSongToTheRunningProgram) {
     if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    // An audio device (JACK's dummy), so the start shows no box of a machine without one.
+    JackServer jack;
+    if (!WaitUntil([&] { return !jack.Running() || RtAudioDevice::AnyDevice(); }, 10s) ||
+        !jack.Running())
+        GTEST_SKIP() << "no JACK server: jackd missing or it did not start";
     ForceDirectories(UserDataFolder());
     {
         DirectIniFile ini(UserDataFolder() + "Tonvale.ini");
@@ -113,6 +120,19 @@ TEST(ProgramInstances, SecondStartHandsItsSongToTheRunningProgram) {
     EXPECT_EQ(DirectIniFile(UserDataFolder() + "Tonvale.ini").ReadString("Files", "Last 2"),
               second);
     EXPECT_FALSE(InstanceRunning());
+}
+
+TEST(ProgramInstances, ATerminateSignalEndsTheProgramDuringAQuestion) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    // A first start: it asks whether to take the system's GM bank as the default SoundFont.
+    const std::string log = TempPath("asking.log");
+    TestChild running;
+    ASSERT_TRUE(StartProgram(running, {}, log));
+    ASSERT_TRUE(WaitUntil([] { return InstanceRunning(); }, 20s)) << ReadText(log);
+    std::this_thread::sleep_for(500ms); // the question is up
+    EXPECT_TRUE(running.Running());
+    running.Signal(SIGTERM);
+    EXPECT_TRUE(running.WaitFor(20000ms)) << ReadText(log);
 }
 
 } // namespace

@@ -89,6 +89,51 @@ TEST(StartFile, MissingLastFileIsReportedAndForgotten) {
     EXPECT_EQ(ChooseStartFile(in, ini).MidiFileName, in.MidiFileName);
 }
 
+// Runs the start-file choice with the current folder set to folder.
+StartFileResult ChooseIn(const std::string& folder, const StartFileInput& in, MemIniFile& ini) {
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    StartFileResult r = ChooseStartFile(in, ini);
+    std::filesystem::current_path(saved);
+    return r;
+}
+
+TEST(StartFile, PathsFromAnyFolderAreTakenFromTheRoot) {
+    const std::string song = MakeFile("songs/song.mid");
+    const std::string songs = test::TempPath("songs/"), other = test::TempPath("");
+    struct Case {
+        const char* what;
+        std::string folder, argument, last2;
+        std::string midi;               // expected MidiFileName
+        std::vector<std::string> boxes; // expected box texts
+    };
+    const std::string missing = test::TempPath("songs/missing.mid");
+    const Case cases[] = {
+        {"relative argument", songs, "song.mid", "", song, {}},
+        {"dotted argument", other, "./songs/../songs/song.mid", "", song, {}},
+        {"stored path, start elsewhere", other, "", song, song, {}},
+        {"missing argument: one box, no last file",
+         songs,
+         "missing.mid",
+         song,
+         "",
+         {"MIDI file not found: " + missing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScriptedUi ui;
+        MemIniFile ini;
+        if (!c.last2.empty()) ini.WriteString("Files", "Last 2", c.last2);
+        StartFileInput in;
+        in.OpenLastOption = true;
+        in.FirstArgument = c.argument;
+        const StartFileResult r = ChooseIn(c.folder, in, ini);
+        EXPECT_EQ(r.MidiFileName, c.midi);
+        EXPECT_EQ(r.StartedWithFile, !c.argument.empty() && !c.midi.empty());
+        EXPECT_EQ(ui.Texts(), c.boxes);
+    }
+}
+
 TEST(StartFile, SavedWindowPlacement) {
     struct Case {
         const char* coords;

@@ -193,6 +193,31 @@ TEST_F(RenderToFileTest, OutputsThatCannotOpen) {
     EXPECT_FALSE(fs::exists(TempPath("missing")));
 }
 
+TEST_F(RenderToFileTest, NoTrackWithASoundWritesNoFile) {
+    // Tracks left without a preset (an unreadable default bank): no silent file marked done.
+    for (int t : {1, 2})
+        Song().TrackInfo[t].Progs[0] = {};
+    host.Settings.OutputFileName = TempPath("silent.wav");
+    RenderTo(true, false);
+    EXPECT_TRUE(played.empty());
+    EXPECT_FALSE(fs::exists(TempPath("silent.wav")));
+    EXPECT_EQ(host.Errors(), std::vector<std::string>{"No track has a sound to play"});
+    EXPECT_EQ(host.Status(0).back(), "No track has a sound to play");
+    ASSERT_EQ(host.CountEvents(test::HostEvent::End), 1);
+    EXPECT_EQ(host.Events().back().A, int(engine::PlayEndReason::NotStarted));
+}
+
+TEST_F(RenderToFileTest, ASongShorterThanAFrameWritesNoFile) {
+    song.Tempo(1, 0, 1); // one microsecond per quarter: the song is over before its first frame
+    Song().CurrentTempo = 1;
+    host.Settings.OutputFileName = TempPath("empty.wav");
+    RenderTo(true, false);
+    EXPECT_FALSE(fs::exists(TempPath("empty.wav")));
+    ASSERT_EQ(host.Errors().size(), 1u);
+    EXPECT_EQ(host.Errors()[0], "Nothing to write: the song is too short to render");
+    EXPECT_EQ(host.Events().back().A, int(engine::PlayEndReason::NotStarted));
+}
+
 TEST_F(RenderToFileTest, FullDiskEndsTheRenderWithItsMessage) {
     const std::string name = TempPath("full.wav");
     engine::OutputOptions().Sinks = [](const std::string& path, std::string& error) {

@@ -1,0 +1,124 @@
+// What a new user meets at the first starts: the box of a machine without an audio device and
+// the refusal to play to speakers there, one box for a damaged default bank or a missing start
+// file, the last song stored from the root, and the default-SoundFont command.
+#include "app_fixture.h"
+
+#include "app/speakers_device.h"
+#include "banks/sf2_pool.h"
+#include "core/song.h"
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+#include "tests/support/temp_files.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace tv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FirstStart : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    }
+    // Boxes whose text starts with the given words.
+    int BoxesStartingWith(const std::string& start) const {
+        int n = 0;
+        for (const std::string& text : ui.Texts())
+            n += text.starts_with(start);
+        return n;
+    }
+};
+
+TEST_F(FirstStart, WithoutAnAudioDeviceOnlyFilesArePlayed) {
+    audioDevice = false;
+    QuietStart();
+    TMainForm& form = StartProgram({MakeThreeTrackSong(TempPath("song.mid"))});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{kNoAudioDeviceText});
+    EXPECT_FALSE(form.btnPlayToLine->isEnabled());
+    EXPECT_FALSE(form.btnPlayToBoth->isEnabled());
+    EXPECT_TRUE(form.btnPlayToFile->isEnabled());
+    for (QAction* speakers : {form.PlaytoSpeakers, form.PlaytoBoth}) {
+        speakers->trigger();
+        Pump();
+    }
+    EXPECT_EQ(BoxesStartingWith(kNoAudioDeviceText), 3);
+    EXPECT_EQ(FakeRender::created, 0);
+}
+
+TEST_F(FirstStart, ADamagedDefaultBankIsReportedOnceWithItsReason) {
+    const std::string damaged = TempPath("damaged.sf2");
+    fs::copy_file(TimGm6mbPath(), damaged);
+    fs::resize_file(damaged, fs::file_size(damaged) / 2);
+    QuietStart();
+    DirectIniFile(SettingsFile()).WriteString("Files", "Default SoundFont", damaged);
+    StartProgram({MakeThreeTrackSong(TempPath("song.mid"))});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 3; }));
+    Pump();
+    const std::string box = "Error in file \"" + damaged + "\": ";
+    ASSERT_EQ(BoxesStartingWith(box), 1) << ::testing::PrintToString(ui.Texts());
+    for (const std::string& text : ui.Texts())
+        if (text.starts_with(box)) EXPECT_GT(text.size(), box.size()) << "a reason follows";
+}
+
+TEST_F(FirstStart, AMissingFileOnTheCommandLineGivesOneBoxAndNoTitle) {
+    QuietStart();
+    TMainForm& form = StartProgram({TempPath("missing.mid")});
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"MIDI file not found: " + TempPath("missing.mid")});
+    EXPECT_FALSE(form.windowTitle().contains("missing"));
+    EXPECT_TRUE(form.Doc.MidiFileName.empty());
+}
+
+TEST_F(FirstStart, TheLastSongIsStoredFromTheRootAndFoundFromAnotherFolder) {
+    QuietStart();
+    fs::create_directories(TempPath("songs"));
+    const std::string song = MakeThreeTrackSong(TempPath("songs/song.mid"));
+    const fs::path saved = fs::current_path();
+    fs::current_path(TempPath("songs/"));
+    StartProgram({"song.mid"});
+    Close();
+    fs::current_path(TempPath(""));
+    EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Last 2", ""), song);
+    NewWorkspace();
+    TMainForm& again = StartProgram();
+    fs::current_path(saved);
+    EXPECT_EQ(again.Doc.MidiFileName, song);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+TEST_F(FirstStart, ChangingTheDefaultSoundFontMovesTheSongsTracks) {
+    QuietStart();
+    StartProgram({MakeThreeTrackSong(TempPath("song.mid"))});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 4; }));
+    const std::string other = TempPath("banks/Other.sf2");
+    fs::create_directories(TempPath("banks"));
+    fs::copy_file(TimGm6mbPath(), other);
+    ui.Choose({other});
+    ui.Answer({mrYes});
+    main->SetDefSf2File1->trigger();
+    Pump();
+    EXPECT_EQ(ui.openDialogs.size(), 1u);
+    EXPECT_TRUE(ui.openDialogs[0].starts_with("Select default SoundFont|"));
+    EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Default SoundFont", ""), other);
+    EXPECT_EQ(ws->Program.DefSf2FileName, other);
+    ASSERT_NE(Sf2Pool().DefSf2(), nullptr);
+    EXPECT_EQ(Sf2Pool().DefSf2()->FileName, other);
+    EXPECT_EQ(BoxesStartingWith("Do you want to change the SoundFont now for all tracks"), 1);
+    for (int t = 2; t <= 4; ++t) {
+        SCOPED_TRACE(t);
+        const TProgsRec& prog = Song().TrackInfo[t].Progs.at(0);
+        ASSERT_NE(prog.Sf2, nullptr);
+        EXPECT_EQ(prog.Sf2->FileName, other);
+        EXPECT_NE(prog.PPreset, nullptr);
+    }
+    EXPECT_EQ(Song().TrackInfo[4].Progs.at(0).PPreset->Bank, 128) << "the drums stay drums";
+}
+
+} // namespace
+} // namespace tv::test
