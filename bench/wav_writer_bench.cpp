@@ -74,7 +74,7 @@ void BM_Normalize(benchmark::State& state) {
         state.ResumeTiming();
         tv::engine::NormalizeJob job;
         job.rawName = raw;
-        job.bitDepth = int(state.range(0));
+        job.output.BitDepth = int(state.range(0));
         job.peakL = 20000;
         job.peakR = 15000;
         std::string error;

@@ -56,6 +56,8 @@ struct RenderSettings {
     // File output.
     int OutputFormat = 0;   // 0 WAV, then the encoder formats
     int OutputBitDepth = 0; // 0 = 16-bit, 1 = 24-bit, 2 = 32-bit float
+    int BitRate = 128;      // kbit/s of the encoded formats when not using VBR
+    int VBRPreset = 0;      // 0 constant bit rate, 1..5 VBR quality (M4A: every index a quality)
     bool NormalizeAudio = false;
     bool NoVoiceLimit = false;
     bool SeparateChannels = false;

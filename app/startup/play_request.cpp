@@ -139,13 +139,15 @@ bool PrepareOutputFile(const PlayContext& c) {
         s.WmaProbed = true;
         s.HaveWmaCodec = c.Window.ProbeWmaEncoder();
     }
+    if (p.OutputFileName.empty() && !c.Window.ChooseOutputFile()) return false;
+    // The format follows the extension of a preset name or of the file the user chose (a
+    // play list to a folder names its files later).
     if (!p.OutputFileName.empty()) {
         const EncoderAvailability have{s.HaveLameDll, s.HaveOggDlls, s.HaveFlacDll,
                                        s.HaveMacDll,  s.HaveFaacDll, s.HaveWmaCodec};
         p.OutputFormat = OutputFormatForFile(p.OutputFileName, have);
-        return true;
     }
-    return c.Window.ChooseOutputFile();
+    return true;
 }
 
 bool HasPlayableNotes() {

@@ -1,27 +1,19 @@
 #include "app/startup/system_probes.h"
 
-#include "platform/dynamic_library.h"
+#include "engine/output/encoder_outputs.h"
+#include "engine/output/render_files.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <initializer_list>
 #include <set>
 #include <utility>
 
 namespace tv {
 
 namespace {
-
-bool AnyLoads(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        TDynamicLibrary lib;
-        if (lib.Open(name)) return true;
-    }
-    return false;
-}
 
 bool ReadNumberFile(const std::filesystem::path& path, long& value) {
     std::string text;
@@ -40,27 +32,16 @@ bool IsCpuFolderName(const std::string& name) {
 } // namespace
 
 void ProbeEncoderLibraries(StartupState& s) {
-    s.HaveLameDll = AnyLoads({"libmp3lame.so.0", "libmp3lame.so"});
-    s.HaveOggDlls = AnyLoads({"libogg.so.0", "libogg.so"}) &&
-                    AnyLoads({"libvorbis.so.0", "libvorbis.so"}) &&
-                    AnyLoads({"libvorbisenc.so.2", "libvorbisenc.so"});
-    s.HaveFlacDll = AnyLoads({"libFLAC.so.14", "libFLAC.so.12", "libFLAC.so.8", "libFLAC.so"});
-    s.HaveMacDll = AnyLoads({"libMAC.so.10", "libMAC.so.8", "libMAC.so"});
-    s.HaveFaacDll = AnyLoads({"libfaac.so.0", "libfaac.so"});
+    // What the encoders' own binding loads, so that a format offered is a format that works.
+    s.HaveLameDll = engine::EncoderAvailable(engine::ofMp3);
+    s.HaveOggDlls = engine::EncoderAvailable(engine::ofOgg);
+    s.HaveFlacDll = engine::EncoderAvailable(engine::ofFlac);
+    s.HaveMacDll = engine::EncoderAvailable(engine::ofApe);
+    s.HaveFaacDll = engine::EncoderAvailable(engine::ofM4a);
 }
 
 bool ProbeWmaEncoder() {
-    // Kept loaded for the run: the codec library keeps state of its own, and the WMA writer
-    // uses the same library later.
-    static TDynamicLibrary* codecs = new TDynamicLibrary;
-    if (!codecs->IsOpen())
-        for (const char* name : {"libavcodec.so.61", "libavcodec.so.60", "libavcodec.so.59",
-                                 "libavcodec.so.58", "libavcodec.so"})
-            if (codecs->Open(name)) break;
-    if (!codecs->IsOpen()) return false;
-    using FindEncoder = const void* (*)(const char*);
-    auto find = codecs->Function<FindEncoder>("avcodec_find_encoder_by_name");
-    return find && (find("wmav2") || find("wmav1"));
+    return engine::EncoderAvailable(engine::ofWma);
 }
 
 int CPU_Count(const std::string& sysCpuFolder) {

@@ -10,10 +10,10 @@ namespace tv {
 
 class MemIniFile;
 
-// The Have...Dll flags of s: each is set when one of its libraries loads (program folder
-// first).
+// The Have...Dll flags of s: each is set when its encoder's libraries load with the entry
+// points the encoder calls (program folder first).
 void ProbeEncoderLibraries(StartupState& s);
-// True when FFmpeg's codec library loads and knows a WMA encoder.
+// True when FFmpeg's libraries load with a WMA encoder and the ASF container.
 bool ProbeWmaEncoder();
 
 // Distinct physical cores (package and core id pairs) under a sysfs cpu folder

@@ -1,7 +1,8 @@
 // The normalisation pass: the raw render ("<name>.raw", float frames in the 16-bit scale)
-// becomes the final WAV file, each side scaled so that its peak is 0.95 of full scale; the
-// raw file is removed afterwards.
+// becomes the final file, WAV or encoded, each side scaled so that its peak is 0.95 of full
+// scale; the raw file is removed afterwards.
 #pragma once
+#include "engine/output/encoder_outputs.h"
 #include "engine/output/wav_writer.h"
 
 #include <functional>
@@ -17,20 +18,22 @@ struct WaitWindow {
 };
 
 struct NormalizeJob {
-    std::string rawName; // "<final name>.raw"
-    int bitDepth = wdPcm16;
-    uint32_t sampleRate = 44100;
+    std::string rawName; // "<name>.raw"
+    // The final file: format, depth, rate, encoder settings and tags. Its name is the raw
+    // name without ".raw" when left empty; the pass supplies the block buffer.
+    OutputFileJob output;
     uint32_t blockFrames = 2048;
     double peakL = 0, peakR = 0; // peaks of the whole render's master output
     WaitWindow wait;
-    SinkFactory sinks = OpenFileSink;
 };
 
 // The caption of the wait window for a WAV file.
 inline constexpr const char* kNormalizeWavCaption = "Writing normalized file to WAV";
+// "Writing normalized file to " and "mp3", "OGG", "FLAC", "APE", "WMA", "MP4" or "WAV".
+std::string NormalizeCaption(int format);
 
 // Writes the final file; false with error set when the raw file cannot be read or the final
-// file cannot be written (no ".part" file is left then). The raw file is removed on success.
+// file cannot be written (no partial file is left then). The raw file is removed on success.
 bool WriteNormalizedFile(const NormalizeJob& job, std::string& error);
 
 } // namespace tv::engine

@@ -1,5 +1,6 @@
 #include "engine/output/render_files.h"
 
+#include "engine/output/encoder_outputs.h"
 #include "engine/output/isrc.h"
 #include "engine/output/normalize.h"
 #include "engine/output/output_host.h"
@@ -8,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/ui_host.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace tv::engine {
@@ -16,8 +18,9 @@ namespace {
 
 constexpr std::array<const char*, 7> kExtensions = {"",     ".mp3", ".ogg", ".flac",
                                                     ".ape", ".wma", ".m4a"};
-constexpr std::array<const char*, 7> kFormatNames = {
-    "WAV", "MP3", "Ogg Vorbis", "FLAC", "Monkey's Audio", "WMA", "AAC/M4A"};
+// The final files of a normalised render.
+constexpr std::array<const char*, 7> kNormalizedExtensions = {"",     ".mp3", ".OGG", ".FLAC",
+                                                              ".APE", ".WMA", ".MP4"};
 
 bool TakesSixteenBits(int format) {
     return format == ofMp3 || format == ofOgg || format == ofWma || format == ofM4a;
@@ -27,15 +30,9 @@ int ValidFormat(int format) {
     return format >= ofWav && format <= ofM4a ? format : ofWav;
 }
 
-std::string WithFormatExtension(const std::string& name, int format) {
-    if (format == ofWav) return name;
-    return std::filesystem::path(name).replace_extension(kExtensions[size_t(format)]).string();
-}
-
-// The encoders come as libraries of their own; until one is there its output fails here.
-std::string NoEncoderText(const std::string& name, int format) {
-    return "Could not create audio file " + name + ": no " + kFormatNames[size_t(format)] +
-           " encoder is available";
+std::string WithExtension(const std::string& name, const char* extension) {
+    if (*extension == '\0') return name;
+    return std::filesystem::path(name).replace_extension(extension).string();
 }
 
 } // namespace
@@ -53,45 +50,64 @@ void TRenderFiles::Start(const RenderFileSettings& settings) {
         depth_ = wdFloat;
     }
     for (auto& f : files_) {
-        f.Writer.reset();
+        f.Out.reset();
         f.WaveFileName.clear();
         f.Writing = false;
         f.WaveFileOutOK = false;
         f.TagISRC.clear();
     }
+    lyrics_.clear();
     errorMsg_.clear();
 }
 
 bool TRenderFiles::CreateFile(int channel, const std::string& name, OutputHost& host) {
     TChnlFile& f = files_[size_t(channel)];
     f.WaveFileOutOK = false;
-    f.WaveFileName =
-        WithFormatExtension(OutputCreateName(name, channel, s_.NormalizeAudio), format_);
+    f.WaveFileName = WithExtension(OutputCreateName(name, channel, s_.NormalizeAudio),
+                                   kExtensions[size_t(format_)]);
+    f.Buffer.assign(BlockBytes(depth_, s_.BufferSize), 0);
+    if (s_.UseIsrc) f.TagISRC = NextIsrc(s_.SettingsFile, s_.IsrcBase);
     std::string error;
-    if (format_ != ofWav) {
-        error = NoEncoderText(f.WaveFileName, format_);
+    f.Out = OpenOutputFile(Job(format_, depth_, f.WaveFileName, f), error);
+    if (!f.Out) {
         ods("%s", error.c_str());
-    } else {
-        f.Writer = std::make_unique<WavWriter>(s_.Sinks);
-        if (!f.Writer->Create(f.WaveFileName, depth_, s_.SamplesPerSec)) {
-            error = f.Writer->Error();
-            f.Writer.reset();
-        }
-    }
-    if (!error.empty()) {
         if (!s_.PlayingFromList) host.ErrorBox(error, mbCancel);
         return false;
     }
     f.WaveFileOutOK = true;
-    f.Buffer.assign(BlockBytes(depth_, s_.BufferSize), 0);
-    if (s_.UseIsrc) f.TagISRC = NextIsrc(s_.SettingsFile, s_.IsrcBase);
     return true;
+}
+
+OutputFileJob TRenderFiles::Job(int format, int depth, const std::string& name,
+                                TChnlFile& f) const {
+    OutputFileJob job;
+    job.Format = format;
+    job.FileName = name;
+    job.BitDepth = depth;
+    job.SamplesPerSec = s_.SamplesPerSec;
+    job.Buffer = f.Buffer.data();
+    job.BitRate = s_.BitRate;
+    job.Quality = s_.VBRPreset;
+    job.Tags = s_.Tags;
+    job.Tags.TagISRC = f.TagISRC;
+    job.AddIsrc = s_.UseIsrc;
+    job.Sinks = s_.Sinks;
+    return job;
 }
 
 bool TRenderFiles::AnyOpen() const {
     for (const auto& f : files_)
         if (f.WaveFileOutOK) return true;
     return false;
+}
+
+bool TRenderFiles::CollectsLyrics() const {
+    return s_.SaveLyricsInMP3 && format_ == ofMp3 && files_[0].WaveFileOutOK;
+}
+
+void TRenderFiles::AddLyric(const std::string& text, double songSeconds) {
+    std::string t = LyricListText(text);
+    if (!t.empty()) lyrics_.push_back({std::move(t), uint32_t(std::lround(songSeconds * 1000))});
 }
 
 void TRenderFiles::WriteChannelBlock(int channel, const float* left, const float* right) {
@@ -110,60 +126,68 @@ void TRenderFiles::WriteChannelBlock(int channel, const float* left, const float
     default:
         ConvertBlock16(left, right, frames, 1, 1, reinterpret_cast<int16_t*>(f.Buffer.data()));
     }
-    if (!f.Writer->WriteBlock(f.Buffer.data(), uint32_t(f.Buffer.size()))) Failed(f);
+    f.Out->DoOutput(OutputLength(format_, uint32_t(f.Buffer.size())));
+    if (f.Out->Failed()) Failed(f);
 }
 
 void TRenderFiles::Failed(TChnlFile& f) {
-    // The writer has removed its ".part" file, or keeps a good file up to the size limit.
+    // The output has removed its partial file, or keeps a good WAV file up to the size limit.
     f.WaveFileOutOK = false;
-    if (errorMsg_.empty()) errorMsg_ = f.Writer->Error();
+    if (errorMsg_.empty()) errorMsg_ = f.Out->Error();
 }
 
 void TRenderFiles::Close(double peakLevelL, double peakLevelR, OutputHost& host) {
-    for (size_t c = 0; c < files_.size(); ++c) {
-        TChnlFile& f = files_[c];
-        f.WaveFileOutOK = false;
-        if (!f.Writer || !f.Writer->IsOpen()) continue;
-        const bool closed = f.Writer->Close();
-        if (!closed && errorMsg_.empty()) errorMsg_ = f.Writer->Error();
-        f.Writer.reset();
-        if (!closed) continue;
-        if (!s_.NormalizeAudio) continue;
+    for (size_t c = 0; c < files_.size(); ++c)
+        CloseOutput(c, peakLevelL, peakLevelR, host);
+    lyrics_.clear();
+}
 
-        const std::string& raw = f.WaveFileName;
-        const std::string name = WithFormatExtension(raw.substr(0, raw.size() - 4), finalFormat_);
-        if (s_.UseIsrc) f.TagISRC = NextIsrc(s_.SettingsFile, s_.IsrcBase);
+void TRenderFiles::CloseOutput(size_t c, double peakLevelL, double peakLevelR, OutputHost& host) {
+    TChnlFile& f = files_[c];
+    f.WaveFileOutOK = false;
+    if (!f.Out) return;
+    const bool closed = f.Out->Done();
+    if (!closed && errorMsg_.empty()) errorMsg_ = f.Out->Error();
+    f.Out.reset();
+    if (!closed) return;
+    if (!s_.NormalizeAudio) {
         std::string error;
-        if (finalFormat_ != ofWav) {
-            error = NoEncoderText(name, finalFormat_); // the raw file stays
-        } else {
-            NormalizeJob job;
-            job.rawName = raw;
-            job.bitDepth = finalDepth_;
-            job.sampleRate = s_.SamplesPerSec;
-            job.blockFrames = s_.BufferSize;
-            job.peakL = peakLevelL;
-            job.peakR = peakLevelR;
-            job.sinks = s_.Sinks;
-            job.wait.show = [&host](const std::string& n, const std::string& caption) {
-                host.ShowWaitWindow(n, caption);
-            };
-            job.wait.progress = [&host](int percent) { host.WaitWindowProgress(percent); };
-            job.wait.close = [&host] { host.CloseWaitWindow(); };
-            WriteNormalizedFile(job, error);
-        }
-        if (!error.empty()) {
-            ods("%s", error.c_str());
-            if (errorMsg_.empty()) errorMsg_ = error;
-        }
+        if (c == 0 && format_ == ofMp3 && !lyrics_.empty() &&
+            !WriteSYLTFrame(f.WaveFileName, lyrics_, error, s_.Sinks))
+            ods("%s", error.c_str()); // the MP3 stays as it was
+        return;
+    }
+
+    const std::string& raw = f.WaveFileName;
+    if (s_.UseIsrc) f.TagISRC = NextIsrc(s_.SettingsFile, s_.IsrcBase);
+    NormalizeJob job;
+    job.rawName = raw;
+    job.output = Job(
+        finalFormat_, finalDepth_,
+        WithExtension(raw.substr(0, raw.size() - 4), kNormalizedExtensions[size_t(finalFormat_)]),
+        f);
+    job.blockFrames = s_.BufferSize;
+    job.peakL = peakLevelL;
+    job.peakR = peakLevelR;
+    job.wait.show = [&host](const std::string& n, const std::string& caption) {
+        host.ShowWaitWindow(n, caption);
+    };
+    job.wait.progress = [&host](int percent) { host.WaitWindowProgress(percent); };
+    job.wait.close = [&host] { host.CloseWaitWindow(); };
+    std::string error;
+    WriteNormalizedFile(job, error); // a failed pass keeps the raw file
+    if (!error.empty()) {
+        ods("%s", error.c_str());
+        if (errorMsg_.empty()) errorMsg_ = error;
     }
 }
 
 void TRenderFiles::Abandon() {
     for (auto& f : files_) {
-        f.Writer.reset();
+        f.Out.reset();
         f.WaveFileOutOK = false;
     }
+    lyrics_.clear();
 }
 
 } // namespace tv::engine

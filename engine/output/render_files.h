@@ -1,9 +1,14 @@
 // The output files of a render: the master file or one file per channel or VST bus, each a
-// WAV file of the render's depth written one full block at a time. With normalisation the
-// render writes "<name>.raw" (float in the 16-bit scale) and the close turns it into the
-// final file scaled to 0.95 of the master peaks.
+// WAV file of the render's depth or an encoded file, written one full block at a time. With
+// normalisation the render writes "<name>.raw" (float in the 16-bit scale) and the close
+// turns it into the final file scaled to 0.95 of the master peaks. An MP3 master file gets
+// the song's lyrics as a synchronised-lyrics frame when the render collected them.
 #pragma once
+#include "engine/output/encoder_out.h"
+#include "engine/output/encoder_outputs.h"
+#include "engine/output/encoder_tags.h"
 #include "engine/output/output_sink.h"
+#include "engine/output/sylt_frame.h"
 #include "engine/output/wav_writer.h"
 
 #include <array>
@@ -26,6 +31,12 @@ struct RenderFileSettings {
     bool PlayingFromList = false; // errors go to the log instead of a box
     uint32_t SamplesPerSec = 44100;
     uint32_t BufferSize = 2048;
+    // Encoders: bit rate (kbit/s), the VBR preset, compression or quality index, the tags.
+    int BitRate = 128;
+    int VBRPreset = 0;
+    TXXXTags Tags;
+    // The song has lyrics and they are wanted in an MP3 master file.
+    bool SaveLyricsInMP3 = false;
     // ISRC: base text and the settings file that keeps the running number.
     bool UseIsrc = false;
     std::string IsrcBase;
@@ -39,8 +50,8 @@ struct TChnlFile {
     bool Writing = false;     // a file is wanted for the channel
     bool WaveFileOutOK = false;
     std::string TagISRC;
-    std::unique_ptr<WavWriter> Writer; // while the output exists
-    std::vector<uint8_t> Buffer;       // one block of the depth
+    std::unique_ptr<TEncoderOut> Out; // the WAV writer or the encoder, while it exists
+    std::vector<uint8_t> Buffer;      // one block of the depth
 };
 
 class TRenderFiles {
@@ -60,6 +71,12 @@ public:
     bool AnyOpen() const;
     TChnlFile& File(int channel) { return files_[size_t(channel)]; }
 
+    // Whether the render collects lyrics: an MP3 master file, not normalised, lyrics wanted.
+    bool CollectsLyrics() const;
+    // One lyric event's text at a song time (seconds); kept for the MP3 master file.
+    void AddLyric(const std::string& text, double songSeconds);
+    const std::vector<TLyrics>& Lyrics() const { return lyrics_; }
+
     // The end of a render: every open output is closed, or with normalisation its final file
     // is written from the raw file by the master peaks.
     void Close(double peakLevelL, double peakLevelR, OutputHost& host);
@@ -75,11 +92,16 @@ public:
 
 private:
     void Failed(TChnlFile& file);
+    void CloseOutput(size_t channel, double peakLevelL, double peakLevelR, OutputHost& host);
+    // The opening of an output of the file record f (the normalisation pass supplies its own
+    // block buffer).
+    OutputFileJob Job(int format, int depth, const std::string& name, TChnlFile& f) const;
 
     RenderFileSettings s_;
     int format_ = ofWav, depth_ = wdPcm16;
     int finalFormat_ = ofWav, finalDepth_ = wdPcm16;
     std::array<TChnlFile, 64> files_;
+    std::vector<TLyrics> lyrics_;
     std::string errorMsg_;
 };
 

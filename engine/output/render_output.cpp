@@ -1,5 +1,6 @@
 #include "engine/output/render_output.h"
 
+#include "engine/output/encoder_outputs.h"
 #include "engine/output/output_host.h"
 #include "engine/output/sample_convert.h"
 #include "platform/log.h"
@@ -68,9 +69,14 @@ bool TRenderOutput::FinalOutput(const float* left, const float* right,
     return !s_.waveOutFile || files_.AnyOpen();
 }
 
+void TRenderOutput::AddLyric(const std::string& text, double songSeconds) {
+    if (!toChannelFiles_ && files_.CollectsLyrics()) files_.AddLyric(text, songSeconds);
+}
+
 void TRenderOutput::Finish(double peakLevelL, double peakLevelR) {
     wave_.Close();
     if (s_.waveOutFile) files_.Close(peakLevelL, peakLevelR, host_);
+    UnloadEncoderLibraries();
 }
 
 void TRenderOutput::Abandon() {

@@ -55,7 +55,12 @@ public:
     // speakers); the render then stops.
     bool FinalOutput(const float* left, const float* right, const std::function<bool()>& stop);
 
-    // The end of the render: speakers closed, files closed or normalised by the master peaks.
+    // A lyric event of the song (its text and song time in seconds), kept for the MP3 master
+    // file when the render writes one and the song's lyrics are wanted in it.
+    void AddLyric(const std::string& text, double songSeconds);
+
+    // The end of the render: speakers closed, files closed or normalised by the master peaks,
+    // the encoder libraries let go.
     void Finish(double peakLevelL, double peakLevelR);
     // A render that did not start: device closed, ".part" files removed.
     void Abandon();

@@ -77,6 +77,11 @@ RenderOutputSettings MakeOutputSettings(const RenderSettings& settings, bool pla
     f.NormalizeAudio = settings.NormalizeAudio && toFile;
     f.SamplesPerSec = uint32_t(settings.SamplesPerSec);
     f.BufferSize = 2048;
+    f.BitRate = settings.BitRate;
+    f.VBRPreset = settings.VBRPreset;
+    f.Tags = o.Tags;
+    const TMidiIO* song = Song().MidiIO.get();
+    f.SaveLyricsInMP3 = settings.SaveLyricsInMP3 && song && song->LyricsNote != 255;
     f.UseIsrc = o.UseIsrc;
     f.IsrcBase = o.IsrcBase;
     f.SettingsFile = Common().IniFileName;

@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/output/channel_files.h"
 #include "engine/output/channel_levels.h"
+#include "engine/output/encoder_tags.h"
 #include "engine/output/output_host.h"
 #include "engine/output/render_output.h"
 #include "engine/render_settings.h"
@@ -21,6 +22,7 @@ class TVSTPlugin;
 namespace tv::engine {
 
 struct RenderOutputOptions {
+    TXXXTags Tags;        // the meta-tag texts handed to the encoders
     bool UseIsrc = false; // the tags dialog's ISRC switch
     std::string IsrcBase;
     // Play lists: the folder the list's destination setting chose (empty: OutputFileName)

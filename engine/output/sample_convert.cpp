@@ -17,6 +17,10 @@ int32_t ToPcm24(float x) {
     return int32_t(v);
 }
 
+int32_t FloatTo24(float x) {
+    return ToPcm24(x * 32767.0f);
+}
+
 void ConvertBlock16(const float* l, const float* r, uint32_t frames, float gl, float gr,
                     int16_t* out) {
     for (uint32_t i = 0; i < frames; ++i) {

@@ -10,6 +10,8 @@ constexpr int32_t kMax24 = 8388352;
 
 int16_t ToPcm16(float x);
 int32_t ToPcm24(float x);
+// A sample of a float block (full scale 1.0) as the 24-bit depth has the same sound.
+int32_t FloatTo24(float x);
 
 // Each frame i of l and r scaled by gl and gr; float output is divided by 32767 unless raw
 // (the raw render keeps the 16-bit scale).

@@ -2,8 +2,6 @@
 
 #include "platform/log.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace tv::engine {
@@ -59,71 +57,58 @@ uint32_t WriteWavHeader(const WavFmt& fmt, uint32_t dataBytes, uint8_t* out) {
     return size;
 }
 
-WavWriter::~WavWriter() {
-    Abandon();
-}
-
 bool WavWriter::Create(const std::string& name, int bitDepth, uint32_t sampleRate) {
-    Abandon();
-    name_ = name;
     error_.clear();
     limitReached_ = false;
     dataSize_ = 0;
     fmt_ = MakeWavFmt(bitDepth, sampleRate);
     ods("CreateFile %s", name.c_str());
-    std::string reason;
-    sink_ = factory_(PartName(), reason);
-    if (!sink_) {
-        error_ = "Could not create audio file " + name + ": " + reason;
+    if (!file_.Create(name)) {
+        error_ = "Could not create audio file " + name + ": " + file_.Error();
         ods("%s", error_.c_str());
         return false;
     }
     uint8_t header[46];
     uint32_t size = WriteWavHeader(fmt_, 0, header);
-    return sink_->Write(header, size) || Fail(sink_->Error());
+    return file_.Write(header, size) || Fail(file_.Error());
 }
 
 bool WavWriter::WriteBlock(const void* data, uint32_t bytes) {
-    if (!sink_ || limitReached_) return false;
+    if (!file_.IsOpen() || limitReached_) return false;
     // Offset 4 holds data + header − 8 in 32 bits: stop before either field overflows.
     const uint64_t after = uint64_t(dataSize_) + bytes + WavHeaderSize(fmt_) - 8;
     if (after > UINT32_MAX) {
         limitReached_ = true;
-        error_ = "Could not write audio file " + name_ +
+        error_ = "Could not write audio file " + Name() +
                  ": the file reached the 4 GB size limit of WAV files; the rest is not written";
         ods("%s", error_.c_str());
         return false;
     }
-    if (!sink_->Write(data, bytes)) return Fail(sink_->Error());
+    if (!file_.Write(data, bytes)) return Fail(file_.Error());
     dataSize_ += bytes;
     return true;
 }
 
 bool WavWriter::Close() {
-    if (!sink_) return false;
+    if (!file_.IsOpen()) return false;
     uint8_t header[46];
     uint32_t size = WriteWavHeader(fmt_, dataSize_, header);
-    if (!sink_->WriteAt(0, header, size)) return Fail(sink_->Error());
-    if (!sink_->Close()) return Fail(sink_->Error());
-    sink_.reset();
-    if (std::rename(PartName().c_str(), name_.c_str()) != 0) {
-        std::string reason = std::strerror(errno);
-        std::remove(PartName().c_str());
-        error_ = "Could not write audio file " + name_ + ": " + reason;
+    file_.Seek(0);
+    if (!file_.Write(header, size)) return Fail(file_.Error());
+    if (!file_.Commit()) {
+        error_ = "Could not write audio file " + Name() + ": " + file_.Error();
+        ods("%s", error_.c_str());
         return false;
     }
     return true;
 }
 
 void WavWriter::Abandon() {
-    if (!sink_) return;
-    sink_->Close();
-    sink_.reset();
-    std::remove(PartName().c_str());
+    file_.Abandon();
 }
 
 bool WavWriter::Fail(const std::string& reason) {
-    error_ = "Could not write audio file " + name_ + ": " + reason;
+    error_ = "Could not write audio file " + Name() + ": " + reason;
     ods("%s", error_.c_str());
     Abandon();
     return false;

@@ -2,7 +2,7 @@
 // "<name>.part" with both size fields 0, patched at the close and renamed to the name. A
 // failed write or close removes the ".part" file and leaves the message in Error().
 #pragma once
-#include "engine/output/output_sink.h"
+#include "engine/output/part_file.h"
 
 #include <cstdint>
 #include <string>
@@ -29,10 +29,7 @@ uint32_t WriteWavHeader(const WavFmt& fmt, uint32_t dataBytes, uint8_t* out);
 
 class WavWriter {
 public:
-    explicit WavWriter(SinkFactory factory = OpenFileSink) : factory_(std::move(factory)) {}
-    ~WavWriter();
-    WavWriter(const WavWriter&) = delete;
-    WavWriter& operator=(const WavWriter&) = delete;
+    explicit WavWriter(SinkFactory factory = OpenFileSink) : file_(std::move(factory)) {}
 
     // Creates "<name>.part" with the header; false with Error() set when it cannot.
     bool Create(const std::string& name, int bitDepth, uint32_t sampleRate);
@@ -43,9 +40,9 @@ public:
     // Removes the ".part" file of an output that is not wanted any more.
     void Abandon();
 
-    bool IsOpen() const { return sink_ != nullptr; }
-    const std::string& Name() const { return name_; }
-    std::string PartName() const { return name_ + ".part"; }
+    bool IsOpen() const { return file_.IsOpen(); }
+    const std::string& Name() const { return file_.Name(); }
+    std::string PartName() const { return file_.PartName(); }
     const WavFmt& Fmt() const { return fmt_; }
     uint32_t DataSize() const { return dataSize_; }
     // "Could not write audio file <name>: <reason>" after a failure.
@@ -56,9 +53,7 @@ public:
 private:
     bool Fail(const std::string& reason);
 
-    SinkFactory factory_;
-    std::unique_ptr<OutputSink> sink_;
-    std::string name_;
+    PartFile file_;
     std::string error_;
     WavFmt fmt_;
     uint32_t dataSize_ = 0;

@@ -2,6 +2,7 @@
 // applies each event (notes, controllers, programs, pressure, pitch wheel, beats, tempo, end).
 #include "core/song.h"
 #include "engine/engine_host.h"
+#include "engine/output/render_output.h"
 #include "engine/render/aftertouch.h"
 #include "engine/render/legato.h"
 #include "engine/render/render.h"
@@ -270,9 +271,14 @@ void TRender::Dispatch(TrackDataRec* E) {
         if (!E->Silent && !beyondStop && !seeking) MetronomeBeat(E);
         break;
     }
-    case kMeta:
+    case kMeta: {
         if (E->Note == 0x51 && E->Tempo > 0) SetTempo(E->Tempo);
+        // Sung lyrics for the MP3 file; karaoke control texts are silent.
+        const TPoolTexts& texts = song.MidiIO->TextMessages;
+        if (output_ && E->Note == song.MidiIO->LyricsNote && !E->Silent && E->Pointr < texts.size())
+            output_->AddLyric(texts[E->Pointr].Text, RunState().SongSeconds);
         break;
+    }
     default:
         break;
     }

@@ -72,8 +72,10 @@ public:
     bool InfiniteLoop() override { return infiniteLoop; }
     bool CheckMidiOutForFile() override { return midiOutOk; }
     void SetMidiOutPopupTag(int) override {}
+    std::string chosenFile; // what the Save Audio dialog gives back
     bool ChooseOutputFile() override {
         calls.push_back("choose");
+        if (chooseOk) play->OutputFileName = chosenFile;
         return chooseOk;
     }
     void SetTestButton(bool enabled, const std::string& caption) override {
@@ -270,6 +272,33 @@ TEST_F(PlayRequests, PresetOutputNameChoosesTheFormat) {
     play.OutputFileName = "/o/b.mp3";
     PlayClick(PlaySender::PlayToFile, ctx);
     EXPECT_EQ(host.wmaProbes, probes);
+}
+
+TEST_F(PlayRequests, ChosenFileNameChoosesTheFormat) {
+    struct Case {
+        const char* name;
+        bool encoders;
+        const char* finalName;
+        int format;
+    };
+    const Case cases[] = {{"/o/a.flac", true, "/o/a.flac", 3},
+                          {"/o/a.m4a", true, "/o/a.m4a", 6},
+                          {"/o/a.wma", true, "/o/a.wma", 5},
+                          {"/o/a.mp3", true, "/o/a.mp3", 1},
+                          {"/o/a.flac", false, "/o/a.wav", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.encoders ? "" : " without encoders"));
+        startup = StartupState();
+        startup.HaveLameDll = startup.HaveFlacDll = startup.HaveFaacDll = c.encoders;
+        host.wma = c.encoders;
+        play.OutputFileName.clear();
+        host.chosenFile = c.name;
+        host.calls.clear();
+        PlayClick(PlaySender::PlayToFile, ctx);
+        EXPECT_TRUE(host.Called("choose"));
+        EXPECT_EQ(play.OutputFileName, c.finalName);
+        EXPECT_EQ(play.OutputFormat, c.format);
+    }
 }
 
 TEST_F(PlayRequests, PlayListSourcesSkipTheOutputDialog) {

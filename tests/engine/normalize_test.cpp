@@ -57,7 +57,7 @@ TEST(Normalize, FinalFileAtPointNineFiveOfPeakAndRawFileGone) {
         bool closed = false;
         NormalizeJob job;
         job.rawName = raw;
-        job.bitDepth = c.depth;
+        job.output.BitDepth = c.depth;
         job.peakL = pl;
         job.peakR = pr;
         job.wait.show = [&](const std::string& name, const std::string& caption) {
@@ -114,7 +114,7 @@ TEST(Normalize, MissingRawFileOrFailedWriteLeavesNoFinalFile) {
     auto [pl, pr] = WriteRaw(job.rawName);
     job.peakL = pl;
     job.peakR = pr;
-    job.sinks = [](const std::string&, std::string& e) {
+    job.output.Sinks = [](const std::string&, std::string& e) {
         e = "Permission denied";
         return std::unique_ptr<OutputSink>();
     };

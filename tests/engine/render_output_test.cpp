@@ -1,11 +1,14 @@
 // A render's outputs as the render feeds them block by block: the master file at each depth,
 // per-channel files and their names, normalisation with ISRC numbering, the speakers' ring
 // paced by the device, speakers and file together, and the failure paths.
+#include "engine/output/mp3_out.h"
 #include "engine/output/render_output.h"
+#include "engine/output/vorbis_out.h"
 #include "platform/audio_file.h"
 #include "platform/audio_null.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"
+#include "tests/engine/encoder_test_util.h"
 #include "tests/engine/fake_output_host.h"
 #include "tests/engine/wav_test_util.h"
 
@@ -233,7 +236,8 @@ TEST(RenderOutput, NormalisesToPointNineFiveOfTheMasterPeaksWithIsrcNumbers) {
     EXPECT_NEAR(peakR, 31129, 1);
 }
 
-TEST(RenderOutput, NormalisedEncoderFormatKeepsTheRawFileUntilAnEncoderExists) {
+TEST(RenderOutput, NormalisedEncoderFormatKeepsTheRawFileWithoutItsEncoder) {
+    test::HiddenLibrary hidden(EncoderLib::Lame);
     test::FakeOutputHost host;
     TRenderOutput out(host);
     RenderOutputSettings s = FileSettings(wdPcm24);
@@ -249,6 +253,39 @@ TEST(RenderOutput, NormalisedEncoderFormatKeepsTheRawFileUntilAnEncoderExists) {
     out.Finish(1000, 1000);
     EXPECT_TRUE(fs::exists(name + ".raw"));
     EXPECT_NE(out.ErrorMsg().find("song.mp3"), std::string::npos) << out.ErrorMsg();
+}
+
+TEST(RenderOutput, NormalisedEncodedFilesFromTheRawFile) {
+    struct Case {
+        int format;
+        const char* name;
+        const char* caption;
+        bool (*available)(std::string*);
+    } cases[] = {{ofMp3, "song.mp3", "Writing normalized file to mp3", LoadLAME},
+                 {ofOgg, "song.OGG", "Writing normalized file to OGG", LoadOggLibs}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.available(nullptr)) continue;
+        test::FakeOutputHost host;
+        TRenderOutput out(host);
+        RenderOutputSettings s = FileSettings(wdPcm16);
+        s.Files.OutputFormat = c.format;
+        s.Files.NormalizeAudio = true;
+        out.Configure(s);
+        std::array<bool, 64> notes{};
+        const std::string name = TempPath("song.wav");
+        ASSERT_TRUE(out.CreateFiles(name, {}, notes));
+        for (uint32_t b = 0; b < 8; ++b) {
+            Block blk(b, 2000, 1000);
+            out.FinalOutput(blk.l.data(), blk.r.data(), kNever);
+        }
+        out.Finish(2000, 1000);
+        EXPECT_TRUE(out.ErrorMsg().empty()) << out.ErrorMsg();
+        EXPECT_FALSE(fs::exists(name + ".raw"));
+        EXPECT_TRUE(fs::exists(TempPath(c.name)));
+        EXPECT_EQ(host.waitCaptions, std::vector<std::string>{c.caption});
+        EXPECT_EQ(host.waitNames, std::vector<std::string>{TempPath(c.name)});
+    }
 }
 
 // A null device whose clock moves only when the render waits: each 5 ms wait plays 5 ms.

@@ -4,6 +4,7 @@
 #include "engine/effects/equalizer.h"
 #include "engine/effects/reverb_settings.h"
 #include "engine/engine_host.h"
+#include "engine/output/render_files.h"
 #include "engine/render/headless_sounds.h"
 #include "engine/render/render.h"
 #include "engine/voice/lookup_tables.h"
@@ -47,7 +48,11 @@ constexpr const char* kUsage =
     "usage: render --test|--wav out.wav [options] song.mid bank.sf2\n"
     "Renders a Standard MIDI File with every track on its program in one bank.\n"
     "  --test            test mode: as fast as possible, no output\n"
-    "  --wav out.wav     render to a WAV file\n"
+    "  --wav out.wav     render to a file (its extension follows --format)\n"
+    "  --format F        wav, mp3, ogg, flac, ape, wma or m4a (default wav)\n"
+    "  --bitrate N       encoded formats: kbit/s when not using VBR (default 128)\n"
+    "  --preset N        encoded formats: VBR preset, compression or quality index (default 0)\n"
+    "  --normalize       normalise to 0.95 of the peaks through a raw render\n"
     "  --depth 0|1|2     WAV depth: 16-bit, 24-bit, 32-bit float (default 0)\n"
     "  --effects         reverb and equalizer on every channel and the master\n"
     "  --plate           with --effects: the plate reverb (else the comb)\n"
@@ -73,6 +78,14 @@ void EffectsOnEveryOutput(bool plate) {
     }
 }
 
+// The OutputFormat of a --format name, -1 when unknown.
+int FormatByName(const std::string& name) {
+    static const char* const kNames[] = {"wav", "mp3", "ogg", "flac", "ape", "wma", "m4a"};
+    for (int f = 0; f < 7; ++f)
+        if (name == kNames[f]) return f;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +93,8 @@ int main(int argc, char** argv) {
     std::string wav;
     int threads = 1;
     int depth = 0;
+    int format = engine::ofWav, bitrate = 128, preset = 0;
+    bool normalize = false;
     bool effects = false;
     bool plate = false;
     bool quiet = false;
@@ -93,6 +108,14 @@ int main(int argc, char** argv) {
             test = true;
         } else if (arg == "--wav" && i + 1 < argc) {
             wav = argv[++i];
+        } else if (arg == "--format" && i + 1 < argc) {
+            format = FormatByName(argv[++i]);
+        } else if (arg == "--bitrate" && i + 1 < argc) {
+            bitrate = std::atoi(argv[++i]);
+        } else if (arg == "--preset" && i + 1 < argc) {
+            preset = std::atoi(argv[++i]);
+        } else if (arg == "--normalize") {
+            normalize = true;
         } else if (arg == "--depth" && i + 1 < argc) {
             depth = std::atoi(argv[++i]);
         } else if (arg == "--effects") {
@@ -109,7 +132,8 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
-    if (files.size() != 2 || test == !wav.empty() || depth < 0 || depth > 2) return Usage();
+    if (files.size() != 2 || test == !wav.empty() || depth < 0 || depth > 2 || format < 0)
+        return Usage();
 
     if (!engine::ReadSongHeadless(files[0])) {
         std::fprintf(stderr, "render: cannot read %s\n", files[0].c_str());
@@ -128,6 +152,10 @@ int main(int argc, char** argv) {
     host.Settings.NumCpuThreads = threads;
     host.Settings.OutputFileName = wav;
     host.Settings.OutputBitDepth = depth;
+    host.Settings.OutputFormat = format;
+    host.Settings.BitRate = bitrate;
+    host.Settings.VBRPreset = preset;
+    host.Settings.NormalizeAudio = normalize;
     if (effects) EffectsOnEveryOutput(plate);
     engine::SetEngineHost(&host);
     engine::Init_4();
