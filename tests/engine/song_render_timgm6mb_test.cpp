@@ -5,6 +5,7 @@
 #include "engine/render/headless_sounds.h"
 #include "render_song_fixture.h"
 #include "tests/banks/peer_tools.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/temp_files.h"
 
 #include <cstdlib>
@@ -16,11 +17,9 @@ namespace {
 TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
     const std::string sf2 = test::TimGm6mbPath();
     if (sf2.empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-    const char* source = std::getenv("TONVALE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "songs";
     std::filesystem::create_directories(folder);
-    test::Run("python3 '" + std::string(source) + "/scripts/generate_songs' --example '" +
+    test::Run("python3 '" + test::SourcePath("scripts/generate_songs") + "' --example '" +
               folder.string() + "' 2>&1");
     const std::string midi = (folder / "example.mid").string();
     ASSERT_TRUE(std::filesystem::exists(midi));
