@@ -4,7 +4,7 @@
 #include "banks/sf2_riff.h"
 #include "engine/render/headless_sounds.h"
 #include "song_render_fixture.h"
-#include "tests/engine/wav_test_util.h"
+#include "tests/support/loudness.h"
 #include "tests/support/smf_builder.h"
 
 #include <cmath>
@@ -15,43 +15,6 @@ namespace tv::engine {
 namespace {
 
 using test::TempPath;
-
-// The frames of a stereo file as 16-bit samples, through sox (whatever the file's header).
-std::vector<int16_t> Samples(const std::string& wav) {
-    const std::string raw = wav + ".raw";
-    test::Run("sox '" + wav + "' -t raw -e signed -b 16 -c 2 -r 44100 '" + raw + "' 2>&1");
-    const auto bytes = test::ReadAll(raw);
-    std::vector<int16_t> out(bytes.size() / 2);
-    std::memcpy(out.data(), bytes.data(), out.size() * 2);
-    return out;
-}
-
-std::vector<double> RmsEnvelope(const std::vector<int16_t>& s, size_t windows) {
-    const size_t window = 4410 * 2; // 100 ms of stereo samples
-    std::vector<double> env;
-    for (size_t w = 0; w < windows; ++w) {
-        double sum = 0;
-        for (size_t i = w * window; i < (w + 1) * window && i < s.size(); ++i)
-            sum += double(s[i]) * s[i];
-        env.push_back(std::sqrt(sum / window));
-    }
-    return env;
-}
-
-double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
-    const size_t n = std::min(a.size(), b.size());
-    double ma = 0, mb = 0;
-    for (size_t i = 0; i < n; ++i)
-        ma += a[i], mb += b[i];
-    ma /= double(n), mb /= double(n);
-    double sab = 0, saa = 0, sbb = 0;
-    for (size_t i = 0; i < n; ++i) {
-        sab += (a[i] - ma) * (b[i] - mb);
-        saa += (a[i] - ma) * (a[i] - ma);
-        sbb += (b[i] - mb) * (b[i] - mb);
-    }
-    return sab / std::sqrt(saa * sbb);
-}
 
 using RenderPeerTest = test::SongRenderTest;
 
@@ -68,7 +31,7 @@ TEST_F(RenderPeerTest, SingleNoteAgainstFluidSynth) {
     const std::string peer = TempPath("peer.wav");
     test::Run("fluidsynth -n -i -q -F '" + peer + "' -r 44100 -R 0 -C 0 -O s16 -T wav '" + sf2 +
               "' '" + mid + "' 2>&1");
-    const auto theirs = Samples(peer);
+    const auto theirs = test::StereoSamples(peer);
     ASSERT_GT(theirs.size(), 44100u) << "fluidsynth wrote no render";
 
     std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(sf2, false, false);
@@ -79,7 +42,7 @@ TEST_F(RenderPeerTest, SingleNoteAgainstFluidSynth) {
     const std::string ours = TempPath("ours.wav");
     host.Settings.OutputFileName = ours;
     ASSERT_TRUE(RenderTo(false, true, false));
-    const auto mine = Samples(ours);
+    const auto mine = test::StereoSamples(ours);
     ASSERT_GT(mine.size(), 44100u);
 
     const double ourSeconds = double(mine.size()) / 2 / 44100;
@@ -87,10 +50,10 @@ TEST_F(RenderPeerTest, SingleNoteAgainstFluidSynth) {
     EXPECT_NEAR(ourSeconds, peerSeconds, 2.1) << ourSeconds << " s against " << peerSeconds;
     const size_t windows = size_t(std::min(ourSeconds, peerSeconds) * 10);
     ASSERT_GE(windows, 5u);
-    const auto ourEnvelope = RmsEnvelope(mine, windows);
-    const auto peerEnvelope = RmsEnvelope(theirs, windows);
+    const auto ourEnvelope = test::RmsEnvelope(mine, windows);
+    const auto peerEnvelope = test::RmsEnvelope(theirs, windows);
     EXPECT_GT(*std::max_element(ourEnvelope.begin(), ourEnvelope.end()), 100); // it sounds
-    const double r = Correlation(ourEnvelope, peerEnvelope);
+    const double r = test::Correlation(ourEnvelope, peerEnvelope);
     EXPECT_GE(r, 0.8);
     Song().TrackInfo[1].Progs.clear(); // the bank goes before the song's reset
 }
