@@ -19,7 +19,9 @@ void AppPoolHost::StopRender() {
 }
 
 void AppPoolHost::ChooseDefaultSf2() {
+    choosing_ = true;
     main_.SetDefSf2FileClick();
+    choosing_ = false;
 }
 
 } // namespace tv

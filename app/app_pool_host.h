@@ -15,10 +15,13 @@ public:
     bool WarnRomSamples() override;
     bool RenderRunning() override;
     void StopRender() override;
+    // "Set default SoundFont file"; the pool asks for no other while it is open.
+    bool DefaultChooserOpen() override { return choosing_; }
     void ChooseDefaultSf2() override;
 
 private:
     TMainForm& main_;
+    bool choosing_ = false;
 };
 
 } // namespace tv

@@ -36,7 +36,9 @@ void ExpectProgramFolder(const std::string& folder) {
     for (const char* file : {"Tonvale2x64", "TVXBR64TO32", "libtonvale_sfark_shim.so"})
         EXPECT_TRUE(fs::exists(folder + file)) << folder + file;
     // The 32-bit bridge comes from the other tree once that is built.
-    if (fs::exists(TONVALE_OTHER_BRIDGE)) EXPECT_TRUE(fs::exists(folder + "TVXBR32TO64"));
+    if (fs::exists(TONVALE_OTHER_BRIDGE)) {
+        EXPECT_TRUE(fs::exists(folder + "TVXBR32TO64"));
+    }
 }
 
 TEST(ProgramFolder, BuildAndInstallLayOutTheSameFolder) {
