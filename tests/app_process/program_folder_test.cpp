@@ -52,9 +52,13 @@ TEST(ProgramFolder, BuildAndInstallLayOutTheSameFolder) {
 
 TEST(ProgramFolder, InstalledProgramOpensAnSfArkDefaultSoundFont) {
     if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-    void* library = dlopen("libsfark.so.0", RTLD_NOW | RTLD_LOCAL);
+    // The library needs the host callbacks of the shim loaded before it.
+    const std::string shim = fs::path(TONVALE_PROGRAM).parent_path() / "libtonvale_sfark_shim.so";
+    void* callbacks = dlopen(shim.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    void* library = callbacks ? dlopen("libsfark.so.0", RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (library) dlclose(library);
+    if (callbacks) dlclose(callbacks);
     if (!library) GTEST_SKIP() << "libsfark.so.0 cannot be loaded here";
-    dlclose(library);
     const std::string program = InstallProgram() + "Tonvale2x64";
 
     const std::vector<uint8_t> bank = ReadBytes(TimGm6mbPath());
