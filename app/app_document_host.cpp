@@ -1,5 +1,6 @@
 #include "app/app_document_host.h"
 
+#include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -37,6 +38,10 @@ void AppSongSounds::ReadOverrides(const std::string& file) {
 
 std::string AppDocumentDialogs::ChooseDefaultSoundFont() {
     return main_.SetDefSf2FileClick() ? main_.Ws.Program.DefSf2FileName : std::string();
+}
+
+std::optional<ArrDialogResult> AppDocumentDialogs::SaveArrDialog(const ArrDialogRequest& request) {
+    return Dialogs().SaveArrangement(request);
 }
 
 namespace {

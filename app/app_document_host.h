@@ -30,6 +30,7 @@ class AppDocumentDialogs : public DocumentDialogHost {
 public:
     explicit AppDocumentDialogs(TMainForm& main) : main_(main) {}
     std::string ChooseDefaultSoundFont() override;
+    std::optional<ArrDialogResult> SaveArrDialog(const ArrDialogRequest& request) override;
 
 private:
     TMainForm& main_;

@@ -145,4 +145,19 @@ std::optional<SaveAudioChoice> QtDialogService::SaveAudio(const SaveAudioRequest
     return choice;
 }
 
+std::optional<ArrDialogResult> QtDialogService::SaveArrangement(const ArrDialogRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), "Save arrangement");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("Arrangements (V2) (*.t2arr)");
+    dialog.setDefaultSuffix("t2arr");
+    dialog.setLabelText(QFileDialog::Accept, "Save");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.selectFile(Q(request.ProposedName));
+    auto* midiData = new QCheckBox("MIDI data", &dialog);
+    midiData->setChecked(request.MidiData);
+    if (auto* grid = dialog.layout()) grid->addWidget(midiData);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return ArrDialogResult{dialog.selectedFiles().front().toStdString(), midiData->isChecked()};
+}
+
 } // namespace tv

@@ -3,6 +3,7 @@
 // browser's own dialogs will replace (the open dialog for songs and the Save Audio dialog).
 // Tests install scripted answers through SetAppDialogs.
 #pragma once
+#include "core/document_host.h"
 #include "platform/ui_host.h"
 
 #include <functional>
@@ -40,6 +41,8 @@ public:
     virtual std::optional<OpenSongChoice> OpenSong(const std::string& caption,
                                                    const std::string& start) = 0;
     virtual std::optional<SaveAudioChoice> SaveAudio(const SaveAudioRequest& request) = 0;
+    // "Save arrangement": the chosen file and the "MIDI data" box; nothing on Cancel.
+    virtual std::optional<ArrDialogResult> SaveArrangement(const ArrDialogRequest& request) = 0;
 };
 
 // The installed dialogs (the Qt ones unless a test installed others).
@@ -61,6 +64,7 @@ public:
     std::optional<OpenSongChoice> OpenSong(const std::string& caption,
                                            const std::string& start) override;
     std::optional<SaveAudioChoice> SaveAudio(const SaveAudioRequest& request) override;
+    std::optional<ArrDialogResult> SaveArrangement(const ArrDialogRequest& request) override;
 
     // Where status texts go (the main window's status bar).
     std::function<void(int panel, const std::string& text)> StatusSink;

@@ -1,6 +1,7 @@
 // TMainForm: construction, controls, menus, the close and show events and the caption.
 #include "app/main_window.h"
 
+#include "app/app_pool_host.h"
 #include "app/instance_handover.h"
 #include "app/main_window_saving.h"
 #include "app/wait_window.h"
@@ -11,7 +12,9 @@
 #include "core/core_hooks.h"
 #include "core/program_caption.h"
 #include "core/song.h"
+#include "engine/effects/effect_sections.h"
 #include "engine/output/render_output_host.h"
+#include "engine/ui/equalizer_form.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
@@ -19,6 +22,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -56,7 +60,15 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     DocHost.Sounds = SongSounds.get();
     DocHost.Dialogs = DocumentDialogs.get();
     DocHost.Views = DocumentViews.get();
+    EffectSectionsOfSong = std::make_unique<engine::EffectSections>();
+    DocHost.Sections = EffectSectionsOfSong.get();
     OverrideHostOfApp = std::make_unique<AppOverrideHost>(ws.Program);
+    PoolHostOfApp = std::make_unique<AppPoolHost>(*this);
+    Sf2Pool().SetHost(PoolHostOfApp.get());
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) ApplicationEvents1Activate();
+            });
     Hooks().Document.MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
     InstallArrangementHooks(Doc, Settings, DocHost);
     Hooks().Document.WriteBoolOption = [](const std::string& section, const std::string& key,
@@ -65,6 +77,12 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     };
     Hooks().Wait.EnableMainWindow = [this](bool enabled) { setEnabled(enabled); };
     InstallWaitWindowHooks(*this);
+    Windows.Register<engine::TEqualizerForm>("TEqualizerForm", [](Workspace&, TMainForm& main) {
+        auto* form = new engine::TEqualizerForm(&main);
+        form->hooks.ArrHasChanged = [&main] { main.ArrHasChanged(true); };
+        form->hooks.FileLoading = [&main] { return main.Doc.FileLoading; };
+        return form;
+    });
     BuildControls();
     BuildMenus();
     InstallSaveCommands(*this);
@@ -79,6 +97,7 @@ TMainForm::~TMainForm() {
     engine::OutputOptions().SpeakerDevice = {};
     Assignment.Host() = AssignmentHost{};
     if (Overrides().Host == OverrideHostOfApp.get()) Overrides().Host = nullptr;
+    if (&Sf2Pool().Host() == PoolHostOfApp.get()) Sf2Pool().SetHost(nullptr);
     RemoveInstanceMarker();
     const CoreHooks defaults;
     Hooks().Document.MidiHasChanged = defaults.Document.MidiHasChanged;
@@ -147,6 +166,9 @@ void TMainForm::BuildMenus() {
     PlaytoBoth = play->addAction("Play to Both");
     StopPlaying = play->addAction("Stop");
     StopPlaying->setEnabled(false);
+    // The main output's equalizer (the Synth Rack's "Equalizer" button, until the rack exists).
+    play->addSeparator();
+    MainEqualizer1 = play->addAction("Equalizer...");
 
     connect(OpenMidiFile1, &QAction::triggered, this, [this] { btnOpenDlgClick(); });
     connect(SetDefSf2File1, &QAction::triggered, this, [this] { SetDefSf2FileClick(); });
@@ -154,6 +176,15 @@ void TMainForm::BuildMenus() {
     for (QAction* a : {PlaytoSpeakers, PlaytoFile, PlaytoBoth})
         connect(a, &QAction::triggered, this, [this, a] { btnPlayClick(a); });
     connect(StopPlaying, &QAction::triggered, this, [this] { PlayStop(); });
+    connect(MainEqualizer1, &QAction::triggered, this, [this] { btnEqualizerClick(); });
+}
+
+void TMainForm::btnEqualizerClick() {
+    auto* form = Windows.Get<engine::TEqualizerForm>();
+    if (!form) return;
+    form->SetMyEqualizer(-1);
+    form->show();
+    form->raise();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

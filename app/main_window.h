@@ -18,11 +18,16 @@ class QAction;
 class QLabel;
 class QPushButton;
 
+namespace tv::engine {
+class EffectSections;
+}
+
 namespace tv {
 
 class TrackList;
 class TSf2Riff;
 class AppAssignmentHost;
+class AppPoolHost;
 
 class TMainForm : public QMainWindow, public MessageSink {
     Q_OBJECT
@@ -56,6 +61,8 @@ public:
     // changed MIDI data, or the save it offered did not happen.
     bool SaveMidiFileIfChanged();
     void SongLoaded();
+    // "Save Arrangement" and "Save Arrangement as...": the arrangement save of that command.
+    void btnSaveArrClick(SaveSender sender);
     void SetProgramCaption();
 
     // Track selection and change flags (main_window_flags.cpp).
@@ -71,6 +78,8 @@ public:
     void PlayStart();
     void PlayStop();
     void DonePlaying();
+    // Shows the equalizer window on the main output.
+    void btnEqualizerClick();
     bool ChooseOutputFile();
     void DoExit();
     bool RenderRunning() const { return Ws.Render != nullptr; }
@@ -80,6 +89,8 @@ public:
     }
     // The render's thread has ended: it goes, and the end of playing follows.
     void RenderEnded();
+    // The program became active again (main_window_activate.cpp).
+    void ApplicationEvents1Activate();
 
     // The window messages that other processes and scripts send (main_window_messages.cpp);
     // each becomes its typed call at once.
@@ -115,6 +126,9 @@ public:
     std::unique_ptr<AppDocumentDialogs> DocumentDialogs;
     std::unique_ptr<AppDocumentViews> DocumentViews;
     std::unique_ptr<AppOverrideHost> OverrideHostOfApp;
+    std::unique_ptr<AppPoolHost> PoolHostOfApp;
+    // The reverbs and equalizers of the song: created by the open, saved with the arrangement.
+    std::unique_ptr<engine::EffectSections> EffectSectionsOfSong;
     bool StartupDone = false;
     bool StartedWithFile = false;
     bool CannotClose = false;
@@ -128,10 +142,13 @@ public:
     QAction* OpenMidiFile1 = nullptr;
     QAction* SaveMIDIfile1 = nullptr;
     QAction* SetDefSf2File1 = nullptr;
+    QAction* SaveArrangement1 = nullptr;
+    QAction* SaveArrangementAs1 = nullptr;
     QAction* PlaytoSpeakers = nullptr;
     QAction* PlaytoFile = nullptr;
     QAction* PlaytoBoth = nullptr;
     QAction* StopPlaying = nullptr;
+    QAction* MainEqualizer1 = nullptr;
     QAction* Exit1 = nullptr;
     TrackList* TrackInfoGrid = nullptr;
     QLabel* StatusPanel0 = nullptr;

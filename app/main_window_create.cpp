@@ -9,6 +9,7 @@
 #include "core/common.h"
 #include "core/song.h"
 #include "core/vst_folder.h"
+#include "engine/effects/effect_sections.h"
 #include "engine/output/render_output_host.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
@@ -84,6 +85,7 @@ void TMainForm::FormCreate() {
             return;
         }
         ReadMainSettings(ini, *this);
+        EffectSectionsOfSong->SetMainReverb(engine::ReadMainReverb(ini));
         ReadStartupSettingsForWindow(Ws, ini);
         app.GmSoundFontFile = FindGmSoundFont(Common().AppFolder, app.SystemSoundFontFolder);
         // Without a stored default SoundFont the show work offers the GM bank.

@@ -41,7 +41,8 @@ void TMainForm::SetPlayControlsEnabled(bool enabled) {
     btnPlayToLine->setEnabled(enabled && line);
     btnPlayToFile->setEnabled(enabled);
     btnPlayToBoth->setEnabled(enabled && line);
-    for (QAction* a : {PlaytoSpeakers, PlaytoFile, PlaytoBoth, OpenMidiFile1})
+    for (QAction* a : {PlaytoSpeakers, PlaytoFile, PlaytoBoth, OpenMidiFile1, SaveArrangement1,
+                       SaveArrangementAs1})
         a->setEnabled(enabled);
     btnOpenDlg->setEnabled(enabled);
     StopPlaying->setEnabled(!enabled);

@@ -4,6 +4,7 @@
 #include "app/main_window_lifecycle.h"
 #include "app/save_prompt_dialog.h"
 #include "app/saved_midi_as_dialog.h"
+#include "core/arrangement_writer.h"
 #include "core/core_hooks.h"
 
 #include <QAction>
@@ -56,6 +57,10 @@ bool SaveMidiFileIfChanged(TMainForm& form) {
     return SaveMidiFileIfChanged(form.Doc, form.Settings, form.DocHost, window);
 }
 
+void TMainForm::btnSaveArrClick(SaveSender sender) {
+    SaveArr(sender, Doc, Settings, DocHost);
+}
+
 void InstallSaveCommands(TMainForm& form) {
     Hooks().Document.SaveMidiDialog = [&form](const std::string& name, bool, int format, bool) {
         return AskMidiFileName(&form, name, format);
@@ -70,6 +75,21 @@ void InstallSaveCommands(TMainForm& form) {
         const qsizetype at = actions.indexOf(save);
         menu->insertAction(at + 1 < actions.size() ? actions[at + 1] : nullptr, saveAs);
     }
+    // The arrangement's two save commands follow the MIDI file's.
+    form.SaveArrangement1 = new QAction("Save Arrangement", save->parent());
+    form.SaveArrangement1->setObjectName("SaveArrangement1");
+    form.SaveArrangementAs1 = new QAction("Save Arrangement as...", save->parent());
+    form.SaveArrangementAs1->setObjectName("SaveArrangementAs1");
+    if (auto* menu = qobject_cast<QMenu*>(save->parent())) {
+        const QList<QAction*> actions = menu->actions();
+        const qsizetype at = actions.indexOf(saveAs);
+        QAction* before = at + 1 < actions.size() ? actions[at + 1] : nullptr;
+        menu->insertActions(before, {form.SaveArrangement1, form.SaveArrangementAs1});
+    }
+    QObject::connect(form.SaveArrangement1, &QAction::triggered, &form,
+                     [&form] { form.btnSaveArrClick(SaveSender::Other); });
+    QObject::connect(form.SaveArrangementAs1, &QAction::triggered, &form,
+                     [&form] { form.btnSaveArrClick(SaveSender::SaveArrangementAs); });
     QObject::connect(save, &QAction::triggered, &form,
                      [&form] { SaveMIDIfile1Click(form, MidiSaveCommand::SaveMidiFile); });
     QObject::connect(saveAs, &QAction::triggered, &form,

@@ -7,7 +7,8 @@ namespace tv {
 
 class TMainForm;
 
-// Adds "Save MIDI file as..." beside "Save MIDI file" and connects both.
+// Adds "Save MIDI file as...", "Save Arrangement" and "Save Arrangement as..." after "Save MIDI
+// file" and connects them.
 void InstallSaveCommands(TMainForm& form);
 // TMainForm.SaveMIDIfile1Click.
 bool SaveMIDIfile1Click(TMainForm& form, MidiSaveCommand command);

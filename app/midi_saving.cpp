@@ -39,8 +39,8 @@ void AfterNewName(const std::string& name, SongDocument& doc, SongSettings& sett
             window.OpenSong(doc.ArrFileName);
         break;
     case nncNewArrangement:
+        // The old arrangement stays as it is on disk; the new one starts from the song's.
         ClearMidiChangeMark(doc);
-        SaveArr(SaveSender::Other, doc, settings, host);
         doc.MidiFileName = name;
         doc.ArrFileName = Common().ArrFolder + ChangeFileExt(ExtractFileName(name), ".t2arr");
         doc.ArrChanged = true;

@@ -424,6 +424,8 @@ bool TSoundAssignment::AssignSf2FileAll(const std::string& sf2file, int midiCh, 
         if (ti.MidiChnl != midiCh && !(allSelected && host_.GridHost().IsTrackSelected(t)))
             continue;
         host_.PluginsHost().DropVSTInstrument(t);
+        // The user's choice replaces a stored instrument or port this run could not provide.
+        ti.UnavailableSound = {};
         const uint16_t saved = ti.currProg;
         if (ti.Progs.size() > 1) {
             const AssignFileChoice choice = host_.DialogsHost().AssignFileDialog(t);

@@ -201,16 +201,24 @@ void TTrackSoundReader::ReadTrackSounds(MemIniFile& arr, int32_t version, bool m
             ti.MidiOutPort = static_cast<uint16_t>(portNumber);
             if (portNumber) {
                 host_.ShowPortTrack(n);
-                ti.currProg = 0;
-                continue;
+            } else {
+                // A port this machine lacks is kept, not swapped for a SoundFont.
+                ti.UnavailableSound = {"MIDIOutPort", port};
             }
+            ti.currProg = 0;
+            continue;
         }
         ProgramText = arr.ReadString(kArr, key("Sf2 Prog"));
         const auto silent = ParseSilentProgs(arr.ReadString(kArr, key("Silent Progs")));
         auto isSilent = [&](size_t j) { return j < silent.size() && silent[j]; };
         if (ProgramText.empty()) {
             const std::string vsti = arr.ReadString(kArr, key("VSTi"));
-            if (!vsti.empty() && host_.AssignVsti(n, SplitAt(vsti, '>'))) continue;
+            if (!vsti.empty()) {
+                // An instrument that could not be loaded stays the track's sound.
+                if (!host_.AssignVsti(n, SplitAt(vsti, '>'))) ti.UnavailableSound = {"VSTi", vsti};
+                ti.currProg = 0;
+                continue;
+            }
             CurrentFile = host_.DefSf2FileName();
             Options = TTryThese{1};
         }

@@ -36,9 +36,10 @@ function(tonvale_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tonvale_test_main ${TONVALE_GTEST})
+  # Tests find the source tree (example song, scripts) however they are started.
+  target_compile_definitions(${name} PRIVATE TONVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TONVALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                                  TIMEOUT ${T_TIMEOUT})
+                       PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # tonvale_fuzz(<name> SOURCE <file> LIBS <libs...> [SEEDS <dir>]): a libFuzzer target. In

@@ -74,7 +74,7 @@ private:
     void WriteFull(MemIniFile& arr);
     void WriteHead(MemIniFile& arr);
     void WriteMidiData(MemIniFile& arr);
-    void Finish();
+    void Finish(const MemIniFile& written);
 
     SaveSender sender_;
     SongDocument& doc_;
@@ -220,6 +220,11 @@ bool ArrangementSave::Run() {
         return true;
     }
     MemIniFile arr(target_);
+    // A save to another file carries the song's whole arrangement, not only what is rewritten.
+    if (doc_.ArrAsRead && !forMidiInput_ && doc_.ArrAsRead->FileName() != target_) {
+        arr = *doc_.ArrAsRead;
+        arr.SetFileName(target_);
+    }
     if (!arr.Loaded()) {
         MessageDlg("Cannot open Arrangement file for writing!", DlgType::Error, mbOK);
         ods(std::string("Cannot open Arrangement file for writing!") + ": " + std::strerror(errno));
@@ -243,7 +248,7 @@ bool ArrangementSave::Run() {
             std::strerror(errno));
         return true;
     }
-    Finish();
+    Finish(arr);
     return true;
 }
 
@@ -321,16 +326,18 @@ void ArrangementSave::WriteFull(MemIniFile& arr) {
     if (forMidiInput_) arr.WriteInteger("File", "Num tracks", song.NumTracks);
     WriteMidiData(arr);
     host_.SectionsHost().SaveTuning(arr);
-    const MainReverbSettings reverb = host_.SectionsHost().MainReverb();
-    arr.WriteInteger("Reveerb", "Main amount", reverb.Amount);
-    arr.WriteInteger("Reveerb", "Main room width", reverb.RoomWidth);
-    arr.WriteInteger("Reveerb", "Main room size", reverb.RoomSize);
-    arr.WriteBool("Reveerb", "Main enabled", reverb.Enabled);
-    arr.WriteInteger("Reveerb", "Model", reverb.Model);
+    // Without the owner of the main reverb the stored keys stay as they are.
+    if (const std::optional<MainReverbSettings> reverb = host_.SectionsHost().MainReverb()) {
+        arr.WriteInteger("Reveerb", "Main amount", reverb->Amount);
+        arr.WriteInteger("Reveerb", "Main room width", reverb->RoomWidth);
+        arr.WriteInteger("Reveerb", "Main room size", reverb->RoomSize);
+        arr.WriteBool("Reveerb", "Main enabled", reverb->Enabled);
+        arr.WriteInteger("Reveerb", "Model", reverb->Model);
+    }
     WriteAlternativesAndOverride(arr, s_);
 }
 
-void ArrangementSave::Finish() {
+void ArrangementSave::Finish(const MemIniFile& written) {
     if (volAutoWritten_) {
         s_.NewVolAuto = false;
         host_.ViewsHost().AutomationSaved(true);
@@ -353,6 +360,7 @@ void ArrangementSave::Finish() {
         doc_.HasArrangement = true;
         host_.ViewsHost().EnableAddAlternative(true);
         doc_.ArrFileName = target_;
+        doc_.ArrAsRead = std::make_shared<const MemIniFile>(written);
         host_.ViewsHost().RefreshCaption();
     }
     if (newFile_) host_.ViewsHost().NewArrangementFile(target_);

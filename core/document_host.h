@@ -50,6 +50,7 @@ struct MainReverbSettings {
     int32_t RoomSize = 3;
     bool Enabled = false;
     int32_t Model = 0; // 0 comb reverb, else plate
+    int32_t Damping = 10;
 };
 
 struct ArrDialogRequest {
@@ -98,7 +99,8 @@ public:
 class ArrangementSectionHost {
 public:
     virtual ~ArrangementSectionHost() = default;
-    virtual MainReverbSettings MainReverb() { return {}; } // the Synth Rack's main reverb
+    // The Synth Rack's main reverb; nothing while no window owns it.
+    virtual std::optional<MainReverbSettings> MainReverb() { return std::nullopt; }
     virtual void ReadSongOptions(const MemIniFile& /*arr*/) {}
     virtual void SaveSongOptions(MemIniFile& /*arr*/) {}
     virtual void SaveDefaultOptions() {} // song options as program defaults

@@ -33,6 +33,7 @@ void ResetSong(OpenContext& ctx) {
     song.MidiIO->ForPreview = ctx.host.PlaybackHost().PreviewPlaying(doc.MidiFileName);
     doc.ArrChanged = doc.MidiChanged = false;
     doc.HasArrangement = false;
+    doc.ArrAsRead.reset();
     StatusText("");
     StatusText("CPU", 1);
     FreeTracks(ctx.host);
@@ -48,6 +49,7 @@ void Finish(OpenContext& ctx, int result) {
     doc.DdeOutputFile.clear();
     doc.SongBank.clear();
     if (result == 0) {
+        if (ctx.arr) doc.ArrAsRead = std::make_shared<const MemIniFile>(*ctx.arr);
         ReleaseArrangement(ctx);
         StatusText("Finalizing ... please wait");
         SetDefVolAndPan(ctx.host, ctx.settings.BPMFactor);

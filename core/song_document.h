@@ -4,12 +4,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tv {
 
 struct SongSettings;
 struct DocumentHost;
+class MemIniFile;
 
 struct SongDocument {
     std::string MidiFileName;
@@ -26,6 +28,9 @@ struct SongDocument {
     std::array<int32_t, 64> MidiChnlToVSTBus{}; // MIDI channel -> VST bus 1..16, or 0
     std::string SongBank;      // a bank beside the MIDI file with its name, during an open
     std::string DdeOutputFile; // output file of a DDE "play to file" request
+    // The arrangement as the open read it (or the last save wrote it): a save to another file
+    // starts from it, so sections and keys that no code rewrites yet are carried over.
+    std::shared_ptr<const MemIniFile> ArrAsRead;
 
     // Sets or clears ArrChanged; nothing while loading, without a song, or when unchanged.
     // True when the flag changed.

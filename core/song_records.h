@@ -52,6 +52,15 @@ struct SelNoterec {
     bool NewNote = false;
 };
 
+// A sound source stored in the arrangement that this run cannot play (a VST instrument or a
+// MIDI output port that is not there): its key suffix ("VSTi" or "MIDIOutPort") and value as
+// read. The track stays silent and shows it; a save writes it back unchanged.
+struct StoredSoundRec {
+    std::string Key;
+    std::string Value;
+    bool Empty() const { return Key.empty(); }
+};
+
 // One track of the track table (tracks 1..255). The main window keeps the track's window
 // controls in a table of its own.
 struct TrackInfoRec {
@@ -70,6 +79,7 @@ struct TrackInfoRec {
     TVSTPlugin* VSTInstrument = nullptr;
     int32_t VSTIEventsIx = 0;
     AudioTrackRec* AudioData = nullptr;
+    StoredSoundRec UnavailableSound;
     TrackEvents Data;
     std::vector<TrackEvents> UndoData;
     int32_t VSTIInstance = 0;

@@ -37,6 +37,10 @@ void WriteTrackKeys(MemIniFile& arr, int track, const DocumentHost& host) {
         // A stale sound source would come back on the next open.
         arr.DeleteKey(kArr, key("VSTi"));
         arr.DeleteKey(kArr, key("Sf2 Prog"));
+    } else if (!ti.UnavailableSound.Empty()) {
+        arr.WriteString(kArr, key(ti.UnavailableSound.Key.c_str()), ti.UnavailableSound.Value);
+        for (const char* other : {"VSTi", "MIDIOutPort", "Sf2 Prog"})
+            if (ti.UnavailableSound.Key != other) arr.DeleteKey(kArr, key(other));
     } else if (!ti.Progs.empty()) {
         arr.WriteString(kArr, key("Sf2 Prog"),
                         ProgListText(

@@ -56,6 +56,12 @@ void SyncProgramCount(TrackInfoRec& ti) {
     if (ti.currProg >= ti.numProgs) ti.currProg = 0;
 }
 
+// "Unavailable: " and the stored instrument's file or port name.
+std::string UnavailableText(const StoredSoundRec& sound) {
+    const std::string name = sound.Value.substr(0, sound.Value.find('>'));
+    return "Unavailable: " + (sound.Key == "VSTi" ? ExtractFileName(name) : name);
+}
+
 bool IsLayer(int track) {
     return track > Song().NumMidiTracks && Track(track).ParentTrack != 0;
 }
@@ -84,7 +90,7 @@ std::string GetCurrPresetName(int track) {
     TrackInfoRec& ti = Track(track);
     std::string name = "N/A";
     if (SimpleTrack(ti) || ti.MidiChnl < 0) return name;
-    if (ti.MidiOutPort > 0) return ProgramText(ti);
+    if (ti.MidiOutPort > 0 || !ti.UnavailableSound.Empty()) return ProgramText(ti);
     SyncProgramCount(ti);
     if (ti.numProgs == 0) return name;
     try {
@@ -117,6 +123,7 @@ std::string TrackCellText(int track, int column) {
     }
     case colSoundFile: {
         if (!PlaysSomething(ti)) return "N/A";
+        if (!ti.UnavailableSound.Empty()) return UnavailableText(ti.UnavailableSound);
         if (ti.MidiOutPort > 999) return Format("COM %d", ti.MidiOutPort - 1000);
         if (ti.MidiOutPort > 0) return std::to_string(ti.MidiOutPort);
         SyncProgramCount(ti);

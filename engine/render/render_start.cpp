@@ -196,7 +196,8 @@ RPresetData* TRender::StartFindPreset(int Track, int Col) {
     SongGlobals& song = Song();
     if (Track > song.NumTracks || Track > 255 || Track < 1) return DefaultPreset();
     TrackInfoRec& track = song.TrackInfo[size_t(Track)];
-    if (track.Progs.empty()) return nullptr;
+    // A stored instrument or port that is not there plays nothing rather than a stand-in.
+    if (track.Progs.empty() || !track.UnavailableSound.Empty()) return nullptr;
     track.numProgs = uint16_t(track.Progs.size());
     if (Col < 0 || Col >= int(track.Progs.size())) Col = 0;
     track.currProg = uint16_t(Col);

@@ -18,21 +18,32 @@ namespace tv::test {
 std::atomic<FakeRender*> FakeRender::current{nullptr};
 std::atomic<int> FakeRender::created{0};
 
+namespace {
+
+// The next scripted answer; a dialog beyond the script is cancelled.
+template <typename Answer> std::optional<Answer> Next(std::deque<std::optional<Answer>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    std::optional<Answer> answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
 std::optional<OpenSongChoice> ScriptedDialogs::OpenSong(const std::string& caption,
                                                         const std::string& start) {
     openRequests.push_back(caption + "|" + start);
-    if (opens.empty()) return std::nullopt;
-    auto answer = opens.front();
-    opens.pop_front();
-    return answer;
+    return Next(opens);
 }
 
 std::optional<SaveAudioChoice> ScriptedDialogs::SaveAudio(const SaveAudioRequest& request) {
     saveRequests.push_back(request);
-    if (saves.empty()) return std::nullopt;
-    auto answer = saves.front();
-    saves.pop_front();
-    return answer;
+    return Next(saves);
+}
+
+std::optional<ArrDialogResult> ScriptedDialogs::SaveArrangement(const ArrDialogRequest& request) {
+    arrangementRequests.push_back(request);
+    return Next(arrangements);
 }
 
 FakeRender::FakeRender(Workspace& ws, RenderRequest r) : request(std::move(r)) {
@@ -113,7 +124,10 @@ TMainForm& AppTest::StartProgram(std::vector<std::string> arguments) {
     ws->Program.Arguments = std::move(arguments);
     main = std::make_unique<TMainForm>(*ws);
     main->FormCreate();
-    if (!ws->Program.Terminating) main->show();
+    if (!ws->Program.Terminating) {
+        main->Windows.CreateAll(*ws, *main);
+        main->show();
+    }
     Pump();
     Pump();
     return *main;
@@ -135,6 +149,13 @@ void AppTest::Close() {
 void AppTest::UseTimGm6mbAsDefault() {
     ForceDirectories(UserDataFolder());
     DirectIniFile(SettingsFile()).WriteString("Files", "Default SoundFont", TimGm6mbPath());
+}
+
+void ThreeTrackSongTest::SetUp() {
+    AppTest::SetUp();
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    QuietStart();
+    song = MakeThreeTrackSong(TempPath("song.mid"));
 }
 
 void AppTest::QuietStart() {

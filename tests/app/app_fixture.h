@@ -29,9 +29,12 @@ public:
     std::optional<OpenSongChoice> OpenSong(const std::string& caption,
                                            const std::string& start) override;
     std::optional<SaveAudioChoice> SaveAudio(const SaveAudioRequest& request) override;
+    std::optional<ArrDialogResult> SaveArrangement(const ArrDialogRequest& request) override;
 
     std::deque<std::optional<OpenSongChoice>> opens;
     std::deque<std::optional<SaveAudioChoice>> saves;
+    std::deque<std::optional<ArrDialogResult>> arrangements;
+    std::vector<ArrDialogRequest> arrangementRequests;
     std::vector<std::string> openRequests; // "caption|start"
     std::vector<SaveAudioRequest> saveRequests;
 };
@@ -89,6 +92,14 @@ protected:
     bool audioDevice = true; // what the start-up device probe answers
     std::unique_ptr<Workspace> ws;
     std::unique_ptr<TMainForm> main;
+};
+
+// A quiet start with TimGM6mb as the default SoundFont, and the three-track song to open (the
+// test skips without TimGM6mb).
+class ThreeTrackSongTest : public AppTest {
+protected:
+    void SetUp() override;
+    std::string song;
 };
 
 } // namespace tv::test

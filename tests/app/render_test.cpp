@@ -1,12 +1,16 @@
-// End to end with the engine's render: a 16-bar song at 120 beats per minute (32 s) played to
-// a WAV file through TimGM6mb; sox measures the file, and fluidsynth's rendering of the same
-// song and bank is the peer for its length.
+// End to end with the engine's render: a 16-bar song at 120 beats per minute (32 s) and the
+// example song played to WAV files through TimGM6mb; sox measures the files, and fluidsynth's
+// rendering of the same song and bank is the peer for their length and loudness course. The
+// reverb the open switches on lengthens the example song's tail.
 #include "app_fixture.h"
 
 #include "app/app_engine_host.h"
 #include "core/song.h"
+#include "engine/effects/reverb_settings.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
+#include "tests/support/loudness.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/tool_run.h"
 
@@ -14,7 +18,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <algorithm>
+#include <fstream>
 #include <regex>
+#include <vector>
 
 namespace tv::test {
 namespace {
@@ -37,6 +44,59 @@ std::string SixteenBars(const std::string& path) {
     }
     csv += "2, 30720, End_track\n" + drums + "3, 30720, End_track\n0, 0, End_of_file\n";
     return CsvMidi(csv, path);
+}
+
+// Tracks of the example song: the conductor track first, then piano, bass, strings, ... and
+// the drums tenth.
+constexpr int kPiano = 1, kBass = 2, kFlute = 7, kDrums = 10;
+
+// A copy of the example song with only the conductor track and the given tracks, played `times`
+// faster (every tempo event divided), so that both renderers play the same shorter song.
+std::string ExampleSongPart(const std::string& path, int times, std::vector<int> keep) {
+    const std::vector<uint8_t> in = ReadBytes(SourcePath("examples/example.mid"));
+    keep.insert(keep.begin(), 0);
+    auto be32 = [&](size_t at) {
+        return uint32_t(in[at]) << 24 | uint32_t(in[at + 1]) << 16 | uint32_t(in[at + 2]) << 8 |
+               in[at + 3];
+    };
+    std::vector<uint8_t> out(in.begin(), in.begin() + 14);
+    out[10] = 0, out[11] = uint8_t(keep.size());
+    size_t at = 14;
+    for (int track = 0; at + 8 <= in.size(); ++track) {
+        const size_t end = at + 8 + be32(at + 4);
+        if (std::find(keep.begin(), keep.end(), track) != keep.end())
+            out.insert(out.end(), in.begin() + long(at),
+                       in.begin() + long(std::min(end, in.size())));
+        at = end;
+    }
+    for (size_t i = 0; i + 5 < out.size(); ++i)
+        if (out[i] == 0xFF && out[i + 1] == 0x51 && out[i + 2] == 0x03) {
+            const uint32_t tempo = uint32_t(out[i + 3]) << 16 | out[i + 4] << 8 | out[i + 5];
+            const uint32_t faster = tempo / uint32_t(times);
+            out[i + 3] = uint8_t(faster >> 16), out[i + 4] = uint8_t(faster >> 8);
+            out[i + 5] = uint8_t(faster);
+        }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    return path;
+}
+
+// An arrangement of the song with the reverb of every output off.
+std::string DryArrangement(const std::string& path, const std::string& song) {
+    MemIniFile dry(path);
+    dry.WriteString("Arrangement", "Midi file", song);
+    for (int index = -1; index <= 63; ++index)
+        dry.WriteString("Reveerb", engine::ReverbKey(index), "60,80,3,0");
+    EXPECT_TRUE(dry.UpdateFile());
+    return path;
+}
+
+// The loudness envelopes of two renders (100 ms windows over the shorter one) correlate.
+double EnvelopeCorrelation(const std::string& ours, const std::string& theirs) {
+    const auto a = StereoSamples(ours), b = StereoSamples(theirs);
+    const size_t windows = std::min(a.size(), b.size()) / (4410 * 2);
+    EXPECT_GE(windows, 20u);
+    return Correlation(RmsEnvelope(a, windows), RmsEnvelope(b, windows));
 }
 
 struct SoxStat {
@@ -70,6 +130,13 @@ protected:
             main->ProcessMessagesAndSleep();
         return !main->RenderRunning();
     }
+    // Renders the open song to a WAV file through the Play to File button.
+    void RenderToFile(const std::string& out) {
+        dialogs.saves.push_back(SaveAudioChoice{.FileName = out});
+        main->btnPlayToFile->click();
+        ASSERT_TRUE(WaitForEnd());
+        ASSERT_TRUE(FileExists(out));
+    }
 };
 
 TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
@@ -102,6 +169,60 @@ TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
     ASSERT_GT(peer.length, 0);
     EXPECT_NEAR(ours.length, peer.length, 1.5);
     EXPECT_GT(peer.maxAmplitude, 0.01);
+    const double r = EnvelopeCorrelation(out, ref);
+    EXPECT_GE(r, 0.8) << r;
+}
+
+// Four tracks of the example song (played eight times faster, so the debug build is quick)
+// rendered dry by the program and by fluidsynth without its effects: the loudness follows the
+// same course.
+TEST_F(Render, ExampleSongLoudnessFollowsFluidsynth) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    if (!HaveTool("sox") || !HaveTool("fluidsynth")) GTEST_SKIP() << "sox or fluidsynth missing";
+    const std::string song =
+        ExampleSongPart(TempPath("example.mid"), 8, {kPiano, kBass, kFlute, kDrums});
+    StartOn(DryArrangement(TempPath("example.t2arr"), song));
+    RenderToFile(TempPath("ours.wav"));
+    const std::string ref = TempPath("ref.wav");
+    test::Run("fluidsynth -ni -R 0 -C 0 -F '" + ref + "' -r 44100 '" + TimGm6mbPath() + "' '" +
+              song + "' >/dev/null 2>&1");
+    ASSERT_TRUE(FileExists(ref));
+    const double r = EnvelopeCorrelation(TempPath("ours.wav"), ref);
+    EXPECT_GE(r, 0.8) << r;
+}
+
+// The open switches the reverb of every output on with the main reverb's values; an
+// arrangement that stores them off renders dry, and the dry sound ends sooner.
+TEST_F(Render, ReverbOfTheOpenGivesTheExampleSongALongerTail) {
+    if (TimGm6mbPath().empty() || !HaveTool("sox")) GTEST_SKIP() << "TimGM6mb or sox missing";
+    const std::string song =
+        ExampleSongPart(TempPath("example.mid"), 8, {kPiano, kBass, kDrums}); // quick
+    StartOn(song);
+    for (int index = -1; index <= 63; ++index)
+        ASSERT_TRUE(engine::ReverbSettings(index).Enabled) << index;
+    RenderToFile(TempPath("wet.wav"));
+
+    main->Doc.MidiFileName = DryArrangement(TempPath("dry.t2arr"), song);
+    ASSERT_EQ(main->OpenFile(true, false), 0);
+    for (int index = -1; index <= 63; ++index)
+        ASSERT_FALSE(engine::ReverbSettings(index).Enabled) << index;
+    RenderToFile(TempPath("dry.wav"));
+
+    const auto wet = StereoSamples(TempPath("wet.wav"));
+    const auto plain = StereoSamples(TempPath("dry.wav"));
+    ASSERT_FALSE(plain.empty());
+    const double wetEnd = SoundEndSeconds(wet, 30), dryEnd = SoundEndSeconds(plain, 30);
+    EXPECT_GT(dryEnd, 15.0);
+    EXPECT_GT(wetEnd, dryEnd + 0.25) << wetEnd << " s against " << dryEnd << " s";
+    // After the last notes the reverb still rings: the last second and a half holds far more.
+    auto tail = [](const std::vector<int16_t>& x) {
+        const std::vector<double> env = RmsEnvelope(x, x.size() / 8820);
+        double sum = 0;
+        for (size_t i = env.size() - std::min<size_t>(15, env.size()); i < env.size(); ++i)
+            sum += env[i];
+        return sum;
+    };
+    EXPECT_GT(tail(wet), 3 * tail(plain)) << tail(wet) << " against " << tail(plain);
 }
 
 TEST_F(Render, NormalisedFileReachesFullScaleAndTheWaitWindowCloses) {
@@ -112,7 +233,12 @@ TEST_F(Render, NormalisedFileReachesFullScaleAndTheWaitWindowCloses) {
     main->btnPlayToFile->click();
     ASSERT_TRUE(WaitForEnd());
     ASSERT_TRUE(FileExists(out));
-    EXPECT_GT(Stat(out).maxAmplitude, 0.9);
+    // The peak of either side (sox's stat measures the mix of both, which a stereo reverb
+    // keeps below either side's peak).
+    int peak = 0;
+    for (int16_t sample : StereoSamples(out))
+        peak = std::max(peak, std::abs(int(sample)));
+    EXPECT_GT(peak / 32768.0, 0.9);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
 }

@@ -138,7 +138,8 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByT
     windows.Register<AboutWindow>("TAboutForm", factory("TAboutForm", (AboutWindow*)nullptr));
     windows.Register<BaudRatesWindow>("TSetBaudRatesForm",
                                       factory("TSetBaudRatesForm", (BaudRatesWindow*)nullptr));
-    EXPECT_EQ(windows.CreateAll(*ws, *main), 3);
+    // The three, and the equalizer window the main window registers itself.
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 4);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
     EventsWindow* events = windows.Get<EventsWindow>();
     ASSERT_NE(events, nullptr);

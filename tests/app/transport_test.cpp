@@ -11,6 +11,7 @@
 #include "engine/render_globals.h"
 #include "engine/voice/lookup_tables.h"
 #include "platform/audio_null.h"
+#include "tests/support/source_tree.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -50,9 +51,7 @@ protected:
         AppTest::SetUp();
         if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
         engine::Init_4(); // the voice model's tables, as the program's start builds them
-        const char* source = std::getenv("TONVALE_SOURCE_DIR");
-        ASSERT_NE(source, nullptr);
-        ASSERT_TRUE(engine::ReadSongHeadless(std::string(source) + "/examples/example.mid"));
+        ASSERT_TRUE(engine::ReadSongHeadless(SourcePath("examples/example.mid")));
         bank = TSf2Riff::Create(TimGm6mbPath(), false, false);
         ASSERT_TRUE(bank);
         engine::PlayTracksFromBank(*bank);

@@ -6,15 +6,14 @@
 #include "platform/ini_file.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
+#include "tests/app_process/program_run.h"
 #include "tests/banks/peer_tools.h"
 #include "tests/support/jack_server.h"
 #include "tests/support/smf_builder.h"
 #include "tests/support/temp_files.h"
-#include "tests/support/test_child.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -27,47 +26,10 @@ namespace tv::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
-std::string WriteSong(const std::string& name, int program) {
-    SmfTrack track;
-    track.Text(0, 3, name).Program(0, 0, program).NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
-    track.EndOfTrack();
-    const Bytes bytes = SmfFile(1, 96, {track});
-    const std::string path = TempPath(name + ".mid");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
-
-// Starts the program with its output and debug log going to logFile, so the test runner's
-// pipes never wait on it.
 bool StartProgram(TestChild& child, const std::vector<std::string>& args,
                   const std::string& logFile) {
-    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int savedOut = dup(1), savedErr = dup(2);
-    dup2(log, 1);
-    dup2(log, 2);
-    const bool started = child.Start(TONVALE_PROGRAM, args);
-    dup2(savedOut, 1);
-    dup2(savedErr, 2);
-    close(savedOut);
-    close(savedErr);
-    close(log);
-    return started;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-template <typename Condition> bool WaitUntil(Condition condition, Clock::duration limit) {
-    const auto end = Clock::now() + limit;
-    while (!condition() && Clock::now() < end)
-        std::this_thread::sleep_for(20ms);
-    return condition();
+    return StartProgramLogged(child, TONVALE_PROGRAM, args, logFile);
 }
 
 TEST(ProgramInstances, SecondStartHandsItsSongToTheRunningProgram) {

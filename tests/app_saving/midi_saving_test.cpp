@@ -7,11 +7,13 @@
 #include "platform/ini_file.h"
 #include "tests/core/song_fixture.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,7 +69,9 @@ protected:
         MemIniFile arr;
         arr.SetFileName(doc.ArrFileName);
         arr.WriteString("Arrangement", "Midi file", doc.MidiFileName);
+        arr.WriteString("Not yet read", "Key", "kept as read");
         ASSERT_TRUE(arr.UpdateFile());
+        doc.ArrAsRead = std::make_shared<const MemIniFile>(arr);
     }
     bool Save(MidiSaveCommand command) {
         return SaveMIDIfile1Click(command, doc, settings, HeadlessDocumentHost(), window);
@@ -134,6 +138,7 @@ TEST_F(MidiSaving, NewNameWithAnArrangementOffersTheThreeChoices) {
         SCOPED_TRACE(c.choice * 10 + c.answer);
         SetUp();
         OpenArrangement();
+        const auto oldBytes = ReadBytes(Common().ArrFolder + oldArr);
         window.choice = c.choice;
         if (c.answer != mrNone) ui.Answer({c.answer});
         chosen = live;
@@ -151,8 +156,12 @@ TEST_F(MidiSaving, NewNameWithAnArrangementOffersTheThreeChoices) {
         EXPECT_EQ(ui.Texts(),
                   c.choice == nncKeepOldLink ? restoreQuestion : std::vector<std::string>{});
         if (c.choice == nncNewArrangement) {
-            // Saved twice: first under the old name, then under the new one.
+            // Saved once, under the new name, with everything the old one held; the old
+            // file is not touched.
             EXPECT_EQ(MidiOf(Common().ArrFolder + newArr), live);
+            EXPECT_EQ(MemIniFile(Common().ArrFolder + newArr).ReadString("Not yet read", "Key"),
+                      "kept as read");
+            EXPECT_EQ(ReadBytes(Common().ArrFolder + oldArr), oldBytes);
             EXPECT_FALSE(doc.ArrChanged);
         }
         window = FakeWindow{};

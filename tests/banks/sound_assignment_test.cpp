@@ -94,7 +94,10 @@ TEST_F(AssignTest, NoDefaultSoundFontAnswersOne) {
 }
 
 TEST_F(AssignTest, FileGoesToEveryTrackOnTheChannel) {
+    // A stored instrument this run could not provide gives way to the user's choice.
+    Song().TrackInfo[3].UnavailableSound = {"VSTi", "/p/Strings.so>1>0>0>0"};
     EXPECT_TRUE(sa.AssignSf2FileAll(userPath, 0, false, {2, 4, 5}));
+    EXPECT_TRUE(Song().TrackInfo[3].UnavailableSound.Empty());
     EXPECT_EQ(Name(Prog(1).PPreset), "user.sf2 0:0");
     EXPECT_EQ(Name(Prog(3).PPreset), "user.sf2 0:0");
     EXPECT_EQ(Prog(4).Sf2, pool.DefSf2()) << "channel 4 keeps its bank";

@@ -178,6 +178,47 @@ TEST_F(Arrangement, SemicolonsInPathsAndDrumChannels) {
     EXPECT_EQ(host.assigned[0].bank, 128);
 }
 
+// A stored instrument or port this run cannot provide stays the track's sound, unplayed; a
+// port or instrument that is there is taken; neither is swapped for a SoundFont.
+TEST_F(Arrangement, InstrumentsAndPortsThatAreMissingStayTheTracksSound) {
+    struct Case {
+        const char* key;
+        const char* value;
+        bool available;
+    };
+    const Case cases[] = {{"VSTi", "/p/Strings.so>1>3>0>0", false},
+                          {"VSTi", "/p/Strings.so>1>3>0>0", true},
+                          {"MIDIOutPort", "Hardware Out", false},
+                          {"MIDIOutPort", "Synth", true},
+                          {"MIDIOutPort", "1003", false}}; // a serial port that is not there
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        struct Host : FakeHost {
+            bool vstiThere = false;
+            bool AssignVsti(int, const std::vector<std::string>&) override { return vstiThere; }
+            int MidiPortNumber(const std::string& name) override { return name == "Synth" ? 3 : 0; }
+        } withPlugins;
+        withPlugins.def = host.def;
+        withPlugins.vstiThere = c.available;
+        SetUp();
+        arr.Clear();
+        arr.WriteString("File", "Version", "1300");
+        Key(2, c.key, c.value);
+        TTrackSoundReader reader(ini, withPlugins);
+        reader.ReadTrackSounds(arr, 1300, true, false);
+        for (const Assigned& a : withPlugins.assigned)
+            EXPECT_NE(a.track, 2);
+        const TrackInfoRec& ti = Song().TrackInfo[2];
+        if (c.available) {
+            EXPECT_TRUE(ti.UnavailableSound.Empty());
+        } else {
+            EXPECT_EQ(ti.UnavailableSound.Key, c.key);
+            EXPECT_EQ(ti.UnavailableSound.Value, c.value);
+            EXPECT_EQ(ti.MidiOutPort, 0);
+        }
+    }
+}
+
 TEST(MidiOutAlways, EveryTrackTakesTheNamedPort) {
     struct Ports : TrackSoundsHost {
         int MidiPortNumber(const std::string& name) override { return name == "Synth" ? 3 : 0; }

@@ -36,6 +36,7 @@ public:
     void SaveChannelReverbs(MemIniFile& arr) override { arr.WriteString("Reveerb", "Chnl", "x"); }
     void SaveEqualizers(MemIniFile& arr) override { arr.WriteString("Equalizer10", "Main", "x"); }
     void SaveDefaultOptions() override { ++defaultOptions; }
+    std::optional<MainReverbSettings> MainReverb() override { return MainReverbSettings{}; }
     void NewArrangementFile(const std::string& path) override { newFiles.push_back(path); }
     void AutomationSaved(bool volume) override { automation.push_back(volume); }
 
@@ -230,6 +231,20 @@ TEST_F(SaveArrTest, UntouchedSectionsSurvive) {
     EXPECT_FALSE(arr.ValueExists("Arrangement", "5"));
     EXPECT_FALSE(arr.ValueExists("Arrangement", "MidiChnl 7"));
     EXPECT_EQ(Text(target).substr(0, 7), "; kept\n");
+}
+
+// Sections whose owners have not landed keep what they hold: the headless host has no main
+// reverb, reverb list or equalizers to write.
+TEST_F(SaveArrTest, SectionsWithoutAnOwnerAreWrittenBackAsRead) {
+    const std::string target = Common().ArrFolder + "Song.t2arr";
+    const std::string reverb = "[Reveerb]\nMain amount=25\nModel=1,-1,3\nChnl 0=40,70,4,1\n";
+    WriteFileAtomic(target, reverb + "[Equalizer10]\nDefault=3,0,0,0,0,0,0,0,0,-2,1\n");
+    doc.HasArrangement = true;
+    doc.ArrFileName = target;
+    ASSERT_TRUE(SaveArr(SaveSender::Other, doc, settings, HeadlessDocumentHost()));
+    const std::string text = Text(target);
+    EXPECT_NE(text.find(reverb), std::string::npos) << text;
+    EXPECT_NE(text.find("[Equalizer10]\nDefault=3,0,0,0,0,0,0,0,0,-2,1\n"), std::string::npos);
 }
 
 TEST_F(SaveArrTest, AutomaticSaveLeavesOldFormatAlone) {

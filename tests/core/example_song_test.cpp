@@ -1,4 +1,5 @@
 #include "platform/file_util.h"
+#include "tests/support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,13 @@ namespace {
 
 // The committed example song is what the generator makes today, byte for byte.
 TEST(ExampleSong, GeneratorReproducesTheCommittedFile) {
-    const char* source = std::getenv("TONVALE_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TONVALE_SOURCE_DIR is set by ctest";
     std::string out = std::string(std::getenv("TMPDIR")) + "/songs";
     std::string command =
-        "python3 '" + std::string(source) + "/scripts/generate_songs' --example '" + out + "'";
+        "python3 '" + test::SourcePath("scripts/generate_songs") + "' --example '" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string made, committed;
     ASSERT_TRUE(ReadWholeFile(out + "/example.mid", made));
-    ASSERT_TRUE(ReadWholeFile(std::string(source) + "/examples/example.mid", committed));
+    ASSERT_TRUE(ReadWholeFile(test::SourcePath("examples/example.mid"), committed));
     EXPECT_TRUE(made == committed);
     // Format 1, 16 tracks, 480 ticks per quarter note.
     ASSERT_GE(committed.size(), 14u);

@@ -214,11 +214,9 @@ TEST(EncodedSongRender, NormalisedMp3OfTheExampleSongPeaksAtPointNineFive) {
     const std::string sf2 = test::TimGm6mbPath();
     if (sf2.empty() || !LoadLAME() || !test::HaveTool("lame") || !test::HaveTool("sox"))
         GTEST_SKIP() << "timgm6mb-soundfont, libmp3lame, lame or sox is missing";
-    const char* source = std::getenv("TONVALE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     test::RenderSong reset;
     test::BuildEngineTables();
-    ASSERT_TRUE(engine::ReadSongHeadless(std::string(source) + "/examples/example.mid"));
+    ASSERT_TRUE(engine::ReadSongHeadless(test::SourcePath("examples/example.mid")));
     std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(sf2, false, false);
     ASSERT_EQ(bank->FileType, ftype::Sf2);
     engine::PlayTracksFromBank(*bank);

@@ -10,6 +10,7 @@
 #include "tests/engine/wav_test_util.h"
 #include "tests/support/sf2_builder.h"
 #include "tests/support/smf_builder.h"
+#include "tests/support/source_tree.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -215,11 +216,10 @@ TEST_F(RenderPeerTest, DecayingNoteAfterANoteOff) {
 TEST_F(RenderPeerTest, ExampleSongEnvelope) {
     constexpr double kSeconds = 60;
     std::unique_ptr<TSf2Riff> bank = TimGm6mb();
-    const char* source = std::getenv("TONVALE_SOURCE_DIR");
-    if (!bank || !source) GTEST_SKIP() << "timgm6mb-soundfont or the source folder is missing";
+    if (!bank) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
     const std::string folder = TempPath("songs");
     std::filesystem::create_directories(folder);
-    test::Run("python3 '" + std::string(source) + "/scripts/generate_songs' --example '" + folder +
+    test::Run("python3 '" + test::SourcePath("scripts/generate_songs") + "' --example '" + folder +
               "' 2>&1");
     const std::string mid = folder + "/example.mid";
     ASSERT_TRUE(std::filesystem::exists(mid));

@@ -7,6 +7,7 @@
 #include "render_song_fixture.h"
 #include "tests/banks/peer_tools.h"
 #include "tests/engine/wav_test_util.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/temp_files.h"
 
 #include <cstdlib>
@@ -20,12 +21,10 @@ namespace {
 std::unique_ptr<TSf2Riff> OpenExampleSong() {
     const std::string sf2 = test::TimGm6mbPath();
     if (sf2.empty()) return nullptr;
-    const char* source = std::getenv("TONVALE_SOURCE_DIR");
-    EXPECT_NE(source, nullptr);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "songs";
     std::filesystem::create_directories(folder);
-    test::Run("python3 '" + std::string(source ? source : ".") +
-              "/scripts/generate_songs' --example '" + folder.string() + "' 2>&1");
+    test::Run("python3 '" + test::SourcePath("scripts/generate_songs") + "' --example '" +
+              folder.string() + "' 2>&1");
     test::BuildEngineTables();
     EXPECT_TRUE(engine::ReadSongHeadless((folder / "example.mid").string()));
     std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(sf2, false, false);

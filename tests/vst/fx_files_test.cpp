@@ -1,6 +1,7 @@
 // Program (FXP) and bank (FXB) files with the tvt_fx test plug-ins: the bytes written against
 // golden files made by tests/data/make_fx_files.py, round trips, and the refusal of bad files.
 #include "platform/file_util.h"
+#include "tests/support/source_tree.h"
 #include "tests/vst/fx_test_support.h"
 #include "vst/byte_stream.h"
 #include "vst/fx_files.h"
@@ -23,8 +24,7 @@ protected:
     Bytes Golden(const std::string& name) {
         std::string folder = Temp("golden");
         if (!std::filesystem::exists(folder)) {
-            std::string script =
-                std::string(std::getenv("TONVALE_SOURCE_DIR")) + "/tests/data/make_fx_files.py";
+            std::string script = SourcePath("tests/data/make_fx_files.py");
             EXPECT_EQ(std::system(("python3 '" + script + "' '" + folder + "'").c_str()), 0);
         }
         return ReadBytes(folder + "/" + name);

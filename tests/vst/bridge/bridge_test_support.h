@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         if (!OtherBitnessSkipReason().empty()) GTEST_SKIP() << OtherBitnessSkipReason();
         std::string tree = EnvPath("TONVALE_OTHER_TREE");
-        bridge_ = tree + "/bridge/" + bridge::kEditionBridgeExecutable;
+        bridge_ = tree + "/program/" + bridge::kEditionBridgeExecutable;
         plugins_ = tree + "/tests/vst/plugins";
         otherHost_ = tree + "/tests/vst/tvt_host";
         if (tree.empty() || !std::filesystem::exists(bridge_) ||

@@ -1,0 +1,27 @@
+#include "app/app_pool_host.h"
+
+#include "app/main_window.h"
+#include "core/common.h"
+#include "platform/ini_file.h"
+
+namespace tv {
+
+bool AppPoolHost::WarnRomSamples() {
+    return DirectIniFile(Common().IniFileName).ReadBool("Options", "ROM Warning", true);
+}
+
+bool AppPoolHost::RenderRunning() {
+    return main_.RenderRunning();
+}
+
+void AppPoolHost::StopRender() {
+    main_.RequestRenderStop();
+}
+
+void AppPoolHost::ChooseDefaultSf2() {
+    choosing_ = true;
+    main_.SetDefSf2FileClick();
+    choosing_ = false;
+}
+
+} // namespace tv
