@@ -11,6 +11,7 @@
 #include "song_render_fixture.h"
 #include "tests/banks/peer_tools.h"
 #include "tests/engine/encoder_test_util.h"
+#include "tests/support/source_tree.h"
 
 #include <cstring>
 #include <filesystem>
