@@ -23,6 +23,7 @@ namespace tv {
 class TrackList;
 class TSf2Riff;
 class AppAssignmentHost;
+class MainWindowDde;
 
 class TMainForm : public QMainWindow, public MessageSink {
     Q_OBJECT
@@ -116,6 +117,7 @@ public:
     std::unique_ptr<AppDocumentViews> DocumentViews;
     std::unique_ptr<AppOverrideHost> OverrideHostOfApp;
     bool StartupDone = false;
+    std::unique_ptr<MainWindowDde> Dde; // the DDE server, from FormCreate to FormClose
     bool StartedWithFile = false;
     bool CannotClose = false;
 

@@ -1,0 +1,86 @@
+#include "platform/local_socket.h"
+
+#include "platform/log.h"
+#include "platform/socket_address.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tv {
+
+bool PeerIs(int fd, uid_t uid) {
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == uid;
+}
+
+int ConnectLocal(const std::string& path) {
+    sockaddr_un address{};
+    if (!FillSocketAddress(path, address)) return -1;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !PeerIs(fd, geteuid())) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        ssize_t sent = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes += sent;
+        size -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+LocalListener ListenLocal(const std::string& path) {
+    sockaddr_un address{};
+    if (!FillSocketAddress(path, address)) return {};
+    // Two starts at the same moment take turns, so only one of them takes the name.
+    const int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) return {};
+    const int live = flock(lock, LOCK_EX) == 0 ? ConnectLocal(path) : 0;
+    if (live != -1) {
+        if (live > 0) close(live);
+        close(lock);
+        return {};
+    }
+    // Nothing answers under the name: a crashed run left it behind.
+    if (unlink(path.c_str()) == 0) ods("Stale socket removed: " + path);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct stat info {};
+    const bool bound =
+        fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0 ||
+        lstat(path.c_str(), &info) != 0) {
+        if (bound) unlink(path.c_str());
+        if (fd >= 0) close(fd);
+        close(lock);
+        return {};
+    }
+    close(lock);
+    return {fd, info.st_ino};
+}
+
+void CloseListener(LocalListener& listener, const std::string& path) {
+    if (listener.fd < 0) return;
+    // A later server may have taken the name after a stale check; leave its socket alone.
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && info.st_ino == listener.inode) unlink(path.c_str());
+    close(listener.fd);
+    listener = {};
+}
+
+} // namespace tv
