@@ -4,7 +4,6 @@
 #include "platform/log.h"
 #include "platform/unix_channel.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -79,38 +78,19 @@ DdeServer::~DdeServer() {
 }
 
 bool DdeServer::Start() {
-    if (Running()) return true;
-    path_ = DdeSocketPath();
-    LocalListener listener = ListenLocal(path_);
-    if (listener.fd < 0) return false;
-    if (pipe2(wakeFds_, O_CLOEXEC) != 0) {
-        CloseListener(listener, path_);
-        return false;
-    }
-    listenFd_ = listener.fd;
-    inode_ = listener.inode;
-    thread_ = std::thread([this] { Serve(); });
-    return true;
+    return server_.Open(DdeSocketPath(),
+                        [this](int listenFd, int wakeFd) { Serve(listenFd, wakeFd); });
 }
 
 void DdeServer::Stop() {
-    if (!Running()) return;
-    const char stop = 0;
-    if (write(wakeFds_[1], &stop, 1) < 0) ods("DdeServer: wake failed");
-    if (thread_.joinable()) thread_.join();
-    LocalListener listener{listenFd_, inode_};
-    CloseListener(listener, path_);
-    close(wakeFds_[0]);
-    close(wakeFds_[1]);
-    listenFd_ = -1;
-    wakeFds_[0] = wakeFds_[1] = -1;
+    server_.Close();
 }
 
-void DdeServer::Serve() {
+void DdeServer::Serve(int listenFd, int wakeFd) {
     std::list<Client> clients;
     std::vector<pollfd> waiters;
     for (;;) {
-        waiters.assign({{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}});
+        waiters.assign({{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}});
         for (const Client& c : clients) {
             short events = 0;
             if (!c.ending && c.out.size() < kMaxQueuedReply) events |= POLLIN;
@@ -134,7 +114,7 @@ void DdeServer::Serve() {
                 ++c;
             }
         }
-        if (waiters[0].revents & POLLIN) Accept(listenFd_, allowedUid_, service_, clients);
+        if (waiters[0].revents & POLLIN) Accept(listenFd, allowedUid_, service_, clients);
     }
     for (const Client& c : clients)
         close(c.fd);

@@ -3,11 +3,11 @@
 // served; each transaction reaches the service on the server's own thread, one at a time.
 #pragma once
 #include "platform/dde_protocol.h"
+#include "platform/local_socket.h"
 
 #include <sys/types.h>
 
 #include <string>
-#include <thread>
 
 namespace tv {
 
@@ -29,18 +29,14 @@ public:
     // Ends every conversation, stops listening and removes the name. A transaction that the
     // service is answering is waited for.
     void Stop();
-    bool Running() const { return listenFd_ >= 0; }
+    bool Running() const { return server_.IsOpen(); }
 
 private:
-    void Serve();
+    void Serve(int listenFd, int wakeFd);
 
     DdeService& service_;
     uid_t allowedUid_;
-    std::string path_;
-    int listenFd_ = -1;
-    ino_t inode_ = 0;
-    int wakeFds_[2] = {-1, -1};
-    std::thread thread_;
+    LocalServer server_;
 };
 
 } // namespace tv

@@ -4,7 +4,9 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace tv {
 
@@ -15,15 +17,30 @@ int ConnectLocal(const std::string& path);
 // Sends every byte (no SIGPIPE); false when the peer is gone.
 bool WriteAll(int fd, const void* data, size_t size);
 
-// A listening socket that owns its name.
-struct LocalListener {
-    int fd = -1;
-    ino_t inode = 0;
+// A listening socket under a name in the private folder, served by a thread of its own.
+class LocalServer {
+public:
+    // serve(listenFd, wakeFd) runs on the thread and returns once wakeFd becomes readable.
+    using Serve = std::function<void(int listenFd, int wakeFd)>;
+    LocalServer() = default;
+    ~LocalServer() { Close(); }
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    // Takes the name at path (owner-only) and starts serving. A socket left by a crashed run
+    // is removed; false while a live server answers under the name or the folder is unusable.
+    bool Open(const std::string& path, Serve serve);
+    // Wakes and joins the thread, closes the socket and removes the name when it is still
+    // this server's.
+    void Close();
+    bool IsOpen() const { return listenFd_ >= 0; }
+
+private:
+    std::string path_;
+    int listenFd_ = -1;
+    ino_t inode_ = 0;
+    int wakeFds_[2] = {-1, -1};
+    std::thread thread_;
 };
-// Takes the name at path (owner-only) and listens. A socket left by a crashed run is removed;
-// fd -1 while a live server answers under the name or the folder is unusable.
-LocalListener ListenLocal(const std::string& path);
-// Closes the socket and removes the name when it is still this listener's.
-void CloseListener(LocalListener& listener, const std::string& path);
 
 } // namespace tv

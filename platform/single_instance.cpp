@@ -5,11 +5,8 @@
 #include "platform/text_codec.h"
 #include "platform/unix_channel.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -111,41 +108,22 @@ InstanceServer::~InstanceServer() {
 }
 
 bool InstanceServer::Publish() {
-    if (Published()) return true;
-    path_ = InstanceSocketPath();
-    LocalListener listener = ListenLocal(path_);
-    if (listener.fd < 0) return false;
-    if (pipe2(wakeFds_, O_CLOEXEC) != 0) {
-        CloseListener(listener, path_);
-        return false;
-    }
-    inode_ = listener.inode;
-    listenFd_ = listener.fd;
-    thread_ = std::thread([this] { Serve(); });
-    return true;
+    return server_.Open(InstanceSocketPath(),
+                        [this](int listenFd, int wakeFd) { Serve(listenFd, wakeFd); });
 }
 
 void InstanceServer::Unpublish() {
-    if (!Published()) return;
-    const char stop = 0;
-    if (write(wakeFds_[1], &stop, 1) < 0) ods("InstanceServer: wake failed");
-    if (thread_.joinable()) thread_.join();
-    LocalListener listener{listenFd_, inode_};
-    CloseListener(listener, path_);
-    close(wakeFds_[0]);
-    close(wakeFds_[1]);
-    listenFd_ = -1;
-    wakeFds_[0] = wakeFds_[1] = -1;
+    server_.Close();
 }
 
-void InstanceServer::Serve() {
+void InstanceServer::Serve(int listenFd, int wakeFd) {
     for (;;) {
-        pollfd waiters[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        pollfd waiters[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         int ready = poll(waiters, 2, -1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || waiters[1].revents != 0) return;
         if (!(waiters[0].revents & POLLIN)) continue;
-        int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
         if (PeerIs(client, allowedUid_))
             HandleClient(client);

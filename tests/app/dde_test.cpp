@@ -5,10 +5,14 @@
 
 #include "app/main_window_dde.h"
 #include "banks/sf2_pool.h"
+#include "core/file_types.h"
 #include "core/song.h"
 #include "platform/dde_client.h"
 #include "platform/file_util.h"
+#include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
+
+#include <QPushButton>
 
 #include <atomic>
 #include <filesystem>
@@ -104,13 +108,22 @@ TEST_F(DdeWindow, PlayToFileRendersBesideTheSong) {
     StartProgram({song});
     ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
     EXPECT_EQ(Status("EXECUTE Play ToFile:*.mp3"), "FACK");
-    ASSERT_TRUE(WaitFor([&] { return main->RenderRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return main->RenderRunning() && FakeRender::current; }));
+    EXPECT_TRUE(FakeRender::current.load()->request.File);
+    EXPECT_FALSE(FakeRender::current.load()->request.Line);
     // Until an MP3 encoder is there, the name's extension becomes ".wav".
     EXPECT_EQ(ws->Play.OutputFileName, ChangeFileExt(song, ".wav"));
-    EXPECT_EQ(Status("REQUEST Playing"), "DATA");
-    EXPECT_EQ(Ask("REQUEST Playing")->Data, "Y\0"s);
-    EXPECT_TRUE(WaitFor([&] { return !main->RenderRunning(); }, 60));
-    EXPECT_TRUE(FileExists(ChangeFileExt(song, ".wav")));
+    const std::optional<DdeAnswer> playing = Ask("REQUEST Playing");
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(playing->Data, "Y\0"s);
+    FakeRender::current.load()->End();
+    ASSERT_TRUE(WaitFor([&] { return !main->RenderRunning(); }));
+
+    EXPECT_EQ(Status("EXECUTE Play ToBoth"), "FACK");
+    ASSERT_TRUE(WaitFor([&] { return main->RenderRunning() && FakeRender::current; }));
+    EXPECT_TRUE(FakeRender::current.load()->request.File);
+    EXPECT_TRUE(FakeRender::current.load()->request.Line);
+    EXPECT_EQ(ws->Play.OutputFileName, ChangeFileExt(song, ".wav"));
 }
 
 TEST_F(DdeWindow, MixerValuesInRangeReachTheTrack) {
