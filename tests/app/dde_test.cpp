@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "app/main_window_dde.h"
+#include "app/startup/output_format.h"
 #include "banks/sf2_pool.h"
 #include "core/file_types.h"
 #include "core/song.h"
@@ -111,8 +112,12 @@ TEST_F(DdeWindow, PlayToFileRendersBesideTheSong) {
     ASSERT_TRUE(WaitFor([&] { return main->RenderRunning() && FakeRender::current; }));
     EXPECT_TRUE(FakeRender::current.load()->request.File);
     EXPECT_FALSE(FakeRender::current.load()->request.Line);
-    // Until an MP3 encoder is there, the name's extension becomes ".wav".
-    EXPECT_EQ(ws->Play.OutputFileName, ChangeFileExt(song, ".wav"));
+    // The MIDI file's name with ".mp3", written as WAV (".wav") when no MP3 encoder is there.
+    const StartupState& s = ws->Startup;
+    std::string expected = ChangeFileExt(song, ".mp3");
+    OutputFormatForFile(expected, {s.HaveLameDll, s.HaveOggDlls, s.HaveFlacDll, s.HaveMacDll,
+                                   s.HaveFaacDll, s.HaveWmaCodec});
+    EXPECT_EQ(ws->Play.OutputFileName, expected);
     const std::optional<DdeAnswer> playing = Ask("REQUEST Playing");
     ASSERT_TRUE(playing);
     EXPECT_EQ(playing->Data, "Y\0"s);
@@ -171,7 +176,7 @@ TEST_F(DdeWindow, EverythingIsRefusedBeforeStartUp) {
     ASSERT_TRUE(WaitFor([&] { return main->StartupDone; }));
     EXPECT_EQ(Status("REQUEST Playing"), "DATA");
     // The close removes the server.
-    Close();
+    main->close();
     EXPECT_FALSE(main->Dde);
     DdeClient client;
     EXPECT_FALSE(client.Connect(DdeSocketPath()));
