@@ -3,6 +3,7 @@
 
 #include "app/app_pool_host.h"
 #include "app/instance_handover.h"
+#include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
@@ -91,6 +92,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    Dde.reset();
     // A render that still plays goes first; its end no longer reaches this window.
     Ws.Transport.disconnect(this);
     Ws.Render.reset();

@@ -28,6 +28,7 @@ class TrackList;
 class TSf2Riff;
 class AppAssignmentHost;
 class AppPoolHost;
+class MainWindowDde;
 
 class TMainForm : public QMainWindow, public MessageSink {
     Q_OBJECT
@@ -130,6 +131,7 @@ public:
     // The reverbs and equalizers of the song: created by the open, saved with the arrangement.
     std::unique_ptr<engine::EffectSections> EffectSectionsOfSong;
     bool StartupDone = false;
+    std::unique_ptr<MainWindowDde> Dde; // the DDE server, from FormCreate to FormClose
     bool StartedWithFile = false;
     bool CannotClose = false;
 

@@ -1,6 +1,7 @@
 // TMainForm.FormCreate: folders, the settings file, the settings the main window owns, the GM
 // bank, the default SoundFont's name, the song object and the marker list.
 #include "app/main_window.h"
+#include "app/main_window_dde.h"
 #include "app/speakers_device.h"
 #include "app/start_files.h"
 #include "app/startup/program_settings.h"
@@ -91,6 +92,7 @@ void TMainForm::FormCreate() {
         // Without a stored default SoundFont the show work offers the GM bank.
         app.DefSf2FileName = ini.ReadString("Files", "Default SoundFont", "");
         app.MidiPath = ini.ReadString("Files", "MidiPath", Common().ArrFolder);
+        StartDdeServer(*this);
     } catch (const std::exception& e) {
         ods(std::string("FormCreate Exception ") + e.what());
     }

@@ -2,6 +2,7 @@
 
 #include "app/instance_handover.h"
 #include "app/main_window.h"
+#include "app/main_window_dde.h"
 #include "app/modal_dialogs.h"
 #include "app/shut_down.h"
 #include "app/start_deferred.h"
@@ -114,6 +115,7 @@ public:
 
     void SetBusy(bool busy) override { Ui().SetBusy(busy); }
     void SaveKnowSf2FolderFiles() override { MainWindowLifecycleHooks().SaveKnowSf2FolderFiles(); }
+    void StopDdeServer() override { form_.Dde.reset(); }
     void RemoveInstanceMarker() override { tv::RemoveInstanceMarker(); }
     bool PlaylistChanged() override { return MainWindowLifecycleHooks().PlaylistChanged(); }
     void SavePlaylist() override { MainWindowLifecycleHooks().SavePlaylist(); }

@@ -1,15 +1,12 @@
 #include "platform/single_instance.h"
 
+#include "platform/local_socket.h"
 #include "platform/log.h"
-#include "platform/socket_address.h"
 #include "platform/text_codec.h"
 #include "platform/unix_channel.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -24,41 +21,14 @@ using Clock = std::chrono::steady_clock;
 // How long a connected client may take to deliver its hand-over.
 constexpr int kClientDeadlineMs = 500;
 
-bool PeerIs(int fd, uid_t uid) {
-    ucred cred{};
-    socklen_t length = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == uid;
-}
-
 // A connection to the running instance of this user, or -1.
 int ConnectInstance() {
-    sockaddr_un address{};
-    if (!FillSocketAddress(InstanceSocketPath(), address)) return -1;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        !PeerIs(fd, geteuid())) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return ConnectLocal(InstanceSocketPath());
 }
 
 int RemainingMs(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (size > 0) {
-        ssize_t sent = send(fd, bytes, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        bytes += sent;
-        size -= static_cast<size_t>(sent);
-    }
-    return true;
 }
 
 uint32_t AnnouncedSize(std::string_view bytes) {
@@ -138,60 +108,22 @@ InstanceServer::~InstanceServer() {
 }
 
 bool InstanceServer::Publish() {
-    if (Published()) return true;
-    path_ = InstanceSocketPath();
-    sockaddr_un address{};
-    if (!FillSocketAddress(path_, address)) return false;
-    // Two starts at the same moment take turns, so only one of them takes the name.
-    const int lock = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0) return false;
-    if (flock(lock, LOCK_EX) != 0 || InstanceRunning()) {
-        close(lock);
-        return false;
-    }
-    // Nothing answers under the name: a crashed run left it behind.
-    if (unlink(path_.c_str()) == 0) ods("Stale single-instance marker removed");
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct stat info {};
-    const bool bound =
-        fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (!bound || chmod(path_.c_str(), 0600) != 0 || listen(fd, 8) != 0 ||
-        lstat(path_.c_str(), &info) != 0 || pipe2(wakeFds_, O_CLOEXEC) != 0) {
-        if (bound) unlink(path_.c_str());
-        if (fd >= 0) close(fd);
-        close(lock);
-        return false;
-    }
-    close(lock);
-    inode_ = info.st_ino;
-    listenFd_ = fd;
-    thread_ = std::thread([this] { Serve(); });
-    return true;
+    return server_.Open(InstanceSocketPath(),
+                        [this](int listenFd, int wakeFd) { Serve(listenFd, wakeFd); });
 }
 
 void InstanceServer::Unpublish() {
-    if (!Published()) return;
-    const char stop = 0;
-    if (write(wakeFds_[1], &stop, 1) < 0) ods("InstanceServer: wake failed");
-    if (thread_.joinable()) thread_.join();
-    // A later instance may have taken the name after a stale check; leave its socket alone.
-    struct stat info {};
-    if (lstat(path_.c_str(), &info) == 0 && info.st_ino == inode_) unlink(path_.c_str());
-    close(listenFd_);
-    close(wakeFds_[0]);
-    close(wakeFds_[1]);
-    listenFd_ = -1;
-    wakeFds_[0] = wakeFds_[1] = -1;
+    server_.Close();
 }
 
-void InstanceServer::Serve() {
+void InstanceServer::Serve(int listenFd, int wakeFd) {
     for (;;) {
-        pollfd waiters[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        pollfd waiters[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         int ready = poll(waiters, 2, -1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || waiters[1].revents != 0) return;
         if (!(waiters[0].revents & POLLIN)) continue;
-        int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
         if (PeerIs(client, allowedUid_))
             HandleClient(client);

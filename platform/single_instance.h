@@ -3,13 +3,13 @@
 // its file name over and ends. A hand-over is a 4-byte little-endian length and that many
 // bytes of UTF-8 path (at most 64 KiB), answered with one acknowledgement byte.
 #pragma once
+#include "platform/local_socket.h"
+
 #include <sys/types.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace tv {
 
@@ -52,19 +52,15 @@ public:
     bool Publish();
     // Stops listening and removes the name (only when it is still ours).
     void Unpublish();
-    bool Published() const { return listenFd_ >= 0; }
+    bool Published() const { return server_.IsOpen(); }
 
 private:
-    void Serve();
+    void Serve(int listenFd, int wakeFd);
     void HandleClient(int fd);
 
     FileHandler onFile_;
     uid_t allowedUid_;
-    std::string path_;
-    ino_t inode_ = 0;
-    int listenFd_ = -1;
-    int wakeFds_[2] = {-1, -1};
-    std::thread thread_;
+    LocalServer server_;
 };
 
 } // namespace tv

@@ -1,0 +1,162 @@
+#include "app/main_window_dde.h"
+
+#include "app/main_window.h"
+#include "app/modal_dialogs.h"
+#include "app/startup/dde_commands.h"
+#include "app/window_messages.h"
+#include "core/arrangement_writer.h"
+#include "platform/log.h"
+#include "platform/ui_host.h"
+#include "player/ui/track_list.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace tv {
+namespace {
+
+// The DDE commands bound to the main window.
+class FormCommands : public DdeCommandHost {
+public:
+    explicit FormCommands(TMainForm& form) : f_(form) {}
+    bool StartupDone() override { return f_.StartupDone && !f_.Ws.Program.Terminating; }
+    bool Playing() override { return f_.RenderRunning() && f_.Ws.Play.Playing; }
+    std::string MidiFileName() override { return f_.Doc.MidiFileName; }
+    bool LoadMidiFile(const std::string& path) override {
+        // Changed data are offered for saving first, as every command that replaces the song.
+        if (!f_.SaveMidiFileIfChanged() ||
+            !SaveArr(SaveSender::None, f_.Doc, f_.Settings, f_.DocHost))
+            return false;
+        f_.PlayStop();
+        f_.Doc.MidiFileName = path;
+        f_.Send(WM_START_WITH_FILE, 0, 0);
+        return true;
+    }
+    void PlayRequest(unsigned wParam, const std::string& outputFileName) override {
+        f_.Ws.Play.OutputFileName = outputFileName;
+        f_.Post(WM_PLAY_REQUEST, wParam, 0);
+    }
+    void TrackVolume1Click() override { MainWindowMixerHooks().TrackVolume1Click(); }
+    void TrackPosition1Click() override { MainWindowMixerHooks().TrackPosition1Click(); }
+    void SetTracksInfoGridRow(int track) override {
+        f_.TrackInfoGrid->SetCurrentGridRow(f_.GetRowForTrack(track));
+    }
+    bool HasMixerStrip(int track) override { return MainWindowMixerHooks().HasMixerStrip(track); }
+    void ShowMixEditVol(int track) override { MainWindowMixerHooks().ShowMixEditVol(track); }
+    void ShowMixEditPan(int track) override { MainWindowMixerHooks().ShowMixEditPan(track); }
+    void AssignPreset(int track, const std::string& soundFile, int bank, int preset) override {
+        f_.Assignment.Assign_Preset(track, -1, soundFile, false, TTryThese{}, preset, bank);
+        f_.Assignment.Show_Preset(track, -1);
+    }
+
+private:
+    TMainForm& f_;
+};
+
+} // namespace
+
+// What the server's thread and the window thread share: the commands and the answer of the
+// transaction in flight. Queued work holds it, so a late transaction finds it still there.
+struct MainWindowDde::Shared {
+    explicit Shared(TMainForm& f) : form(f), commands(f) {}
+    TMainForm& form;
+    FormCommands commands;
+    std::mutex lock;
+    std::condition_variable answered;
+    bool stopped = false;
+    int calls = 0; // transactions started; the answer belongs to the last one
+    int done = 0;
+    std::optional<std::string> reply;
+    bool acknowledged = false;
+};
+
+namespace {
+
+using Work = std::function<void(MainWindowDde::Shared&)>;
+
+// Runs work on the window thread and waits for it; false when the server stopped first. The
+// work writes its answer into the shared record.
+bool RunOnWindowThread(const std::shared_ptr<MainWindowDde::Shared>& shared, Work work,
+                       bool outsideModal) {
+    std::unique_lock guard(shared->lock);
+    if (shared->stopped) return false;
+    const int call = ++shared->calls;
+    guard.unlock();
+    std::function<void()> run = [shared, call, work = std::move(work)] {
+        {
+            std::lock_guard check(shared->lock);
+            if (shared->stopped || call != shared->calls) return;
+        }
+        work(*shared);
+        std::lock_guard finish(shared->lock);
+        shared->done = call;
+        shared->answered.notify_all();
+    };
+    TMainForm& form = shared->form;
+    if (outsideModal) run = [&form, run = std::move(run)] { RunOutsideModalDialogs(form, run); };
+    QMetaObject::invokeMethod(&form, run, Qt::QueuedConnection);
+    guard.lock();
+    shared->answered.wait(guard, [&] { return shared->stopped || shared->done == call; });
+    return shared->done == call;
+}
+
+} // namespace
+
+TrackMixerHooks& MainWindowMixerHooks() {
+    static TrackMixerHooks hooks;
+    return hooks;
+}
+
+MainWindowDde::MainWindowDde(TMainForm& form)
+    : shared_(std::make_shared<Shared>(form)), server_(*this) {}
+
+MainWindowDde::~MainWindowDde() {
+    Stop();
+}
+
+bool MainWindowDde::Start() {
+    return server_.Start();
+}
+
+void MainWindowDde::Stop() {
+    {
+        std::lock_guard guard(shared_->lock);
+        shared_->stopped = true;
+        shared_->answered.notify_all();
+    }
+    server_.Stop();
+}
+
+std::optional<std::string> MainWindowDde::Request(const std::string& item) {
+    Work work = [item](Shared& s) {
+        std::optional<std::string> reply = DdeRequest(item, s.commands);
+        std::lock_guard guard(s.lock);
+        s.reply = std::move(reply);
+    };
+    if (!RunOnWindowThread(shared_, std::move(work), false)) return std::nullopt;
+    std::lock_guard guard(shared_->lock);
+    return shared_->reply;
+}
+
+bool MainWindowDde::Execute(const std::string& topic, const std::string& text) {
+    Work work = [topic, text](Shared& s) {
+        const bool acknowledged = DdeExecute(topic, text, s.commands);
+        std::lock_guard guard(s.lock);
+        s.acknowledged = acknowledged;
+    };
+    if (!RunOnWindowThread(shared_, std::move(work), true)) return false;
+    std::lock_guard guard(shared_->lock);
+    return shared_->acknowledged;
+}
+
+void StartDdeServer(TMainForm& form) {
+    auto server = std::make_unique<MainWindowDde>(form);
+    if (!server->Start()) {
+        ods("DDE server: the socket \"" + DdeSocketPath() + "\" cannot be had");
+        ShowMessage("DdeInitialize failed");
+        return;
+    }
+    form.Dde = std::move(server);
+}
+
+} // namespace tv

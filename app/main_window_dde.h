@@ -1,0 +1,50 @@
+// The main window's DDE server "Tonvale": created at the end of the settings block, removed at
+// the close. Each transaction runs on the window thread while the server's thread waits for
+// its answer; executes wait until no modal dialog is open.
+#pragma once
+#include "platform/dde_server.h"
+
+#include <functional>
+#include <memory>
+
+namespace tv {
+
+class TMainForm;
+
+// The track mixer's calls of the DDE commands; each does nothing until the mixer installs its
+// own, and every track counts as having a strip, so values still reach the render.
+struct TrackMixerHooks {
+    std::function<void()> TrackVolume1Click = [] {};
+    std::function<void()> TrackPosition1Click = [] {};
+    std::function<bool(int track)> HasMixerStrip = [](int) { return true; };
+    std::function<void(int track)> ShowMixEditVol = [](int) {};
+    std::function<void(int track)> ShowMixEditPan = [](int) {};
+};
+TrackMixerHooks& MainWindowMixerHooks();
+
+class MainWindowDde : public DdeService {
+public:
+    explicit MainWindowDde(TMainForm& form);
+    ~MainWindowDde() override;
+
+    // False when the socket cannot be had (another server holds it, no private folder).
+    bool Start();
+    // Answers pending transactions as refused and ends the server (window thread).
+    void Stop();
+
+    // Called on the server's thread.
+    std::optional<std::string> Request(const std::string& item) override;
+    bool Execute(const std::string& topic, const std::string& text) override;
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared_;
+    DdeServer server_;
+};
+
+// Creates the form's server; a failure shows "DdeInitialize failed" and the program runs
+// without one.
+void StartDdeServer(TMainForm& form);
+
+} // namespace tv

@@ -1,0 +1,199 @@
+// The DDE server of the running main window, asked through its socket from a thread of its own
+// while the window thread works: requests, executes, refusal before start-up, and the start
+// failure box.
+#include "app_fixture.h"
+
+#include "app/main_window_dde.h"
+#include "app/startup/output_format.h"
+#include "banks/sf2_pool.h"
+#include "core/file_types.h"
+#include "core/song.h"
+#include "platform/dde_client.h"
+#include "platform/file_util.h"
+#include "player/ui/track_list.h"
+#include "tests/support/temp_files.h"
+
+#include <QPushButton>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+namespace tv::test {
+namespace {
+
+using namespace std::string_literals;
+
+class DdeWindow : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+        QuietStart();
+        song = CsvMidi("0, 0, Header, 1, 2, 480\n"
+                       "1, 0, Start_track\n1, 0, Title_t, \"Piano\"\n1, 0, Program_c, 0, 0\n"
+                       "1, 0, Note_on_c, 0, 60, 100\n1, 960, Note_off_c, 0, 60, 0\n"
+                       "1, 960, End_track\n"
+                       "2, 0, Start_track\n2, 0, Title_t, \"Drums\"\n"
+                       "2, 0, Note_on_c, 9, 36, 100\n2, 240, Note_off_c, 9, 36, 0\n"
+                       "2, 960, End_track\n0, 0, End_of_file\n",
+                       TempPath("a.mid"));
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        MainWindowMixerHooks() = TrackMixerHooks{};
+    }
+    // One transaction from a client thread; the window thread handles messages meanwhile.
+    std::optional<DdeAnswer> Ask(const std::string& line) {
+        std::optional<DdeAnswer> answer;
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            DdeClient c;
+            if (c.Connect(DdeSocketPath())) answer = c.Transact(line, 20000);
+            done = true;
+        });
+        WaitFor([&] { return done.load(); }, 25);
+        client.join();
+        return answer;
+    }
+    std::string Status(const std::string& line) {
+        const std::optional<DdeAnswer> a = Ask(line);
+        return a ? a->Status : "no answer";
+    }
+    std::string song;
+};
+
+TEST_F(DdeWindow, RequestsAnswerFromTheOpenSong) {
+    StartProgram({song});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
+    auto answer = Ask("REQUEST Tracks");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Status, "DATA");
+    EXPECT_EQ(answer->Data, "2|0, Piano|9, Drums|\0"s);
+    answer = Ask("REQUEST Playing");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Data, "N\0"s);
+    answer = Ask("REQUEST LoadMidiFile");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Data, song + '\0');
+    answer = Ask("REQUEST Nonsense");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Data, "\0\0"s);
+    EXPECT_EQ(Status("CONNECT Tonvale LoadMidiFile"), "TRUE");
+}
+
+TEST_F(DdeWindow, LoadMidiFileOpensBeforeTheReplyAndAMissingFileIsRefused) {
+    StartProgram({song});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
+    EXPECT_EQ(Status("EXECUTE LoadMidiFile " + TempPath("missing.mid")), "NACK");
+    EXPECT_EQ(main->Doc.MidiFileName, song);
+
+    const std::string second = MakeThreeTrackSong(TempPath("second song.mid"));
+    main->btnPlayToLine->click(); // playing stops for the load
+    ASSERT_TRUE(main->RenderRunning());
+    EXPECT_EQ(Status("EXECUTE LoadMidiFile " + second), "FACK");
+    EXPECT_EQ(main->Doc.MidiFileName, second);
+    EXPECT_EQ(Song().NumTracks, 4);
+    EXPECT_FALSE(main->RenderRunning());
+
+    // Changed data are offered for saving first; a cancel keeps the song.
+    main->MidiHasChanged(true);
+    ui.Answer({mrCancel});
+    EXPECT_EQ(Status("EXECUTE LoadMidiFile " + song), "NACK");
+    EXPECT_EQ(main->Doc.MidiFileName, second);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"The MIDI data has changed. Save now?"});
+    main->MidiHasChanged(false);
+}
+
+TEST_F(DdeWindow, PlayToFileRendersBesideTheSong) {
+    StartProgram({song});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
+    EXPECT_EQ(Status("EXECUTE Play ToFile:*.mp3"), "FACK");
+    ASSERT_TRUE(WaitFor([&] { return main->RenderRunning() && FakeRender::current; }));
+    EXPECT_TRUE(FakeRender::current.load()->request.File);
+    EXPECT_FALSE(FakeRender::current.load()->request.Line);
+    // The MIDI file's name with ".mp3", written as WAV (".wav") when no MP3 encoder is there.
+    const StartupState& s = ws->Startup;
+    std::string expected = ChangeFileExt(song, ".mp3");
+    OutputFormatForFile(expected, {s.HaveLameDll, s.HaveOggDlls, s.HaveFlacDll, s.HaveMacDll,
+                                   s.HaveFaacDll, s.HaveWmaCodec});
+    EXPECT_EQ(ws->Play.OutputFileName, expected);
+    const std::optional<DdeAnswer> playing = Ask("REQUEST Playing");
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(playing->Data, "Y\0"s);
+    FakeRender::current.load()->End();
+    ASSERT_TRUE(WaitFor([&] { return !main->RenderRunning(); }));
+
+    EXPECT_EQ(Status("EXECUTE Play ToBoth"), "FACK");
+    ASSERT_TRUE(WaitFor([&] { return main->RenderRunning() && FakeRender::current; }));
+    EXPECT_TRUE(FakeRender::current.load()->request.File);
+    EXPECT_TRUE(FakeRender::current.load()->request.Line);
+    EXPECT_EQ(ws->Play.OutputFileName, ChangeFileExt(song, ".wav"));
+}
+
+TEST_F(DdeWindow, MixerValuesInRangeReachTheTrack) {
+    std::vector<std::string> calls;
+    TrackMixerHooks& mixer = MainWindowMixerHooks();
+    mixer.TrackVolume1Click = [&] { calls.push_back("volume"); };
+    mixer.TrackPosition1Click = [&] { calls.push_back("pan"); };
+    mixer.ShowMixEditVol = [&](int t) { calls.push_back("show vol " + std::to_string(t)); };
+    mixer.ShowMixEditPan = [&](int t) { calls.push_back("show pan " + std::to_string(t)); };
+    StartProgram({song});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
+    EXPECT_EQ(Status("EXECUTE SetVolume 2:254"), "FACK");
+    EXPECT_EQ(Song().TrackInfo[2].NewVol, 254);
+    EXPECT_EQ(main->GetTrackForRow(main->TrackInfoGrid->CurrentGridRow()), 2);
+    EXPECT_EQ(Status("EXECUTE SetVolume 2:255"), "FACK"); // acknowledged, ignored
+    EXPECT_EQ(Status("EXECUTE SetVolume 3:100"), "FACK"); // no track 3
+    EXPECT_EQ(Song().TrackInfo[2].NewVol, 254);
+    EXPECT_EQ(Status("EXECUTE SetPan 1:-64"), "FACK");
+    EXPECT_EQ(Song().TrackInfo[1].NewPan, -64);
+    EXPECT_EQ(calls, (std::vector<std::string>{"volume", "show vol 2", "pan", "show pan 1"}));
+}
+
+TEST_F(DdeWindow, SetPresetAssignsEveryTrackOfTheChannel) {
+    const std::string bank = TempPath("GM.sf2");
+    std::filesystem::copy_file(TimGm6mbPath(), bank);
+    StartProgram({song});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
+    EXPECT_EQ(Status("EXECUTE SetPreset 0:" + bank + ":0:5"), "FACK");
+    const TProgsRec& piano = Song().TrackInfo[1].Progs.at(0);
+    ASSERT_NE(piano.Sf2, nullptr);
+    EXPECT_EQ(piano.Sf2->FileName, bank);
+    EXPECT_EQ(piano.ArrBank, 0);
+    EXPECT_EQ(piano.ArrPreset, 5);
+    EXPECT_NE(Song().TrackInfo[2].Progs.at(0).Sf2->FileName, bank); // channel 9 keeps its own
+}
+
+TEST_F(DdeWindow, EverythingIsRefusedBeforeStartUp) {
+    main = std::make_unique<TMainForm>(*ws);
+    main->FormCreate(); // the server exists; the window has not shown yet
+    ASSERT_TRUE(main->Dde);
+    EXPECT_EQ(Status("REQUEST Playing"), "NODATA");
+    EXPECT_EQ(Status("EXECUTE Play ToSpeakers"), "NACK");
+    EXPECT_EQ(Status("CONNECT Tonvale Play"), "TRUE");
+    main->show();
+    ASSERT_TRUE(WaitFor([&] { return main->StartupDone; }));
+    EXPECT_EQ(Status("REQUEST Playing"), "DATA");
+    // The close removes the server.
+    main->close();
+    EXPECT_FALSE(main->Dde);
+    DdeClient client;
+    EXPECT_FALSE(client.Connect(DdeSocketPath()));
+}
+
+TEST_F(DdeWindow, ATakenSocketShowsTheFailureAndTheProgramRuns) {
+    class Silent : public DdeService {
+        std::optional<std::string> Request(const std::string&) override { return {}; }
+        bool Execute(const std::string&, const std::string&) override { return false; }
+    } silent;
+    DdeServer other(silent);
+    ASSERT_TRUE(other.Start());
+    StartProgram({song});
+    EXPECT_FALSE(main->Dde);
+    EXPECT_EQ(ui.Texts().at(0), "DdeInitialize failed");
+    EXPECT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
+}
+
+} // namespace
+} // namespace tv::test

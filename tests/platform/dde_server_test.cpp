@@ -1,0 +1,168 @@
+// The DDE server's wire format and its socket: answers line by line, exact reply bytes, half
+// and oversize lines, garbage, a flood of requests and clients of another user.
+#include "platform/dde_client.h"
+#include "platform/dde_protocol.h"
+#include "platform/dde_server.h"
+#include "platform/local_socket.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tv {
+namespace {
+
+using namespace std::string_literals;
+
+// Answers "Tracks" with a fixed text, any other item with nothing; acknowledges "Play"
+// executes only and records every call.
+class FakeService : public DdeService {
+public:
+    std::optional<std::string> Request(const std::string& item) override {
+        ++requests;
+        if (item == "Tracks") return "2|0, Piano|9, Drums|\0"s;
+        return std::nullopt;
+    }
+    bool Execute(const std::string& topic, const std::string& text) override {
+        executes.push_back(topic + "|" + text);
+        return topic == "Play";
+    }
+    std::atomic<int> requests{0};
+    std::vector<std::string> executes;
+};
+
+TEST(DdeProtocol, EachVerbHasItsAnswer) {
+    struct Case {
+        std::string line, answer;
+    };
+    const Case cases[] = {
+        {"REQUEST Tracks", "DATA 21\n2|0, Piano|9, Drums|\0"s},
+        {"REQUEST Nothing", "NODATA\n"},
+        {"EXECUTE Play ToFile:/a b/c.wav", "FACK\n"},
+        {"EXECUTE SetVolume 3:255", "NACK\n"},
+        {"EXECUTE Play", "FACK\n"}, // an empty text
+        {"CONNECT Tonvale Play", "TRUE\n"},
+        {"CONNECT tonvale anything", "TRUE\n"},
+        {"CONNECT Other Play", "FALSE\n"},
+        {"POKE Tonvale x", "FACK\n"},
+        {"", "FACK\n"},
+        {"REQUEST Tracks\0garbage"s, "DATA 21\n2|0, Piano|9, Drums|\0"s}, // cut at the zero
+        {"EXECUTE Play \xff\xfe", "NACK\n"},                              // no UTF-8
+    };
+    for (const Case& c : cases) {
+        FakeService service;
+        EXPECT_EQ(AnswerDdeLine(c.line, service), c.answer) << c.line;
+    }
+    FakeService service;
+    AnswerDdeLine("EXECUTE Play ToFile:/a b/c.wav", service);
+    EXPECT_EQ(service.executes, std::vector<std::string>{"Play|ToFile:/a b/c.wav"});
+}
+
+TEST(DdeProtocol, HalfLinesWaitAndOversizeLinesEndTheConversation) {
+    FakeService service;
+    DdeConversation conversation(service);
+    std::string out;
+    EXPECT_TRUE(conversation.Receive("REQUEST Tra", out));
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(conversation.Receive("cks\nEXECUTE Play\nREQ", out));
+    EXPECT_EQ(out, "DATA 21\n2|0, Piano|9, Drums|\0FACK\n"s);
+
+    DdeConversation flood(service);
+    out.clear();
+    EXPECT_TRUE(flood.Receive(std::string(kMaxDdeLineBytes, 'x'), out));
+    EXPECT_FALSE(flood.Receive("y", out));
+    EXPECT_EQ(out, "NACK\n");
+}
+
+class DdeServerTest : public testing::Test {
+protected:
+    FakeService service;
+};
+
+TEST_F(DdeServerTest, AClientGetsTheExactReplyBytes) {
+    DdeServer server(service);
+    ASSERT_TRUE(server.Start());
+    DdeServer second(service);
+    EXPECT_FALSE(second.Start()); // the name is taken while the first answers
+    DdeClient client;
+    ASSERT_TRUE(client.Connect(DdeSocketPath()));
+    auto answer = client.Transact("REQUEST Tracks");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Status, "DATA");
+    EXPECT_EQ(answer->Data, "2|0, Piano|9, Drums|\0"s);
+    answer = client.Transact("EXECUTE SetPan 3:-64");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Status, "NACK");
+
+    // Binary garbage, a half line and a dropped connection leave the server serving.
+    const int raw = ConnectLocal(DdeSocketPath());
+    ASSERT_GE(raw, 0);
+    const std::string garbage = "\x01\x02\xff\x00\x7f\nEXECUTE Play ToSpea"s;
+    ASSERT_TRUE(WriteAll(raw, garbage.data(), garbage.size()));
+    close(raw);
+    answer = client.Transact("CONNECT Tonvale Play");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Status, "TRUE");
+    EXPECT_EQ(service.executes, std::vector<std::string>{"SetPan|3:-64"});
+
+    server.Stop();
+    EXPECT_FALSE(client.Transact("REQUEST Tracks"));
+    EXPECT_EQ(access(DdeSocketPath().c_str(), F_OK), -1); // the name is gone
+}
+
+TEST_F(DdeServerTest, AFloodOfRequestsIsAnsweredInFull) {
+    DdeServer server(service);
+    ASSERT_TRUE(server.Start());
+    const int fd = ConnectLocal(DdeSocketPath());
+    ASSERT_GE(fd, 0);
+    constexpr int kRequests = 10000;
+    // The client writes everything before it reads: the server holds back, nothing is lost.
+    std::thread writer([fd] {
+        const std::string line = "REQUEST Tracks\n";
+        for (int i = 0; i < kRequests; ++i)
+            WriteAll(fd, line.data(), line.size());
+        shutdown(fd, SHUT_WR);
+    });
+    const std::string one = "DATA 21\n2|0, Piano|9, Drums|\0"s;
+    std::string received;
+    char buffer[65536];
+    for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        received.append(buffer, static_cast<size_t>(got));
+    writer.join();
+    close(fd);
+    EXPECT_EQ(received.size(), one.size() * kRequests);
+    EXPECT_EQ(service.requests.load(), kRequests);
+    EXPECT_EQ(received.substr(received.size() - one.size()), one);
+}
+
+TEST_F(DdeServerTest, OversizeLineIsRefusedAndTheConnectionCloses) {
+    DdeServer server(service);
+    ASSERT_TRUE(server.Start());
+    DdeClient client;
+    ASSERT_TRUE(client.Connect(DdeSocketPath()));
+    auto answer = client.Transact(std::string(kMaxDdeLineBytes + 10, 'a'));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Status, "NACK");
+    EXPECT_FALSE(client.Transact("REQUEST Tracks"));
+    DdeClient next;
+    ASSERT_TRUE(next.Connect(DdeSocketPath()));
+    EXPECT_TRUE(next.Transact("REQUEST Tracks"));
+}
+
+TEST_F(DdeServerTest, ClientOfAnotherUserIsRefused) {
+    DdeServer server(service, geteuid() + 1);
+    ASSERT_TRUE(server.Start());
+    DdeClient client;
+    ASSERT_TRUE(client.Connect(DdeSocketPath()));
+    EXPECT_FALSE(client.Transact("EXECUTE Play ToFile:/tmp/x.wav", 2000));
+    EXPECT_TRUE(service.executes.empty());
+}
+
+} // namespace
+} // namespace tv
