@@ -135,14 +135,6 @@ void TRender::Execute() {
             EndOfLoop();
         }
     }
-    if (CanPlay && began_ && waveOutFile && blocksWritten_ == 0 && ErrorMsg.empty()) {
-        // A song over before its first block (an absurd tempo): no empty file marked done.
-        CanPlay = false;
-        const std::string text = "Nothing to write: the song is too short to render";
-        Info(text);
-        if (!PlayingFromList) Host().Synchronize([&] { Host().ShowError(text); });
-        ShowStatus(0, text);
-    }
     const bool stopped = StopRequested();
     const bool played = CanPlay;
     if (CanPlay)

@@ -239,7 +239,6 @@ private:
     // The thread and its end.
     std::thread thread_;
     bool began_ = false;
-    int64_t blocksWritten_ = 0; // master blocks handed to the outputs
     std::atomic<bool> finished_{false}; // the end steps ran: stops are ignored
     mutable std::mutex endMutex_;
     std::condition_variable endSignal_;

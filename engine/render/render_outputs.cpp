@@ -40,7 +40,6 @@ bool TRender::OpenOutputs() {
 void TRender::WriteFinalBlock(const float* left, const float* right) {
     if (!output_) return;
     const auto stop = [] { return StopRequested() || RunState().AppTerminating; };
-    ++blocksWritten_;
     if (!output_->FinalOutput(left, right, stop)) {
         // Every file failed and nothing plays: the render ends with the failure.
         ErrorMsg = output_->ErrorMsg();

@@ -38,8 +38,8 @@ int NumTracks() {
     return std::clamp(Song().NumTracks, 0, 255);
 }
 
-// True when some playing track can sound: an audio file, a plug-in, a MIDI port, or a preset
-// on the channel its events play on.
+// True when some playing track can sound: an audio file, a plug-in, a MIDI port, a bank or
+// preset of its own, or a preset on the channel its events play on.
 bool AnyTrackSounds(const ChannelPresets& presets) {
     for (int t = 1; t <= NumTracks(); ++t) {
         const TrackInfoRec& track = Song().TrackInfo[size_t(t)];
@@ -48,6 +48,8 @@ bool AnyTrackSounds(const ChannelPresets& presets) {
         if (track.MidiChnl < 0 || track.Data.empty()) continue;
         if (track.VSTInstrument || track.MidiOutPort > 0 || presets[size_t(track.MidiChnl) & 63])
             return true;
+        for (const TProgsRec& prog : track.Progs)
+            if (prog.PPreset || prog.Sf2) return true;
     }
     return false;
 }

@@ -207,15 +207,16 @@ TEST_F(RenderToFileTest, NoTrackWithASoundWritesNoFile) {
     EXPECT_EQ(host.Events().back().A, int(engine::PlayEndReason::NotStarted));
 }
 
-TEST_F(RenderToFileTest, ASongShorterThanAFrameWritesNoFile) {
-    song.Tempo(1, 0, 1); // one microsecond per quarter: the song is over before its first frame
+TEST_F(RenderToFileTest, AnAbsurdTempoStillWritesItsNotes) {
+    song.Tempo(1, 0, 1); // one microsecond per quarter: the whole song within a frame
     Song().CurrentTempo = 1;
-    host.Settings.OutputFileName = TempPath("empty.wav");
-    RenderTo(true, false);
-    EXPECT_FALSE(fs::exists(TempPath("empty.wav")));
-    ASSERT_EQ(host.Errors().size(), 1u);
-    EXPECT_EQ(host.Errors()[0], "Nothing to write: the song is too short to render");
-    EXPECT_EQ(host.Events().back().A, int(engine::PlayEndReason::NotStarted));
+    host.Settings.OutputFileName = TempPath("fast.wav");
+    ASSERT_TRUE(RenderTo(true, false));
+    EXPECT_TRUE(host.Errors().empty());
+    const std::vector<uint8_t> wav = ReadAll(TempPath("fast.wav"));
+    ASSERT_GT(wav.size(), 44u) << "never an empty file reported as done";
+    const std::vector<int16_t> frames = Frames16(wav);
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](int16_t v) { return v != 0; }));
 }
 
 TEST_F(RenderToFileTest, FullDiskEndsTheRenderWithItsMessage) {
