@@ -2,10 +2,12 @@
 // bridge programs and the sfArk shim side by side. The installed program opens a default
 // SoundFont that is an sfArk archive through the system's sfArk library, with nothing in the
 // environment telling it where its files are.
+#include "platform/audio_rtaudio.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "tests/app_process/program_run.h"
 #include "tests/banks/peer_tools.h"
+#include "tests/support/jack_server.h"
 #include "tests/support/sfark_writer.h"
 #include "tests/support/tool_run.h"
 
@@ -59,6 +61,11 @@ TEST(ProgramFolder, InstalledProgramOpensAnSfArkDefaultSoundFont) {
     if (library) dlclose(library);
     if (callbacks) dlclose(callbacks);
     if (!library) GTEST_SKIP() << "libsfark.so.0 cannot be loaded here";
+    // An audio device (JACK's dummy), so the start shows no box of a machine without one.
+    JackServer jack;
+    if (!WaitUntil([&] { return !jack.Running() || RtAudioDevice::AnyDevice(); }, 10s) ||
+        !jack.Running())
+        GTEST_SKIP() << "no JACK server: jackd missing or it did not start";
     const std::string program = InstallProgram() + "Tonvale2x64";
 
     const std::vector<uint8_t> bank = ReadBytes(TimGm6mbPath());
