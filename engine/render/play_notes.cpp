@@ -90,8 +90,10 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
     workers_[0]->RenderPiece(ctx_, work_);
     if (crew_) crew_->WaitDone();
     for (auto& w : workers_) {
-        zAllNotesPack |= w->zAllNotesPack;
-        w->zAllNotesPack = false;
+        for (TrackDataRec** slot : w->Emptied)
+            *slot = nullptr;
+        zAllNotesPack |= !w->Emptied.empty();
+        w->Emptied.clear();
     }
 }
 

@@ -91,7 +91,9 @@ public:
     explicit TPlayNotes(int id);
     ~TPlayNotes();
     int tid;
-    bool zAllNotesPack = false; // this worker emptied note slots in its last piece
+    // Note slots this worker found finished in its last piece. Other workers read every slot
+    // while a piece renders, so the render thread empties them once all are done.
+    std::vector<TrackDataRec**> Emptied;
 
     // Renders frames ctx.FillStart..FillEnd-1 of the notes on this worker's channels into the
     // channel buffers.

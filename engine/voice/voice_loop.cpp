@@ -424,28 +424,26 @@ void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
     t.Slots.clear();
     t.Voices.clear();
     t.Pairable.clear();
+    Emptied.clear();
     try {
         // Voices of the scalar loop that need their own loop are rendered at once; the lanes
         // render every voice below, in the same order.
-        for (TrackDataRec*& E : *work.Notes) {
+        for (TrackDataRec*& slot : *work.Notes) {
+            TrackDataRec* E = slot;
             if (!E) continue;
             if (E->Chnl < 0 || E->Chnl >= kNumChannels) {
                 // A note without a channel has nothing to play; worker 0 empties its slot when
                 // it has no render data either.
-                if (!E->E && tid == 0) {
-                    E = nullptr;
-                    zAllNotesPack = true;
-                }
+                if (!E->E && tid == 0) Emptied.push_back(&slot);
                 continue;
             }
             if (work.ChannelWorker[size_t(E->Chnl)] != tid) continue;
             if (!E->E) {
-                E = nullptr;
-                zAllNotesPack = true;
+                Emptied.push_back(&slot);
                 continue;
             }
             t.Notes.push_back(PieceOf(ctx, work, E, *lfo_));
-            t.Slots.push_back(&E);
+            t.Slots.push_back(&slot);
             const NotePiece& n = t.Notes.back();
             const uint32_t note = uint32_t(t.Notes.size() - 1);
             for (WNoteWaveRec*& v : E->E->WTRz) {
@@ -471,10 +469,7 @@ void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
             RenderPairedVoices(t.Pairable, t.Notes, len);
         }
         for (TrackDataRec** slot : t.Slots)
-            if (!FinishNote(ctx, *slot, len)) {
-                *slot = nullptr;
-                zAllNotesPack = true;
-            }
+            if (!FinishNote(ctx, *slot, len)) Emptied.push_back(slot);
     } catch (...) {
         // The rest of this worker's piece is dropped; the render goes on.
     }
