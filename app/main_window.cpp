@@ -3,6 +3,7 @@
 
 #include "app/instance_handover.h"
 #include "app/main_window_saving.h"
+#include "app/tuning_windows.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -12,6 +13,7 @@
 #include "core/program_caption.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
+#include "engine/tuning/tuning_section_host.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
@@ -57,6 +59,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     DocHost.Dialogs = DocumentDialogs.get();
     DocHost.Views = DocumentViews.get();
     OverrideHostOfApp = std::make_unique<AppOverrideHost>(ws.Program);
+    InstallTuningWindows(*this);
     Hooks().Document.MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
     InstallArrangementHooks(Doc, Settings, DocHost);
     Hooks().Document.WriteBoolOption = [](const std::string& section, const std::string& key,
@@ -79,6 +82,7 @@ TMainForm::~TMainForm() {
     engine::OutputOptions().SpeakerDevice = {};
     Assignment.Host() = AssignmentHost{};
     if (Overrides().Host == OverrideHostOfApp.get()) Overrides().Host = nullptr;
+    Ws.Tuning.Hooks = {};
     RemoveInstanceMarker();
     const CoreHooks defaults;
     Hooks().Document.MidiHasChanged = defaults.Document.MidiHasChanged;
@@ -147,6 +151,9 @@ void TMainForm::BuildMenus() {
     PlaytoBoth = play->addAction("Play to Both");
     StopPlaying = play->addAction("Stop");
     StopPlaying->setEnabled(false);
+    QMenu* options = menuBar()->addMenu("&Options");
+    ScaleTuning1 = options->addAction("Scale Tuning");
+    ScaleTuning1->setObjectName("ScaleTuning1");
 
     connect(OpenMidiFile1, &QAction::triggered, this, [this] { btnOpenDlgClick(); });
     connect(SetDefSf2File1, &QAction::triggered, this, [this] { SetDefSf2FileClick(); });
@@ -154,6 +161,7 @@ void TMainForm::BuildMenus() {
     for (QAction* a : {PlaytoSpeakers, PlaytoFile, PlaytoBoth})
         connect(a, &QAction::triggered, this, [this, a] { btnPlayClick(a); });
     connect(StopPlaying, &QAction::triggered, this, [this] { PlayStop(); });
+    connect(ScaleTuning1, &QAction::triggered, this, [this] { ShowScaleTuning(*this); });
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

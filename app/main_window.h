@@ -23,6 +23,9 @@ namespace tv {
 class TrackList;
 class TSf2Riff;
 class AppAssignmentHost;
+namespace engine {
+class TuningSectionHost;
+}
 
 class TMainForm : public QMainWindow, public MessageSink {
     Q_OBJECT
@@ -115,6 +118,7 @@ public:
     std::unique_ptr<AppDocumentDialogs> DocumentDialogs;
     std::unique_ptr<AppDocumentViews> DocumentViews;
     std::unique_ptr<AppOverrideHost> OverrideHostOfApp;
+    std::unique_ptr<engine::TuningSectionHost> TuningSections;
     bool StartupDone = false;
     bool StartedWithFile = false;
     bool CannotClose = false;
@@ -132,6 +136,7 @@ public:
     QAction* PlaytoFile = nullptr;
     QAction* PlaytoBoth = nullptr;
     QAction* StopPlaying = nullptr;
+    QAction* ScaleTuning1 = nullptr;
     QAction* Exit1 = nullptr;
     TrackList* TrackInfoGrid = nullptr;
     QLabel* StatusPanel0 = nullptr;

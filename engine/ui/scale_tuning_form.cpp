@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -83,6 +84,7 @@ void TScaleTuningForm::BuildControls() {
         connect(edit, &QDoubleSpinBox::valueChanged, this,
                 [this, i](double v) { DeviationChanged(i, v); });
     }
+    notes->setRowStretch(13, 1); // spare height below the notes, not inside a row
     columns->addWidget(notesBox);
 
     auto* side = new QVBoxLayout;
@@ -92,7 +94,7 @@ void TScaleTuningForm::BuildControls() {
     cbTuningScales->setEditable(true);
     cbTuningScales->setInsertPolicy(QComboBox::NoInsert);
     cbTuningScales->setToolTip("Enter a new name for your own!");
-    cbTuningScales->setMinimumContentsLength(28);
+    cbTuningScales->setMinimumContentsLength(40);
     clRootKey = new QComboBox(this);
     clRootKey->setObjectName("clRootKey");
     for (const char* key : kKeyNames)
@@ -225,6 +227,7 @@ void TScaleTuningForm::Refresh() {
         cbTuningScales->addItem(QString::fromStdString(name));
     cbTuningScales->setCurrentIndex(tuning_.Selected());
     cbTuningScales->setEditText(QString::fromStdString(tuning_.ListText()));
+    cbTuningScales->lineEdit()->setCursorPosition(0); // a long SCALA text shows its start
     clRootKey->setCurrentIndex(tuning_.RootKey());
     for (int i = 1; i <= 11; ++i) {
         QDoubleSpinBox* edit = spedDeviations[size_t(i - 1)];
