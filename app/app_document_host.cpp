@@ -2,6 +2,7 @@
 
 #include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "app/tuning_windows.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "banks/track_sounds.h"
@@ -86,7 +87,9 @@ void AppDocumentViews::ResetViews() {
     main_.TrackInfoGrid->Clear();
 }
 
-void AppDocumentViews::SongOpened(const SongDocument&) {
+void AppDocumentViews::SongOpened(const SongDocument& doc) {
+    // An arrangement's own tuning was read with its song options.
+    if (!doc.HasArrangement) LoadProgramTuning(main_, false);
     main_.SongLoaded();
 }
 

@@ -2,9 +2,11 @@
 #include "app/main_window.h"
 
 #include "app/app_pool_host.h"
+#include "app/app_section_host.h"
 #include "app/instance_handover.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
+#include "app/tuning_windows.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -13,7 +15,6 @@
 #include "core/core_hooks.h"
 #include "core/program_caption.h"
 #include "core/song.h"
-#include "engine/effects/effect_sections.h"
 #include "engine/output/render_output_host.h"
 #include "engine/ui/equalizer_form.h"
 #include "platform/file_util.h"
@@ -61,8 +62,8 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     DocHost.Sounds = SongSounds.get();
     DocHost.Dialogs = DocumentDialogs.get();
     DocHost.Views = DocumentViews.get();
-    EffectSectionsOfSong = std::make_unique<engine::EffectSections>();
-    DocHost.Sections = EffectSectionsOfSong.get();
+    SectionHostOfApp = std::make_unique<AppSectionHost>(ws.Tuning);
+    DocHost.Sections = SectionHostOfApp.get();
     OverrideHostOfApp = std::make_unique<AppOverrideHost>(ws.Program);
     PoolHostOfApp = std::make_unique<AppPoolHost>(*this);
     Sf2Pool().SetHost(PoolHostOfApp.get());
@@ -70,6 +71,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive) ApplicationEvents1Activate();
             });
+    InstallTuningWindows(*this);
     Hooks().Document.MidiHasChanged = [this](bool changed) { MidiHasChanged(changed); };
     InstallArrangementHooks(Doc, Settings, DocHost);
     Hooks().Document.WriteBoolOption = [](const std::string& section, const std::string& key,
@@ -100,6 +102,7 @@ TMainForm::~TMainForm() {
     Assignment.Host() = AssignmentHost{};
     if (Overrides().Host == OverrideHostOfApp.get()) Overrides().Host = nullptr;
     if (&Sf2Pool().Host() == PoolHostOfApp.get()) Sf2Pool().SetHost(nullptr);
+    Ws.Tuning.Hooks = {};
     RemoveInstanceMarker();
     const CoreHooks defaults;
     Hooks().Document.MidiHasChanged = defaults.Document.MidiHasChanged;
@@ -171,6 +174,9 @@ void TMainForm::BuildMenus() {
     // The main output's equalizer (the Synth Rack's "Equalizer" button, until the rack exists).
     play->addSeparator();
     MainEqualizer1 = play->addAction("Equalizer...");
+    QMenu* options = menuBar()->addMenu("&Options");
+    ScaleTuning1 = options->addAction("Scale Tuning");
+    ScaleTuning1->setObjectName("ScaleTuning1");
 
     connect(OpenMidiFile1, &QAction::triggered, this, [this] { btnOpenDlgClick(); });
     connect(SetDefSf2File1, &QAction::triggered, this, [this] { SetDefSf2FileClick(); });
@@ -178,6 +184,7 @@ void TMainForm::BuildMenus() {
     for (QAction* a : {PlaytoSpeakers, PlaytoFile, PlaytoBoth})
         connect(a, &QAction::triggered, this, [this, a] { btnPlayClick(a); });
     connect(StopPlaying, &QAction::triggered, this, [this] { PlayStop(); });
+    connect(ScaleTuning1, &QAction::triggered, this, [this] { ShowScaleTuning(*this); });
     connect(MainEqualizer1, &QAction::triggered, this, [this] { btnEqualizerClick(); });
 }
 

@@ -18,16 +18,13 @@ class QAction;
 class QLabel;
 class QPushButton;
 
-namespace tv::engine {
-class EffectSections;
-}
-
 namespace tv {
 
 class TrackList;
 class TSf2Riff;
 class AppAssignmentHost;
 class AppPoolHost;
+class AppSectionHost;
 class MainWindowDde;
 
 class TMainForm : public QMainWindow, public MessageSink {
@@ -128,8 +125,9 @@ public:
     std::unique_ptr<AppDocumentViews> DocumentViews;
     std::unique_ptr<AppOverrideHost> OverrideHostOfApp;
     std::unique_ptr<AppPoolHost> PoolHostOfApp;
-    // The reverbs and equalizers of the song: created by the open, saved with the arrangement.
-    std::unique_ptr<engine::EffectSections> EffectSectionsOfSong;
+    // The reverbs, equalizers and tuning of the song: created by the open, saved with the
+    // arrangement.
+    std::unique_ptr<AppSectionHost> SectionHostOfApp;
     bool StartupDone = false;
     std::unique_ptr<MainWindowDde> Dde; // the DDE server, from FormCreate to FormClose
     bool StartedWithFile = false;
@@ -151,6 +149,7 @@ public:
     QAction* PlaytoBoth = nullptr;
     QAction* StopPlaying = nullptr;
     QAction* MainEqualizer1 = nullptr;
+    QAction* ScaleTuning1 = nullptr;
     QAction* Exit1 = nullptr;
     TrackList* TrackInfoGrid = nullptr;
     QLabel* StatusPanel0 = nullptr;

@@ -1,5 +1,6 @@
 // TMainForm.FormCreate: folders, the settings file, the settings the main window owns, the GM
 // bank, the default SoundFont's name, the song object and the marker list.
+#include "app/app_section_host.h"
 #include "app/main_window.h"
 #include "app/main_window_dde.h"
 #include "app/speakers_device.h"
@@ -10,7 +11,6 @@
 #include "core/common.h"
 #include "core/song.h"
 #include "core/vst_folder.h"
-#include "engine/effects/effect_sections.h"
 #include "engine/output/render_output_host.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
@@ -86,7 +86,7 @@ void TMainForm::FormCreate() {
             return;
         }
         ReadMainSettings(ini, *this);
-        EffectSectionsOfSong->SetMainReverb(engine::ReadMainReverb(ini));
+        SectionHostOfApp->Effects.SetMainReverb(engine::ReadMainReverb(ini));
         ReadStartupSettingsForWindow(Ws, ini);
         app.GmSoundFontFile = FindGmSoundFont(Common().AppFolder, app.SystemSoundFontFolder);
         // Without a stored default SoundFont the show work offers the GM bank.

@@ -4,6 +4,7 @@
 #include "app/main_window_lifecycle.h"
 #include "app/speakers_device.h"
 #include "app/startup_hooks.h"
+#include "app/tuning_windows.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "core/common.h"
@@ -53,6 +54,7 @@ void TMainForm::FormShow() {
             MessageDlg(kNoAudioDeviceText, DlgType::Information, mbOK);
         }
         StartupDone = true;
+        LoadProgramTuning(*this, true);
         ReadOverrideTable(*OverrideHostOfApp);
         ods("<< Tonvale started up normally");
         if (!Doc.MidiFileName.empty() || !Doc.ArrFileName.empty())

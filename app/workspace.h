@@ -15,6 +15,7 @@
 #include "banks/sound_assignment.h"
 #include "core/song_document.h"
 #include "core/song_settings.h"
+#include "engine/tuning/scale_tuning.h"
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     PlayState Play;
     AudioOutputChoice Output;
     TSoundAssignment Assignment;
+    // The tuning in force; it writes the voice start's per-key table.
+    engine::ScaleTuning Tuning;
 
     // The render's reports and synchronized calls (declared before the render, which uses
     // them until it is gone).

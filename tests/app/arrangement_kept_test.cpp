@@ -94,13 +94,23 @@ const std::vector<KeptCase>& KeptCases() {
              arr.WriteString("Options", "Note Cut Short Time 1", "-30");
          },
          nullptr},
-        {"tuning",
+        {"named tuning",
          [](MemIniFile& arr) {
-             arr.WriteString(kArr, "Tuning scale", "Werckmeister III");
-             arr.WriteString(kArr, "Tuning root key", "2");
+             arr.WriteString("Options", "Tuning scale", "Werckmeister III");
+             arr.WriteString("Options", "Tuning root key", "2");
              arr.WriteString("Options", "Add Octave Size", "1.5");
+         },
+         nullptr},
+        {"imported scale",
+         [](MemIniFile& arr) {
+             arr.DeleteKey("Options", "Tuning scale");
+             arr.WriteString("Options", "Tuning root key", "2");
+             arr.WriteString("Options", "Anchor note", "62");
              arr.WriteString("SCALA scale", "Source file", "/scales/just.scl");
-             arr.WriteString("SCALA scale", "Scale cents", "0,111.7,203.9");
+             arr.WriteString("SCALA scale", "Description", "Three steps");
+             arr.WriteString("SCALA scale", "Scala Size", "3");
+             arr.WriteString("SCALA scale", "Scale cents", "0;111.7;203.9;1200");
+             arr.WriteString("SCALA scale", "Key map", "0,1,1,2,2,2,0,1,1,2,2");
          },
          nullptr},
         {"unknown keys",

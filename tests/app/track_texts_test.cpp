@@ -4,6 +4,8 @@
 #include "app/window_registry.h"
 #include "core/core_options.h"
 #include "core/song.h"
+#include "engine/ui/scale_tune_key_map_form.h"
+#include "engine/ui/scale_tuning_form.h"
 #include "player/track_texts.h"
 
 #include <QWidget>
@@ -138,9 +140,12 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByT
     windows.Register<AboutWindow>("TAboutForm", factory("TAboutForm", (AboutWindow*)nullptr));
     windows.Register<BaudRatesWindow>("TSetBaudRatesForm",
                                       factory("TSetBaudRatesForm", (BaudRatesWindow*)nullptr));
-    // The three, and the equalizer window the main window registers itself.
-    EXPECT_EQ(windows.CreateAll(*ws, *main), 4);
+    // The three above, and the equalizer and the two tuning windows the main window registers
+    // itself.
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 6);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
+    EXPECT_NE(windows.Get<engine::TScaleTuningForm>(), nullptr);
+    EXPECT_NE(windows.Get<engine::TScaleTuneKeyMapForm>(), nullptr);
     EventsWindow* events = windows.Get<EventsWindow>();
     ASSERT_NE(events, nullptr);
     EXPECT_EQ(windows.Get<SynthWindow>(), nullptr); // never registered

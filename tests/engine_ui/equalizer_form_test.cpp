@@ -2,6 +2,7 @@
 #include "engine/effects/equalizer.h"
 #include "engine/ui/equalizer_form.h"
 #include "platform/ini_file.h"
+#include "tests/engine_ui/window_test_app.h"
 #include "tests/support/scripted_ui.h"
 
 #include <QApplication>
@@ -21,12 +22,7 @@ namespace {
 
 class EqualizerForm : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "engine_ui_tests";
-        static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { test::EnsureWindowTestApp(); }
     void SetUp() override {
         Common().IniFileName = std::string(std::getenv("HOME")) + "/Tonvale.ini";
         MemIniFile ini(Common().IniFileName);

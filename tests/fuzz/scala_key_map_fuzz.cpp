@@ -1,0 +1,20 @@
+// The SCALA key map reader on arbitrary text; the first byte is the scale's note count. Every
+// accepted entry names a degree of the scale or is unmapped.
+#include "engine/tuning/scala_key_map.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const int numNotes = data[0] % 130;
+    const auto map = tv::engine::ReadScalaKeyMap(
+        std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), numNotes);
+    if (map.Result == tv::engine::ScalaKeyMapText::Check::Ok)
+        for (int8_t entry : map.Entries)
+            if (entry >= numNotes) std::abort();
+    (void)tv::engine::KeyMapErrorText(map);
+    return 0;
+}
