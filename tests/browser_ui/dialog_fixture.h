@@ -22,7 +22,9 @@ protected:
         static int argc = 1;
         static char name[] = "browser_ui_tests";
         static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        // Never destroyed: Qt's exit routines would run after the statics they use are gone.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
     }
     void SetUp() override {
         Common().IniFileName = TempPath("Tonvale.ini");
