@@ -298,6 +298,16 @@ void TfOpenSaveDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void TfOpenSaveDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) HideFileList();
+    QDialog::changeEvent(event);
+}
+
+void TfOpenSaveDialog::mousePressEvent(QMouseEvent* event) {
+    HideFileList(); // a click beside the controls
+    QDialog::mousePressEvent(event);
+}
+
 void TfOpenSaveDialog::SetRightPanelWidth(int pixels) {
     rightPanel_->setFixedWidth(Scaled(pixels));
 }

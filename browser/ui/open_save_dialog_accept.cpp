@@ -115,6 +115,9 @@ void TfOpenSaveDialog::cbFileNameChange() {
     if (SaveDlg) return;
     btnOpenSave->setEnabled(false);
     if (!text.empty() && FileExists(full)) {
+        // A full path from elsewhere (a recent file) takes the list to its folder; a relative
+        // one stays relative to the folder shown until it is accepted.
+        if (text.front() == '/' && FolderPart(full) != folder_) GoToFolder(FolderPart(full));
         SelectListItem(full);
         Timer1->start();
         btnOpenSave->setEnabled(true);

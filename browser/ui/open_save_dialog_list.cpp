@@ -193,17 +193,13 @@ void TfOpenSaveDialog::SetViewStyle(ViewStyle style) {
         iconList_->setWordWrap(true);
         break;
     case ViewStyle::SmallIcons:
-        iconList_->setViewMode(QListView::ListMode);
-        iconList_->setIconSize({small, small});
-        iconList_->setGridSize({});
-        iconList_->setFlow(QListView::LeftToRight);
-        iconList_->setWrapping(true);
-        break;
     case ViewStyle::List:
+        // Small icons run in rows, the list in columns.
         iconList_->setViewMode(QListView::ListMode);
         iconList_->setIconSize({small, small});
         iconList_->setGridSize({});
-        iconList_->setFlow(QListView::TopToBottom);
+        iconList_->setFlow(style == ViewStyle::List ? QListView::TopToBottom
+                                                    : QListView::LeftToRight);
         iconList_->setWrapping(true);
         break;
     case ViewStyle::Report:

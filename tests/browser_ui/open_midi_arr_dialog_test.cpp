@@ -1,8 +1,8 @@
 #include "browser/file_name_rules.h"
-#include "browser/ui/open_midi_arr_dialog.h"
 #include "browser/ui/fav_menu.h"
 #include "browser/ui/file_name_combo.h"
 #include "browser/ui/midi_arr_runs.h"
+#include "browser/ui/open_midi_arr_dialog.h"
 #include "platform/ini_file.h"
 #include "tests/browser_ui/dialog_fixture.h"
 
@@ -133,10 +133,23 @@ TEST_F(MidiArrDialogTest, RecentFilesOfferOnlyExistingFiles) {
     ini.WriteString("Most recent files", "2", sub + "inner.kar");
     ASSERT_TRUE(ini.UpdateFile());
     TfOpenMidiArrDlg dialog(false, Songs());
-    dialog.show();
-    ASSERT_EQ(dialog.cbFileName->count(), 2);
-    EXPECT_EQ(dialog.cbFileName->itemText(0).toStdString(), lone);
-    EXPECT_EQ(dialog.cbFileName->itemText(1).toStdString(), sub + "inner.kar");
+    dialog.SelectFile(song);
+    const int result = RunModal(dialog, [&] {
+        ASSERT_EQ(dialog.cbFileName->count(), 2);
+        EXPECT_EQ(dialog.cbFileName->itemText(0).toStdString(), lone);
+        EXPECT_EQ(dialog.cbFileName->itemText(1).toStdString(), sub + "inner.kar");
+        // Choosing one from another folder takes the list there and selects it.
+        dialog.cbFileName->setCurrentIndex(1);
+        emit dialog.cbFileName->activated(1);
+        WaitForList(dialog);
+        QTest::qWait(150);
+        EXPECT_EQ(dialog.CurrentFolder(), sub);
+        EXPECT_EQ(dialog.SelectedPath(), sub + "inner.kar");
+        EXPECT_EQ(dialog.cbFileName->currentText(), "inner.kar");
+        Enter(dialog);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dialog.Filename, sub + "inner.kar");
 }
 
 TEST_F(MidiArrDialogTest, SaveArrangementRunPutsTheFileTypesBack) {
