@@ -91,11 +91,11 @@ void TfOpenMidiArrDlg::FormShow() {
         btnOpenSave->setText("Delete");
     } else if (SaveDlg) {
         cbReadArr->setText("Save Midi data in arrangement");
-        cbReadArr->setFixedWidth(Scaled(300));
+        cbReadArr->setMinimumWidth(Scaled(300));
         stArrFile->hide();
     } else {
         cbReadArr->setText("Open Arrangement file");
-        cbReadArr->setFixedWidth(Scaled(129));
+        cbReadArr->setMinimumWidth(Scaled(129)); // at least: the caption must fit
         stArrFile->show();
         paArrData->setFixedHeight(Scaled(30));
         for (const std::string& file : MostRecentFiles(Common().IniFileName))

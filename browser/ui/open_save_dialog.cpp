@@ -76,6 +76,12 @@ QWidget* TfOpenSaveDialog::BuildToolbar() {
     }
     btnUpFolder = ToolButton(bar, "btnUpFolder", "Go up", QStyle::SP_FileDialogToParent);
     row->addWidget(btnUpFolder);
+    if (!xp_) {
+        folderLabel_ = new QLabel(bar);
+        folderLabel_->setObjectName("JamShellBreadCrumbBar1");
+        folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(folderLabel_, 1);
+    }
     if (xp_) {
         for (size_t i = 0; i < tbBut.size(); ++i) {
             auto* button = new QToolButton(bar);

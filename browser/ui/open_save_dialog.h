@@ -190,6 +190,7 @@ private:
     ItemFilterProxy* proxy_;
     QFileSystemModel* folders_;
     QTreeView* JamShellTree1;
+    QLabel* folderLabel_ = nullptr; // classic: the folder shown, beside the history buttons
     QListView* iconList_;
     QTreeView* reportList_;
     QStackedWidget* listStack_;

@@ -13,6 +13,7 @@
 
 #include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -91,6 +92,9 @@ void TfOpenSaveDialog::ConnectControls() {
         if (!pendingSelect_.empty()) SelectListItem(pendingSelect_);
     });
     files_->sort(0, Qt::AscendingOrder);
+    // The tree reads folders as it opens them: the shown one comes into view once read.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this,
+            [this] { JamShellTree1->scrollTo(JamShellTree1->currentIndex()); });
 }
 
 bool TfOpenSaveDialog::GoToFolder(const std::string& folder) {
@@ -144,6 +148,7 @@ void TfOpenSaveDialog::ShowFolder(const std::string& folder) {
 }
 
 void TfOpenSaveDialog::FolderShown() {
+    if (folderLabel_) folderLabel_->setText(QString::fromStdString(folder_));
     if (btnPrevFolder) {
         btnPrevFolder->setEnabled(CanGoBack());
         btnForwFolder->setEnabled(CanGoForward());
