@@ -169,6 +169,8 @@ private:
     void ConnectControls();
     void ShowFolder(const std::string& folder);
     void ShowFolderAgain();
+    // One step back or forward: the folder shown goes onto the other list.
+    void StepHistory(std::vector<std::string>& from, std::vector<std::string>& to);
     void FolderShown();
     void UpdatePathButtons();
     void ShowCompletions();

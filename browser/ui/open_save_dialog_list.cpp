@@ -108,18 +108,18 @@ bool TfOpenSaveDialog::GoToFolder(const std::string& folder) {
 }
 
 void TfOpenSaveDialog::GoBack() {
-    if (back_.empty()) return;
-    forward_.push_back(folder_);
-    const std::string target = back_.back();
-    back_.pop_back();
-    ShowFolder(target);
+    StepHistory(back_, forward_);
 }
 
 void TfOpenSaveDialog::GoForward() {
-    if (forward_.empty()) return;
-    back_.push_back(folder_);
-    const std::string target = forward_.back();
-    forward_.pop_back();
+    StepHistory(forward_, back_);
+}
+
+void TfOpenSaveDialog::StepHistory(std::vector<std::string>& from, std::vector<std::string>& to) {
+    if (from.empty()) return;
+    to.push_back(folder_);
+    const std::string target = from.back();
+    from.pop_back();
     ShowFolder(target);
 }
 
