@@ -1,13 +1,16 @@
 #include "app/dialog_service.h"
 
+#include "browser/ui/midi_arr_runs.h"
+#include "browser/ui/open_midi_arr_dialog.h"
+
 #include <QApplication>
-#include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
+#include <type_traits>
 #include <utility>
 
 namespace tv {
@@ -65,7 +68,25 @@ QString QtFilter(const std::string& filter) {
     return out.join(";;");
 }
 
+// Runs call on the window thread; a caller on another thread waits for it there (a box asked by
+// a render thread, for example).
+template <typename F> auto OnWindowThread(F call) -> decltype(call()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) return call();
+    if constexpr (std::is_void_v<decltype(call())>) {
+        QMetaObject::invokeMethod(app, call, Qt::BlockingQueuedConnection);
+    } else {
+        decltype(call()) result{};
+        QMetaObject::invokeMethod(
+            app, [&] { result = call(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+}
+
 } // namespace
+
+QtDialogService::QtDialogService() = default;
+QtDialogService::~QtDialogService() = default;
 
 AppDialogs& Dialogs() {
     return installed ? *installed : QtService();
@@ -76,22 +97,27 @@ void SetAppDialogs(AppDialogs* dialogs) {
 }
 
 int QtDialogService::ShowMessage(const MessageRequest& request) {
-    QMessageBox box(IconOf(request.type), Q(request.caption.empty() ? "Tonvale2" : request.caption),
-                    Q(request.text), QMessageBox::NoButton, QApplication::activeWindow());
-    const int def = DefaultAnswer(request);
-    for (const ButtonMap& b : kButtons) {
-        if (!(request.buttons & b.bit)) continue;
-        QPushButton* button = box.addButton(b.qt);
-        if (ButtonResult(b.bit) == def) box.setDefaultButton(button);
-    }
-    box.exec();
-    for (const ButtonMap& b : kButtons)
-        if (box.standardButton(box.clickedButton()) == b.qt) return ButtonResult(b.bit);
-    return (request.buttons & mbCancel) ? mrCancel : def;
+    return OnWindowThread([&] {
+        QMessageBox box(IconOf(request.type),
+                        Q(request.caption.empty() ? "Tonvale2" : request.caption), Q(request.text),
+                        QMessageBox::NoButton, QApplication::activeWindow());
+        const int def = DefaultAnswer(request);
+        for (const ButtonMap& b : kButtons) {
+            if (!(request.buttons & b.bit)) continue;
+            QPushButton* button = box.addButton(b.qt);
+            if (ButtonResult(b.bit) == def) box.setDefaultButton(button);
+        }
+        box.exec();
+        for (const ButtonMap& b : kButtons)
+            if (box.standardButton(box.clickedButton()) == b.qt) return ButtonResult(b.bit);
+        return (request.buttons & mbCancel) ? mrCancel : def;
+    });
 }
 
 void QtDialogService::SetStatusText(int panel, const std::string& text) {
-    if (StatusSink) StatusSink(panel, text);
+    return OnWindowThread([&] {
+        if (StatusSink) StatusSink(panel, text);
+    });
 }
 
 void QtDialogService::ProcessMessages() {
@@ -99,65 +125,66 @@ void QtDialogService::ProcessMessages() {
 }
 
 void QtDialogService::SetBusy(bool busy) {
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    return OnWindowThread([&] {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
 }
 
 bool QtDialogService::InputQuery(const std::string& caption, const std::string& prompt,
                                  std::string& value) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), Q(caption), Q(prompt),
-                                               QLineEdit::Normal, Q(value), &ok);
-    if (ok) value = text.toStdString();
-    return ok;
+    return OnWindowThread([&] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), Q(caption),
+                                                   Q(prompt), QLineEdit::Normal, Q(value), &ok);
+        if (ok) value = text.toStdString();
+        return ok;
+    });
 }
 
 std::string QtDialogService::OpenFileDialog(const std::string& title, const std::string& filter,
                                             const std::string& initialDir) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), Q(title), Q(initialDir),
-                                        QtFilter(filter))
-        .toStdString();
+    return OnWindowThread([&] {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), Q(title), Q(initialDir),
+                                            QtFilter(filter))
+            .toStdString();
+    });
+}
+
+browser::TfOpenMidiArrDlg& QtDialogService::MidiArrDialog() {
+    if (!midiArrDlg_) midiArrDlg_ = std::make_unique<browser::TfOpenMidiArrDlg>(XPMode, MidiPath);
+    return *midiArrDlg_;
 }
 
 std::optional<OpenSongChoice> QtDialogService::OpenSong(const std::string& caption,
                                                         const std::string& start) {
-    QFileDialog dialog(QApplication::activeWindow(), Q(caption));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(
-        {"Midi or Arrangement (*.mid *.midi *.rmi *.kar *.t2arr *.tvarr)", "All files (*)"});
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.selectFile(Q(start));
-    auto* readArr = new QCheckBox("Open Arrangement file", &dialog);
-    readArr->setChecked(true);
-    if (auto* grid = dialog.layout()) grid->addWidget(readArr);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return OpenSongChoice{dialog.selectedFiles().front().toStdString(), readArr->isChecked()};
+    return OnWindowThread([&]() -> std::optional<OpenSongChoice> {
+        const auto choice = browser::RunOpenMidiOrArr(MidiArrDialog(), caption, start);
+        if (!choice) return std::nullopt;
+        return OpenSongChoice{choice->FileName, choice->ReadArr};
+    });
 }
 
 std::optional<SaveAudioChoice> QtDialogService::SaveAudio(const SaveAudioRequest& request) {
-    const QString file =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Audio", Q(request.Path));
-    if (file.isEmpty()) return std::nullopt;
-    SaveAudioChoice choice;
-    choice.FileName = file.toStdString();
-    return choice;
+    return OnWindowThread([&]() -> std::optional<SaveAudioChoice> {
+        const QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(),
+                                                          "Save Audio", Q(request.Path));
+        if (file.isEmpty()) return std::nullopt;
+        SaveAudioChoice choice;
+        choice.FileName = file.toStdString();
+        return choice;
+    });
 }
 
 std::optional<ArrDialogResult> QtDialogService::SaveArrangement(const ArrDialogRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), "Save arrangement");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("Arrangements (V2) (*.t2arr)");
-    dialog.setDefaultSuffix("t2arr");
-    dialog.setLabelText(QFileDialog::Accept, "Save");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.selectFile(Q(request.ProposedName));
-    auto* midiData = new QCheckBox("MIDI data", &dialog);
-    midiData->setChecked(request.MidiData);
-    if (auto* grid = dialog.layout()) grid->addWidget(midiData);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return ArrDialogResult{dialog.selectedFiles().front().toStdString(), midiData->isChecked()};
+    return OnWindowThread([&]() -> std::optional<ArrDialogResult> {
+        const auto choice =
+            browser::RunSaveArrangement(MidiArrDialog(), request.ProposedName, request.MidiData);
+        if (!choice) return std::nullopt;
+        return ArrDialogResult{choice->FileName, choice->ReadArr};
+    });
 }
 
 } // namespace tv

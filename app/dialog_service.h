@@ -1,16 +1,21 @@
 // The program's one dialog service: message boxes, questions, input boxes and file pickers
-// (the UI host of platform/ui_host.h) plus the file dialogs of the main road that the file
-// browser's own dialogs will replace (the open dialog for songs and the Save Audio dialog).
+// (the UI host of platform/ui_host.h) plus the file dialogs of the main road: the MIDI and
+// arrangement dialog for opening songs and saving arrangements, and the Save Audio dialog.
 // Tests install scripted answers through SetAppDialogs.
 #pragma once
 #include "core/document_host.h"
 #include "platform/ui_host.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace tv {
+
+namespace browser {
+class TfOpenMidiArrDlg;
+}
 
 // The open dialog for MIDI and arrangement files.
 struct OpenSongChoice {
@@ -50,9 +55,12 @@ AppDialogs& Dialogs();
 // Installs dialogs (not owned); nullptr goes back to the Qt ones.
 void SetAppDialogs(AppDialogs* dialogs);
 
-// The Qt forms of both interfaces; installed by the program entry.
+// The Qt forms of both interfaces; installed by the program entry. Calls from other threads
+// run on the window thread, which the caller waits for.
 class QtDialogService : public UiHost, public AppDialogs {
 public:
+    QtDialogService();
+    ~QtDialogService() override;
     int ShowMessage(const MessageRequest& request) override;
     void SetStatusText(int panel, const std::string& text) override;
     void ProcessMessages() override;
@@ -68,6 +76,14 @@ public:
 
     // Where status texts go (the main window's status bar).
     std::function<void(int panel, const std::string& text)> StatusSink;
+    // The file dialogs' variant for the whole run (set before the first dialog is shown).
+    bool XPMode = false;
+    // Where the open and save dialogs for songs start when no file is known.
+    std::string MidiPath;
+
+private:
+    browser::TfOpenMidiArrDlg& MidiArrDialog();
+    std::unique_ptr<browser::TfOpenMidiArrDlg> midiArrDlg_;
 };
 
 } // namespace tv

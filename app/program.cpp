@@ -32,6 +32,7 @@ int ProgramMain(int argc, char** argv) {
     SetDefStyle();
     QtDialogService dialogs;
     SetUiHost(&dialogs);
+    SetAppDialogs(&dialogs);
     int result = 0;
     int exitCode = 0;
     {
@@ -44,6 +45,8 @@ int ProgramMain(int argc, char** argv) {
                 ->setText(QString::fromStdString(text));
         };
         main->FormCreate();
+        dialogs.XPMode = ws.Program.XPMode;
+        dialogs.MidiPath = ws.Program.MidiPath;
         if (!ws.Program.Terminating) {
             main->Windows.CreateAll(ws, *main);
             CloseOnTerminateSignal(*main);
@@ -54,6 +57,7 @@ int ProgramMain(int argc, char** argv) {
         main.reset();
         exitCode = ws.Program.ExitCode;
     }
+    SetAppDialogs(nullptr);
     SetUiHost(nullptr);
     return exitCode != 0 ? exitCode : result;
 }

@@ -1,0 +1,41 @@
+#include "browser/ui/midi_arr_runs.h"
+
+#include "browser/ui/open_midi_arr_dialog.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace tv::browser {
+
+std::optional<MidiArrChoice> RunOpenMidiOrArr(TfOpenMidiArrDlg& dialog, const std::string& caption,
+                                              const std::string& start) {
+    dialog.setWindowTitle(QString::fromStdString(caption));
+    dialog.SelectFile(start);
+    if (dialog.exec() != 1) return std::nullopt;
+    return MidiArrChoice{dialog.Filename, dialog.cbReadArr->isChecked()};
+}
+
+std::optional<MidiArrChoice> RunSaveArrangement(TfOpenMidiArrDlg& dialog,
+                                                const std::string& proposed, bool midiData) {
+    const bool readArr = dialog.cbReadArr->isChecked();
+    const int stripHeight = dialog.paArrData->height();
+    const std::string defExt = dialog.DefExt;
+    dialog.setWindowTitle("Save arrangement");
+    dialog.SaveFileTypes("Arrangements (V2) (*.t2arr)", "*.t2arr");
+    dialog.cbReadArr->setChecked(midiData);
+    dialog.cbReadArr->setEnabled(true);
+    dialog.SelectFile(proposed);
+    dialog.btnOpenSave->setText("Save");
+    dialog.SaveDlg = true;
+    dialog.DefExt = ".t2arr";
+    std::optional<MidiArrChoice> choice;
+    if (dialog.exec() == 1) choice = MidiArrChoice{dialog.Filename, dialog.cbReadArr->isChecked()};
+    dialog.RestoreFileTypes();
+    dialog.DefExt = defExt;
+    dialog.cbReadArr->setChecked(readArr);
+    dialog.paArrData->setFixedHeight(stripHeight);
+    dialog.btnOpenSave->setText("Open");
+    return choice;
+}
+
+} // namespace tv::browser

@@ -1,0 +1,23 @@
+// The main window's runs of the MIDI/arrangement dialog: opening a song and saving an
+// arrangement. Each run leaves the dialog as it found it (file types, mode, box, caption).
+#pragma once
+#include <optional>
+#include <string>
+
+namespace tv::browser {
+
+class TfOpenMidiArrDlg;
+
+struct MidiArrChoice {
+    std::string FileName;
+    bool ReadArr = false; // "Open Arrangement file" / "Save Midi data in arrangement"
+};
+
+// "Open Midi or Arrangement" (or the caption given), starting at start.
+std::optional<MidiArrChoice> RunOpenMidiOrArr(TfOpenMidiArrDlg& dialog, const std::string& caption,
+                                              const std::string& start);
+// "Save arrangement": only ".t2arr" files, proposed selected, midiData the box's start state.
+std::optional<MidiArrChoice> RunSaveArrangement(TfOpenMidiArrDlg& dialog,
+                                                const std::string& proposed, bool midiData);
+
+} // namespace tv::browser

@@ -1,0 +1,59 @@
+// The file dialogs under test: the application object, the settings file and a tree of songs
+// in the test's own folder, and helpers that wait for the list and drive modal runs.
+#pragma once
+#include "browser/ui/open_midi_arr_dialog.h"
+#include "core/common.h"
+#include "tests/browser/file_tree.h"
+#include "tests/support/scripted_ui.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tv::test {
+
+class FileDialogTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "browser_ui_tests";
+        static char* argv[] = {name, nullptr};
+        // Never destroyed: Qt's exit routines would run after the statics they use are gone.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+    void SetUp() override {
+        Common().IniFileName = TempPath("Tonvale.ini");
+        Common().DataFolder = tree.Folder("data");
+        song = tree.File("songs/song.mid");
+        arr = tree.File("songs/song.t2arr");
+        lone = tree.File("songs/lone.mid");
+        tree.File("songs/notes.txt");
+        sub = tree.Folder("songs/sub");
+        tree.File("songs/sub/inner.kar");
+    }
+    // Waits until the dialog's list has read its folder.
+    static void WaitForList(const browser::TfOpenSaveDialog& dialog) {
+        for (int i = 0; i < 500 && !dialog.ListLoaded(); ++i)
+            QTest::qWait(10);
+        QTest::qWait(20);
+    }
+    // Runs the dialog modally; act runs inside the modal loop and must end it.
+    static int RunModal(QDialog& dialog, std::function<void()> act) {
+        QTimer::singleShot(0, &dialog, [&dialog, act = std::move(act)] {
+            act();
+            if (dialog.isVisible()) dialog.done(99); // act did not end it: fail loudly
+        });
+        return dialog.exec();
+    }
+
+    FileTree tree;
+    ScriptedUi ui;
+    std::string song, arr, lone, sub;
+};
+
+} // namespace tv::test
