@@ -65,6 +65,8 @@ TSynthForm::TSynthForm(Workspace& ws, TMainForm& main, QWidget* page)
     : QWidget(page), ws_(ws), main_(main), page_(page) {
     setObjectName("SynthForm");
     BuildControls();
+    // The main window keeps its own smallest size; the rack's controls crowd instead.
+    setMinimumSize(1, 1);
     FormCreate();
     ConnectTransport();
     if (page_ && page_->layout()) page_->layout()->addWidget(this);

@@ -1,6 +1,6 @@
 // The Synth Rack: docking and floating, the transport commands against a render that records
 // them, the position, tempo and level reports, and a real render's position shown.
-#include "app_fixture.h"
+#include "example_render_fixture.h"
 
 #include "app/app_engine_host.h"
 #include "app/synth_form.h"
@@ -274,38 +274,14 @@ TEST_F(SynthRack, ReverbButtonReachesItsHook) {
 }
 
 // A real render of the example song to the speakers: the rack shows its position.
-class SynthRackPlaying : public AppTest {
+class SynthRackPlaying : public ExampleSongRenderTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    void BeforeSong() override {
         main = std::make_unique<TMainForm>(*ws);
         main->Windows.CreateAll(*ws, *main);
         main->StartupDone = true;
         main->show();
-        engine::Init_4();
-        ASSERT_TRUE(engine::ReadSongHeadless(SourcePath("examples/example.mid")));
-        bank = TSf2Riff::Create(TimGm6mbPath(), false, false);
-        ASSERT_TRUE(bank);
-        engine::PlayTracksFromBank(*bank);
-        for (int t = 3; t <= Song().NumTracks; ++t)
-            Song().TrackInfo[size_t(t)].Play = false;
-        engine::LiveValues().TempoFactor = 16;
-        engine::OutputOptions().SpeakerDevice = [] {
-            return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Instant);
-        };
-        ws->RenderFactory = EngineRenderFactory();
     }
-    void TearDown() override {
-        if (ws) ws->Play.Playing = false;
-        main.reset();
-        ws.reset();
-        engine::LiveValues().TempoFactor = 1;
-        engine::OutputOptions().SpeakerDevice = {};
-        bank.reset();
-        AppTest::TearDown();
-    }
-    std::unique_ptr<TSf2Riff> bank;
 };
 
 TEST_F(SynthRackPlaying, ShowsThePositionOfARealRender) {
