@@ -42,6 +42,7 @@ public:
     void RefreshCaption() override;
     void ResetViews() override;
     void SongOpened(const SongDocument& doc) override;
+    void ShowTempo(double bpm, double newTempo) override;
 
 private:
     TMainForm& main_;

@@ -1,6 +1,7 @@
 #include "app/app_engine_host.h"
 
 #include "app/workspace.h"
+#include "core/song.h"
 #include "engine/render/render.h"
 #include "platform/ui_host.h"
 
@@ -16,6 +17,13 @@ public:
     explicit EngineRender(std::unique_ptr<engine::TRender> render) : render_(std::move(render)) {}
     void Stop() override { render_->Stop(); }
     void StoreRecordedAudio() override { render_->StoreRecordedAudio(); }
+    void GoToWhen(int32_t tick) override { render_->GoToWhen(tick); }
+    void Pause(bool paused) override { render_->Pause(paused); }
+    bool WritingFile() const override { return render_->WritingFile(); }
+    bool TestMode() const override { return render_->TestMode(); }
+    float PositionSeconds() const override { return render_->BeatSeconds(); }
+    int32_t PositionTick() const override { return render_->BeatTick(); }
+    int32_t NextEventTick() const override { return render_->NextEventTick(); }
 
 private:
     std::unique_ptr<engine::TRender> render_;
@@ -61,6 +69,10 @@ void AppEngineHost::ProcessMessages() {
 
 void AppEngineHost::SetBusy(bool busy) {
     Synchronize([busy] { Ui().SetBusy(busy); });
+}
+
+int AppEngineHost::GetTimeArray() {
+    return ws_.BeatTable.GetTimeArray(Song(), engine::LiveValues().TempoFactor);
 }
 
 void AppEngineHost::TransportPlaying(bool playing, bool toFile) {

@@ -21,6 +21,8 @@ public:
     void Synchronize(const std::function<void()>& call) override;
     void ProcessMessages() override;
     void SetBusy(bool busy) override;
+    // The workspace's beat-time table at the Synth Rack's speed factor.
+    int GetTimeArray() override;
 
     void TransportPlaying(bool playing, bool toFile) override;
     void LevelsPlayed(const engine::BlockLevels& levels) override;

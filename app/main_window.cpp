@@ -6,6 +6,7 @@
 #include "app/instance_handover.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
+#include "app/synth_rack_window.h"
 #include "app/tuning_windows.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
@@ -86,6 +87,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
         form->hooks.FileLoading = [&main] { return main.Doc.FileLoading; };
         return form;
     });
+    InstallSynthRack(*this);
     BuildControls();
     BuildMenus();
     InstallSaveCommands(*this);

@@ -1,4 +1,5 @@
 #include "app/main_window_lifecycle.h"
+#include "app/synth_rack_window.h"
 
 #include "app/instance_handover.h"
 #include "app/main_window.h"
@@ -134,6 +135,7 @@ public:
         s.MidiFileName = form_.Doc.MidiFileName;
         s.PreviewPlaying = form_.DocHost.PlaybackHost().PreviewPlaying(form_.Doc.MidiFileName);
         s.FocusedTrack = form_.GetFocusedTrack();
+        s.Floating[0] = SynthRackPlace(form_);
         return s;
     }
     void ReleaseTracks() override {

@@ -2,6 +2,7 @@
 // factory, PlayStop stops it. The render runs on its own thread and reports its end through the
 // transport's playEnded; its owner then releases it, which waits for its thread.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,19 @@ public:
     virtual void Stop() = 0;
     // The recording's full input buffers go to its file.
     virtual void StoreRecordedAudio() {}
+
+    // The transport of the Synth Rack. A render that cannot do one of these ignores it.
+    virtual void GoToWhen(int32_t tick) { (void)tick; }
+    virtual void Pause(bool paused) { (void)paused; }
+    virtual bool WritingFile() const { return false; }
+    virtual bool TestMode() const { return false; }
+    // Song time (seconds) and tick of the last beat played.
+    virtual float PositionSeconds() const { return 0; }
+    virtual int32_t PositionTick() const { return 0; }
+    // Tick of the next event to play, or one of the two places outside the event list.
+    static constexpr int32_t kBeforeFirstEvent = -1;
+    static constexpr int32_t kPastLastEvent = -2;
+    virtual int32_t NextEventTick() const { return kBeforeFirstEvent; }
 };
 
 struct RenderRequest {

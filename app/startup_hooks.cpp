@@ -1,5 +1,7 @@
 #include "app/startup_hooks.h"
 
+#include "app/synth_rack_window.h"
+
 #include "app/speakers_device.h"
 
 #include "app/dialog_service.h"
@@ -79,6 +81,7 @@ PlaySender SenderOf(TMainForm& f, QObject* sender) {
     if (sender == f.PlaytoSpeakers) return PlaySender::MenuPlayToSpeakers;
     if (sender == f.PlaytoFile) return PlaySender::MenuPlayToFile;
     if (sender == f.PlaytoBoth) return PlaySender::MenuPlayToBoth;
+    if (sender->objectName() == "btnPlayTestmode") return PlaySender::TestMode;
     return PlaySender::Other;
 }
 
@@ -265,7 +268,7 @@ void PlayClickForWindow(TMainForm& form, QObject* sender) {
         return;
     }
     WindowPlayHost host(form);
-    PlayClick(which, {form.Ws.Play, form.Ws.Startup, host});
+    PlayClick(which, {form.Ws.Play, form.Ws.Startup, host, nullptr, SynthRackPlayHostOf(form)});
 }
 
 bool ChooseOutputFileForWindow(TMainForm& form) {
@@ -286,7 +289,7 @@ bool ChooseOutputFileForWindow(TMainForm& form) {
 
 void EndOfPlayingForWindow(TMainForm& form) {
     WindowPlayHost host(form);
-    EndOfPlayingState({form.Ws.Play, form.Ws.Startup, host});
+    EndOfPlayingState({form.Ws.Play, form.Ws.Startup, host, nullptr, SynthRackPlayHostOf(form)});
 }
 
 void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam) {

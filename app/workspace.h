@@ -16,6 +16,7 @@
 #include "core/song_document.h"
 #include "core/song_settings.h"
 #include "engine/tuning/scale_tuning.h"
+#include "player/beat_time_table.h"
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ public:
     TSoundAssignment Assignment;
     // The tuning in force; it writes the voice start's per-key table.
     engine::ScaleTuning Tuning;
+    // Every beat's tick and time: the Synth Rack's displays and the render's start read it.
+    BeatTimeTable BeatTable;
 
     // The render's reports and synchronized calls (declared before the render, which uses
     // them until it is gone).

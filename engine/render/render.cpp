@@ -164,6 +164,13 @@ void TRender::Pause(bool paused) {
     }
 }
 
+int32_t TRender::NextEventTick() const {
+    const int next = NextEvent.load();
+    if (next < 0) return -1;
+    if (next >= int(MergedEvents.size())) return -2;
+    return MergedEvents[size_t(next)]->When;
+}
+
 SeekAnswer DecideSeek(const SeekInputs& in, int32_t StartNext) {
     if (in.NumEvents == 0 || in.WritingFile || !in.RenderActive || in.StopRequested)
         return SeekAnswer::Refused;

@@ -89,6 +89,12 @@ public:
     ManualResetEvent& WaitHere() { return waitHere_; }
 
     bool TestMode() const { return testMode; }
+    bool WritingFile() const { return waveOutFile; }
+    // Song seconds and tick of the last beat played (read by the window thread).
+    float BeatSeconds() const { return beatSeconds_; }
+    int32_t BeatTick() const { return beatTick_; }
+    // Tick of the next event to play; -1 before the first event, -2 past the last one.
+    int32_t NextEventTick() const;
     const RenderSettings& Settings() const { return settings_; }
 
 private:
@@ -184,6 +190,8 @@ private:
     int EventDelay = 0;
     int beatTableEntries_ = 0;
     TEventTime EventTime;
+    std::atomic<float> beatSeconds_{0};
+    std::atomic<int32_t> beatTick_{0};
     std::atomic<bool> GoToStart{false}, GoToWhenNow{false};
     std::atomic<int32_t> GoToWhenPos{0};
     bool ExecLoop = false, LoopForever = false;

@@ -268,6 +268,8 @@ void TRender::Dispatch(TrackDataRec* E) {
         }
         Host().BeatPlayed(E->NLength, E->Note);
         EventTime = {E->BeatTime, E->Pointr - 1, uint32_t(E->When)};
+        beatSeconds_ = E->BeatTime;
+        beatTick_ = E->When;
         if (!E->Silent && !beyondStop && !seeking) MetronomeBeat(E);
         break;
     }

@@ -3,6 +3,8 @@
 // window, and saving the MIDI file with the "Saved MIDI with new name" window.
 #include "app_fixture.h"
 
+#include "app/synth_form.h"
+
 #include "app/instance_handover.h"
 #include "app/main_window_lifecycle.h"
 #include "app/main_window_saving.h"
@@ -116,14 +118,18 @@ TEST_F(Lifecycle, DeferredStartWorkRunsOnceAfterTheFirstActivation) {
     StartProgram({first});
     main->activateWindow();
     QApplication::postEvent(main.get(), new QEvent(QEvent::WindowActivate));
-    ASSERT_TRUE(WaitFor([&] { return calls.size() >= 2; }));
-    EXPECT_EQ(calls, (std::vector<std::string>{"float 0 10,20", "update check"}));
+    ASSERT_TRUE(WaitFor([&] { return calls.size() >= 1; }));
+    // The Synth Rack floats itself; the other windows go to the hook.
+    EXPECT_EQ(calls, (std::vector<std::string>{"update check"}));
+    ASSERT_NE(main->Windows.Get<TSynthForm>(), nullptr);
+    EXPECT_TRUE(main->Windows.Get<TSynthForm>()->Floating());
+    EXPECT_EQ(main->Windows.Get<TSynthForm>()->pos(), QPoint(10, 20));
     EXPECT_EQ(DirectIniFile(SettingsFile()).ReadFloat("Options", "Last visit 2A", 0),
               TodayDayCount(std::time(nullptr)));
     QApplication::postEvent(main.get(), new QEvent(QEvent::WindowActivate));
     for (int i = 0; i < 30; ++i)
         Pump();
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls.size(), 1u); // once only
 }
 
 TEST_F(Lifecycle, ScreenScaleChangeRescalesAndTells) {

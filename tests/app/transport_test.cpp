@@ -1,7 +1,7 @@
 // The song render seen through the workspace: a window connected to the transport's signals
 // hears the start, the blocks, the beats in order and one end of a real render of the example
 // song; a workspace destroyed while its render plays stops it and waits for it.
-#include "app_fixture.h"
+#include "example_render_fixture.h"
 
 #include "app/app_engine_host.h"
 #include "banks/sf2_riff.h"
@@ -45,34 +45,7 @@ public:
     bool outOfOrder = false;
 };
 
-class Transport : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-        engine::Init_4(); // the voice model's tables, as the program's start builds them
-        ASSERT_TRUE(engine::ReadSongHeadless(SourcePath("examples/example.mid")));
-        bank = TSf2Riff::Create(TimGm6mbPath(), false, false);
-        ASSERT_TRUE(bank);
-        engine::PlayTracksFromBank(*bank);
-        // Two voices of the song at 16 times its speed keep the debug build quick.
-        for (int t = 3; t <= Song().NumTracks; ++t)
-            Song().TrackInfo[size_t(t)].Play = false;
-        engine::LiveValues().TempoFactor = 16;
-        engine::OutputOptions().SpeakerDevice = [] {
-            return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Instant);
-        };
-        ws->RenderFactory = EngineRenderFactory();
-    }
-    void TearDown() override {
-        ws.reset();
-        engine::LiveValues().TempoFactor = 1;
-        engine::OutputOptions().SpeakerDevice = {};
-        bank.reset();
-        AppTest::TearDown();
-    }
-    std::unique_ptr<TSf2Riff> bank;
-};
+class Transport : public ExampleSongRenderTest {};
 
 TEST_F(Transport, AWindowHearsTheStartBlocksBeatsInOrderAndOneEnd) {
     Listener window(ws->Transport);

@@ -1,0 +1,89 @@
+#include "app/synth_rack_window.h"
+
+#include "app/main_window.h"
+#include "app/start_deferred.h"
+#include "app/synth_form.h"
+#include "core/core_hooks.h"
+#include "core/song.h"
+#include "engine/render_settings.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace tv {
+namespace {
+
+// The main window's "Synth Rack" page: the rack docks into its layout.
+QWidget* CreateSynthRackPage(TMainForm& main) {
+    auto* dock = new QDockWidget("Synth Rack", &main);
+    dock->setObjectName("SynthRackPage");
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    auto* page = new QWidget(dock);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    dock->setWidget(page);
+    main.addDockWidget(Qt::BottomDockWidgetArea, dock);
+    return page;
+}
+
+// "Synth Rack on top" in the Play menu: the rack floats.
+void AddFloatCommand(TMainForm& main, TSynthForm& rack) {
+    for (QAction* a : main.menuBar()->actions()) {
+        if (!a->menu() || a->text() != "&Play") continue;
+        QAction* item = a->menu()->addAction("Synth Rack on top");
+        item->setObjectName("SynthRackOnTop1");
+        QObject::connect(item, &QAction::triggered, &rack, [&rack] { rack.Showontop(-1, -1); });
+    }
+}
+
+// The Synth Rack's song length: the last beat of the table, rebuilt after every analysis.
+void InstallSongLength(Workspace& ws, TSynthForm& rack) {
+    Hooks().Views.GetSongLengthSec = [&ws](bool getNew) {
+        if (getNew) ws.BeatTable.Clear();
+        ws.BeatTable.GetTimeArray(Song(), engine::LiveValues().TempoFactor);
+        return ws.BeatTable.SongLengthSec();
+    };
+    QObject::connect(&rack, &QObject::destroyed,
+                     [] { Hooks().Views.GetSongLengthSec = SongViewHooks{}.GetSongLengthSec; });
+}
+
+void InstallFloating(TMainForm& main, TSynthForm& rack) {
+    auto others = DeferredStartHooks().FloatWindow;
+    QObject::connect(&rack, &QObject::destroyed,
+                     [others] { DeferredStartHooks().FloatWindow = others; });
+    DeferredStartHooks().FloatWindow = [&main, others](ToolWindow window, int x, int y) {
+        TSynthForm* rack = main.Windows.Get<TSynthForm>();
+        if (window == ToolWindow::SynthRack && rack)
+            rack->Showontop(x, y);
+        else
+            others(window, x, y);
+    };
+}
+
+} // namespace
+
+void InstallSynthRack(TMainForm& main) {
+    main.Windows.Register<TSynthForm>("TSynthForm", [](Workspace& ws, TMainForm& form) {
+        auto* rack = new TSynthForm(ws, form, CreateSynthRackPage(form));
+        AddFloatCommand(form, *rack);
+        InstallSongLength(ws, *rack);
+        InstallFloating(form, *rack);
+        return rack;
+    });
+}
+
+SynthRackPlayHost* SynthRackPlayHostOf(TMainForm& main) {
+    return main.Windows.Get<TSynthForm>();
+}
+
+std::optional<ToolWindowPlace> SynthRackPlace(TMainForm& main) {
+    const TSynthForm* rack = main.Windows.Get<TSynthForm>();
+    if (!rack) return std::nullopt;
+    if (rack->Floating()) return ToolWindowPlace{false, rack->x(), rack->y()};
+    return ToolWindowPlace{true, rack->LastX(), rack->LastY()};
+}
+
+} // namespace tv
