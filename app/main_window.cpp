@@ -6,6 +6,7 @@
 #include "app/instance_handover.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
+#include "app/player_windows.h"
 #include "app/tuning_windows.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
@@ -88,6 +89,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     });
     BuildControls();
     BuildMenus();
+    InstallPlayerWindows(*this);
     InstallSaveCommands(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
