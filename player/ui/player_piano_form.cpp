@@ -19,8 +19,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tv {
 namespace {
@@ -341,8 +344,17 @@ void TSKeyboardForm::NoteClrClick(int item) {
 }
 
 void TSKeyboardForm::ShowColourHint() {
-    const QPoint at = btnNoteClr->mapToGlobal(QPoint(0, btnNoteClr->height()));
-    Hint->setGeometry(at.x() - 200, at.y(), 320, 80);
+    // Under the colour button, kept on its screen.
+    QRect place(btnNoteClr->mapToGlobal(QPoint(btnNoteClr->width(), btnNoteClr->height())) -
+                    QPoint(320, 0),
+                QSize(320, 80));
+    if (const QScreen* screen = btnNoteClr->screen()) {
+        const QRect area = screen->availableGeometry();
+        place.moveRight(std::min(place.right(), area.right()));
+        place.moveLeft(std::max(place.left(), area.left()));
+        place.moveBottom(std::min(place.bottom(), area.bottom()));
+    }
+    Hint->setGeometry(place);
     Hint->ShowHint(btnNoteClr->text() + " colors will be used for keys played", kHintKey, 3000);
 }
 
