@@ -108,8 +108,7 @@ void TFBVUMeter::BuildLevels() {
     update();
 }
 
-void TFBVUMeter::DrawSegment(int side, int i, bool lit) {
-    QPainter p(&theBitmap);
+void TFBVUMeter::DrawSegment(QPainter& p, int side, int i, bool lit) {
     const QColor& color = lit ? lvlColor[size_t(i)] : lvlDColor[size_t(i)];
     p.fillRect(x1_[size_t(side)], SegmentY(i) - FPenWIdth / 2,
                x2_[size_t(side)] - x1_[size_t(side)] + 1, FPenWIdth, color);
@@ -121,14 +120,15 @@ void TFBVUMeter::DrawSegment(int side, int i, bool lit) {
 void TFBVUMeter::MoveTo(int side, float v) {
     if (numberLevels_ == 0) return;
     int i = current_[size_t(side)];
+    QPainter p(&theBitmap);
     if (levels[size_t(i)] >= v) {
         while (i > 0 && v <= levels[size_t(i - 1)]) {
             --i;
-            DrawSegment(side, i, false);
+            DrawSegment(p, side, i, false);
         }
     } else {
         while (i < numberLevels_ - 1 && v > levels[size_t(i)]) {
-            DrawSegment(side, i, true);
+            DrawSegment(p, side, i, true);
             ++i;
         }
     }
@@ -178,9 +178,12 @@ void TFBVUMeter::NullMax(bool all) {
 
 void TFBVUMeter::Redraw() {
     ClearBmp();
-    for (int side = 0; side < Columns(); ++side)
-        for (int i = 0; i < numberLevels_; ++i)
-            DrawSegment(side, i, false);
+    {
+        QPainter p(&theBitmap);
+        for (int side = 0; side < Columns(); ++side)
+            for (int i = 0; i < numberLevels_; ++i)
+                DrawSegment(p, side, i, false);
+    }
     current_ = {0, 0};
     DrawMaxMark(0, FLeftMax, Qt::white);
     if (FStereo) DrawMaxMark(1, FRightMax, Qt::white);

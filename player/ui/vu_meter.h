@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 #include <array>
 #include <vector>
 
@@ -85,7 +87,7 @@ protected:
 private:
     void BuildLevels();
     void UnlitColors();
-    void DrawSegment(int side, int i, bool lit);
+    void DrawSegment(QPainter& p, int side, int i, bool lit);
     void MoveTo(int side, float v);
     void DrawMaxMark(int side, float max, const QColor& color);
     int Columns() const { return FStereo ? 2 : 1; }
