@@ -6,6 +6,7 @@
 #include "app/instance_handover.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
+#include "app/player_windows.h"
 #include "app/synth_rack_window.h"
 #include "app/tuning_windows.h"
 #include "app/wait_window.h"
@@ -90,6 +91,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSynthRack(*this);
     BuildControls();
     BuildMenus();
+    InstallPlayerWindows(*this);
     InstallSaveCommands(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/main_window_dde.h"
 #include "app/modal_dialogs.h"
+#include "app/player_windows.h"
 #include "app/shut_down.h"
 #include "app/start_deferred.h"
 #include "banks/sf2_pool.h"
@@ -136,6 +137,7 @@ public:
         s.PreviewPlaying = form_.DocHost.PlaybackHost().PreviewPlaying(form_.Doc.MidiFileName);
         s.FocusedTrack = form_.GetFocusedTrack();
         s.Floating[0] = SynthRackPlace(form_);
+        s.Floating[2] = VuMetersPlace(form_);
         return s;
     }
     void ReleaseTracks() override {

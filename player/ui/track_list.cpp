@@ -49,6 +49,7 @@ void TrackList::Rebuild() {
     setRowCount(rows);
     Refresh();
     if (rows > 0) setCurrentCell(remembered >= 0 && remembered < rows ? remembered : 0, colName);
+    emit rebuilt();
 }
 
 void TrackList::Refresh() {

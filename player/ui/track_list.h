@@ -25,6 +25,10 @@ public:
     QString CellText(int gridRow, int column) const;
 
     int Tag = 0; // the last focused track
+
+signals:
+    // The rows were handed out anew (the level meters rebuild their channels with them).
+    void rebuilt();
 };
 
 } // namespace tv

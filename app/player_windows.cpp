@@ -1,0 +1,186 @@
+#include "app/player_windows.h"
+
+#include "app/app_section_host.h"
+#include "app/main_window.h"
+#include "app/start_deferred.h"
+#include "engine/ui/equalizer_form.h"
+#include "engine/ui/reverb_form.h"
+#include "player/ui/player_piano_form.h"
+#include "player/ui/track_list.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace tv {
+namespace {
+
+QMenu* MenuOf(TMainForm& main, const QString& title) {
+    for (QAction* a : main.menuBar()->actions())
+        if (a->menu() && a->text() == title) return a->menu();
+    return main.menuBar()->addMenu(title);
+}
+
+TfVUMeters* Meters(TMainForm& main) {
+    return main.Windows.Get<TfVUMeters>();
+}
+
+void ShowEqualizer(TMainForm& main, int midiChnl) {
+    auto* form = main.Windows.Get<engine::TEqualizerForm>();
+    if (!form) return;
+    form->SetMyEqualizer(midiChnl);
+    form->show();
+    form->raise();
+}
+
+TfVUMeters* MakeMeters(TMainForm& main) {
+    auto* meters = new TfVUMeters(&main);
+    VUMetersHooks& hooks = meters->hooks;
+    hooks.ShowEqualizer = [&main](int c) { ShowEqualizer(main, c); };
+    hooks.ShowReverb = [&main](int c) { ShowReverbDialog(main, c); };
+    hooks.SelectTrack = [&main](int track) {
+        main.TrackInfoGrid->SetCurrentGridRow(main.GetRowForTrack(track));
+    };
+    // The equalizer window shows its output's state in the meters.
+    if (auto* eq = main.Windows.Get<engine::TEqualizerForm>())
+        eq->hooks.EqStateChanged = [&main](int c, bool on) {
+            if (TfVUMeters* m = Meters(main)) m->SetEQState(c, on);
+        };
+    QObject::connect(main.TrackInfoGrid, &TrackList::rebuilt, meters, [&main, meters] {
+        meters->RebuildFromTracks();
+        meters->UpdateCaption(main.Doc.ArrFileName, main.Doc.MidiFileName, main.Doc.HasArrangement);
+    });
+    return meters;
+}
+
+engine::TFmReverb* MakeReverbDialog(TMainForm& main) {
+    auto* form = new engine::TFmReverb(main.SectionHostOfApp->Effects, &main);
+    engine::ReverbFormHooks& hooks = form->hooks;
+    hooks.ArrHasChanged = [&main] { main.ArrHasChanged(true); };
+    hooks.RenderPlaying = [&main] { return main.RenderRunning(); };
+    hooks.ReverbStateChanged = [&main](int c, bool on) {
+        if (TfVUMeters* m = Meters(main)) m->SetReverbState(c, on);
+    };
+    return form;
+}
+
+TSKeyboardForm* MakePlayerPiano(TMainForm& main) {
+    auto* piano = new TSKeyboardForm(&main);
+    PlayerPianoHooks& hooks = piano->hooks;
+    hooks.Play = [&main] { main.btnPlayClick(main.btnPlayToLine); };
+    hooks.FileLoading = [&main] { return main.Doc.FileLoading; };
+    hooks.RepaintGrid = [&main] { main.TrackInfoGrid->viewport()->update(); };
+    QObject::connect(main.TrackInfoGrid, &TrackList::rebuilt, piano,
+                     [piano] { piano->CreateTrackList(); });
+    return piano;
+}
+
+// "Show Player Piano": hidden when it shows, else shown with every key up.
+void btnPlayerPianoClick(TMainForm& main) {
+    auto* piano = main.Windows.Get<TSKeyboardForm>();
+    if (!piano) return;
+    if (piano->isVisible()) {
+        piano->hide();
+        return;
+    }
+    piano->AllKeysUp();
+    piano->show();
+    piano->raise();
+}
+
+} // namespace
+
+LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
+    SongTransport& t = main.Ws.Transport;
+    connect(&t, &SongTransport::playStarted, this, [this] {
+        const uint8_t dest = main_.Ws.Play.PlayDestination;
+        line_ = dest == pdSpeakers || dest == pdBoth;
+        LevelQueue.clear();
+        if (TfVUMeters* m = Meters(main_); m && line_) {
+            m->ResetLevels();
+            m->NullMax();
+        }
+    });
+    connect(&t, &SongTransport::levelsPlayed, this, [this](engine::BlockLevels levels) {
+        if (!main_.RenderRunning()) return;
+        LevelQueue.push_back({float(levels.PeakLeft), float(levels.PeakRight)});
+        if (TfVUMeters* m = Meters(main_); m && line_) m->AddChnlVolLevels();
+    });
+    connect(&t, &SongTransport::speakerBlockPlayed, this, [this] {
+        if (!main_.Ws.Play.Playing) return;
+        if (TfVUMeters* m = Meters(main_); m && line_) m->ShowVolLevels(LevelQueue);
+        if (!LevelQueue.empty()) LevelQueue.pop_front();
+    });
+    connect(&t, &SongTransport::seekDone, this, [this] {
+        LevelQueue.clear();
+        if (TfVUMeters* m = Meters(main_)) m->ResetLevels();
+    });
+    connect(&t, &SongTransport::playEnded, this, [this] {
+        LevelQueue.clear();
+        if (TfVUMeters* m = Meters(main_); m && line_) m->ShowMaxLevels();
+        line_ = false;
+    });
+}
+
+void ShowReverbDialog(TMainForm& main, int midiChnl) {
+    auto* form = main.Windows.Get<engine::TFmReverb>();
+    if (!form) return;
+    if (TfVUMeters* m = Meters(main)) m->FlagChnl(midiChnl);
+    form->SetReveerbdata(midiChnl);
+    form->show();
+    form->raise();
+}
+
+std::optional<ToolWindowPlace> VuMetersPlace(TMainForm& main) {
+    TfVUMeters* m = Meters(main);
+    if (!m) return std::nullopt;
+    ToolWindowPlace place;
+    place.Docked = !m->isVisible();
+    place.Left = m->isVisible() ? m->x() : m->lastX;
+    place.Top = m->isVisible() ? m->y() : m->lastY;
+    return place;
+}
+
+void InstallPlayerWindows(TMainForm& main) {
+    main.Windows.Register<engine::TFmReverb>(
+        "TFmReverb", [](Workspace&, TMainForm& m) { return MakeReverbDialog(m); });
+    main.Windows.Register<TfVUMeters>("TfVUMeters",
+                                      [](Workspace&, TMainForm& m) { return MakeMeters(m); });
+    main.Windows.Register<TSKeyboardForm>(
+        "TSKeyboardForm", [](Workspace&, TMainForm& m) { return MakePlayerPiano(m); });
+    new LevelRouting(main);
+
+    // Floated at start where it was left.
+    DeferredStartHost& start = DeferredStartHooks();
+    const auto previous = start.FloatWindow;
+    start.FloatWindow = [&main, previous](ToolWindow w, int x, int y) {
+        TfVUMeters* m = Meters(main);
+        if (w != ToolWindow::VuMeters || !m) return previous(w, x, y);
+        m->Showontop(x, y, &main);
+        m->show();
+    };
+    QObject::connect(&main, &QObject::destroyed,
+                     [previous] { DeferredStartHooks().FloatWindow = previous; });
+
+    QMenu* play = MenuOf(main, "&Play");
+    QAction* reverb = play->addAction("Reveerb...");
+    reverb->setObjectName("MainReverb1");
+    QObject::connect(reverb, &QAction::triggered, &main, [&main] { ShowReverbDialog(main, -1); });
+
+    QMenu* view = MenuOf(main, "&View");
+    QAction* meters = view->addAction("VU meters");
+    meters->setObjectName("VuMeters1");
+    QObject::connect(meters, &QAction::triggered, &main, [&main] {
+        TfVUMeters* m = Meters(main);
+        if (!m) return;
+        if (!m->isVisible()) m->Showontop(-1, -1, &main);
+        m->show();
+        m->raise();
+    });
+    QAction* piano = view->addAction("Show Player Piano");
+    piano->setObjectName("ShowPlayerPiano1");
+    QObject::connect(piano, &QAction::triggered, &main, [&main] { btnPlayerPianoClick(main); });
+}
+
+} // namespace tv

@@ -1,0 +1,39 @@
+// The player's level meters, reverb dialog and player piano in the program: their registration,
+// their commands in the main window's menus, and the level routing that the Synth Rack will
+// own (the master level queue fed by the render's level reports).
+#pragma once
+#include "app/close_settings.h"
+#include "player/ui/vu_meters_form.h"
+
+#include <QObject>
+
+#include <deque>
+#include <optional>
+
+namespace tv {
+
+class TMainForm;
+
+// The master level pairs queued between a level report and the next show-levels report, and
+// the meters' part of play start, jumps and play end.
+class LevelRouting : public QObject {
+    Q_OBJECT
+public:
+    explicit LevelRouting(TMainForm& main);
+
+    std::deque<TVolLevel> LevelQueue;
+
+private:
+    TMainForm& main_;
+    bool line_ = false; // the render plays to the speakers
+};
+
+// Registers "TFmReverb", "TfVUMeters" and "TSKeyboardForm", adds their commands to the main
+// window's menus and routes the render's levels to the meters.
+void InstallPlayerWindows(TMainForm& main);
+// Where the meters are at close: floating while they show (they have no dock yet).
+std::optional<ToolWindowPlace> VuMetersPlace(TMainForm& main);
+// Shows the reverb dialog on an output (-1 the main output).
+void ShowReverbDialog(TMainForm& main, int midiChnl);
+
+} // namespace tv

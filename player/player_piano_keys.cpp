@@ -1,0 +1,36 @@
+#include "player/player_piano_keys.h"
+
+namespace tv {
+namespace {
+
+bool Valid(int track, int key) {
+    return track >= 1 && track <= 255 && key >= 0 && key < PlayerPianoKeys::kKeys;
+}
+
+} // namespace
+
+void PlayerPianoKeys::NoteOn(int track, int key) {
+    if (!Valid(track, key) || !Tracks[size_t(track)].load(std::memory_order_relaxed)) return;
+    const size_t k = size_t(key);
+    LiveNotes1[k].store(uint8_t(track), std::memory_order_relaxed);
+    const uint8_t on = LiveNotesNumOn[k].load(std::memory_order_relaxed);
+    if (on < 255) LiveNotesNumOn[k].store(uint8_t(on + 1), std::memory_order_relaxed);
+}
+
+void PlayerPianoKeys::NoteOff(int track, int key) {
+    if (!Valid(track, key)) return;
+    const size_t k = size_t(key);
+    const uint8_t on = LiveNotesNumOn[k].load(std::memory_order_relaxed);
+    if (on == 0) return;
+    LiveNotesNumOn[k].store(uint8_t(on - 1), std::memory_order_relaxed);
+    if (on == 1) LiveNotes1[k].store(0, std::memory_order_relaxed);
+}
+
+void PlayerPianoKeys::AllUp() {
+    for (int k = 0; k < kKeys; ++k) {
+        LiveNotes1[size_t(k)].store(0, std::memory_order_relaxed);
+        LiveNotesNumOn[size_t(k)].store(0, std::memory_order_relaxed);
+    }
+}
+
+} // namespace tv

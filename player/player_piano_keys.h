@@ -1,0 +1,25 @@
+// The player piano's key arrays, shared without a lock: the follow thread records which track
+// holds each key and how many notes hold it, reading which tracks are shown; the window copies
+// the holders when it refreshes. Relaxed atomics: each value stands alone.
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace tv {
+
+struct PlayerPianoKeys {
+    static constexpr int kKeys = 128;
+
+    std::array<std::atomic<uint8_t>, kKeys> LiveNotes1{}; // track holding each key, 0 = up
+    std::array<std::atomic<uint8_t>, kKeys> LiveNotesNumOn{};
+    std::array<std::atomic<bool>, 256> Tracks{}; // [1..255]: the track is shown
+
+    // A note of a shown track starts or ends on a key (the follow thread's calls).
+    void NoteOn(int track, int key);
+    void NoteOff(int track, int key);
+    // Every key up.
+    void AllUp();
+};
+
+} // namespace tv
