@@ -16,6 +16,7 @@
 #include "engine/effects/effect_sections.h"
 #include "engine/output/render_output_host.h"
 #include "engine/ui/equalizer_form.h"
+#include "engine/ui/set_baud_rates_form.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
@@ -84,6 +85,10 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
         form->hooks.FileLoading = [&main] { return main.Doc.FileLoading; };
         return form;
     });
+    Windows.Register<engine::TSetBaudRatesForm>(
+        "TSetBaudRatesForm", [](Workspace& ws, TMainForm& main) {
+            return new engine::TSetBaudRatesForm(ws.Startup.ComPorts, Common().IniFileName, &main);
+        });
     BuildControls();
     BuildMenus();
     InstallSaveCommands(*this);
@@ -171,6 +176,9 @@ void TMainForm::BuildMenus() {
     // The main output's equalizer (the Synth Rack's "Equalizer" button, until the rack exists).
     play->addSeparator();
     MainEqualizer1 = play->addAction("Equalizer...");
+    // The serial ports' rates (the MIDI-out menu's item, until that menu exists).
+    SetBaudRates1 = play->addAction("Set Baud Rates");
+    SetBaudRates1->setObjectName("SetBaudRates1");
 
     connect(OpenMidiFile1, &QAction::triggered, this, [this] { btnOpenDlgClick(); });
     connect(SetDefSf2File1, &QAction::triggered, this, [this] { SetDefSf2FileClick(); });
@@ -179,6 +187,7 @@ void TMainForm::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, a] { btnPlayClick(a); });
     connect(StopPlaying, &QAction::triggered, this, [this] { PlayStop(); });
     connect(MainEqualizer1, &QAction::triggered, this, [this] { btnEqualizerClick(); });
+    connect(SetBaudRates1, &QAction::triggered, this, [this] { SetComBaudRate(); });
 }
 
 void TMainForm::btnEqualizerClick() {
@@ -187,6 +196,10 @@ void TMainForm::btnEqualizerClick() {
     form->SetMyEqualizer(-1);
     form->show();
     form->raise();
+}
+
+void TMainForm::SetComBaudRate() {
+    if (auto* form = Windows.Get<engine::TSetBaudRatesForm>()) form->exec();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -81,6 +81,7 @@ public:
     void DonePlaying();
     // Shows the equalizer window on the main output.
     void btnEqualizerClick();
+    void SetComBaudRate();
     bool ChooseOutputFile();
     void DoExit();
     bool RenderRunning() const { return Ws.Render != nullptr; }
@@ -151,6 +152,7 @@ public:
     QAction* PlaytoBoth = nullptr;
     QAction* StopPlaying = nullptr;
     QAction* MainEqualizer1 = nullptr;
+    QAction* SetBaudRates1 = nullptr;
     QAction* Exit1 = nullptr;
     TrackList* TrackInfoGrid = nullptr;
     QLabel* StatusPanel0 = nullptr;
