@@ -43,6 +43,8 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     const int cores =
         ws_.Startup.NumCpuCores > 0 ? ws_.Startup.NumCpuCores : QThread::idealThreadCount();
     s.NumCpuCores = cores > 0 ? cores : 1;
+    s.ComPorts = ws_.Startup.ComPorts;
+    s.SysexFileName = ws_.Program.SysexFileName;
 }
 
 void AppEngineHost::StatusText(int panel, const std::string& text) {

@@ -19,6 +19,7 @@
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
 #include "engine/ui/equalizer_form.h"
+#include "engine/ui/set_baud_rates_form.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
@@ -89,6 +90,10 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
         return form;
     });
     InstallSynthRack(*this);
+    Windows.Register<engine::TSetBaudRatesForm>(
+        "TSetBaudRatesForm", [](Workspace& ws, TMainForm& main) {
+            return new engine::TSetBaudRatesForm(ws.Startup.ComPorts, Common().IniFileName, &main);
+        });
     BuildControls();
     BuildMenus();
     InstallPlayerWindows(*this);
@@ -178,6 +183,9 @@ void TMainForm::BuildMenus() {
     // The main output's equalizer (the Synth Rack's "Equalizer" button, until the rack exists).
     play->addSeparator();
     MainEqualizer1 = play->addAction("Equalizer...");
+    // The serial ports' rates (the MIDI-out menu's item, until that menu exists).
+    SetBaudRates1 = play->addAction("Set Baud Rates");
+    SetBaudRates1->setObjectName("SetBaudRates1");
     QMenu* options = menuBar()->addMenu("&Options");
     ScaleTuning1 = options->addAction("Scale Tuning");
     ScaleTuning1->setObjectName("ScaleTuning1");
@@ -190,6 +198,7 @@ void TMainForm::BuildMenus() {
     connect(StopPlaying, &QAction::triggered, this, [this] { PlayStop(); });
     connect(ScaleTuning1, &QAction::triggered, this, [this] { ShowScaleTuning(*this); });
     connect(MainEqualizer1, &QAction::triggered, this, [this] { btnEqualizerClick(); });
+    connect(SetBaudRates1, &QAction::triggered, this, [this] { SetComBaudRate(); });
 }
 
 void TMainForm::btnEqualizerClick() {
@@ -198,6 +207,10 @@ void TMainForm::btnEqualizerClick() {
     form->SetMyEqualizer(-1);
     form->show();
     form->raise();
+}
+
+void TMainForm::SetComBaudRate() {
+    if (auto* form = Windows.Get<engine::TSetBaudRatesForm>()) form->exec();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

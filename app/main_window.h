@@ -78,6 +78,7 @@ public:
     void DonePlaying();
     // Shows the equalizer window on the main output.
     void btnEqualizerClick();
+    void SetComBaudRate();
     bool ChooseOutputFile();
     void DoExit();
     bool RenderRunning() const { return Ws.Render != nullptr; }
@@ -150,6 +151,7 @@ public:
     QAction* StopPlaying = nullptr;
     QAction* MainEqualizer1 = nullptr;
     QAction* ScaleTuning1 = nullptr;
+    QAction* SetBaudRates1 = nullptr;
     QAction* Exit1 = nullptr;
     TrackList* TrackInfoGrid = nullptr;
     QLabel* StatusPanel0 = nullptr;

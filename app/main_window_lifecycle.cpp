@@ -14,6 +14,7 @@
 #include "core/common.h"
 #include "core/song.h"
 #include "core/track_reset.h"
+#include "engine/midi_out/serial_comm.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 
@@ -122,6 +123,7 @@ public:
     bool PlaylistChanged() override { return MainWindowLifecycleHooks().PlaylistChanged(); }
     void SavePlaylist() override { MainWindowLifecycleHooks().SavePlaylist(); }
     void RemoveExtractedFiles() override { tv::RemoveExtractedFiles(); }
+    void FreeComPorts() override { tv::FreeComPorts(Song()); }
     CloseSettings CollectSettings() override {
         CloseSettings s;
         s.MidiPath = form_.Ws.Program.MidiPath;

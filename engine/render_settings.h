@@ -1,15 +1,24 @@
 // Everything a song render reads from the options and the Synth Rack, taken once when the
 // render starts, plus the few values the windows may change while it runs (atomics).
 #pragma once
+#include "engine/midi_out/com_ports.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tv {
 struct RPresetData;
 }
 
 namespace tv::engine {
+
+// A MIDI output device's row of the options' port grid.
+struct MidiPortRow {
+    bool GM2 = false;           // GM2 System On instead of GM System On
+    bool SendSongSysEx = false; // the song's SysEx blocks at render start
+};
 
 // The snapshot the program fills at render start (EngineHost::FillRenderSettings).
 struct RenderSettings {
@@ -64,6 +73,12 @@ struct RenderSettings {
     bool LongFileNames = false;
     bool SaveLyricsInMP3 = false;
     std::string OutputFileName;
+
+    // External outputs: the serial ports with their rates, the MIDI devices' rows (by device
+    // index; a device without a row gets GM System On only) and the user's SysEx file.
+    std::vector<TComPortData> ComPorts;
+    std::vector<MidiPortRow> MidiPortRows;
+    std::string SysexFileName;
 
     bool FilePreview = false; // a file-browser preview plays: skip leading silence
     int RecordTrack = 0;      // the armed audio track recorded from the audio input; 0 = none

@@ -4,6 +4,7 @@
 #include "banks/sf2_model.h"
 #include "banks/sf2_riff.h"
 #include "core/core_options.h"
+#include "core/midi_out_port.h"
 #include "core/names.h"
 #include "core/song.h"
 #include "core/track_data.h"
@@ -124,7 +125,8 @@ std::string TrackCellText(int track, int column) {
     case colSoundFile: {
         if (!PlaysSomething(ti)) return "N/A";
         if (!ti.UnavailableSound.Empty()) return UnavailableText(ti.UnavailableSound);
-        if (ti.MidiOutPort > 999) return Format("COM %d", ti.MidiOutPort - 1000);
+        if (const OutPortTarget out = OutPortOf(ti.MidiOutPort); out.Kind == OutPortKind::Serial)
+            return Format("COM %d", out.Number);
         if (ti.MidiOutPort > 0) return std::to_string(ti.MidiOutPort);
         SyncProgramCount(ti);
         const TSf2Riff* bank = ti.Progs[ti.currProg].Sf2;

@@ -1,17 +1,13 @@
 // Start-up state beside the program's own (ProgramState): encoder flags, the usable drives,
 // the audio-output settings, serial ports and the processor cores. The workspace holds it.
 #pragma once
+#include "engine/midi_out/com_ports.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tv {
-
-// One serial MIDI port: COM number and its baud rate.
-struct TComPortData {
-    int32_t PortNr = 0;
-    int32_t BaudRate = 9600;
-};
 
 struct StartupState {
     bool HaveLameDll = false, HaveOggDlls = false, HaveFlacDll = false, HaveMacDll = false,

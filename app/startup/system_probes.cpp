@@ -4,6 +4,7 @@
 #include "engine/output/render_files.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
+#include "platform/serial_port.h"
 
 #include <algorithm>
 #include <charconv>
@@ -61,17 +62,7 @@ int CPU_Count(const std::string& sysCpuFolder) {
 }
 
 std::vector<std::string> SerialPortNames(const std::string& sysTtyFolder) {
-    std::vector<std::string> devices;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(sysTtyFolder, ec)) {
-        const std::string name = entry.path().filename().string();
-        const bool serial = name.rfind("ttyS", 0) == 0 || name.rfind("ttyUSB", 0) == 0 ||
-                            name.rfind("ttyACM", 0) == 0;
-        // Only ports with a device behind them: the kernel lists ttyS0..31 on every machine.
-        if (serial && std::filesystem::exists(entry.path() / "device" / "driver", ec))
-            devices.push_back(name);
-    }
-    std::sort(devices.begin(), devices.end());
+    const std::vector<std::string> devices = SerialDeviceNames(sysTtyFolder);
     std::vector<std::string> names;
     for (size_t i = 0; i < devices.size(); ++i)
         names.push_back("COM" + std::to_string(i + 1));

@@ -4,6 +4,8 @@
 
 #include "core/song.h"
 #include "engine/engine_host.h"
+#include "engine/midi_out/external_ports.h"
+#include "engine/midi_out/send_out_thread.h"
 #include "engine/run_state.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -155,9 +157,12 @@ void TRender::Stop() {
 
 void TRender::Pause(bool paused) {
     RunState().PlayPaused = paused;
+    TSendOutThread* sendOut = sendOutRef_.load();
+    if (sendOut) sendOut->Pause(paused);
     if (paused) {
         waitHere_.Reset();
         WaveOutPause();
+        if (TExternalPorts* ports = portsRef_.load(); ports && sendOut) ports->NotesOffMidiOut(0);
     } else {
         WaveOutRestart();
         waitHere_.Set();
@@ -209,6 +214,7 @@ void TRender::GoToWhen(int32_t StartNext) {
     GoToStart = StartNext < MergedEvents[size_t(next)]->When;
     GoToWhenPos = StartNext;
     GoToWhenNow = true;
+    if (TSendOutThread* sendOut = sendOutRef_.load()) sendOut->Go_to(StartNext);
     WaveOutRestart();
     if (!paused) waitHere_.Set();
 }
@@ -223,6 +229,12 @@ void TRender::NewPreset(int Track) {
     if (current == preset) return;
     WaitForPreset.Reset();
     current = preset;
+    // A track on an external port hears the program change of its current program.
+    if (TExternalPorts* ports = portsRef_.load(); ports && ports->PlaysOut(Track)) {
+        const TProgsRec& prog =
+            track.Progs[track.currProg < track.Progs.size() ? track.currProg : 0];
+        ports->Send(Track, uint8_t(0xC0 + (track.MidiChnl & 15)), prog.DefPreset, prog.DefBank);
+    }
     WaitForPreset.Set();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/merged_list.h"
 #include "engine/render/play_notes.h"
 #include "engine/render/render_extras.h"
+#include "engine/render/tempo_factors.h"
 #include "engine/render_globals.h"
 #include "engine/render_settings.h"
 #include "platform/manual_reset_event.h"
@@ -28,7 +29,9 @@
 
 namespace tv::engine {
 
+class TExternalPorts;
 class TRenderOutput;
+class TSendOutThread;
 class TWaveOut;
 
 // Song time and position of the last beat event.
@@ -157,6 +160,10 @@ private:
     void WaveOutReset();
     void WaveOutRestart();
     void WaveOutFromFirstBlock();
+    // External MIDI and serial ports and the send-out thread (render_midi_out.cpp).
+    bool OpenExternalPorts(); // false: a MIDI port did not open
+    void StartSendOut();
+    void CloseExternalPorts();
     // Play range, loops, fade, metronome, voice limit and audio tracks (render_extras.cpp).
     void StartAutomation();                // creation: automation lists
     void PrepareExtras();                  // after the merge: silent beats, fade curve
@@ -173,6 +180,13 @@ private:
 
     std::shared_ptr<TRenderOutput> output_;   // speakers and files (render_outputs.cpp)
     std::atomic<TWaveOut*> waveOut_{nullptr}; // the open speakers, for the window thread
+    // External ports and their send-out thread; the atomics reach them from the window thread.
+    std::unique_ptr<TExternalPorts> ports_;
+    std::unique_ptr<TSendOutThread> sendOut_;
+    std::atomic<TExternalPorts*> portsRef_{nullptr};
+    std::atomic<TSendOutThread*> sendOutRef_{nullptr};
+    std::vector<std::pair<int, uint16_t>> portsCleared_; // tracks whose port failed to open
+    TempoFactorLog tempoFactors_;                        // speed factors for the send-out thread
 
     // Mode.
     const bool PlayingFromList, waveOutFile, waveOutLine, testMode;

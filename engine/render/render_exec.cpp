@@ -2,6 +2,8 @@
 // applies each event (notes, controllers, programs, pressure, pitch wheel, beats, tempo, end).
 #include "core/song.h"
 #include "engine/engine_host.h"
+#include "engine/midi_out/external_ports.h"
+#include "engine/midi_out/send_out_thread.h"
 #include "engine/output/render_output.h"
 #include "engine/render/aftertouch.h"
 #include "engine/render/legato.h"
@@ -51,6 +53,10 @@ void TRender::RenderExec() {
     run.SampleCounter = 0;
     run.BlockStartSample = 0;
     tempoFactor_ = 1;
+    if (waveOutLine && ports_) {
+        ports_->ResetMidiOut(0);
+        StartSendOut();
+    }
     WaveOutRestart();
     waitHere_.Set();
 
@@ -126,6 +132,8 @@ void TRender::RenderExec() {
         EventDelay = 0;
         if (tick > currentTick_) {
             const float factor = LiveValues().TempoFactor;
+            // The send-out thread times its events by the same factors, from the same ticks.
+            if (factor != tempoFactor_) tempoFactors_.Append(factor, currentTick_);
             tempoFactor_ = factor;
             const double before = clock_.Exact();
             EventDelay = clock_.Advance(tick, factor);
@@ -151,6 +159,7 @@ bool TRender::EndOfPass() {
 }
 
 void TRender::EndOfLoop() {
+    if (sendOut_) sendOut_->Terminate();
     RenderSeconds = std::chrono::duration<double>(Clock::now() - started_).count();
     if (workers_) {
         workers_->ReleaseChannelNotes(255, false);

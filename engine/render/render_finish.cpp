@@ -94,6 +94,7 @@ void TRender::ReleaseAfterFailedStart() {
     RenderRunState& run = RunState();
     SongGlobals& song = Song();
     if (!CanPlay) CloseOutputs();
+    CloseExternalPorts();
     FinishExtras();
     if (workers_) workers_->Terminate();
     for (TrackDataRec* e : legatoSilenced_)

@@ -285,6 +285,10 @@ void TRender::RenderStart() {
     LastEvent = int(MergedEvents.size()) - 1;
     NextEvent = 0;
     PrepareExtras();
+    if (waveOutLine && !OpenExternalPorts()) {
+        CannotPlay2();
+        return;
+    }
 
     for (int t = 1; t <= NumTracks(); ++t) {
         const TrackInfoRec& track = song.TrackInfo[size_t(t)];
