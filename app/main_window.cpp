@@ -5,6 +5,7 @@
 #include "app/instance_handover.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
+#include "app/main_window_setup.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -87,6 +88,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     BuildControls();
     BuildMenus();
     InstallSaveCommands(*this);
+    InstallSetupForm(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }
@@ -218,6 +220,7 @@ void TMainForm::SetProgramCaption() {
     st.ArrChanged = Doc.ArrChanged;
     st.VSTHasChanged = DocHost.PluginsHost().VSTHasChanged();
     st.MidiReadOnly = IsReadOnlyFile(Doc.MidiFileName);
+    st.ShowPath = Ws.Options.ProgramCaption;
     setWindowTitle(QString::fromStdString(tv::SetProgramCaption(
         st, [](const std::string& path, const std::string&) { return path; })));
 }

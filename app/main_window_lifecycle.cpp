@@ -12,6 +12,7 @@
 #include "core/common.h"
 #include "core/song.h"
 #include "core/track_reset.h"
+#include "options/ui/setup_form.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 
@@ -134,6 +135,7 @@ public:
         s.MidiFileName = form_.Doc.MidiFileName;
         s.PreviewPlaying = form_.DocHost.PlaybackHost().PreviewPlaying(form_.Doc.MidiFileName);
         s.FocusedTrack = form_.GetFocusedTrack();
+        if (form_.Windows.Get<TSetupForm1>()) s.AssignToAll = form_.Ws.Options.AssignToAll;
         return s;
     }
     void ReleaseTracks() override {

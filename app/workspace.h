@@ -15,6 +15,7 @@
 #include "banks/sound_assignment.h"
 #include "core/song_document.h"
 #include "core/song_settings.h"
+#include "options/program_options.h"
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     PlayState Play;
     AudioOutputChoice Output;
     TSoundAssignment Assignment;
+    // The options dialog's settings, read by the rest of the program.
+    ProgramOptions Options;
 
     // The render's reports and synchronized calls (declared before the render, which uses
     // them until it is gone).
