@@ -124,10 +124,11 @@ QWidget* TSetupForm1::BuildGeneralPage() {
     cbStartAtStart->hide();
     rgShowPath = new RadioGroup("rgShowPath", "Show file path/name in program caption",
                                 {"Show only file name", "Show path and file name"}, page);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{cbChannelNumbers, cbMinimizeToTray, cbOpenLast,
-                                         cbShowMenuIcons, cbShowHints, cbStartAtStart, rgShowPath})
+    for (QWidget* w : {cbChannelNumbers, cbMinimizeToTray, cbOpenLast, cbShowMenuIcons, cbShowHints,
+                       cbStartAtStart})
         column->addWidget(w);
+    // Radio groups keep their own width rather than spanning the page.
+    column->addWidget(rgShowPath, 0, Qt::AlignLeft);
     return page;
 }
 
@@ -156,9 +157,10 @@ QWidget* TSetupForm1::BuildMidiFilePage() {
                             "Use short cords when displaying Chord names in Karaoke Lyrics window");
     column->addWidget(cbCheckEmptyBars);
     column->addLayout(emptyBars);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbMidiHistory, cbSplitTracks, rgTrackDblClick,
-                                                      cbUseShortCords})
-        column->addWidget(w);
+    column->addWidget(cbMidiHistory);
+    column->addWidget(cbSplitTracks);
+    column->addWidget(rgTrackDblClick, 0, Qt::AlignLeft);
+    column->addWidget(cbUseShortCords);
     return page;
 }
 
@@ -224,7 +226,7 @@ QWidget* TSetupForm1::BuildPlaybackPage() {
     column->addWidget(cbUseHOMEKey);
     column->addWidget(cbUseMultiCores);
     indented(cbUseMultiCoresVSTI);
-    column->addWidget(rgDecay);
+    column->addWidget(rgDecay, 0, Qt::AlignLeft);
     return page;
 }
 
