@@ -138,8 +138,8 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByT
     windows.Register<AboutWindow>("TAboutForm", factory("TAboutForm", (AboutWindow*)nullptr));
     windows.Register<BaudRatesWindow>("TSetBaudRatesForm",
                                       factory("TSetBaudRatesForm", (BaudRatesWindow*)nullptr));
-    // The three, and the equalizer window the main window registers itself.
-    EXPECT_EQ(windows.CreateAll(*ws, *main), 4);
+    // The three, and the equalizer and options windows the main window registers itself.
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 5);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
     EventsWindow* events = windows.Get<EventsWindow>();
     ASSERT_NE(events, nullptr);
