@@ -39,6 +39,20 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     s.SeparateChannels = ws_.Output.SeparateChannelFiles;
     s.LongFileNames = ws_.Output.LongFileNames;
     s.VoiceLimit = ws_.Settings.VoiceLimit;
+    const ProgramOptions& o = ws_.Options;
+    s.StdAPitch = o.StdAPitch;
+    s.SamplesPerSec = o.SamplesPerSec;
+    s.CutShort = o.CutShort;
+    s.CutShortMs = o.CutShortMs;
+    s.OutputVolume = o.OutputVolume;
+    s.PlaybackBuffer = o.PlayBufferSize;
+    s.UseMultiCores = o.UseMultiCores;
+    s.NumCpuThreads = o.NumCpuThreads;
+    s.UseMultiCoresVSTI = o.UseMultiCoresVSTI;
+    s.Latency = o.Latency;
+    s.ChannelNumbers = o.ChannelNumbers;
+    s.DefBankCC = o.DefBankCC;
+    s.OverlappingNotes = o.OverlappingNotes;
     // The physical cores counted at start; the logical count when they could not be had.
     const int cores =
         ws_.Startup.NumCpuCores > 0 ? ws_.Startup.NumCpuCores : QThread::idealThreadCount();

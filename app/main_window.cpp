@@ -6,6 +6,7 @@
 #include "app/instance_handover.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
+#include "app/main_window_setup.h"
 #include "app/player_windows.h"
 #include "app/synth_rack_window.h"
 #include "app/tuning_windows.h"
@@ -98,6 +99,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     BuildMenus();
     InstallPlayerWindows(*this);
     InstallSaveCommands(*this);
+    InstallSetupForm(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }
@@ -242,6 +244,7 @@ void TMainForm::SetProgramCaption() {
     st.ArrChanged = Doc.ArrChanged;
     st.VSTHasChanged = DocHost.PluginsHost().VSTHasChanged();
     st.MidiReadOnly = IsReadOnlyFile(Doc.MidiFileName);
+    st.ShowPath = Ws.Options.ProgramCaption;
     setWindowTitle(QString::fromStdString(tv::SetProgramCaption(
         st, [](const std::string& path, const std::string&) { return path; })));
 }

@@ -15,6 +15,7 @@
 #include "core/song.h"
 #include "core/track_reset.h"
 #include "engine/midi_out/serial_comm.h"
+#include "options/ui/setup_form.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 
@@ -140,6 +141,7 @@ public:
         s.FocusedTrack = form_.GetFocusedTrack();
         s.Floating[0] = SynthRackPlace(form_);
         s.Floating[2] = VuMetersPlace(form_);
+        if (form_.Windows.Get<TSetupForm1>()) s.AssignToAll = form_.Ws.Options.AssignToAll;
         return s;
     }
     void ReleaseTracks() override {

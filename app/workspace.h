@@ -16,6 +16,7 @@
 #include "core/song_document.h"
 #include "core/song_settings.h"
 #include "engine/tuning/scale_tuning.h"
+#include "options/program_options.h"
 #include "player/beat_time_table.h"
 
 #include <functional>
@@ -44,6 +45,8 @@ public:
     engine::ScaleTuning Tuning;
     // Every beat's tick and time: the Synth Rack's displays and the render's start read it.
     BeatTimeTable BeatTable;
+    // The options dialog's settings, read by the rest of the program.
+    ProgramOptions Options;
 
     // The render's reports and synchronized calls (declared before the render, which uses
     // them until it is gone).

@@ -1,0 +1,124 @@
+// TSetupForm1, "Setup and Options": the program-wide settings. It lives for the whole run; its
+// controls and the ProgramOptions value it is given are kept equal, so the rest of the program
+// reads the value. Loaders set controls with their signals blocked, and the immediate effects
+// answer only the user's own clicks.
+#pragma once
+#include "options/option_texts.h"
+#include "options/program_options.h"
+#include "options/settings_loader.h"
+#include "options/settings_saver.h"
+#include "options/ui/setup_form_hooks.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+
+namespace tv {
+
+class HintSwitch;
+class MemIniFile;
+class RadioGroup;
+
+class TSetupForm1 : public QDialog {
+public:
+    // load: what the loader takes from the program; save: where Save writes.
+    TSetupForm1(ProgramOptions& options, OptionsLoadContext load, OptionsSaveTarget save,
+                QWidget* parent = nullptr);
+    ~TSetupForm1() override;
+
+    // FormCreate's part after the controls exist: the hints, the loader with the main
+    // window's settings object, the port lists and the header.
+    void FormCreate(MemIniFile& mainIni);
+
+    // The loader: from the given settings object, or from the file when there is none.
+    void LoadSettings(MemIniFile* ini);
+    void btnOKClick();
+    void btnCancelClick();
+    void PageControl1Change();
+    // Locks (false) or frees the settings that may not change while something plays.
+    void EnableSome(bool enabled);
+    // The main window's "Minimize to the Notification Area" item: the box takes its state.
+    void MinimizeToTrayFromMenu(bool checked);
+    // The model the controls stand for.
+    const ProgramOptions& Options() const { return options_; }
+
+    SetupFormHooks hooks;
+
+    QLabel* Panel1Txt = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget *IOPorts = nullptr, *VSTEffs = nullptr, *VSTInstr = nullptr, *TabOptions2 = nullptr,
+            *tabFilesFolders = nullptr;
+    QTabWidget* pcOptions = nullptr;
+    // General.
+    QCheckBox *cbChannelNumbers = nullptr, *cbMinimizeToTray = nullptr, *cbOpenLast = nullptr,
+              *cbShowMenuIcons = nullptr, *cbShowHints = nullptr, *cbStartAtStart = nullptr;
+    RadioGroup* rgShowPath = nullptr;
+    // Midi file.
+    QCheckBox *cbCheckEmptyBars = nullptr, *cbMidiHistory = nullptr, *cbSplitTracks = nullptr,
+              *cbUseShortCords = nullptr;
+    QSpinBox* spedNumEmptyBars = nullptr;
+    RadioGroup* rgTrackDblClick = nullptr;
+    // SoundFont.
+    QCheckBox *cbAssignToAll = nullptr, *cbConfirmBanks = nullptr, *cbLeaveExtracted = nullptr,
+              *cbROMWarning = nullptr;
+    // Playback.
+    QSlider *tbPlaybackBuffer = nullptr, *tbLatency = nullptr;
+    QLabel *laPlaybackBuffer = nullptr, *laLatency = nullptr;
+    QCheckBox *cbPlayControls = nullptr, *cbKeepPlayControlsVisible = nullptr,
+              *cbUseHOMEKey = nullptr, *cbUseMultiCores = nullptr, *cbUseMultiCoresVSTI = nullptr;
+    RadioGroup* rgDecay = nullptr;
+    // Arrangement.
+    QCheckBox *cbAssignVSTItoAll = nullptr, *cbSaveMidiInArrfile = nullptr,
+              *cbSaveWhenExit = nullptr;
+    // Pianoroll.
+    QCheckBox *cbCreateTrackMarkers = nullptr, *cbShowBlackKeys = nullptr, *cbSortMarkers = nullptr;
+    RadioGroup *rgScrollMode = nullptr, *rgScrollTo = nullptr;
+    // The live engine's buffers (ports page).
+    QGroupBox* gbPlayBuffer = nullptr;
+    QComboBox *cbSmallBuf = nullptr, *cbNumBuffers = nullptr;
+    QPushButton *btnCancel = nullptr, *btnOK = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildOptionsPage();
+    QWidget* BuildGeneralPage();
+    QWidget* BuildMidiFilePage();
+    QWidget* BuildSoundFontPage();
+    QWidget* BuildPlaybackPage();
+    QWidget* BuildArrangementPage();
+    QWidget* BuildPianorollPage();
+    QWidget* BuildPortsPage();
+    void ConnectHandlers();
+
+    void ShowOptions();    // model -> controls, signals blocked
+    void ReadControls();   // controls -> model
+    void ControlChanged(); // a user change: the model and the program follow
+    void SetLoadedEnabling();
+    void RefreshBufferLabels();
+
+    void cbShowHintsClick();
+    void cbPlayControlsClick();
+    void cbChannelNumbersClick();
+    void cbShowBlackKeysClick();
+    void cbSortMarkersClick();
+    void rgScrollToClick();
+    void cbUseMultiCoresClick();
+
+    ProgramOptions& options_;
+    OptionsLoadContext load_;
+    OptionsSaveTarget save_;
+    HintSwitch* hints_ = nullptr;
+};
+
+} // namespace tv
