@@ -5,6 +5,7 @@
 #include "app/instance_handover.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
+#include "app/vst_host_window.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -84,6 +85,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
         form->hooks.FileLoading = [&main] { return main.Doc.FileLoading; };
         return form;
     });
+    RegisterVstHostWindow(Windows);
     BuildControls();
     BuildMenus();
     InstallSaveCommands(*this);
