@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "app/window_registry.h"
 #include "app/workspace.h"
+#include "banks/ogg_extract.h"
+#include "banks/sfark.h"
 #include "bridge/host/bridge_host_channel.h"
 #include "bridge/services/bridged_outputs.h"
 #include "engine/output/render_output_host.h"
@@ -25,6 +27,12 @@ TfVSTHostWindow::TfVSTHostWindow(Workspace& ws, QWidget* parent) : QWidget(paren
     fVSTHost().FormCreate();
     link_ = HostEncoderLink(fVSTHost());
     engine::OutputOptions().Encoders = BridgedEncoders(*link_);
+    // The bank readers' Ogg samples and sfArk archives are decoded in the bridge as well.
+    SetOggExtractor([](const std::string& ogg) { return fVSTHost().OggToWav(ogg); });
+    SetSfArkDecoder([](const std::string& archive, const std::string& folder,
+                       const std::function<void(int)>& progress) {
+        return fVSTHost().SfArkDecompress(archive, folder, progress);
+    });
     auto* pump = new QTimer(this);
     connect(pump, &QTimer::timeout, this, [] {
         if (BridgeHostChannel* channel = fVSTHost().Channel()) channel->ProcessMessages(0);
@@ -36,6 +44,8 @@ TfVSTHostWindow::TfVSTHostWindow(Workspace& ws, QWidget* parent) : QWidget(paren
 TfVSTHostWindow::~TfVSTHostWindow() {
     if (probe_.joinable()) probe_.join();
     engine::OutputOptions().Encoders = {};
+    SetOggExtractor(nullptr);
+    SetSfArkDecoder(nullptr);
     fVSTHost().FormDestroy();
 }
 

@@ -1,7 +1,8 @@
 // The plug-in host's hidden window ("fVSTHost"): it creates the host state at its place among
 // the long-lived windows and frees it (plug-ins, bridge) when the program closes. It handles
 // the bridge's notifications between requests, sends the render's encoded files to the
-// encoders in the bridge, and asks the bridge once after start-up which codecs it can load.
+// encoders in the bridge and the bank readers' Ogg samples and sfArk archives to its decoders,
+// and asks the bridge once after start-up which codecs it can load.
 #pragma once
 #include "bridge/services/encoder_link.h"
 

@@ -1,5 +1,6 @@
 #include "bridge/process/bridge_form.h"
 
+#include "bridge/process/ogg_service.h"
 #include "bridge/process/sfark_service.h"
 #include "bridge/protocol/bridge_protocol.h"
 #include "engine/output/mp3_out.h"
@@ -105,6 +106,8 @@ int64_t TBridgeForm::Dispatch(const Frame& request) {
         return MsgBridgeOk(request);
     case MSG_UnmapClose:
         return MsgUnmapClose(request);
+    case MSG_OggToWav:
+        return ServeOggToWav(request);
     case MSG_SfArk:
         return ServeSfArk(request, [this](int percent) {
             if (serving_)
