@@ -10,6 +10,7 @@
 #include "app/player_windows.h"
 #include "app/synth_rack_window.h"
 #include "app/tuning_windows.h"
+#include "app/vst_host_window.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -95,6 +96,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
         "TSetBaudRatesForm", [](Workspace& ws, TMainForm& main) {
             return new engine::TSetBaudRatesForm(ws.Startup.ComPorts, Common().IniFileName, &main);
         });
+    RegisterVstHostWindow(Windows);
     BuildControls();
     BuildMenus();
     InstallPlayerWindows(*this);

@@ -63,7 +63,8 @@ public:
     bool CheckMidiOutForFile() override { return f_.Assignment.CheckMidiOutForFile(); }
     void SetMidiOutPopupTag(int) override {}
     bool ChooseOutputFile() override { return f_.ChooseOutputFile(); }
-    bool ProbeWmaEncoder() override { return tv::ProbeWmaEncoder(); }
+    // The bridge's answer after start-up (false until it came).
+    bool ProbeWmaEncoder() override { return f_.Ws.Startup.HaveWmaCodec; }
     bool SongReady() override { return Song().MidiIO != nullptr && MidiFileOpen(); }
     int FocusedTrack() override { return f_.GetFocusedTrack(); }
     void StartRender(bool, bool) override { f_.PlayStart(); }
@@ -202,7 +203,6 @@ bool ChooseSettingsFileForWindow(ProgramState& app) {
 
 void ReadStartupSettingsForWindow(Workspace& ws, const MemIniFile& ini) {
     StartupState& s = ws.Startup;
-    ProbeEncoderLibraries(s);
     ws.WindowSettings = ReadMainWindowSettings(ini, s, ws.Output);
     Options().ReadMidiFromArr = ws.WindowSettings.ReadMidiFromArr;
     s.ComPorts = GetComPorts(SerialPortNames(), ini);

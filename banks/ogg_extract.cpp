@@ -220,4 +220,24 @@ bool ExtractOgg(const std::string& OggFile, const std::string& WavFile) {
     return ran;
 }
 
+namespace {
+
+TOggExtractor& Extractor() {
+    static TOggExtractor extractor;
+    return extractor;
+}
+
+} // namespace
+
+void SetOggExtractor(TOggExtractor extractor) {
+    Extractor() = std::move(extractor);
+}
+
+void ExtractOggSample(const std::string& OggFile, const std::string& WavFile) {
+    if (Extractor())
+        Extractor()(OggFile);
+    else
+        ExtractOgg(OggFile, WavFile);
+}
+
 } // namespace tv

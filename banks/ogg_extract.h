@@ -1,6 +1,7 @@
 // Decoding Ogg Vorbis sample files into 16-bit PCM WAV files with the system's vorbisfile
 // library, loaded at run time for each conversion.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace tv {
@@ -10,6 +11,15 @@ namespace tv {
 // the attempt ran: the caller tests whether WavFile exists. A library that cannot be loaded
 // is reported in an error box and remembered for the rest of the run.
 bool ExtractOgg(const std::string& OggFile, const std::string& WavFile);
+
+// Where the SFZ reader's Ogg samples are decoded: given the ".ogg" file, true when the ".wav"
+// beside it exists afterwards. The program installs the bridge's service; an empty one
+// restores ExtractOgg in this process.
+using TOggExtractor = std::function<bool(const std::string& OggFile)>;
+void SetOggExtractor(TOggExtractor extractor);
+// The SFZ reader's conversion of OggFile into WavFile (the ".wav" beside it): the installed
+// extractor, else ExtractOgg.
+void ExtractOggSample(const std::string& OggFile, const std::string& WavFile);
 
 // Loads / releases the library; loading is true at once while it is loaded.
 bool LoadVorbisFileLib();

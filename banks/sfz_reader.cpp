@@ -319,7 +319,7 @@ std::string SampleWavFile(const std::string& given, TFolderNames& folders) {
     if (ogg.empty()) return given;
     const std::string wav = ChangeExt(ogg, ".wav");
     if (!FileExists(wav)) {
-        ExtractOgg(ogg, wav);
+        ExtractOggSample(ogg, wav);
         folders.Forget(ExtractFilePath(wav).substr(0, ExtractFilePath(wav).size() - 1));
     }
     if (!FileExists(wav)) {

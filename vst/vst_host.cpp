@@ -1,7 +1,9 @@
 #include "vst/vst_host.h"
 
 #include "bridge/host/bridge_host_channel.h"
+#include "bridge/protocol/bridge_protocol.h"
 #include "platform/folders.h"
+#include "platform/property_store.h"
 #include "platform/shared_section.h"
 #include "vst/host_time_info.h"
 #include "vst/vst_plugin.h"
@@ -86,6 +88,8 @@ void TfVSTHost::FormCreate() {
         if (frame.message == bridge::MSG_SfArk && sfArkProgress_)
             sfArkProgress_(static_cast<int>(std::min<std::uint64_t>(frame.wParam, 100)));
     });
+    // A bridge started by hand ("test_runTV2") finds the host by this property.
+    if (channel_->Listen()) SetDesktopProperty(bridge::kHostProperty, channel_->HostId());
 }
 
 void TfVSTHost::FormDestroy() {
@@ -104,7 +108,11 @@ void TfVSTHost::FormDestroy() {
         }
     }
     FileMap.reset();
-    if (channel_) channel_->CloseBridge();
+    if (channel_) {
+        channel_->CloseBridge();
+        if (GetDesktopProperty(bridge::kHostProperty) == channel_->HostId())
+            RemoveDesktopProperty(bridge::kHostProperty);
+    }
     BridgeHWND = 0;
 }
 

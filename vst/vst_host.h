@@ -109,6 +109,11 @@ public:
     std::optional<int> SfArkDecompress(const std::string& archive, const std::string& folder,
                                        const std::function<void(int)>& progress);
 
+    // MSG_OggToWav: the bridge decodes the ".ogg" into the ".wav" beside it; true exactly
+    // when it answers 1 (the ".wav" exists). False without a bridge, or for a path longer
+    // than a request carries.
+    bool OggToWav(const std::string& OggFile);
+
     // A render-thread message to the bridge (time information) that allocates nothing; false
     // when there is no bridge.
     bool NotifyBridge(std::uint32_t message, std::uint64_t wParam);

@@ -1,7 +1,10 @@
 #include "bridge/process/bridge_form.h"
 
+#include "bridge/process/ogg_service.h"
 #include "bridge/process/sfark_service.h"
 #include "bridge/protocol/bridge_protocol.h"
+#include "engine/output/mp3_out.h"
+#include "engine/output/vorbis_out.h"
 #include "platform/log.h"
 #include "platform/property_store.h"
 
@@ -103,6 +106,8 @@ int64_t TBridgeForm::Dispatch(const Frame& request) {
         return MsgBridgeOk(request);
     case MSG_UnmapClose:
         return MsgUnmapClose(request);
+    case MSG_OggToWav:
+        return ServeOggToWav(request);
     case MSG_SfArk:
         return ServeSfArk(request, [this](int percent) {
             if (serving_)
@@ -110,6 +115,8 @@ int64_t TBridgeForm::Dispatch(const Frame& request) {
                     {FrameKind::Notify, MSG_SfArk, static_cast<uint64_t>(percent), 0, {}});
         });
     default:
+        if (TBridgeEncoders::Handles(request.message))
+            return encoders_.Dispatch(request, clientWindowStr_);
         if (!TBridgePlugins::Handles(request.message)) return kReplyUnknown;
         return plugins_.Dispatch(request, clientWindowStr_,
                                  fileMap_ ? static_cast<uint8_t*>(fileMap_->View()) : nullptr);
@@ -146,6 +153,9 @@ void TBridgeForm::FormClose() {
     closed_ = true;
     timerEnabled_ = false;
     plugins_.CloseAll();
+    encoders_.CloseAll();
+    engine::UnloadLAME();
+    engine::UnloadOggLibs();
     // Another bridge may have published itself meanwhile; only our own entry goes.
     if (GetDesktopProperty(kOwnBridgeProperty) == bridgeId_)
         RemoveDesktopProperty(kOwnBridgeProperty);

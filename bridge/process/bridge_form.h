@@ -2,6 +2,7 @@
 // to its client (the main program's plug-in host), serves the client's requests one at a time
 // on one thread, and ends on WM_CLOSE or when its watchdog finds the client gone.
 #pragma once
+#include "bridge/process/encoder_handlers.h"
 #include "bridge/process/plugin_handlers.h"
 #include "platform/frame_codec.h"
 #include "platform/shared_section.h"
@@ -73,6 +74,7 @@ private:
     std::vector<std::unique_ptr<SharedSection>> sections_;
     SharedSection* fileMap_ = nullptr;
     TBridgePlugins plugins_;
+    TBridgeEncoders encoders_;
 };
 
 } // namespace tv

@@ -28,6 +28,11 @@ int BitsOfDepth(int depth) {
 } // namespace
 
 std::unique_ptr<TEncoderOut> OpenOutputFile(const OutputFileJob& job, std::string& error) {
+    if (job.Format != ofWav && job.Encoders) return job.Encoders(job, error);
+    return OpenOutputHere(job, error);
+}
+
+std::unique_ptr<TEncoderOut> OpenOutputHere(const OutputFileJob& job, std::string& error) {
     const TXXXTags& t = job.Tags;
     switch (job.Format) {
     case ofMp3: {

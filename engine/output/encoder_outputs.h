@@ -7,10 +7,17 @@
 #include "engine/output/output_sink.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace tv::engine {
+
+struct OutputFileJob;
+// Opens an encoded output somewhere else than in this process (the 64-bit program: in the
+// bridge); on failure null with the text to show in error.
+using EncoderOpener =
+    std::function<std::unique_ptr<TEncoderOut>(const OutputFileJob& job, std::string& error)>;
 
 struct OutputFileJob {
     int Format = 0;       // OutputFormat
@@ -23,10 +30,13 @@ struct OutputFileJob {
     TXXXTags Tags;
     bool AddIsrc = false;
     SinkFactory Sinks = OpenFileSink;
+    EncoderOpener Encoders; // encoded formats; empty: this process's encoders
 };
 
 // The prepared output; on failure null with the text to show in error.
 std::unique_ptr<TEncoderOut> OpenOutputFile(const OutputFileJob& job, std::string& error);
+// The same with this process's encoders, whatever job.Encoders says.
+std::unique_ptr<TEncoderOut> OpenOutputHere(const OutputFileJob& job, std::string& error);
 
 // What DoOutput takes for a block of bytes: the bytes, or the stereo frames for AAC/M4A.
 uint32_t OutputLength(int format, uint32_t bytes);

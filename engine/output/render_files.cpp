@@ -92,6 +92,7 @@ OutputFileJob TRenderFiles::Job(int format, int depth, const std::string& name,
     job.Tags.TagISRC = f.TagISRC;
     job.AddIsrc = s_.UseIsrc;
     job.Sinks = s_.Sinks;
+    job.Encoders = s_.Encoders;
     return job;
 }
 

@@ -42,6 +42,7 @@ struct RenderFileSettings {
     std::string IsrcBase;
     std::string SettingsFile;
     SinkFactory Sinks = OpenFileSink;
+    EncoderOpener Encoders; // empty: this process's encoders
 };
 
 // One output of a render (entry 0 is the master file when not writing per channel).

@@ -86,6 +86,7 @@ RenderOutputSettings MakeOutputSettings(const RenderSettings& settings, bool pla
     f.IsrcBase = o.IsrcBase;
     f.SettingsFile = Common().IniFileName;
     f.Sinks = o.Sinks ? o.Sinks : OpenFileSink;
+    f.Encoders = o.Encoders;
     return s;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/output/channel_files.h"
 #include "engine/output/channel_levels.h"
+#include "engine/output/encoder_outputs.h"
 #include "engine/output/encoder_tags.h"
 #include "engine/output/output_host.h"
 #include "engine/output/render_output.h"
@@ -37,6 +38,8 @@ struct RenderOutputOptions {
     std::function<std::string(const TVSTPlugin*)> VstiName;
     // Where the files are written (tests stand in a disk that fills up).
     SinkFactory Sinks = OpenFileSink;
+    // Where encoded files are made (the 64-bit program: the bridge); empty: in this process.
+    EncoderOpener Encoders;
 };
 
 RenderOutputOptions& OutputOptions();

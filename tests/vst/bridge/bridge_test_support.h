@@ -24,6 +24,13 @@ inline std::string EnvPath(const char* name) {
     return value ? value : "";
 }
 
+// This tree's bridge program copied into folder under the name the host looks for.
+inline void InstallOwnBridge(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(TONVALE_OWN_BRIDGE_PATH, folder / bridge::kEditionBridgeExecutable,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 class BridgedTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,76 @@
+#include "app/vst_host_window.h"
+
+#include "app/main_window.h"
+#include "app/window_registry.h"
+#include "app/workspace.h"
+#include "banks/ogg_extract.h"
+#include "banks/sfark.h"
+#include "bridge/host/bridge_host_channel.h"
+#include "bridge/services/bridged_outputs.h"
+#include "engine/output/render_output_host.h"
+#include "vst/vst_host.h"
+
+#include <QTimer>
+
+namespace tv {
+
+namespace {
+
+// How often the bridge's notifications are handled while nothing else waits on it.
+constexpr int kPumpIntervalMs = 200;
+
+} // namespace
+
+TfVSTHostWindow::TfVSTHostWindow(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws) {
+    setWindowTitle("fVSTHost");
+    hide();
+    fVSTHost().FormCreate();
+    link_ = HostEncoderLink(fVSTHost());
+    engine::OutputOptions().Encoders = BridgedEncoders(*link_);
+    // The bank readers' Ogg samples and sfArk archives are decoded in the bridge as well.
+    SetOggExtractor([](const std::string& ogg) { return fVSTHost().OggToWav(ogg); });
+    SetSfArkDecoder([](const std::string& archive, const std::string& folder,
+                       const std::function<void(int)>& progress) {
+        return fVSTHost().SfArkDecompress(archive, folder, progress);
+    });
+    auto* pump = new QTimer(this);
+    connect(pump, &QTimer::timeout, this, [] {
+        if (BridgeHostChannel* channel = fVSTHost().Channel()) channel->ProcessMessages(0);
+    });
+    pump->start(kPumpIntervalMs);
+    QTimer::singleShot(0, this, [this] { ProbeCodecs(); });
+}
+
+TfVSTHostWindow::~TfVSTHostWindow() {
+    if (probe_.joinable()) probe_.join();
+    engine::OutputOptions().Encoders = {};
+    SetOggExtractor(nullptr);
+    SetSfArkDecoder(nullptr);
+    fVSTHost().FormDestroy();
+}
+
+void TfVSTHostWindow::ProbeCodecs() {
+    probe_ = std::thread([this] {
+        const BridgeCodecs have = ProbeBridgeCodecs(*link_);
+        QMetaObject::invokeMethod(
+            this,
+            [this, have] {
+                StartupState& s = ws_.Startup;
+                s.HaveLameDll = have.Mp3;
+                s.HaveOggDlls = have.Ogg;
+                s.HaveFlacDll = have.Flac;
+                s.HaveMacDll = have.Ape;
+                s.HaveFaacDll = have.M4a;
+                s.HaveWmaCodec = have.Wma;
+                s.WmaProbed = true;
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RegisterVstHostWindow(LongLivedWindows& windows) {
+    windows.Register<TfVSTHostWindow>(
+        "TfVSTHost", [](Workspace& ws, TMainForm& main) { return new TfVSTHostWindow(ws, &main); });
+}
+
+} // namespace tv

@@ -1,0 +1,36 @@
+// The plug-in host's hidden window ("fVSTHost"): it creates the host state at its place among
+// the long-lived windows and frees it (plug-ins, bridge) when the program closes. It handles
+// the bridge's notifications between requests, sends the render's encoded files to the
+// encoders in the bridge and the bank readers' Ogg samples and sfArk archives to its decoders,
+// and asks the bridge once after start-up which codecs it can load.
+#pragma once
+#include "bridge/services/encoder_link.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <thread>
+
+namespace tv {
+
+class LongLivedWindows;
+class Workspace;
+
+class TfVSTHostWindow : public QWidget {
+    Q_OBJECT
+public:
+    TfVSTHostWindow(Workspace& ws, QWidget* parent);
+    ~TfVSTHostWindow() override;
+
+private:
+    // Off the window thread; the answer sets the start-up flags on the window thread.
+    void ProbeCodecs();
+
+    Workspace& ws_;
+    std::unique_ptr<EncoderLink> link_;
+    std::thread probe_;
+};
+
+void RegisterVstHostWindow(LongLivedWindows& windows);
+
+} // namespace tv
