@@ -63,8 +63,10 @@ public:
     bool CheckMidiOutForFile() override { return f_.Assignment.CheckMidiOutForFile(); }
     void SetMidiOutPopupTag(int) override {}
     bool ChooseOutputFile() override { return f_.ChooseOutputFile(); }
-    // The bridge's answer after start-up (false until it came).
-    bool ProbeWmaEncoder() override { return f_.Ws.Startup.HaveWmaCodec; }
+    // The bridge's answer once it came, else this program's own encoder.
+    bool ProbeWmaEncoder() override {
+        return f_.Ws.Startup.WmaProbed ? f_.Ws.Startup.HaveWmaCodec : tv::ProbeWmaEncoder();
+    }
     bool SongReady() override { return Song().MidiIO != nullptr && MidiFileOpen(); }
     int FocusedTrack() override { return f_.GetFocusedTrack(); }
     void StartRender(bool, bool) override { f_.PlayStart(); }
@@ -203,6 +205,7 @@ bool ChooseSettingsFileForWindow(ProgramState& app) {
 
 void ReadStartupSettingsForWindow(Workspace& ws, const MemIniFile& ini) {
     StartupState& s = ws.Startup;
+    ProbeEncoderLibraries(s);
     ws.WindowSettings = ReadMainWindowSettings(ini, s, ws.Output);
     Options().ReadMidiFromArr = ws.WindowSettings.ReadMidiFromArr;
     s.ComPorts = GetComPorts(SerialPortNames(), ini);

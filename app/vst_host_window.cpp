@@ -26,13 +26,6 @@ TfVSTHostWindow::TfVSTHostWindow(Workspace& ws, QWidget* parent) : QWidget(paren
     hide();
     fVSTHost().FormCreate();
     link_ = HostEncoderLink(fVSTHost());
-    engine::OutputOptions().Encoders = BridgedEncoders(*link_);
-    // The bank readers' Ogg samples and sfArk archives are decoded in the bridge as well.
-    SetOggExtractor([](const std::string& ogg) { return fVSTHost().OggToWav(ogg); });
-    SetSfArkDecoder([](const std::string& archive, const std::string& folder,
-                       const std::function<void(int)>& progress) {
-        return fVSTHost().SfArkDecompress(archive, folder, progress);
-    });
     auto* pump = new QTimer(this);
     connect(pump, &QTimer::timeout, this, [] {
         if (BridgeHostChannel* channel = fVSTHost().Channel()) channel->ProcessMessages(0);
@@ -49,12 +42,26 @@ TfVSTHostWindow::~TfVSTHostWindow() {
     fVSTHost().FormDestroy();
 }
 
+void TfVSTHostWindow::UseBridge() {
+    engine::OutputOptions().Encoders = BridgedEncoders(*link_);
+    // The bank readers' Ogg samples and sfArk archives are decoded in the bridge as well.
+    SetOggExtractor([](const std::string& ogg) { return fVSTHost().OggToWav(ogg); });
+    SetSfArkDecoder([](const std::string& archive, const std::string& folder,
+                       const std::function<void(int)>& progress) {
+        return fVSTHost().SfArkDecompress(archive, folder, progress);
+    });
+}
+
 void TfVSTHostWindow::ProbeCodecs() {
     probe_ = std::thread([this] {
         const BridgeCodecs have = ProbeBridgeCodecs(*link_);
         QMetaObject::invokeMethod(
             this,
             [this, have] {
+                // Without a bridge (none installed, or this system cannot run it) the program
+                // keeps its own encoders and decoders and what start-up found of them.
+                if (!have.Bridge) return;
+                UseBridge();
                 StartupState& s = ws_.Startup;
                 s.HaveLameDll = have.Mp3;
                 s.HaveOggDlls = have.Ogg;

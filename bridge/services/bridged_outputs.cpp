@@ -69,6 +69,7 @@ EncoderOpener BridgedEncoders(EncoderLink& link) {
 BridgeCodecs ProbeBridgeCodecs(EncoderLink& link) {
     BridgeCodecs have;
     if (!link.EnsureBridge()) return have;
+    have.Bridge = true;
     const auto probe = [&link](std::uint32_t message) {
         const std::int64_t handle =
             link.Send(message, bridge::EncoderWParam(bridge::StepCreate), 0).value_or(0);

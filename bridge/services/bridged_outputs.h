@@ -20,6 +20,7 @@ engine::EncoderOpener BridgedEncoders(EncoderLink& link);
 
 // The codecs the bridge loads, by OutputFormat.
 struct BridgeCodecs {
+    bool Bridge = false; // the bridge answered
     bool Mp3 = false, Ogg = false, Flac = false, Ape = false, Wma = false, M4a = false;
 };
 // Step 0 and at once step 4 for each codec: no file is written. All false without a bridge.
