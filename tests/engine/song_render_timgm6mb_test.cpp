@@ -55,6 +55,7 @@ TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
     engine::LiveValues().TempoFactor = 32;
     std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, false, false);
     ASSERT_TRUE(render && render->Started());
+    render->Wait(); // to the song's end: leaving the render would stop it at once
     render.reset();
     engine::LiveValues().TempoFactor = 1;
     engine::TRender::SetObserver({});
