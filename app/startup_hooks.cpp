@@ -63,10 +63,8 @@ public:
     bool CheckMidiOutForFile() override { return f_.Assignment.CheckMidiOutForFile(); }
     void SetMidiOutPopupTag(int) override {}
     bool ChooseOutputFile() override { return f_.ChooseOutputFile(); }
-    // The bridge's answer once it came, else this program's own encoder.
-    bool ProbeWmaEncoder() override {
-        return f_.Ws.Startup.WmaProbed ? f_.Ws.Startup.HaveWmaCodec : tv::ProbeWmaEncoder();
-    }
+    // Asked only while the bridge has not answered (its answer sets WmaProbed).
+    bool ProbeWmaEncoder() override { return tv::ProbeWmaEncoder(); }
     bool SongReady() override { return Song().MidiIO != nullptr && MidiFileOpen(); }
     int FocusedTrack() override { return f_.GetFocusedTrack(); }
     void StartRender(bool, bool) override { f_.PlayStart(); }
