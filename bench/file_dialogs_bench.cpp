@@ -49,15 +49,20 @@ std::string MakeFolder(const std::string& name, int folders, int filesPerFolder)
 void BM_ListFilledAndFileSelected(benchmark::State& state) {
     App();
     const std::string folder = MakeFolder("flat", 1, 20000);
-    const std::string file = folder + "song12345.mid";
+    const std::string file = folder + "song12346.mid"; // every fifth song is a .kar
     for (auto _ : state) {
         browser::TfOpenMidiArrDlg dialog(false, "/tmp/");
         QElapsedTimer clock;
         clock.start();
         dialog.SelectFile(file);
         dialog.show();
-        while (!dialog.ListLoaded() || dialog.SelectedPath() != file)
+        while (!dialog.ListLoaded() || dialog.SelectedPath() != file) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (clock.elapsed() > 30000) {
+                state.SkipWithError("the file was not selected within 30 s");
+                return;
+            }
+        }
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
 }

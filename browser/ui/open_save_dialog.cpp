@@ -59,7 +59,11 @@ TfOpenSaveDialog::TfOpenSaveDialog(bool xpMode, QWidget* parent) : QDialog(paren
     ConnectControls();
 }
 
-TfOpenSaveDialog::~TfOpenSaveDialog() = default;
+TfOpenSaveDialog::~TfOpenSaveDialog() {
+    // The models ask the icon provider until they go, and it is a member.
+    delete files_;
+    delete folders_;
+}
 
 QWidget* TfOpenSaveDialog::BuildToolbar() {
     auto* bar = new QWidget(this);
@@ -127,8 +131,10 @@ void TfOpenSaveDialog::BuildControls() {
                       (xp_ ? QDir::Hidden : QDir::Filters()));
     files_->setNameFilterDisables(false);
     files_->setOption(QFileSystemModel::DontWatchForChanges, false);
+    files_->setIconProvider(&icons_);
     proxy_ = new ItemFilterProxy(files_, this);
     folders_ = new QFileSystemModel(this);
+    folders_->setIconProvider(&icons_);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setRootPath("/");
 

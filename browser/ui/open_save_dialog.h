@@ -5,6 +5,7 @@
 // SelectFile, exec() (1 = OK, 2 = cancelled), read Filename.
 #pragma once
 #include "browser/accept_typed_name.h"
+#include "browser/ui/list_icon_provider.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,8 +90,9 @@ public:
     std::string SelectedPath() const;
     // Items of the shown folder for which the filter says no are not listed.
     void SetItemFilter(std::function<bool(const QFileInfo&)> filter);
-    // The file names (folders excluded) the list shows, in list order.
-    std::vector<std::string> ListedFileNames() const;
+    // The file names (folders excluded) the list shows, in list order; kept until the list
+    // changes, so each auto-complete keystroke does not walk the whole folder again.
+    const std::vector<std::string>& ListedFileNames() const;
     // True once the list has read the shown folder.
     bool ListLoaded() const { return loaded_; }
 
@@ -186,8 +189,10 @@ private:
     ViewStyle style_ = ViewStyle::Report;
     bool loaded_ = false;
     std::string pendingSelect_;
+    mutable std::optional<std::vector<std::string>> listedNames_;
     int lbFilesHeight_ = 0;
     std::vector<std::string> back_, forward_;
+    ListIconProvider icons_;
     QFileSystemModel* files_;
     ItemFilterProxy* proxy_;
     QFileSystemModel* folders_;

@@ -91,6 +91,13 @@ void TfOpenSaveDialog::ConnectControls() {
         loaded_ = true;
         if (!pendingSelect_.empty()) SelectListItem(pendingSelect_);
     });
+    const auto forgetNames = [this] { listedNames_.reset(); };
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, forgetNames);
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, forgetNames);
+    connect(proxy_, &QAbstractItemModel::rowsMoved, this, forgetNames);
+    connect(proxy_, &QAbstractItemModel::dataChanged, this, forgetNames);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, forgetNames);
+    connect(proxy_, &QAbstractItemModel::modelReset, this, forgetNames);
     files_->sort(0, Qt::AscendingOrder);
     // The tree reads folders as it opens them: the shown one comes into view once read.
     connect(folders_, &QFileSystemModel::directoryLoaded, this,
@@ -138,6 +145,7 @@ void TfOpenSaveDialog::ShowFolder(const std::string& folder) {
     const QModelIndex root = proxy_->mapFromSource(files_->index(path));
     iconList_->setRootIndex(root);
     reportList_->setRootIndex(root);
+    listedNames_.reset();
     {
         const QSignalBlocker block(JamShellTree1->selectionModel());
         const QModelIndex node = folders_->index(path);
@@ -263,10 +271,12 @@ void TfOpenSaveDialog::ShowFolderAgain() {
     const QModelIndex root = proxy_->mapFromSource(files_->index(ModelPath(folder_)));
     iconList_->setRootIndex(root);
     reportList_->setRootIndex(root);
+    listedNames_.reset();
 }
 
-std::vector<std::string> TfOpenSaveDialog::ListedFileNames() const {
-    std::vector<std::string> names;
+const std::vector<std::string>& TfOpenSaveDialog::ListedFileNames() const {
+    if (listedNames_) return *listedNames_;
+    std::vector<std::string>& names = listedNames_.emplace();
     const QModelIndex root = reportList_->rootIndex();
     const int rows = proxy_->rowCount(root);
     names.reserve(static_cast<size_t>(rows));
