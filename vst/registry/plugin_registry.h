@@ -84,6 +84,11 @@ public:
     // Assigns the instrument of InstrumentRow to tracks.
     void AssignVSTInstr(const AssignSender& sender);
 
+    // Whether a library named by a song (arrangement, override or group file) may be loaded:
+    // listed ones may; an unlisted one only once the user agreed (asked once per path and run);
+    // a missing file never.
+    bool MayLoadUnlisted(const std::string& path);
+
 private:
     struct ScanState {
         int kinds = kScanBoth;
@@ -102,9 +107,6 @@ private:
     // Writes the record's key; false when the settings file could not be written.
     bool WriteRecord(bool instrument, const TVstRecord& record) const;
 
-    // An unlisted library named by a song opens only once the user agreed (asked once per
-    // path and run).
-    bool MayLoadUnlisted(const std::string& path);
     // A new object of the library, opened (errors shown), numbered and in VSTPlugins.
     TVSTPlugin* OpenNewObject(const std::string& path);
     void ReopenIfBridgeDied(TVSTPlugin& plugin);
