@@ -263,6 +263,11 @@ TEST_F(RegistryLookup, DetailsClassifyForTheFileDialogs) {
     const std::string bad = Install("noentry", "new/Bad.so");
     EXPECT_EQ(registry_.GetVSTDetails(bad, progs, fresh), -1);
     EXPECT_EQ(fresh, nullptr);
+    // A library of the other bitness without a bridge to open it.
+    fVSTHost().ProgramFolder = tree_ + "/nobridge/";
+    const std::string other = Install("gain_other", "new/Other.so");
+    EXPECT_EQ(registry_.GetVSTDetails(other, progs, fresh), -5);
+    EXPECT_EQ(fresh, nullptr);
 }
 
 // A bridged effect whose bridge was killed opens again in a new bridge at the next lookup,
