@@ -9,6 +9,7 @@
 #include "banks/track_sounds.h"
 #include "core/common.h"
 #include "core/core_options.h"
+#include "options/ui/setup_form.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"
@@ -59,6 +60,10 @@ public:
         return channel >= 0 && channel < 64 && ((Options().DrumChannels >> channel) & 1);
     }
     bool LiveInputArrangement() override { return main_.Doc.LiveInputArrangement; }
+    bool AssignVsti(int track, const std::vector<std::string>& fields) override {
+        TSetupForm1* setup = main_.Windows.Get<TSetupForm1>();
+        return setup && setup->VstSlices().AssignStoredVsti(track, fields);
+    }
     std::optional<std::string> AskSoundFont(const std::string& caption,
                                             const std::string& startFile) override {
         const std::string chosen =

@@ -31,6 +31,21 @@ void CopyToProgramState(const ProgramOptions& o, ProgramState& app) {
     app.RomWarning = o.RomWarning;
 }
 
+// The installed plug-ins: what they ask of the main window, the song's plug-in slices, and
+// the lists read once at start.
+void ConnectVstRegistry(TSetupForm1& form, TMainForm& main) {
+    RegistryHooks& hooks = form.VstRegistry().hooks;
+    hooks.EngineRunning = [&main] { return main.RenderRunning(); };
+    hooks.ArrHasChanged = [&main] { main.ArrHasChanged(true); };
+    hooks.TracksChanged = [&main] {
+        main.ArrHasChanged(true);
+        main.TrackInfoGrid->viewport()->update();
+    };
+    main.DocHost.Plugins = &form.VstSlices();
+    main.Assignment.Host().Plugins = &form.VstSlices();
+    form.Populate();
+}
+
 TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
     OptionsLoadContext load;
     load.CpuCount = CpuCount(ws);
@@ -57,6 +72,7 @@ TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
     const std::string before = ini.GetText();
     form->FormCreate(ini);
     if (ini.Loaded() && ini.GetText() != before) ini.UpdateFile();
+    ConnectVstRegistry(*form, main);
     return form;
 }
 

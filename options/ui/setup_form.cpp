@@ -1,6 +1,7 @@
 // TSetupForm1's life and handlers: loading into the controls, Save, Cancel, the page header,
 // the play-time lock and the choices that take effect at once.
 #include "options/ui/setup_form.h"
+#include "options/ui/vst_instance_dialog.h"
 
 #include "options/ui/hint_switch.h"
 #include "options/ui/radio_group.h"
@@ -30,7 +31,8 @@ template <typename F, typename... Args> void Call(const F& hook, Args&&... args)
 
 TSetupForm1::TSetupForm1(ProgramOptions& options, OptionsLoadContext load, OptionsSaveTarget save,
                          QWidget* parent)
-    : QDialog(parent), options_(options), load_(std::move(load)), save_(std::move(save)) {
+    : QDialog(parent), options_(options), load_(std::move(load)), save_(std::move(save)),
+      vstRegistry_(save_.IniFileName) {
     BuildControls();
     hints_ = new HintSwitch(this);
     const bool multi = load_.CpuCount > 1;
@@ -39,6 +41,16 @@ TSetupForm1::TSetupForm1(ProgramOptions& options, OptionsLoadContext load, Optio
     cbUseMultiCores->setToolTip(QString::fromStdString(CpuCoresHint(load_.CpuCount)));
     ShowOptions();
     ConnectHandlers();
+    ConnectVstRegistry();
+}
+
+void TSetupForm1::ConnectVstRegistry() {
+    RegistryHooks& h = vstRegistry_.hooks;
+    h.PanelText = [this](const std::string& text) {
+        Panel1Txt->setText(QString::fromStdString(text));
+    };
+    h.EffectsPageActive = [this] { return PageControl1->currentWidget() == VSTEffs; };
+    h.ChooseInstanceMode = [this] { return TfVSTInstance(this).Choose(); };
 }
 
 TSetupForm1::~TSetupForm1() = default;

@@ -8,6 +8,8 @@
 #include "options/settings_loader.h"
 #include "options/settings_saver.h"
 #include "options/ui/setup_form_hooks.h"
+#include "vst/registry/plugin_registry.h"
+#include "vst/registry/registry_plugin_host.h"
 
 #include <QDialog>
 
@@ -48,6 +50,17 @@ public:
     void MinimizeToTrayFromMenu(bool checked);
     // The model the controls stand for.
     const ProgramOptions& Options() const { return options_; }
+
+    // The installed plug-ins, their settings sections and lookups (the plug-in pages show
+    // the lists). Populate reads them once at start.
+    TPluginRegistry& VstRegistry() { return vstRegistry_; }
+    TVstRecordList& VstEffects() { return vstRegistry_.VstEffects; }
+    TVstRecordList& VstInsts() { return vstRegistry_.VstInsts; }
+    int NumVSTeffs() const { return vstRegistry_.NumVSTeffs(); }
+    int NumVSTInst() const { return vstRegistry_.NumVSTInst(); }
+    void Populate() { vstRegistry_.Populate(); }
+    // The registry as the song's and the sound assignment's plug-in slices.
+    RegistryPluginHost& VstSlices() { return vstSlices_; }
 
     SetupFormHooks hooks;
 
@@ -114,11 +127,14 @@ private:
     void cbSortMarkersClick();
     void rgScrollToClick();
     void cbUseMultiCoresClick();
+    void ConnectVstRegistry();
 
     ProgramOptions& options_;
     OptionsLoadContext load_;
     OptionsSaveTarget save_;
     HintSwitch* hints_ = nullptr;
+    TPluginRegistry vstRegistry_;
+    RegistryPluginHost vstSlices_{vstRegistry_};
 };
 
 } // namespace tv

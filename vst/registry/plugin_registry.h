@@ -1,0 +1,134 @@
+// The installed plug-ins: the effect and instrument lists the options dialog shows, their
+// sections of the settings file, folder scans that add to them, removals, the lookups that
+// hand out plug-in objects by path, list index or name, and the assignment of an instrument
+// to tracks. Runs in the window thread; the open objects themselves live in VSTPlugins().
+#pragma once
+#include "vst/registry/registry_hooks.h"
+#include "vst/registry/vst_record.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class TVSTPlugin;
+
+// Kinds a scan adds (0 counts as both).
+enum ScanKinds : int { kScanEffects = 1, kScanInstruments = 2, kScanBoth = 3 };
+
+// What asks AssignVSTInstr: the program for one track (the grid's tag and the track's own
+// instance), the dialog's OK button or grid, or an item of the instance menu, whose tag is
+// the instance: -1 a new one, 0 a free one else a new one, k > 0 instance k.
+struct AssignSender {
+    enum class From { Program, Dialog, InstanceMenu } from = From::Program;
+    int track = 0;   // Program: the track
+    int menuTag = 0; // InstanceMenu: the item's tag
+};
+
+class TPluginRegistry {
+public:
+    // iniFileName: the program's settings file the sections live in.
+    explicit TPluginRegistry(std::string iniFileName);
+    ~TPluginRegistry();
+    TPluginRegistry(const TPluginRegistry&) = delete;
+    TPluginRegistry& operator=(const TPluginRegistry&) = delete;
+
+    RegistryHooks hooks;
+    TVstRecordList VstEffects;
+    TVstRecordList VstInsts;
+    int NumVSTeffs() const { return static_cast<int>(VstEffects.size()); }
+    int NumVSTInst() const { return static_cast<int>(VstInsts.size()); }
+    // The instrument grid's current row as a list index (-1: none) and the effect grid's.
+    int InstrumentRow = -1;
+    int EffectRow = -1;
+    // Whether the next assignment comes from the instrument chooser's assign mode.
+    bool AssignVSTI = false;
+
+    const std::string& IniFileName() const { return iniFileName_; }
+
+    // Reads the four sections; entries whose library is gone or whose value is short are
+    // dropped and the section is rewritten without them.
+    void Populate();
+    // Scans a folder (a trailing "/**/..." marks its subfolders, taken when withSubfolders)
+    // or one ".so" file, or adds the given open object, for the kinds asked; writes each new
+    // entry. single: path names one library, never a folder.
+    void PopulateNew(const std::string& path, bool withSubfolders, TVSTPlugin* plugin, int kinds,
+                     bool single = false);
+    // One entry out of the list and the settings file; open objects of its library are
+    // freed (effects: every one; instruments: the first) after the windows let go of them.
+    void RemoveEffect(int index);
+    void RemoveInstrument(int index);
+    // The remove buttons: every marked entry, or all with "All" ticked (which is cleared).
+    // Nothing while an engine runs.
+    void btnRemoveEffectClick(bool& all);
+    void btnRemoveInstrClick(bool& all);
+
+    // Lookups.
+    TVSTPlugin* GetEffectNameInstance(int ix, int bus, std::string& nameinstance);
+    TVSTPlugin* FindEffect(const std::string& EffPath, int bus, std::string& nameinstance);
+    bool FindEffectOther(std::string& FullFileName);
+    std::string GetEffectUID(const std::string& EffPath);
+    TVSTPlugin* GetVSTIByName(const std::string& EffPath, bool forceNew);
+    // Opens the library (or takes plugin, already open), numbers it among the objects of its
+    // library and lists it; nullptr when it is no instrument (the object is then freed).
+    TVSTPlugin* AddNewVSTI(const std::string& path, std::unique_ptr<TVSTPlugin> plugin = nullptr);
+    // For the plug-in file dialogs: 10 listed effect, 11 listed instrument, 0 effect, 1
+    // instrument (NewPlugin is then open for the caller), -1 not a plug-in, -5 no bridge.
+    int GetVSTDetails(const std::string& EffPath, std::vector<std::string>& Progs,
+                      std::unique_ptr<TVSTPlugin>& NewPlugin);
+    // The instrument row of a library path (selected); negative when it is not listed.
+    int SelVSTInstrumentRow(const std::string& FileName);
+
+    // Assigns the instrument of InstrumentRow to tracks.
+    void AssignVSTInstr(const AssignSender& sender);
+
+    // Whether a library named by a song (arrangement, override or group file) may be loaded:
+    // listed ones may; an unlisted one only once the user agreed (asked once per path and run);
+    // a missing file never.
+    bool MayLoadUnlisted(const std::string& path);
+
+private:
+    struct ScanState {
+        int kinds = kScanBoth;
+        bool incomplete = false;
+        bool couldNotWrite = false;
+    };
+
+    void ReadSection(bool instruments, TDLLType type);
+    void ScanFolder(std::string folder, bool withSubfolders, ScanState& scan);
+    void ScanFile(const std::string& file, ScanState& scan);
+    void AddOpened(TVSTPlugin& plugin, ScanState& scan);
+    bool Listed(const std::string& path) const;
+    void ScanFinished(const ScanState& scan);
+    void ListsChanged();
+    static std::unique_ptr<TVstRecord> RecordOf(TVSTPlugin& plugin);
+    // Writes the record's key; false when the settings file could not be written.
+    bool WriteRecord(bool instrument, const TVstRecord& record) const;
+
+    // A new object of the library, opened (errors shown), numbered and in VSTPlugins.
+    TVSTPlugin* OpenNewObject(const std::string& path);
+    void ReopenIfBridgeDied(TVSTPlugin& plugin);
+    void ProbeChunks(TVSTPlugin& plugin);
+    void SetOutputRate(TVSTPlugin& plugin);
+    TVSTPlugin* GetVSTi(int& request);
+    // The error box of a failed open; the row's entry leaves the list.
+    void FailVSTi(const std::string& text);
+    int CheckUsage(const TVSTPlugin* plugin) const;
+    void DropInstrument(int track);
+
+    std::string iniFileName_;
+    std::set<std::string> allowedUnlisted_, refusedUnlisted_;
+    bool sharedNoticeOff_ = false;
+};
+
+// The name helpers of the lists' objects.
+// The library's file name without extension, with " [instance]" when asked; "" for none.
+std::string GetEffectName(const TVSTPlugin* effect, bool instance);
+std::string GetVSTiName(const TVSTPlugin* effect);       // "???" for none
+std::string GetEffectPath(const TVSTPlugin* effect);     // the folder; "???" for none
+std::string GetVSTiFileName(const TVSTPlugin* effect);   // full path; "???" for none
+std::string GetEffectFileName(const TVSTPlugin* effect); // full path; "" for none
+
+} // namespace tv
