@@ -296,9 +296,10 @@ void TRenderLive::AddNotes(const TMidiEvent& ev, bool layers) {
     E->Trck = uint16_t(track);
     channelHasNoteData_[size_t(chnl)] = true;
     RPresetData* preset = ctx_.ChannelPreset[size_t(chnl)];
-    const TCreateWaveEx* ex = ev.HasSound ? &ev.CreateWaveEx : nullptr;
-    if (ex && ex->Preset) preset = ex->Preset;
-    const int voices = (preset || (ex && ex->Instrument)) ? CreateWave(E, preset, true, ex) : 0;
+    // A note without an explicit preset or instrument sounds the channel's preset.
+    const TCreateWaveEx& sound = ev.CreateWaveEx;
+    const TCreateWaveEx* ex = ev.HasSound && (sound.Preset || sound.Instrument) ? &sound : nullptr;
+    const int voices = (preset || ex) ? CreateWave(E, preset, true, ex) : 0;
     if (voices <= 0 || !E->E || StopRequested()) {
         if (E->E) workers_->DisposeEvent(E);
         E->Ctrl = 0;
