@@ -6,6 +6,7 @@
 #include "engine/live/render_live.h"
 #include "engine/output/render_output_host.h"
 #include "engine/render/play_notes.h"
+#include "engine/render_globals.h"
 #include "engine/run_state.h"
 #include "engine/voice/create_wave.h"
 #include "engine/voice/lookup_tables.h"
