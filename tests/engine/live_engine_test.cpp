@@ -172,6 +172,43 @@ TEST_F(LiveEngineTest, ResetBanksGivesChannelTenOfBothPortsBank128) {
     EXPECT_EQ(live->ChannelPreset(4), nullptr);
 }
 
+TEST_F(LiveEngineTest, MutingATrackReleasesOnlyItsOwnLiveNotes) {
+    Song().NumTracks = Song().NumMidiTracks = 2;
+    for (int t = 1; t <= 2; ++t) {
+        TrackInfoRec& track = Song().TrackInfo[size_t(t)];
+        track.MidiChnl = int8_t(t - 1);
+        track.Progs.resize(1);
+        track.Progs[0].PPreset = preset;
+    }
+    auto live = Started(PlayModes::PlayKeyboardTrack);
+    const engine::TCreateWaveEx channelSound; // the track's own preset
+    live->PlayOneNote(channelSound, 0, 1, 100, 60);
+    live->PlayOneNote(channelSound, 1, 2, 100, 64);
+    ASSERT_TRUE(WaitFor([&] { return live->IsNotePlaying(60) && live->IsNotePlaying(64); }));
+    live->TrackNotesOff(1);
+    ASSERT_TRUE(WaitFor([&] { return !live->IsNotePlaying(60); }));
+    const uint64_t at = live->BlocksRendered();
+    ASSERT_TRUE(WaitFor([&] { return live->BlocksRendered() > at + 2; }));
+    EXPECT_TRUE(live->IsNotePlaying(64));
+}
+
+TEST_F(LiveEngineTest, WindowOperationsRunOnTheEngineThreadInOrder) {
+    auto live = Started();
+    live->ApplyController(2, 7, 64);
+    live->ApplyController(2, 10, 40);
+    live->ChangePan(2, 10);
+    live->ApplyController(2, 121, 0); // taken first: volume and pan stay
+    const uint64_t at = live->BlocksRendered();
+    ASSERT_TRUE(WaitFor([&] { return live->BlocksRendered() > at + 2; }));
+    live->Stop();
+    live->Wait();
+    const engine::ChannelState& s = live->Workers().Context().Channels;
+    EXPECT_EQ(s.CVolume[2].Target, 64);
+    EXPECT_EQ(s.CPan[2].Target, 40);
+    EXPECT_EQ(s.CPan[2].Pan, 50);
+    EXPECT_EQ(live->DroppedEvents(), 0u);
+}
+
 TEST(LiveWorkers, StrideDealsEveryNthEntryFromTheEnd) {
     const std::vector<std::vector<size_t>> taken = {{2, 5, 8}, {1, 4, 7}, {0, 3, 6}};
     for (int worker = 0; worker < 3; ++worker)
