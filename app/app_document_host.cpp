@@ -132,6 +132,15 @@ bool AppAssignmentHost::SongRenderRunning() {
     return main_.RenderRunning();
 }
 
+bool AppAssignmentHost::LiveRenderRunning() {
+    return main_.Ws.Live != nullptr;
+}
+
+// A running live engine switches the track's channel to its new preset.
+void AppAssignmentHost::NewPreset(int track) {
+    if (main_.Ws.Live) main_.Ws.Live->NewPreset(track);
+}
+
 void AppAssignmentHost::ResetPlayButtons() {
     for (QPushButton* b : {main_.btnPlayToLine, main_.btnPlayToFile, main_.btnPlayToBoth})
         b->setProperty("tag", 0);

@@ -64,6 +64,8 @@ public:
     void RepaintGridRow(int track) override;
     void RepaintGrid() override;
     bool SongRenderRunning() override;
+    bool LiveRenderRunning() override;
+    void NewPreset(int track) override;
     void ResetPlayButtons() override;
     void EndPlayRequest() override;
     void PostPlayEnded() override;

@@ -52,6 +52,8 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     s.Latency = o.Latency;
     s.ChannelNumbers = o.ChannelNumbers;
     s.DefBankCC = o.DefBankCC;
+    s.LiveBlockFrames = o.SmallBufferSamples();
+    s.LiveNumBuffers = o.SmallBufferNumber;
     s.OverlappingNotes = o.OverlappingNotes;
     // The physical cores counted at start; the logical count when they could not be had.
     const int cores =

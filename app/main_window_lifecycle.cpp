@@ -115,7 +115,13 @@ public:
     }
     bool ArrangementInUse() override { return form_.Doc.HasArrangement; }
     void SaveDefaultOptions() override { form_.DocHost.SectionsHost().SaveDefaultOptions(); }
-    void StopEngines() override { form_.PlayStop(); }
+    void StopEngines() override {
+        if (form_.Ws.Live) {
+            form_.Ws.Live->Stop();
+            form_.Ws.Live.reset(); // waits for its thread
+        }
+        form_.PlayStop();
+    }
 
     void SetBusy(bool busy) override { Ui().SetBusy(busy); }
     void SaveKnowSf2FolderFiles() override { MainWindowLifecycleHooks().SaveKnowSf2FolderFiles(); }

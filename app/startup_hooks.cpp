@@ -50,8 +50,11 @@ public:
     bool RenderThreadExists() override { return f_.RenderRunning(); }
     void RequestRenderStop() override { f_.RequestRenderStop(); }
     void PlayStop() override { f_.PlayStop(); }
-    bool LiveEngineRunning() override { return false; } // no live engine yet
-    void StopLiveEngine() override {}
+    bool LiveEngineRunning() override { return f_.Ws.Live != nullptr; }
+    void StopLiveEngine() override {
+        f_.Ws.Live->Stop();
+        f_.Ws.Live.reset(); // waits for its thread
+    }
     void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     void ProcessMessages() override { QCoreApplication::processEvents(); }
     void PostPlayEnded() override { f_.Ws.Transport.PostPlayRequestEnded(); }

@@ -15,6 +15,7 @@
 #include "banks/sound_assignment.h"
 #include "core/song_document.h"
 #include "core/song_settings.h"
+#include "engine/live/render_live.h"
 #include "engine/tuning/scale_tuning.h"
 #include "options/program_options.h"
 #include "player/beat_time_table.h"
@@ -56,6 +57,8 @@ public:
     // Whether the machine can play to speakers, asked once at start-up.
     std::function<bool()> AudioOutputProbe = AudioOutputPresent;
     std::unique_ptr<SongRender> Render;
+    // The live engine of the keyboards and previews, while one runs.
+    std::unique_ptr<engine::TRenderLive> Live;
 };
 
 } // namespace tv

@@ -62,6 +62,7 @@ struct ChannelState {
         RpnMsb.fill(kNoRpn);
         for (TController& c : CChnlPress)
             c.Val = 1;
+        CReleaseTime.fill(1);
     }
     // Per controller number: the channel and value of its last message on any channel.
     std::array<TCCHistoryEntry, 128> CCHistory{};
@@ -85,6 +86,16 @@ struct ChannelState {
     std::array<int8_t, kNumChannels> RpnCoarseTune{}; // semitones
     std::array<float, kNumChannels> RpnFineTune{};    // cents
     std::array<uint8_t, kNumChannels> LastNote{};
+    // The live engine's controllers: NRPN selection (99, 98), the filter cut-off set by NRPN
+    // (absolute cents, 0 = none), controller 72's release factor (1 = unchanged) and the stored
+    // values of controllers 70, 80 and 81.
+    std::array<uint8_t, kNumChannels> Nrpn99{};
+    std::array<uint8_t, kNumChannels> Nrpn98{};
+    std::array<uint16_t, kNumChannels> FilterFcNRPN{};
+    std::array<float, kNumChannels> CReleaseTime{};
+    std::array<uint8_t, kNumChannels> CSoundVariation{};
+    std::array<uint8_t, kNumChannels> CGeneralController5{};
+    std::array<uint8_t, kNumChannels> CGeneralController6{};
     // Data entry (controllers 6 and 38): one pair for all channels.
     uint8_t DataEntryMsb = 0, DataEntryLsb = 0;
     bool DataEntryMsbSet = false, DataEntryLsbSet = false;

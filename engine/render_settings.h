@@ -38,6 +38,8 @@ struct RenderSettings {
     int DefBankCC = 0;           // [Default banks] "Bank selector": 0 = CC 0, 1 = CC 32
     int OverlappingNotes = 0;    // tag of the overlapping-notes choice: 0, 1 or 2
     int VoiceLimit = -1;         // -1 = no limit
+    int LiveBlockFrames = 3072;  // the live engine's "Samples / buffer"
+    int LiveNumBuffers = 4;      // and its "Number of buffers"
 
     // Loop (Synth Rack) at render start.
     bool Loop = false;

@@ -1,7 +1,12 @@
 #include "platform/worker_crew.h"
 
+#include "platform/log.h"
+
 #include <chrono>
 #include <utility>
+
+#include <pthread.h>
+#include <sched.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -29,10 +34,21 @@ template <class Ready> bool SpinFor(Ready ready) {
     return ready();
 }
 
+// Real-time round-robin scheduling for the calling thread, at the lowest real-time level so the
+// audio device's own thread keeps precedence. Most desktops refuse it without a grant: logged
+// once per process.
+void RaiseToRealTime() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR);
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) return;
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) ods("WorkerCrew: real-time priority refused; normal priority");
+}
+
 } // namespace
 
-WorkerCrew::WorkerCrew(int count, Work work)
-    : count_(count > 0 ? count : 0), work_(std::move(work)) {
+WorkerCrew::WorkerCrew(int count, Work work, Priority priority)
+    : count_(count > 0 ? count : 0), work_(std::move(work)), priority_(priority) {
     threads_.reserve(size_t(count_));
     for (int id = 0; id < count_; ++id)
         threads_.emplace_back([this, id] { Run(id); });
@@ -44,6 +60,7 @@ WorkerCrew::~WorkerCrew() {
 
 void WorkerCrew::Go() {
     if (threads_.empty()) return;
+    WaitDone(); // a round that outlived WaitDoneFor
     running_ = true;
     done_.store(0, std::memory_order_relaxed);
     // The release publishes the reset counter and whatever the owner prepared for the round.
@@ -61,6 +78,23 @@ void WorkerCrew::WaitDone() {
     running_ = false;
 }
 
+bool WorkerCrew::WaitDoneFor(std::chrono::milliseconds timeout) {
+    if (!running_) return true;
+    const int n = count_;
+    if (SpinFor([&] { return done_.load(std::memory_order_acquire) >= n; })) {
+        running_ = false;
+        return true;
+    }
+    // done_ has no timed wait: poll it in short sleeps until the time is over.
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (done_.load(std::memory_order_acquire) < n) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    running_ = false;
+    return true;
+}
+
 void WorkerCrew::Terminate() {
     if (threads_.empty()) return;
     WaitDone();
@@ -73,6 +107,7 @@ void WorkerCrew::Terminate() {
 }
 
 void WorkerCrew::Run(int id) {
+    if (priority_ == Priority::RealTime) RaiseToRealTime();
     uint32_t seen = 0;
     for (;;) {
         SpinFor([&] { return generation_.load(std::memory_order_acquire) != seen; });

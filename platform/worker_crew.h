@@ -4,6 +4,7 @@
 // each gate is polled briefly before its thread sleeps.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -16,8 +17,11 @@ public:
     // work(id) runs on worker id (0..count-1) once per round. An exception it throws ends that
     // worker's round (the round still counts as done); it never ends the process.
     using Work = std::function<void(int id)>;
+    // RealTime asks the system for real-time scheduling of the workers; a refusal is logged
+    // once and the workers run at normal priority.
+    enum class Priority { Normal, RealTime };
 
-    WorkerCrew(int count, Work work);
+    WorkerCrew(int count, Work work, Priority priority = Priority::Normal);
     ~WorkerCrew(); // terminates
     WorkerCrew(const WorkerCrew&) = delete;
     WorkerCrew& operator=(const WorkerCrew&) = delete;
@@ -27,6 +31,9 @@ public:
     void Go();
     // Blocks until every worker has finished the round Go started.
     void WaitDone();
+    // As WaitDone, giving up after timeout: false when a worker had not finished. The late
+    // round still ends before the next Go starts one.
+    bool WaitDoneFor(std::chrono::milliseconds timeout);
     // Ends and joins all workers; a running round is finished first. Idempotent.
     void Terminate();
     // Rounds whose work threw, over all workers.
@@ -37,6 +44,7 @@ private:
 
     const int count_;
     Work work_;
+    const Priority priority_;
     std::atomic<uint32_t> generation_{0};
     std::atomic<int> done_{0};
     std::atomic<bool> terminate_{false};

@@ -47,8 +47,6 @@ void EngineOutputHost::CloseWaitWindow() {
     Hooks().Wait.CloseWaitWindow();
 }
 
-namespace {
-
 std::unique_ptr<AudioDevice> DefaultSpeakers() {
     const RenderOutputOptions& o = OutputOptions();
     if (o.SpeakerDevice) return o.SpeakerDevice();
@@ -58,8 +56,6 @@ std::unique_ptr<AudioDevice> DefaultSpeakers() {
     return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::RealTime);
 #endif
 }
-
-} // namespace
 
 RenderOutputSettings MakeOutputSettings(const RenderSettings& settings, bool playingFromList,
                                         bool toFile, bool toSpeakers) {

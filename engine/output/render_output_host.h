@@ -43,6 +43,9 @@ struct RenderOutputOptions {
 };
 
 RenderOutputOptions& OutputOptions();
+// The speakers' device: OutputOptions().SpeakerDevice, else RtAudio where it is built, else the
+// real-time null device.
+std::unique_ptr<AudioDevice> DefaultSpeakers();
 // The channel level pairs of the last block (playing to speakers).
 ChannelLevels& ChannelLevelPairs();
 

@@ -37,6 +37,12 @@ float PortamentoTime(int value) {
                   v * (-0.0002770453 + v * (8.322291e-6 + v * (-9.972381e-8 + v * 4.31112e-10)))));
 }
 
+uint16_t CalcFilterFc(int value) {
+    if (value <= 0) return 13508;
+    const double cents = std::nearbyint(1200 * std::log2(value * 62 / 8.176));
+    return uint16_t(std::clamp(cents, 1500.0, 13508.0));
+}
+
 bool ChannelControllers::ApplyController(const TrackDataRec* e, int chnl, int ctrl, bool checkOnly,
                                          int value) {
     int track = 0;
@@ -49,12 +55,13 @@ bool ChannelControllers::ApplyController(const TrackDataRec* e, int chnl, int ct
     if (!ValidChannel(chnl) || ctrl < 0 || ctrl > 127) return false;
     value = std::clamp(value, 0, 127);
     if (!voices_) checkOnly = true;
-    if (voices_ && e)
+    if (voices_ && (e || live_))
         state_.CCHistory[size_t(ctrl)] = TCCHistoryEntry{uint8_t(chnl), uint8_t(value)};
     if (!e && voices_) track = voices_->TrackOfChannel(chnl);
     if (!checkOnly && IsLegalControllerSource(uint8_t(128 + ctrl)) &&
         voices_->ApplyCCToModulators(chnl, ctrl, value))
         return false;
+    if (live_ && !checkOnly && ApplyLiveController(chnl, ctrl, value)) return true;
 
     const size_t c = size_t(chnl);
     switch (ctrl) {
@@ -138,6 +145,87 @@ bool ChannelControllers::ApplyController(const TrackDataRec* e, int chnl, int ct
     default:
         return false;
     }
+}
+
+bool ChannelControllers::ApplyLiveController(int chnl, int ctrl, int value) {
+    const size_t c = size_t(chnl);
+    switch (ctrl) {
+    case 6:
+        LiveDataEntry(chnl, value);
+        return true;
+    case 38:
+        state_.DataEntryLsb = uint8_t(value);
+        state_.DataEntryLsbSet = true;
+        if (state_.Nrpn99[c] == 127 && state_.Nrpn98[c] == 21) {
+            state_.DataEntryLsbSet = false;
+            state_.FilterFcNRPN[c] = CalcFilterFc(value);
+        }
+        return true;
+    case 70:
+        state_.CSoundVariation[c] = uint8_t(value);
+        return true;
+    case 72:
+        state_.CReleaseTime[c] = value == 0 ? 1.0f : float(value) * 2 / 127;
+        return true;
+    case 80:
+        state_.CGeneralController5[c] = uint8_t(value);
+        return true;
+    case 81:
+        state_.CGeneralController6[c] = uint8_t(value);
+        return true;
+    case 98:
+        state_.Nrpn98[c] = uint8_t(value);
+        return true;
+    case 99:
+        state_.Nrpn99[c] = uint8_t(value);
+        return true;
+    case 121:
+        state_.DataEntryMsb = state_.DataEntryLsb = 0;
+        state_.DataEntryMsbSet = state_.DataEntryLsbSet = false;
+        ResetControllers(chnl);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The live engine's data entry MSB: NRPN 76/76 and 127/21 end the selection, anything else is
+// a registered parameter (number = MSB x 128 + LSB, the MSB alone while the LSB is 127).
+void ChannelControllers::LiveDataEntry(int chnl, int value) {
+    const size_t c = size_t(chnl);
+    const auto endNrpn = [&] {
+        state_.Nrpn99[c] = state_.Nrpn98[c] = 0;
+        state_.DataEntryLsbSet = false;
+    };
+    if (state_.Nrpn99[c] == 76 && state_.Nrpn98[c] == 76) {
+        endNrpn();
+        return;
+    }
+    if (state_.Nrpn99[c] != 0 && state_.Nrpn98[c] != 0) {
+        if (state_.Nrpn99[c] == 127 && state_.Nrpn98[c] == 21 && state_.DataEntryLsbSet)
+            state_.FilterFcNRPN[c] = CalcFilterFc(value);
+        endNrpn();
+        return;
+    }
+    const int fine = state_.RpnLsb[c], coarse = state_.RpnMsb[c];
+    switch (fine < kNoLiveRpn ? coarse * 128 + fine : coarse) {
+    case 0:
+        state_.PitchRange[c] = float(std::min(value, 24)) / 127;
+        break;
+    case 1: {
+        int v = value * 128;
+        if (state_.DataEntryLsbSet) v += state_.DataEntryLsb;
+        state_.RpnFineTune[c] = float(v * 100 - 819200) / 8192;
+        break;
+    }
+    case 2:
+        if (value >= 40 && value <= 88) state_.RpnCoarseTune[c] = int8_t(value - 64);
+        break;
+    default:
+        break;
+    }
+    state_.RpnLsb[c] = state_.RpnMsb[c] = kNoLiveRpn;
+    state_.DataEntryLsbSet = false;
 }
 
 // Data entry for the channel's selected registered parameter; every entry needs the parameter
@@ -247,7 +335,15 @@ void ChannelControllers::ResetControllers(int chnl) {
         state_.CPortamento[c] = false;
         state_.CPortaTime[c] = 0;
         state_.CPortaCtrl[c] = 0;
+        if (live_) {
+            state_.RpnLsb[c] = state_.RpnMsb[c] = kNoLiveRpn;
+            state_.Nrpn99[c] = state_.Nrpn98[c] = 0;
+            state_.CReleaseTime[c] = 1;
+            state_.CSoundVariation[c] = state_.CGeneralController5[c] = 0;
+            state_.CGeneralController6[c] = 0;
+        }
     }
+    if (live_ && chnl == -1) state_.CCHistory.fill(TCCHistoryEntry{});
 }
 
 } // namespace tv::engine

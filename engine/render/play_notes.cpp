@@ -4,8 +4,11 @@
 #include "banks/sf2_riff.h"
 #include "core/song.h"
 #include "engine/voice/modulators.h"
+#include "platform/log.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace tv::engine {
 
@@ -18,10 +21,19 @@ constexpr size_t kVoiceReserve = 4096;
 
 } // namespace
 
-PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count)
-    : ctx_(ctx), controllers_(ctx.Channels, this),
+PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count, WorkerDealing dealing,
+                                   ControllerRules rules)
+    : ctx_(ctx), controllers_(ctx.Channels, this, rules),
       buffers_(size_t(kNumChannels) * 2 * kBufferSize, 0.0f) {
     count = std::max(count, 1);
+    constexpr size_t kSet = size_t(kNumChannels) * 2 * kBufferSize;
+    if (dealing == WorkerDealing::ByStride) {
+        strideBuffers_.assign(size_t(count - 1) * kSet, 0.0f);
+        work_.StrideWorkers = count;
+        work_.WorkerBuffers.push_back(buffers_.data());
+        for (int w = 1; w < count; ++w)
+            work_.WorkerBuffers.push_back(strideBuffers_.data() + size_t(w - 1) * kSet);
+    }
     for (auto& p : queuedPan_)
         p.store(kNoPan, std::memory_order_relaxed);
     for (int i = 0; i < count; ++i)
@@ -34,10 +46,13 @@ PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count)
     // The render thread renders worker 0's channels itself while it waits for the others, so a
     // single worker costs no thread wake-up per piece.
     if (count > 1)
-        crew_ = std::make_unique<WorkerCrew>(count - 1, [this](int id) {
-            if (!ctx_.PlayNotesTerminate.load(std::memory_order_relaxed))
-                workers_[size_t(id) + 1]->RenderPiece(ctx_, work_);
-        });
+        crew_ = std::make_unique<WorkerCrew>(
+            count - 1,
+            [this](int id) {
+                if (!ctx_.PlayNotesTerminate.load(std::memory_order_relaxed))
+                    workers_[size_t(id) + 1]->RenderPiece(ctx_, work_);
+            },
+            WorkerCrew::Priority::RealTime);
 }
 
 PlayNotesWorkers::~PlayNotesWorkers() {
@@ -84,17 +99,45 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
     ctx_.FillEnd = std::clamp(fillEnd, ctx_.FillStart, kBufferSize);
     if (ctx_.FillEnd == ctx_.FillStart || ctx_.PlayNotesTerminate) return;
     if (crew_) {
-        DealChannels();
+        if (work_.StrideWorkers == 0) DealChannels();
         crew_->Go();
     }
     workers_[0]->RenderPiece(ctx_, work_);
-    if (crew_) crew_->WaitDone();
+    bool allDone = true;
+    if (crew_) {
+        // A worker that does not finish in ten seconds does not stop the render: the piece
+        // goes on with what was rendered, without what the late workers hold.
+        allDone = crew_->WaitDoneFor(std::chrono::seconds(10));
+        if (!allDone)
+            ods("PlayNotes: a worker timed out");
+        else if (work_.StrideWorkers > 0)
+            CombineWorkerBuffers();
+    }
     for (auto& w : workers_) {
+        if (!allDone && w->tid > 0) break;
         for (TrackDataRec** slot : w->Emptied)
             *slot = nullptr;
         zAllNotesPack |= !w->Emptied.empty();
         w->Emptied.clear();
     }
+}
+
+void PlayNotesWorkers::CombineWorkerBuffers() {
+    std::array<bool, kNumChannels> used{};
+    for (const TrackDataRec* e : zAllNotes)
+        if (e && e->Chnl >= 0 && e->Chnl < kNumChannels) used[size_t(e->Chnl)] = true;
+    const int start = ctx_.FillStart, end = ctx_.FillEnd;
+    for (size_t w = 1; w < work_.WorkerBuffers.size(); ++w)
+        for (int ch = 0; ch < kNumChannels; ++ch) {
+            if (!used[size_t(ch)]) continue;
+            float* from = work_.WorkerBuffers[w] + size_t(ch) * 2 * kBufferSize;
+            float* to = buffers_.data() + size_t(ch) * 2 * kBufferSize;
+            for (int side = 0; side < 2; ++side, from += kBufferSize, to += kBufferSize)
+                for (int i = start; i < end; ++i) {
+                    to[i] += from[i];
+                    from[i] = 0;
+                }
+        }
 }
 
 void PlayNotesWorkers::TakeChannelBuffers(int chnl, float* left, float* right, int start, int end) {
@@ -172,6 +215,18 @@ TrackControllerOptions PlayNotesWorkers::TrackOptions(int track) {
     o.IgnoreLegato = ctx_.NoLegato[size_t(track)];
     o.PanOffset = Song().TrackInfo[size_t(track)].NewPan;
     return o;
+}
+
+void PlayNotesWorkers::RetunePitchWheel(int chnl) {
+    try {
+        for (TrackDataRec* e : zAllNotes) {
+            if (!e || e->Chnl != chnl || !e->E) continue;
+            UpdateCCModulators(*e->E, chnl, ctx_.Channels);
+            for (WNoteWaveRec* v : e->E->WTRz)
+                if (v) v->WcShiftFactor = uint32_t(std::lrint(double(v->WShiftFactorPW) * 32768));
+        }
+    } catch (const std::exception&) {
+    }
 }
 
 int PlayNotesWorkers::CountNotes(int track) const {

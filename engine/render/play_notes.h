@@ -67,6 +67,9 @@ struct RenderContext {
     std::array<bool, 256> TrackNotesOff{};
     // The voice lane kernels the workers use; null: the scalar voice loop.
     const LaneKernels* Lanes = ActiveLaneKernels();
+    // Every voice reads its samples by linear interpolation (the live engine's cheaper loop)
+    // instead of the quadratic, band-limited and lane paths.
+    bool LinearInterpolation = false;
     // Peak of sounding notes over all tracks (CountTrackVoices).
     int MaxNotesPlayingTotal = 0;
     RenderHooks Hooks;
@@ -77,12 +80,32 @@ struct VoiceControlTrack;
 // LFO pitch and gain factors per depth, shared by a worker's voices.
 struct LfoFactors;
 
-// What the workers share for one piece: the note list, the worker of each channel and the
-// channel buffers (64 x (left, right) x kBufferSize).
+// How the notes are dealt to the workers: by channel (each channel's notes on one worker, all
+// mixing into one set of buffers), or by stride (worker k of N takes the entries N-1-k, 2N-1-k,
+// ... of the list and mixes into buffers of its own, which are added up after the piece).
+enum class WorkerDealing { ByChannel, ByStride };
+
+// The worker that renders entry `index` of the note list when N workers deal by stride.
+inline int StrideWorker(size_t index, int workers) {
+    return workers - 1 - int(index % size_t(workers));
+}
+
+// What the workers share for one piece: the note list, who renders which note and the
+// channel buffers (64 x (left, right) x kBufferSize; per worker when dealt by stride).
 struct PieceWork {
     std::vector<TrackDataRec*>* Notes = nullptr;
     std::array<int8_t, kNumChannels> ChannelWorker{};
     float* Buffers = nullptr;
+    int StrideWorkers = 0;             // > 0: dealt by stride among this many workers
+    std::vector<float*> WorkerBuffers; // by stride: worker k's buffers (0: Buffers)
+
+    bool Takes(size_t index, int chnl, int worker) const {
+        return StrideWorkers > 0 ? StrideWorker(index, StrideWorkers) == worker
+                                 : ChannelWorker[size_t(chnl)] == worker;
+    }
+    float* BuffersOf(int worker) const {
+        return StrideWorkers > 0 ? WorkerBuffers[size_t(worker)] : Buffers;
+    }
 };
 
 // One worker: renders the notes of the channels dealt to it; its scratch for the voice loop.
@@ -113,8 +136,12 @@ void FillModWheelBuf(RenderContext& ctx, int start, int end);
 // with the render's context; it implements what the channel controllers need from the notes.
 class PlayNotesWorkers final : public ChannelVoices {
 public:
-    // count workers (at least 1) on threads of their own.
-    PlayNotesWorkers(RenderContext& ctx, int count);
+    // count workers (at least 1): worker 0 runs on the caller's thread, the others on threads
+    // of their own at real-time priority where the system grants it.
+    // The live engine deals by stride and applies its own controller rules.
+    PlayNotesWorkers(RenderContext& ctx, int count,
+                     WorkerDealing dealing = WorkerDealing::ByChannel,
+                     ControllerRules rules = ControllerRules::Song);
     ~PlayNotesWorkers() override; // Terminate
     PlayNotesWorkers(const PlayNotesWorkers&) = delete;
     PlayNotesWorkers& operator=(const PlayNotesWorkers&) = delete;
@@ -161,6 +188,9 @@ public:
     // Notes the workers hold (non-null entries), for all or one track.
     int CountNotes(int track = 0) const;
 
+    // The channel's pitch wheel moved: its voices' pitch-wheel modulators and steps follow.
+    void RetunePitchWheel(int chnl);
+
     // The window thread's pan change: queued and applied before the next piece.
     void ChangePan(int chnl, int newPan);
     // Applies queued pan changes now (render thread, workers idle).
@@ -179,10 +209,13 @@ private:
     ChannelControllers controllers_;
     // Deals the channels with notes to the workers, the costliest first to the least loaded.
     void DealChannels();
+    // By stride: adds the other workers' channel buffers of the piece into worker 0's.
+    void CombineWorkerBuffers();
 
     std::vector<std::unique_ptr<TPlayNotes>> workers_;
     std::unique_ptr<WorkerCrew> crew_;
-    std::vector<float> buffers_; // 64 x (left, right) x kBufferSize
+    std::vector<float> buffers_;       // 64 x (left, right) x kBufferSize
+    std::vector<float> strideBuffers_; // by stride: the same for workers 1..N-1
     PieceWork work_;
     static constexpr int kNoPan = -1000;
     std::array<std::atomic<int>, kNumChannels> queuedPan_;

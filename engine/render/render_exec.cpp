@@ -323,15 +323,7 @@ void TRender::UpdateAfterTouch() {
 
 // Every sounding voice of the channel follows the new wheel position through its modulators.
 void TRender::RetunePitchWheel(int chnl) {
-    try {
-        for (TrackDataRec* e : workers_->zAllNotes) {
-            if (!e || e->Chnl != chnl || !e->E) continue;
-            UpdateCCModulators(*e->E, chnl, ctx_.Channels);
-            for (WNoteWaveRec* v : e->E->WTRz)
-                if (v) v->WcShiftFactor = uint32_t(std::lrint(double(v->WShiftFactorPW) * 32768));
-        }
-    } catch (const std::exception&) {
-    }
+    workers_->RetunePitchWheel(chnl);
 }
 
 void TRender::CheckClass(TrackDataRec* E) {

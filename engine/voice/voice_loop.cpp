@@ -185,6 +185,9 @@ int AudioPass(WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, int co
                 ChooseBandLimited(bl, lastStep);
             }
             BandLimitedFrame<L>(v, pos, looping, bl, xl, xr);
+        } else if constexpr (I == Interp::Linear) {
+            LinearFrame<L>(dl, dr, i, i1, int32_t(pos & 32767), xl, xr);
+            if constexpr (L == Layout::Mono) xr = xl;
         } else {
             QuadraticFrame<L>(dl, dr, i, i1, int32_t(pos & 32767), xl, xr);
             if constexpr (L == Layout::Mono) xr = xl;
@@ -247,13 +250,17 @@ template <Interp I> AudioRenderer PickLayout(const WNoteWaveRec& v, FilterMode f
     return PickFilter<I, Layout::Mono>(filter, gain);
 }
 
-AudioRenderer PickRenderer(const WNoteWaveRec& v, const ExtraEventRec& note,
-                           const VoiceControl& c) {
+AudioRenderer PickRenderer(const WNoteWaveRec& v, const NotePiece& n, const VoiceControl& c) {
+    const ExtraEventRec& note = *n.Note;
     const bool wav = note.WSf2FileType == ftype::Wav;
     // A modulated cut-off may also switch the filter on during the piece.
     const FilterMode filter = c.CutoffMod           ? FilterMode::Modulated
                               : v.WlpFilter.defined ? FilterMode::Fixed
                                                     : FilterMode::Off;
+    // The live loop reads single-WAV voices directly and every other voice linearly.
+    if (n.Linear)
+        return wav ? PickLayout<Interp::Direct>(v, FilterMode::Off, false)
+                   : PickLayout<Interp::Linear>(v, filter, true);
     if (note.WPerfectPitch >= 1) return PickLayout<Interp::BandLimited>(v, filter, !wav);
     if (wav) return PickLayout<Interp::Direct>(v, FilterMode::Off, false);
     return PickLayout<Interp::Quadratic>(v, filter, true);
@@ -262,19 +269,22 @@ AudioRenderer PickRenderer(const WNoteWaveRec& v, const ExtraEventRec& note,
 // One voice for the piece; false when it ended.
 bool RenderVoice(WNoteWaveRec& v, const NotePiece& n, int len, VoiceControlTrack& t) {
     VoiceControl c = ControlFor(v, n);
-    const int steady = RenderSteady(v, c, n, len);
-    if (steady >= 0) return steady == len;
+    c.BandLimited = c.BandLimited && !n.Linear;
+    if (!n.Linear) {
+        const int steady = RenderSteady(v, c, n, len);
+        if (steady >= 0) return steady == len;
+    }
     if (v.WVibLFOToVol != 0) c.VibGain = n.Lfo->Gain(v.WVibLFOToVol);
     if (c.ModLfo && v.WModLFOToVolume != 0) c.ModGain = n.Lfo->Gain(v.WModLFOToVolume);
     const int controlled = ControlPass(v, c, n, len, t);
     float level = 0;
-    const int played = PickRenderer(v, *n.Note, c)(v, c, n, controlled, t, level);
+    const int played = PickRenderer(v, n, c)(v, c, n, controlled, t, level);
     v.WLevel += level;
     return played == len;
 }
 
 // The note values of a piece.
-NotePiece PieceOf(RenderContext& ctx, const PieceWork& work, TrackDataRec* E, LfoFactors& lfo) {
+NotePiece PieceOf(RenderContext& ctx, float* buffers, TrackDataRec* E, LfoFactors& lfo) {
     ExtraEventRec& note = *E->E;
     const int ch = E->Chnl;
     const int start = ctx.FillStart, len = ctx.FillEnd - ctx.FillStart;
@@ -297,10 +307,11 @@ NotePiece PieceOf(RenderContext& ctx, const PieceWork& work, TrackDataRec* E, Lf
     n.PressureEntry = pressure;
     n.NonSf2 = note.WSf2FileType != ftype::Sf2;
     n.ModWheel = &ctx.ModWheelBuf[size_t(ch)][size_t(start)];
-    n.OutL = work.Buffers + size_t(ch) * 2 * kBufferSize + start;
+    n.OutL = buffers + size_t(ch) * 2 * kBufferSize + start;
     n.OutR = n.OutL + kBufferSize;
     n.Floor = ctx.EnvelopeFloor;
     n.Lfo = &lfo;
+    n.Linear = ctx.LinearInterpolation;
     return n;
 }
 
@@ -418,7 +429,8 @@ void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
     if (ctx.FillEnd <= ctx.FillStart) return;
     ++lfo_->Piece;
     const int len = ctx.FillEnd - ctx.FillStart;
-    const LaneKernels* lanes = ctx.Lanes;
+    const LaneKernels* lanes = ctx.LinearInterpolation ? nullptr : ctx.Lanes;
+    float* const buffers = work.BuffersOf(tid);
     VoiceControlTrack& t = *control_;
     t.Notes.clear();
     t.Slots.clear();
@@ -428,7 +440,8 @@ void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
     try {
         // Voices of the scalar loop that need their own loop are rendered at once; the lanes
         // render every voice below, in the same order.
-        for (TrackDataRec*& slot : *work.Notes) {
+        for (size_t index = 0; index < work.Notes->size(); ++index) {
+            TrackDataRec*& slot = (*work.Notes)[index];
             TrackDataRec* E = slot;
             if (!E) continue;
             if (E->Chnl < 0 || E->Chnl >= kNumChannels) {
@@ -437,18 +450,18 @@ void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
                 if (!E->E && tid == 0) Emptied.push_back(&slot);
                 continue;
             }
-            if (work.ChannelWorker[size_t(E->Chnl)] != tid) continue;
+            if (!work.Takes(index, E->Chnl, tid)) continue;
             if (!E->E) {
                 Emptied.push_back(&slot);
                 continue;
             }
-            t.Notes.push_back(PieceOf(ctx, work, E, *lfo_));
+            t.Notes.push_back(PieceOf(ctx, buffers, E, *lfo_));
             t.Slots.push_back(&slot);
             const NotePiece& n = t.Notes.back();
             const uint32_t note = uint32_t(t.Notes.size() - 1);
             for (WNoteWaveRec*& v : E->E->WTRz) {
                 if (!v) continue;
-                const int kind = PairKind(*v, n);
+                const int kind = n.Linear ? -1 : PairKind(*v, n);
                 if (kind >= 0) {
                     t.Pairable.push_back({&v, note, int8_t(kind), false, -1});
                 } else if (lanes) {

@@ -93,7 +93,7 @@ inline int RoundToInt(float x) {
 #endif
 }
 
-enum class Interp { Quadratic, BandLimited, Direct };
+enum class Interp { Quadratic, BandLimited, Direct, Linear };
 enum class Layout { Mono, Frames, Linked };
 
 // Note values shared by the voices of one note during one piece.
@@ -110,6 +110,7 @@ struct NotePiece {
     float* OutR = nullptr;
     float Floor = 0;
     LfoFactors* Lfo = nullptr;
+    bool Linear = false; // linear interpolation in the general passes only
 };
 
 // A voice of the piece, in the order its output is added to its channel.
@@ -251,6 +252,30 @@ template <Layout L>
         xr = Quadratic([dr](int64_t x) { return dr[x]; }, i, i1, phi);
     } else {
         xl = Quadratic([dl](int64_t x) { return dl[x]; }, i, i1, phi);
+    }
+}
+
+// Linear interpolation between samples i and i1 at fraction phi (15 bits); near either sample
+// that sample itself.
+template <class Read>
+[[gnu::always_inline]] inline float Linear(Read x, int64_t i, int64_t i1, int32_t phi) {
+    if (phi > 50 && phi < 32718) [[likely]]
+        return float((int32_t(x(i)) * (32768 - phi) + int32_t(x(i1)) * phi + 16384) >> 15);
+    return float(phi <= 50 ? x(i) : x(i1));
+}
+
+// Linear values of one frame for a layout (mono: the left value only).
+template <Layout L>
+[[gnu::always_inline]] inline void LinearFrame(const int16_t* dl, const int16_t* dr, int64_t i,
+                                               int64_t i1, int32_t phi, float& xl, float& xr) {
+    if constexpr (L == Layout::Frames) {
+        xl = Linear([dl](int64_t x) { return dl[2 * x]; }, i, i1, phi);
+        xr = Linear([dl](int64_t x) { return dl[2 * x + 1]; }, i, i1, phi);
+    } else if constexpr (L == Layout::Linked) {
+        xl = Linear([dl](int64_t x) { return dl[x]; }, i, i1, phi);
+        xr = Linear([dr](int64_t x) { return dr[x]; }, i, i1, phi);
+    } else {
+        xl = Linear([dl](int64_t x) { return dl[x]; }, i, i1, phi);
     }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace tv {
@@ -99,6 +101,27 @@ TEST(WorkerCrew, EmptyCrewNeverBlocks) {
     crew.Go();
     crew.WaitDone();
     EXPECT_EQ(crew.Count(), 0);
+}
+
+TEST(WorkerCrew, WaitDoneForGivesUpOnALateWorkerAndTheNextRoundWaitsForIt) {
+    std::atomic<bool> release{false};
+    std::atomic<int> rounds{0};
+    WorkerCrew crew(
+        2,
+        [&](int id) {
+            if (id == 1)
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++rounds;
+        },
+        WorkerCrew::Priority::RealTime); // refused without a grant: the crew still runs
+    crew.Go();
+    EXPECT_FALSE(crew.WaitDoneFor(std::chrono::milliseconds(20)));
+    EXPECT_EQ(rounds.load(), 1);
+    release = true;
+    crew.Go(); // ends the late round first
+    EXPECT_TRUE(crew.WaitDoneFor(std::chrono::seconds(10)));
+    EXPECT_EQ(rounds.load(), 4);
 }
 
 } // namespace

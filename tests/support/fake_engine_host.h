@@ -88,6 +88,10 @@ public:
         Record({HostEvent::End, int(reason)});
         done_.fetch_add(1);
     }
+    void LiveEnded(engine::PlayEndReason reason) override {
+        Record({HostEvent::End, int(reason)});
+        done_.fetch_add(1);
+    }
     // The loop counter shown by the Synth Rack (read after the render ended).
     std::vector<int> LoopsShown;
     void ShowNumLoops(int count) override { LoopsShown.push_back(count); }
