@@ -54,11 +54,11 @@ TEST_F(Output, ReminderThenDialogProposingTheSongsWavAndTheRenderWritesIt) {
     ASSERT_TRUE(main->RenderRunning());
     EXPECT_TRUE(FakeRender::current.load()->request.File);
     EXPECT_FALSE(FakeRender::current.load()->request.Line);
-    EXPECT_EQ(ws->Play.OutputFileName, TempPath("songs/out.wav"));
+    EXPECT_EQ(ws->Output.AudioFileName, TempPath("songs/out.wav"));
     EXPECT_EQ(ws->Output.BitRate, 256);
-    EXPECT_TRUE(ws->Output.NormalizeToPeak);
+    EXPECT_TRUE(ws->Output.NormalizeMaxPeak);
     EndRender();
-    EXPECT_TRUE(ws->Play.OutputFileName.empty());
+    EXPECT_TRUE(ws->Output.AudioFileName.empty());
 }
 
 TEST_F(Output, BothDestinationsNoteThatFileOnlyIsFasterAndYesToAllSilencesTheReminder) {
@@ -89,7 +89,7 @@ TEST_F(Output, BothDestinationsNoteThatFileOnlyIsFasterAndYesToAllSilencesTheRem
 }
 
 TEST_F(Output, CancelledReminderOrDialogChangesNothing) {
-    ws->Play.OutputFileName.clear();
+    ws->Output.AudioFileName.clear();
     ui.Answer({mrCancel});
     main->btnPlayToFile->click();
     EXPECT_TRUE(dialogs.saveRequests.empty());
@@ -98,7 +98,7 @@ TEST_F(Output, CancelledReminderOrDialogChangesNothing) {
     main->btnPlayToFile->click(); // the dialog is cancelled
     EXPECT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(FakeRender::created, 0);
-    EXPECT_TRUE(ws->Play.OutputFileName.empty());
+    EXPECT_TRUE(ws->Output.AudioFileName.empty());
     EXPECT_EQ(ws->Play.PlayDestination, 0);
     EXPECT_TRUE(main->btnPlayToFile->isEnabled());
 }
