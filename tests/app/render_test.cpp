@@ -246,7 +246,7 @@ TEST_F(Render, NormalisedFileReachesFullScaleAndTheWaitWindowCloses) {
 }
 
 // The render-to-file settings reach the encoder: the chosen file's format, the bit rate of the
-// dialog, the meta tags and the ISRC with its running number.
+// dialog, the meta tags and the ISRC switch with its running number.
 TEST_F(Render, PlayToFileWritesTheChosenFormatWithItsTags) {
     if (TimGm6mbPath().empty() || !engine::EncoderAvailable(engine::ofMp3))
         GTEST_SKIP() << "TimGM6mb or libmp3lame missing";
@@ -267,7 +267,8 @@ TEST_F(Render, PlayToFileWritesTheChosenFormatWithItsTags) {
     EXPECT_EQ(text.substr(0, 3), "ID3");
     EXPECT_NE(text.find("TPE1"), std::string::npos);
     EXPECT_NE(text.find("Ann"), std::string::npos);
-    EXPECT_NE(text.find("ABCDE-00001"), std::string::npos);
+    // The file took ISRC number 1 (MP3 files carry no ISRC frame; WMA files do).
+    EXPECT_EQ(text.find("ABCDE-"), std::string::npos);
     EXPECT_EQ(DirectIniFile(SettingsFile()).ReadInteger("ISRC", "Next", 0), 2);
     // About 34 s at 64 kbit/s, not the 128 kbit/s of the encoder's default.
     EXPECT_GT(bytes.size(), 200000u);
