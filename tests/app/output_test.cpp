@@ -2,13 +2,21 @@
 // Audio dialog's proposed name and folder, and what the dialog's answer sets.
 #include "app_fixture.h"
 
+#include "browser/ui/file_name_combo.h"
+#include "browser/ui/save_audio_dialog.h"
 #include "core/song.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 namespace tv::test {
 namespace {
@@ -112,6 +120,41 @@ TEST_F(Output, DefaultAudioFolderIsProposedTheFirstTime) {
     EXPECT_TRUE(ui.shown.empty());
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].Path, TempPath("audio/three.wav"));
+}
+
+// The program's own Save Audio dialog: it proposes the song's name, MP3 chosen by its button
+// renames the file, and the render gets the format and the dialog's boxes.
+TEST_F(Output, RealSaveAudioDialogChoosesTheFormatOfTheRender) {
+    QtDialogService service;
+    SetAppDialogs(&service);
+    ws->Startup.HaveLameDll = true;
+    DirectIniFile(SettingsFile()).WriteBool("Options", "Ign2", true);
+    std::string proposed, objectName;
+    // Waits for the dialog, then chooses MP3 at 64 kbit/s with channel files and saves.
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<browser::TfSaveAudioDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        objectName = dialog->objectName().toStdString();
+        proposed = dialog->cbFileName->currentText().toStdString();
+        dialog->Fmt.rbFormat[browser::afMp3]->click();
+        dialog->Fmt.cbBitRate->setCurrentIndex(0);
+        dialog->cbSeparateChannels->click();
+        dialog->btnOpenSave->click();
+    };
+    QTimer::singleShot(20, answer);
+    main->btnPlayToFile->click();
+    SetAppDialogs(&dialogs);
+    EXPECT_EQ(objectName, "TfSaveAudioDlg");
+    EXPECT_EQ(proposed, "three.wav");
+    ASSERT_TRUE(main->RenderRunning());
+    EXPECT_EQ(ws->Output.AudioFileName, TempPath("songs/three.mp3"));
+    EXPECT_EQ(ws->Output.OutputFormat, 1);
+    EXPECT_EQ(ws->Output.BitRate, 64);
+    EXPECT_TRUE(ws->Output.SeparateChannels);
+    EndRender();
 }
 
 TEST_F(Output, TrackToMidiOutCannotPlayToAFile) {
