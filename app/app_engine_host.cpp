@@ -2,6 +2,7 @@
 
 #include "app/workspace.h"
 #include "core/song.h"
+#include "engine/output/render_output_host.h"
 #include "engine/render/render.h"
 #include "platform/ui_host.h"
 
@@ -32,12 +33,21 @@ private:
 } // namespace
 
 void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
-    s.OutputFormat = ws_.Play.OutputFormat;
-    s.OutputFileName = ws_.Play.OutputFileName;
-    s.NormalizeAudio = ws_.Output.NormalizeToPeak;
-    s.NoVoiceLimit = ws_.Output.NoVoiceLimit;
-    s.SeparateChannels = ws_.Output.SeparateChannelFiles;
-    s.LongFileNames = ws_.Output.LongFileNames;
+    const AudioOutputChoice& out = ws_.Output;
+    s.OutputFormat = out.OutputFormat;
+    s.OutputBitDepth = out.OutputBitDepth;
+    s.BitRate = out.BitRate;
+    s.VBRPreset = out.VBRPreset;
+    s.OutputFileName = out.AudioFileName;
+    s.NormalizeAudio = out.NormalizeMaxPeak;
+    s.NoVoiceLimit = out.NoVoiceLimit;
+    s.SeparateChannels = out.SeparateChannels;
+    s.LongFileNames = out.LongFileNames;
+    s.SaveLyricsInMP3 = out.SaveSylt;
+    engine::RenderOutputOptions& files = engine::OutputOptions();
+    files.Tags = out.FileTags;
+    files.UseIsrc = out.AddISRC;
+    files.IsrcBase = out.IsrcBase;
     s.VoiceLimit = ws_.Settings.VoiceLimit;
     const ProgramOptions& o = ws_.Options;
     s.StdAPitch = o.StdAPitch;

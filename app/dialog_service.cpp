@@ -1,7 +1,11 @@
 #include "app/dialog_service.h"
 
+#include "browser/ui/meta_tags_window.h"
 #include "browser/ui/midi_arr_runs.h"
 #include "browser/ui/open_midi_arr_dialog.h"
+#include "browser/ui/output_folder_form.h"
+#include "browser/ui/save_audio_dialog.h"
+#include "core/common.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -167,15 +171,35 @@ std::optional<OpenSongChoice> QtDialogService::OpenSong(const std::string& capti
     });
 }
 
-std::optional<SaveAudioChoice> QtDialogService::SaveAudio(const SaveAudioRequest& request) {
-    return OnWindowThread([&]() -> std::optional<SaveAudioChoice> {
-        const QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(),
-                                                          "Save Audio", Q(request.Path));
-        if (file.isEmpty()) return std::nullopt;
-        SaveAudioChoice choice;
-        choice.FileName = file.toStdString();
-        return choice;
-    });
+void QtDialogService::MakeTagWindows() {
+    if (!metaTags_) metaTags_ = std::make_unique<browser::TfMetaTags>(Common().IniFileName);
+    if (!loudness_) loudness_ = std::make_unique<browser::TfFileLoudness>();
+}
+
+SaveAudioDialog* QtDialogService::ExistingSaveAudio(bool xp) {
+    return saveAudio_[xp ? 1 : 0].get();
+}
+
+SaveAudioDialog& QtDialogService::CreateSaveAudio(bool xp, const browser::SaveAudioSetup& setup) {
+    MakeTagWindows();
+    browser::SaveAudioSetup withWindows = setup;
+    withWindows.MetaTags = metaTags_.get();
+    withWindows.Loudness = loudness_.get();
+    auto& dialog = saveAudio_[xp ? 1 : 0];
+    dialog = std::make_unique<browser::TfSaveAudioDlg>(xp, std::move(withWindows));
+    return *dialog;
+}
+
+bool QtDialogService::ChooseOutputFolder(const browser::OutputFolderSetup& setup) {
+    if (!outputFolder_) {
+        MakeTagWindows();
+        browser::OutputFolderSetup withWindows = setup;
+        withWindows.MetaTags = metaTags_.get();
+        withWindows.Loudness = loudness_.get();
+        outputFolder_ =
+            std::make_unique<browser::TOutputFolderForm>(XPMode, std::move(withWindows));
+    }
+    return outputFolder_->exec() == QDialog::Accepted;
 }
 
 std::optional<ArrDialogResult> QtDialogService::SaveArrangement(const ArrDialogRequest& request) {

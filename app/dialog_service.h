@@ -1,6 +1,7 @@
 // The program's one dialog service: message boxes, questions, input boxes and file pickers
 // (the UI host of platform/ui_host.h) plus the file dialogs of the main road: the MIDI and
-// arrangement dialog for opening songs and saving arrangements, and the Save Audio dialog.
+// arrangement dialog for opening songs and saving arrangements, the Save Audio dialog and the
+// play lists' output-folder dialog.
 // Tests install scripted answers through SetAppDialogs.
 #pragma once
 #include "core/document_host.h"
@@ -13,30 +14,21 @@
 
 namespace tv {
 
+class SaveAudioDialog;
 namespace browser {
 class TfOpenMidiArrDlg;
-}
+class TfSaveAudioDlg;
+class TfMetaTags;
+class TfFileLoudness;
+class TOutputFolderForm;
+struct SaveAudioSetup;
+struct OutputFolderSetup;
+} // namespace browser
 
 // The open dialog for MIDI and arrangement files.
 struct OpenSongChoice {
     std::string FileName;
     bool ReadArrData = true; // the "Open Arrangement file" box
-};
-
-// The Save Audio dialog: it shows Path (folder and proposed name) and gives back the file
-// and the encoder choices.
-struct SaveAudioRequest {
-    std::string Path;
-    int OutputFormat = 0;
-};
-struct SaveAudioChoice {
-    std::string FileName;
-    int BitRateIndex = 2; // "64 kbs" .. "320 kbs"
-    int VbrPreset = 0;    // 0 "Do not use VBR"
-    bool NormMaxPeak = false;
-    bool NoVoiceLimit = false;
-    bool SeparateChannels = false;
-    bool LongFileNames = false;
 };
 
 class AppDialogs {
@@ -45,7 +37,13 @@ public:
     // Caption and the file selected at the start; nothing on Cancel.
     virtual std::optional<OpenSongChoice> OpenSong(const std::string& caption,
                                                    const std::string& start) = 0;
-    virtual std::optional<SaveAudioChoice> SaveAudio(const SaveAudioRequest& request) = 0;
+    // The Save Audio dialog of the variant (xp): null until CreateSaveAudio made it, then kept
+    // for the run. Window thread only.
+    virtual SaveAudioDialog* ExistingSaveAudio(bool xp) = 0;
+    virtual SaveAudioDialog& CreateSaveAudio(bool xp, const browser::SaveAudioSetup& setup) = 0;
+    // The play lists' output-folder dialog, made on first use with setup and kept; it leaves
+    // its choices in the settings on OK and Cancel alike. True for OK. Window thread only.
+    virtual bool ChooseOutputFolder(const browser::OutputFolderSetup& setup) = 0;
     // "Save arrangement": the chosen file and the "MIDI data" box; nothing on Cancel.
     virtual std::optional<ArrDialogResult> SaveArrangement(const ArrDialogRequest& request) = 0;
 };
@@ -71,7 +69,9 @@ public:
                                const std::string& initialDir) override;
     std::optional<OpenSongChoice> OpenSong(const std::string& caption,
                                            const std::string& start) override;
-    std::optional<SaveAudioChoice> SaveAudio(const SaveAudioRequest& request) override;
+    SaveAudioDialog* ExistingSaveAudio(bool xp) override;
+    SaveAudioDialog& CreateSaveAudio(bool xp, const browser::SaveAudioSetup& setup) override;
+    bool ChooseOutputFolder(const browser::OutputFolderSetup& setup) override;
     std::optional<ArrDialogResult> SaveArrangement(const ArrDialogRequest& request) override;
 
     // Where status texts go (the main window's status bar).
@@ -83,7 +83,13 @@ public:
 
 private:
     browser::TfOpenMidiArrDlg& MidiArrDialog();
+    // The meta-tag and loudness windows both render-to-file dialogs open.
+    void MakeTagWindows();
     std::unique_ptr<browser::TfOpenMidiArrDlg> midiArrDlg_;
+    std::unique_ptr<browser::TfMetaTags> metaTags_;
+    std::unique_ptr<browser::TfFileLoudness> loudness_;
+    std::unique_ptr<browser::TfSaveAudioDlg> saveAudio_[2]; // classic, XP
+    std::unique_ptr<browser::TOutputFolderForm> outputFolder_;
 };
 
 } // namespace tv

@@ -33,7 +33,7 @@ public:
         return true;
     }
     void PlayRequest(unsigned wParam, const std::string& outputFileName) override {
-        f_.Ws.Play.OutputFileName = outputFileName;
+        f_.Ws.Output.AudioFileName = outputFileName;
         f_.Post(WM_PLAY_REQUEST, wParam, 0);
     }
     void TrackVolume1Click() override { MainWindowMixerHooks().TrackVolume1Click(); }

@@ -101,7 +101,7 @@ void TMainForm::DonePlaying() {
     if (Ws.Program.Terminating) return;
     ods("DonePlaying>>");
     EndOfPlayingForWindow(*this);
-    play.OutputFileName.clear();
+    Ws.Output.AudioFileName.clear();
     QApplication::setApplicationName("Tonvale2");
     play.PlayDestination = 0;
     btnPlayToLine->setText("Play to\n&Speakers");

@@ -16,6 +16,8 @@
 #include "app/startup/window_messages.h"
 #include "app/window_messages.h"
 #include "banks/override_table.h"
+#include "browser/ui/output_folder_form.h"
+#include "browser/ui/save_audio_dialog.h"
 #include "core/common.h"
 #include "core/core_options.h"
 #include "core/song.h"
@@ -89,61 +91,45 @@ PlaySender SenderOf(TMainForm& f, QObject* sender) {
     return PlaySender::Other;
 }
 
-// The Save Audio dialog of the dialog service, kept for the run so that a later request
-// starts in the folder chosen last.
-class ServiceSaveAudioDialog : public SaveAudioDialog {
-public:
-    explicit ServiceSaveAudioDialog(Workspace& ws) : ws_(ws) {}
-    std::string CurrentFolder() override { return folder_; }
-    void SelectFile(const std::string& path) override {
-        path_ = path;
-        folder_ = ExtractFilePath(path);
-    }
-    bool ShowModal() override {
-        choice_ = Dialogs().SaveAudio({path_, ws_.Play.OutputFormat});
-        if (!choice_) return false;
-        folder_ = ExtractFilePath(choice_->FileName);
-        ws_.Output.SeparateChannelFiles = choice_->SeparateChannels;
-        ws_.Output.LongFileNames = choice_->LongFileNames;
-        return true;
-    }
-    int BitRateIndex() override { return choice_->BitRateIndex; }
-    int VbrPresetIndex() override { return choice_->VbrPreset; }
-    bool NormMaxPeak() override { return choice_->NormMaxPeak; }
-    bool NoVoiceLimitBox() override { return choice_->NoVoiceLimit; }
-    std::string FileName() override { return choice_->FileName; }
-
-private:
-    Workspace& ws_;
-    std::string path_, folder_;
-    std::optional<SaveAudioChoice> choice_;
-};
-
-// The window's Save Audio dialog: made on the first request and kept while the window lives.
-class SaveAudioDialogHolder : public QObject {
-public:
-    SaveAudioDialogHolder(QObject* parent, Workspace& ws) : QObject(parent), dialog(ws) {
-        setObjectName("SaveAudioDialogHolder");
-    }
-    ServiceSaveAudioDialog dialog;
-};
-
 class WindowOutputHost : public OutputChoiceHost {
 public:
     explicit WindowOutputHost(TMainForm& form) : f_(form) {}
-    bool GetPlayListToFolder() override { return false; } // the play list has not landed
-    SaveAudioDialog* ExistingDialog(bool) override {
-        auto* holder = f_.findChild<SaveAudioDialogHolder*>("SaveAudioDialogHolder",
-                                                            Qt::FindDirectChildrenOnly);
-        return holder ? &holder->dialog : nullptr;
+    // The play list and the file browser have not landed: their hooks answer for none.
+    bool GetPlayListToFolder() override {
+        AudioOutputChoice& out = f_.Ws.Output;
+        if (!DirectoryExists(out.OutputFolder)) out.OutputFolder = Common().ArrFolder;
+        browser::OutputFolderSetup setup;
+        setup.Out = &out;
+        setup.Have = Availability();
+        setup.IniFileName = Common().IniFileName;
+        setup.ArrPath = Common().ArrFolder;
+        setup.FavouritesChosen = [] { return false; };
+        setup.FirstFavourite = [] { return std::string(); };
+        setup.BrowserFolder = [&out] { return out.OutputFolder; };
+        return Dialogs().ChooseOutputFolder(setup);
     }
-    SaveAudioDialog& CreateDialog(bool) override {
-        return (new SaveAudioDialogHolder(&f_, f_.Ws))->dialog;
+    SaveAudioDialog* ExistingDialog(bool xp) override { return Dialogs().ExistingSaveAudio(xp); }
+    SaveAudioDialog& CreateDialog(bool xp) override {
+        browser::SaveAudioSetup setup;
+        setup.Out = &f_.Ws.Output;
+        setup.Have = Availability();
+        setup.MidiPath = f_.Ws.Program.MidiPath;
+        setup.SongHasLyrics = [] { return Song().MidiIO && Song().MidiIO->LyricsNote < 255; };
+        return Dialogs().CreateSaveAudio(xp, setup);
     }
     bool UseDefaultAudioFolder() override { return f_.Ws.Program.UseDefaultAudioFolder; }
     MainEffectsView MainEffects() override { return {}; } // no effect chains yet
 
 private:
+    browser::FormatAvailability Availability() const {
+        const StartupState& s = f_.Ws.Startup;
+        return {.Mp3 = s.HaveLameDll,
+                .Ogg = s.HaveOggDlls,
+                .Flac = s.HaveFlacDll,
+                .Ape = s.HaveMacDll,
+                .Wma = s.HaveWmaCodec,
+                .M4a = s.HaveFaacDll};
+    }
     TMainForm& f_;
 };
 
@@ -272,7 +258,8 @@ void PlayClickForWindow(TMainForm& form, QObject* sender) {
         return;
     }
     WindowPlayHost host(form);
-    PlayClick(which, {form.Ws.Play, form.Ws.Startup, host, nullptr, SynthRackPlayHostOf(form)});
+    PlayClick(which, {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, nullptr,
+                      SynthRackPlayHostOf(form)});
 }
 
 bool ChooseOutputFileForWindow(TMainForm& form) {
@@ -280,7 +267,6 @@ bool ChooseOutputFileForWindow(TMainForm& form) {
     OutputRequest req;
     req.FileSource = ws.Play.FileSource;
     req.PlayDestination = ws.Play.PlayDestination;
-    req.OutputFormat = ws.Play.OutputFormat;
     req.ArrFileName = form.Doc.ArrFileName;
     req.MidiFileName = form.Doc.MidiFileName;
     req.XPMode = ws.Program.XPMode;
@@ -288,12 +274,13 @@ bool ChooseOutputFileForWindow(TMainForm& form) {
     req.MidiChnlToVSTBus = form.Doc.MidiChnlToVSTBus;
     req.IniFileName = Common().IniFileName;
     WindowOutputHost host(form);
-    return ChooseOutputFile(req, host, ws.Output, ws.Play.OutputFileName);
+    return ChooseOutputFile(req, host, ws.Output);
 }
 
 void EndOfPlayingForWindow(TMainForm& form) {
     WindowPlayHost host(form);
-    EndOfPlayingState({form.Ws.Play, form.Ws.Startup, host, nullptr, SynthRackPlayHostOf(form)});
+    EndOfPlayingState(
+        {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, nullptr, SynthRackPlayHostOf(form)});
 }
 
 void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -1,6 +1,7 @@
 #include "app/startup/output_file_choice.h"
 
 #include "app/startup/output_format.h"
+#include "browser/audio_format_rules.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"
@@ -53,10 +54,9 @@ bool CheckMainVSTEffects(const MainEffectsView& fx) {
     return found;
 }
 
-bool ChooseOutputFile(const OutputRequest& req, OutputChoiceHost& host, AudioOutputChoice& out,
-                      std::string& outputFileName) {
+bool ChooseOutputFile(const OutputRequest& req, OutputChoiceHost& host, AudioOutputChoice& out) {
     if (req.FileSource != 0) {
-        out.SeparateChannelFiles = false;
+        out.SeparateChannels = false;
         out.LongFileNames = false;
         return host.GetPlayListToFolder();
     }
@@ -74,7 +74,8 @@ bool ChooseOutputFile(const OutputRequest& req, OutputChoiceHost& host, AudioOut
     }
 
     const std::string source = !req.ArrFileName.empty() ? req.ArrFileName : req.MidiFileName;
-    const std::string name = NameWithoutExtension(source) + OutputExtension(req.OutputFormat);
+    const std::string name =
+        NameWithoutExtension(source) + browser::FormatInfo(out.OutputFormat).Ext;
     std::string path = ExtractFilePath(source) + name;
 
     SaveAudioDialog* dialog = host.ExistingDialog(req.XPMode);
@@ -88,15 +89,13 @@ bool ChooseOutputFile(const OutputRequest& req, OutputChoiceHost& host, AudioOut
     dialog->SelectFile(path);
     if (!dialog->ShowModal()) return false;
 
-    static const int32_t rates[] = {64, 96, 128, 192, 256, 320};
-    const int rateIndex = dialog->BitRateIndex();
-    if (rateIndex >= 0 && rateIndex < 6) out.BitRate = rates[rateIndex];
-    out.VbrType = dialog->VbrPresetIndex();
-    out.NormalizeToPeak = dialog->NormMaxPeak();
+    out.BitRate = browser::BitRateKbps(dialog->BitRateIndex());
+    out.VBRPreset = dialog->VbrPresetIndex();
+    out.NormalizeMaxPeak = dialog->NormMaxPeak();
     out.NoVoiceLimit = dialog->NoVoiceLimitBox();
-    outputFileName = dialog->FileName();
+    out.AudioFileName = dialog->FileName();
 
-    if (out.SeparateChannelFiles) {
+    if (out.SeparateChannels) {
         const bool ign0 = ini.ReadBool("Options", "Ign0", false);
         const bool ign1 = ini.ReadBool("Options", "Ign1", false);
         if (CheckMainVSTEffects(host.MainEffects())) {

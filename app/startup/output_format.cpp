@@ -25,9 +25,4 @@ int OutputFormatForFile(std::string& fileName, const EncoderAvailability& have) 
     return engine::ofWav;
 }
 
-const char* OutputExtension(int outputFormat) {
-    static const char* const ext[] = {".wav", ".mp3", ".ogg", ".flac", ".ape", ".wma", ".m4a"};
-    return outputFormat >= 0 && outputFormat <= 6 ? ext[outputFormat] : ".wav";
-}
-
 } // namespace tv

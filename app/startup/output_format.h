@@ -15,7 +15,4 @@ struct EncoderAvailability {
 // written as WMA when a WMA encoder exists, else as WAV with the name's extension made ".wav".
 int OutputFormatForFile(std::string& fileName, const EncoderAvailability& have);
 
-// ".wav" ... ".m4a" for a format index (".wav" for anything unknown).
-const char* OutputExtension(int outputFormat);
-
 } // namespace tv

@@ -1,5 +1,6 @@
 #include "app/startup/play_request.h"
 
+#include "app/startup/output_file_choice.h"
 #include "app/startup/output_format.h"
 #include "app/startup/startup_state.h"
 #include "core/song.h"
@@ -133,19 +134,19 @@ void ChooseDestination(PlaySender sender, const PlayContext& c) {
 
 // Step 9: the output file's format, or the user's choice. False ends the request.
 bool PrepareOutputFile(const PlayContext& c) {
-    PlayState& p = c.Play;
     StartupState& s = c.Startup;
     if (!s.WmaProbed) {
         s.WmaProbed = true;
         s.HaveWmaCodec = c.Window.ProbeWmaEncoder();
     }
-    if (p.OutputFileName.empty() && !c.Window.ChooseOutputFile()) return false;
+    AudioOutputChoice& out = c.Output;
+    if (out.AudioFileName.empty() && !c.Window.ChooseOutputFile()) return false;
     // The format follows the extension of a preset name or of the file the user chose (a
     // play list to a folder names its files later).
-    if (!p.OutputFileName.empty()) {
+    if (!out.AudioFileName.empty()) {
         const EncoderAvailability have{s.HaveLameDll, s.HaveOggDlls, s.HaveFlacDll,
                                        s.HaveMacDll,  s.HaveFaacDll, s.HaveWmaCodec};
-        p.OutputFormat = OutputFormatForFile(p.OutputFileName, have);
+        out.OutputFormat = OutputFormatForFile(out.AudioFileName, have);
     }
     return true;
 }
@@ -294,7 +295,7 @@ void PlayStart(const PlayContext& c, bool listPlaying) {
 uint8_t EndOfPlayingState(const PlayContext& c) {
     PlayState& p = c.Play;
     const uint8_t ended = p.PlayDestination;
-    p.OutputFileName.clear();
+    c.Output.AudioFileName.clear();
     Taskbar& bar = TheTaskbar();
     bar.SetProgressValue(0);
     bar.SetProgressState(TaskbarProgress::None);

@@ -29,7 +29,7 @@ enum class PlaySender {
 };
 
 // The one play state of the program: the request's destination and source, the render's
-// running and stop flags, the output file and the solo play's saved Play flags.
+// running and stop flags and the solo play's saved Play flags.
 struct PlayState {
     uint8_t PlayDestination = pdIdle;
     uint8_t FileSource = 0; // 0 the open song, 1 favourites, 2 the browser's folder list
@@ -39,14 +39,13 @@ struct PlayState {
     bool RenderEnding = false;  // the render's end steps run
     bool TestModeRequested = false;
     bool PlayPrev = false;
-    std::string OutputFileName;
-    int OutputFormat = 0;
     // The tracks' Play flags saved during the piano roll's solo play; empty when none.
     std::vector<bool> TrackInfoPlay;
     bool HaveTrackInfoPlay = false;
 };
 
 struct StartupState;
+struct AudioOutputChoice;
 
 // What a play request asks of the main window: the song, the render and the dialogs it opens.
 class PlayWindowHost {
@@ -131,6 +130,7 @@ public:
 struct PlayContext {
     PlayState& Play;
     StartupState& Startup;
+    AudioOutputChoice& Output; // the output file and its format
     PlayWindowHost& Window;
     PlayListHost* List = nullptr;
     SynthRackPlayHost* Rack = nullptr;

@@ -32,13 +32,13 @@ MainWindowSettings ReadMainWindowSettings(const MemIniFile& ini, StartupState& s
     w.MoveToolbar = ini.ReadBool("Options", "Move Toolbar", true);
     w.VerticalScrollbar = ini.ReadBool("Options", "Vertical Scrollbar", false);
 
-    s.SkipConverted = ini.ValueExists("Audio Output", "Skip converted")
-                          ? ini.ReadBool("Audio Output", "Skip converted", false)
-                          : ini.ReadBool("Files", "Skip converted", false);
-    s.DestFolderType = ini.ReadInteger("Audio Output", "Dest folder type", 0);
-    if (s.DestFolderType == 2)
-        s.DestFolderName = ini.ReadString("Audio Output", "Dest folder name", s.DestFolderName);
-    out.VbrType = ini.ReadInteger("Audio Output", "VBR type", 0);
+    out.SkipConverted = ini.ValueExists("Audio Output", "Skip converted")
+                            ? ini.ReadBool("Audio Output", "Skip converted", false)
+                            : ini.ReadBool("Files", "Skip converted", false);
+    out.DestFolderType = ini.ReadInteger("Audio Output", "Dest folder type", 0);
+    if (out.DestFolderType == 2)
+        out.OutputFolder = ini.ReadString("Audio Output", "Dest folder name", out.OutputFolder);
+    out.VBRPreset = ini.ReadInteger("Audio Output", "VBR type", 0);
     return w;
 }
 

@@ -25,8 +25,8 @@ struct MainWindowSettings {
     bool VerticalScrollbar = false;
 };
 
-// The window part of the table, in the table's order; audio-output values go to s and the
-// VBR type to out.
+// The window part of the table, in the table's order; the audio files' folder goes to s, the
+// play lists' destination and the VBR type to out.
 MainWindowSettings ReadMainWindowSettings(const MemIniFile& ini, StartupState& s,
                                           AudioOutputChoice& out);
 

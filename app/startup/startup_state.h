@@ -1,5 +1,5 @@
 // Start-up state beside the program's own (ProgramState): encoder flags, the usable drives,
-// the audio-output settings, serial ports and the processor cores. The workspace holds it.
+// the audio files' folder, serial ports and the processor cores. The workspace holds it.
 #pragma once
 #include "engine/midi_out/com_ports.h"
 
@@ -16,9 +16,6 @@ struct StartupState {
     bool WmaProbed = false;
     std::vector<std::string> MountedDrives; // usable roots; an unusable drive keeps ""
     std::string AudioFilesPath;             // with a trailing "/", or empty
-    bool SkipConverted = false;
-    int32_t DestFolderType = 0;
-    std::string DestFolderName;
     std::vector<TComPortData> ComPorts;
     int16_t NumCpuCores = -1;
 };

@@ -146,6 +146,8 @@ protected:
     virtual void ListSelectItem(const std::string& path);
     virtual void FavFolderClick(int row);
 
+    // What the Open/Save button decides for the typed text.
+    AcceptOutcome TypedNameOutcome() const;
     // Carries out an accept decision (boxes, list moves, closing).
     void ApplyAccept(const AcceptOutcome& outcome);
     // Error box "Invalid file name"; the combo shows the name part of Filename.

@@ -56,6 +56,10 @@ void TfOpenSaveDialog::ChangePath(const std::string& folder) {
 void TfOpenSaveDialog::btnOpenSaveClick() {
     HideFileList();
     setResult(0);
+    ApplyAccept(TypedNameOutcome());
+}
+
+AcceptOutcome TfOpenSaveDialog::TypedNameOutcome() const {
     AcceptRequest request;
     request.Text = cbFileName->currentText().toStdString();
     request.CurrentFolder = folder_;
@@ -65,7 +69,7 @@ void TfOpenSaveDialog::btnOpenSaveClick() {
     request.SaveDlg = SaveDlg;
     request.SaveAudioDlg = SaveAudioDlg;
     request.XPMode = xp_;
-    ApplyAccept(AcceptTypedName(request));
+    return AcceptTypedName(request);
 }
 
 void TfOpenSaveDialog::ApplyAccept(const AcceptOutcome& outcome) {

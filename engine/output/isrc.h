@@ -5,7 +5,7 @@
 
 namespace tv::engine {
 
-// base + "-%.5d" of the running number read from the settings file (0 when missing); the
+// base + "-%.5d" of the running number read from the settings file (1 when missing); the
 // number grows by one and is saved at once.
 std::string NextIsrc(const std::string& settingsFile, const std::string& base);
 

@@ -2,8 +2,10 @@
 
 #include "app/window_registry.h"
 #include "banks/sf2_pool.h"
+#include "browser/ui/save_audio_dialog.h"
 #include "core/common.h"
 #include "core/song.h"
+#include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
@@ -36,9 +38,43 @@ std::optional<OpenSongChoice> ScriptedDialogs::OpenSong(const std::string& capti
     return Next(opens);
 }
 
-std::optional<SaveAudioChoice> ScriptedDialogs::SaveAudio(const SaveAudioRequest& request) {
-    saveRequests.push_back(request);
-    return Next(saves);
+void ScriptedSaveAudio::SelectFile(const std::string& p) {
+    path = p;
+    folder = ExtractFilePath(p);
+}
+
+bool ScriptedSaveAudio::ShowModal() {
+    requests->push_back({path, out->OutputFormat});
+    choice = Next(*answers);
+    if (!choice) return false;
+    folder = ExtractFilePath(choice->FileName);
+    out->SeparateChannels = choice->SeparateChannels;
+    out->LongFileNames = choice->LongFileNames;
+    return true;
+}
+
+ScriptedDialogs::ScriptedDialogs() {
+    saveAudio.answers = &saves;
+    saveAudio.requests = &saveRequests;
+    SetAppDialogs(this);
+}
+
+SaveAudioDialog* ScriptedDialogs::ExistingSaveAudio(bool) {
+    return saveAudioMade ? &saveAudio : nullptr;
+}
+
+SaveAudioDialog& ScriptedDialogs::CreateSaveAudio(bool, const browser::SaveAudioSetup& setup) {
+    saveAudioMade = true;
+    saveAudio.out = setup.Out;
+    return saveAudio;
+}
+
+bool ScriptedDialogs::ChooseOutputFolder(const browser::OutputFolderSetup&) {
+    ++outputFolderRuns;
+    if (outputFolders.empty()) return false;
+    const bool ok = outputFolders.front();
+    outputFolders.pop_front();
+    return ok;
 }
 
 std::optional<ArrDialogResult> ScriptedDialogs::SaveArrangement(const ArrDialogRequest& request) {

@@ -21,22 +21,64 @@
 
 namespace tv::test {
 
-// Answers of the open and Save Audio dialogs, in order; a dialog beyond them is cancelled.
+// What a Save Audio run was asked (the proposed path and the format then) and what it
+// answers: the file and the boxes the main window reads or the dialog's OK handler sets.
+struct SaveAudioRequest {
+    std::string Path;
+    int OutputFormat = 0;
+};
+struct SaveAudioChoice {
+    std::string FileName;
+    int BitRateIndex = 2; // "64 kbs" .. "320 kbs"
+    int VbrPreset = 0;    // 0 "Do not use VBR"
+    bool NormMaxPeak = false;
+    bool NoVoiceLimit = false;
+    bool SeparateChannels = false;
+    bool LongFileNames = false;
+};
+
+// The Save Audio dialog of the scripted dialogs: each showing takes the next answer.
+class ScriptedSaveAudio : public SaveAudioDialog {
+public:
+    std::string CurrentFolder() override { return folder; }
+    void SelectFile(const std::string& path) override;
+    bool ShowModal() override;
+    int BitRateIndex() override { return choice->BitRateIndex; }
+    int VbrPresetIndex() override { return choice->VbrPreset; }
+    bool NormMaxPeak() override { return choice->NormMaxPeak; }
+    bool NoVoiceLimitBox() override { return choice->NoVoiceLimit; }
+    std::string FileName() override { return choice->FileName; }
+
+    AudioOutputChoice* out = nullptr;
+    std::deque<std::optional<SaveAudioChoice>>* answers = nullptr;
+    std::vector<SaveAudioRequest>* requests = nullptr;
+    std::string path, folder;
+    std::optional<SaveAudioChoice> choice;
+};
+
+// Answers of the open, Save Audio and output-folder dialogs, in order; a dialog beyond them is
+// cancelled.
 class ScriptedDialogs : public AppDialogs {
 public:
-    ScriptedDialogs() { SetAppDialogs(this); }
+    ScriptedDialogs();
     ~ScriptedDialogs() override { SetAppDialogs(nullptr); }
     std::optional<OpenSongChoice> OpenSong(const std::string& caption,
                                            const std::string& start) override;
-    std::optional<SaveAudioChoice> SaveAudio(const SaveAudioRequest& request) override;
+    SaveAudioDialog* ExistingSaveAudio(bool xp) override;
+    SaveAudioDialog& CreateSaveAudio(bool xp, const browser::SaveAudioSetup& setup) override;
+    bool ChooseOutputFolder(const browser::OutputFolderSetup& setup) override;
     std::optional<ArrDialogResult> SaveArrangement(const ArrDialogRequest& request) override;
 
     std::deque<std::optional<OpenSongChoice>> opens;
     std::deque<std::optional<SaveAudioChoice>> saves;
     std::deque<std::optional<ArrDialogResult>> arrangements;
+    std::deque<bool> outputFolders;
     std::vector<ArrDialogRequest> arrangementRequests;
     std::vector<std::string> openRequests; // "caption|start"
     std::vector<SaveAudioRequest> saveRequests;
+    int outputFolderRuns = 0;
+    ScriptedSaveAudio saveAudio;
+    bool saveAudioMade = false;
 };
 
 // A render on its own thread that ends when stopped or when End() is called; its end is

@@ -117,7 +117,7 @@ TEST_F(DdeWindow, PlayToFileRendersBesideTheSong) {
     std::string expected = ChangeFileExt(song, ".mp3");
     OutputFormatForFile(expected, {s.HaveLameDll, s.HaveOggDlls, s.HaveFlacDll, s.HaveMacDll,
                                    s.HaveFaacDll, s.HaveWmaCodec});
-    EXPECT_EQ(ws->Play.OutputFileName, expected);
+    EXPECT_EQ(ws->Output.AudioFileName, expected);
     const std::optional<DdeAnswer> playing = Ask("REQUEST Playing");
     ASSERT_TRUE(playing);
     EXPECT_EQ(playing->Data, "Y\0"s);
@@ -128,7 +128,7 @@ TEST_F(DdeWindow, PlayToFileRendersBesideTheSong) {
     ASSERT_TRUE(WaitFor([&] { return main->RenderRunning() && FakeRender::current; }));
     EXPECT_TRUE(FakeRender::current.load()->request.File);
     EXPECT_TRUE(FakeRender::current.load()->request.Line);
-    EXPECT_EQ(ws->Play.OutputFileName, ChangeFileExt(song, ".wav"));
+    EXPECT_EQ(ws->Output.AudioFileName, ChangeFileExt(song, ".wav"));
 }
 
 TEST_F(DdeWindow, MixerValuesInRangeReachTheTrack) {

@@ -57,7 +57,7 @@ public:
     std::string CurrentFolder() override { return {}; }
     void SelectFile(const std::string&) override {}
     bool ShowModal() override {
-        choice->SeparateChannelFiles = true;
+        choice->SeparateChannels = true;
         return true;
     }
     int BitRateIndex() override { return 2; }
@@ -88,9 +88,8 @@ TEST_F(MessageBoxes, SharedBusWarningYesToAllSilencesIt) {
     SharedBusHost host;
     AudioOutputChoice choice;
     host.dialog.choice = &choice;
-    std::string out;
     ClickWhenShown("Yes to &All", "shared_bus_warning.png");
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     EXPECT_EQ(buttons.size(), 2);
     EXPECT_TRUE(MemIniFile(req.IniFileName).ReadBool("Options", "Ign1", false));
 }

@@ -2,13 +2,21 @@
 // Audio dialog's proposed name and folder, and what the dialog's answer sets.
 #include "app_fixture.h"
 
+#include "browser/ui/file_name_combo.h"
+#include "browser/ui/save_audio_dialog.h"
 #include "core/song.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 namespace tv::test {
 namespace {
@@ -54,11 +62,11 @@ TEST_F(Output, ReminderThenDialogProposingTheSongsWavAndTheRenderWritesIt) {
     ASSERT_TRUE(main->RenderRunning());
     EXPECT_TRUE(FakeRender::current.load()->request.File);
     EXPECT_FALSE(FakeRender::current.load()->request.Line);
-    EXPECT_EQ(ws->Play.OutputFileName, TempPath("songs/out.wav"));
+    EXPECT_EQ(ws->Output.AudioFileName, TempPath("songs/out.wav"));
     EXPECT_EQ(ws->Output.BitRate, 256);
-    EXPECT_TRUE(ws->Output.NormalizeToPeak);
+    EXPECT_TRUE(ws->Output.NormalizeMaxPeak);
     EndRender();
-    EXPECT_TRUE(ws->Play.OutputFileName.empty());
+    EXPECT_TRUE(ws->Output.AudioFileName.empty());
 }
 
 TEST_F(Output, BothDestinationsNoteThatFileOnlyIsFasterAndYesToAllSilencesTheReminder) {
@@ -89,7 +97,7 @@ TEST_F(Output, BothDestinationsNoteThatFileOnlyIsFasterAndYesToAllSilencesTheRem
 }
 
 TEST_F(Output, CancelledReminderOrDialogChangesNothing) {
-    ws->Play.OutputFileName.clear();
+    ws->Output.AudioFileName.clear();
     ui.Answer({mrCancel});
     main->btnPlayToFile->click();
     EXPECT_TRUE(dialogs.saveRequests.empty());
@@ -98,7 +106,7 @@ TEST_F(Output, CancelledReminderOrDialogChangesNothing) {
     main->btnPlayToFile->click(); // the dialog is cancelled
     EXPECT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(FakeRender::created, 0);
-    EXPECT_TRUE(ws->Play.OutputFileName.empty());
+    EXPECT_TRUE(ws->Output.AudioFileName.empty());
     EXPECT_EQ(ws->Play.PlayDestination, 0);
     EXPECT_TRUE(main->btnPlayToFile->isEnabled());
 }
@@ -112,6 +120,41 @@ TEST_F(Output, DefaultAudioFolderIsProposedTheFirstTime) {
     EXPECT_TRUE(ui.shown.empty());
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].Path, TempPath("audio/three.wav"));
+}
+
+// The program's own Save Audio dialog: it proposes the song's name, MP3 chosen by its button
+// renames the file, and the render gets the format and the dialog's boxes.
+TEST_F(Output, RealSaveAudioDialogChoosesTheFormatOfTheRender) {
+    QtDialogService service;
+    SetAppDialogs(&service);
+    ws->Startup.HaveLameDll = true;
+    DirectIniFile(SettingsFile()).WriteBool("Options", "Ign2", true);
+    std::string proposed, objectName;
+    // Waits for the dialog, then chooses MP3 at 64 kbit/s with channel files and saves.
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<browser::TfSaveAudioDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        objectName = dialog->objectName().toStdString();
+        proposed = dialog->cbFileName->currentText().toStdString();
+        dialog->Fmt.rbFormat[browser::afMp3]->click();
+        dialog->Fmt.cbBitRate->setCurrentIndex(0);
+        dialog->cbSeparateChannels->click();
+        dialog->btnOpenSave->click();
+    };
+    QTimer::singleShot(20, answer);
+    main->btnPlayToFile->click();
+    SetAppDialogs(&dialogs);
+    EXPECT_EQ(objectName, "TfSaveAudioDlg");
+    EXPECT_EQ(proposed, "three.wav");
+    ASSERT_TRUE(main->RenderRunning());
+    EXPECT_EQ(ws->Output.AudioFileName, TempPath("songs/three.mp3"));
+    EXPECT_EQ(ws->Output.OutputFormat, 1);
+    EXPECT_EQ(ws->Output.BitRate, 64);
+    EXPECT_TRUE(ws->Output.SeparateChannels);
+    EndRender();
 }
 
 TEST_F(Output, TrackToMidiOutCannotPlayToAFile) {

@@ -7,6 +7,8 @@
 #include "app/app_engine_host.h"
 #include "core/song.h"
 #include "engine/effects/reverb_settings.h"
+#include "engine/output/encoder_outputs.h"
+#include "engine/output/render_files.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "tests/support/loudness.h"
@@ -241,6 +243,36 @@ TEST_F(Render, NormalisedFileReachesFullScaleAndTheWaitWindowCloses) {
     EXPECT_GT(peak / 32768.0, 0.9);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
+}
+
+// The render-to-file settings reach the encoder: the chosen file's format, the bit rate of the
+// dialog, the meta tags and the ISRC switch with its running number.
+TEST_F(Render, PlayToFileWritesTheChosenFormatWithItsTags) {
+    if (TimGm6mbPath().empty() || !engine::EncoderAvailable(engine::ofMp3))
+        GTEST_SKIP() << "TimGM6mb or libmp3lame missing";
+    StartOn(SixteenBars(TempPath("bars.mid")));
+    DirectIniFile(SettingsFile()).WriteInteger("ISRC", "Next", 1);
+    ws->Output.FileTags.TagArtist = "Ann";
+    ws->Output.AddISRC = true;
+    ws->Output.IsrcBase = "ABCDE";
+    const std::string out = TempPath("bars.mp3");
+    dialogs.saves.push_back(SaveAudioChoice{.FileName = out, .BitRateIndex = 0});
+    main->btnPlayToFile->click();
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_TRUE(FileExists(out));
+    EXPECT_EQ(ws->Output.OutputFormat, engine::ofMp3);
+    EXPECT_EQ(ws->Output.BitRate, 64);
+    const std::vector<uint8_t> bytes = ReadBytes(out);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.substr(0, 3), "ID3");
+    EXPECT_NE(text.find("TPE1"), std::string::npos);
+    EXPECT_NE(text.find("Ann"), std::string::npos);
+    // The file took ISRC number 1 (MP3 files carry no ISRC frame; WMA files do).
+    EXPECT_EQ(text.find("ABCDE-"), std::string::npos);
+    EXPECT_EQ(DirectIniFile(SettingsFile()).ReadInteger("ISRC", "Next", 0), 2);
+    // About 34 s at 64 kbit/s, not the 128 kbit/s of the encoder's default.
+    EXPECT_GT(bytes.size(), 200000u);
+    EXPECT_LT(bytes.size(), 400000u);
 }
 
 TEST_F(Render, SpeakersPlayUntilTheStopButton) {

@@ -52,11 +52,11 @@ TEST_F(StartupRules, PresetApeNameWithoutEncodersBecomesWav) {
     ws->Startup.WmaProbed = true; // no WMA encoder, no Monkey's Audio
     ws->Startup.HaveWmaCodec = false;
     ws->Startup.HaveMacDll = false;
-    ws->Play.OutputFileName = TempPath("out.ape");
+    ws->Output.AudioFileName = TempPath("out.ape");
     form.Send(WM_PLAY_REQUEST, 1, 0);
     ASSERT_TRUE(WaitFor([] { return FakeRender::created == 1; }));
-    EXPECT_EQ(ws->Play.OutputFileName, TempPath("out.wav"));
-    EXPECT_EQ(ws->Play.OutputFormat, 0);
+    EXPECT_EQ(ws->Output.AudioFileName, TempPath("out.wav"));
+    EXPECT_EQ(ws->Output.OutputFormat, 0);
     EXPECT_TRUE(dialogs.saveRequests.empty());
     FakeRender::current.load()->End();
     EXPECT_TRUE(WaitFor([&] { return !form.RenderRunning(); }));

@@ -20,7 +20,7 @@ public:
     void SelectFile(const std::string& path) override { selected = path; }
     bool ShowModal() override {
         ++shows;
-        choice->SeparateChannelFiles = separate; // the dialog's OK handler sets it
+        choice->SeparateChannels = separate; // the dialog's OK handler sets it
         return ok;
     }
     int BitRateIndex() override { return bitRate; }
@@ -53,13 +53,12 @@ struct OutputChoiceTest : ::testing::Test {
     test::ScriptedUi ui;
     FakeOutputHost host;
     OutputRequest req;
-    std::string out;
     AudioOutputChoice choice;
     OutputChoiceTest() {
         host.dialog.choice = &choice;
         req.IniFileName = test::TempPath("Tonvale.ini");
         req.MidiFileName = "/songs/a.mid";
-        req.OutputFormat = 1;
+        choice.OutputFormat = 1;
     }
     bool Ign(const char* key) {
         return MemIniFile(req.IniFileName).ReadBool("Options", key, false);
@@ -74,23 +73,23 @@ constexpr const char* kReminder =
 
 TEST_F(OutputChoiceTest, ReminderAndProposedName) {
     ui.Answer({mrYes});
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{kReminder});
     EXPECT_EQ(ui.shown[0].buttons, unsigned(mbYes | mbCancel | mbYesToAll));
     EXPECT_TRUE(HasIgn("Ign2"));
     EXPECT_FALSE(Ign("Ign2"));
     EXPECT_EQ(host.dialog.selected, "/songs/a.mp3");
-    EXPECT_EQ(out, "/out/chosen.mp3");
+    EXPECT_EQ(choice.AudioFileName, "/out/chosen.mp3");
     EXPECT_EQ(choice.BitRate, 192);
-    EXPECT_EQ(choice.VbrType, 2);
-    EXPECT_TRUE(choice.NormalizeToPeak);
+    EXPECT_EQ(choice.VBRPreset, 2);
+    EXPECT_TRUE(choice.NormalizeMaxPeak);
 
     // "both": the faster-note sentence leads; the second render starts in the dialog's folder.
     req.PlayDestination = 3;
     req.ArrFileName = "/arrs/Song.t2arr";
     host.dialog.folder = "/last/folder";
     ui.Answer({mrYesToAll});
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     EXPECT_EQ(ui.Texts().back(),
               std::string("NOTE: \"Play to File\" only would be faster!") + kReminder);
     EXPECT_EQ(host.dialog.selected, "/last/folder/Song.mp3");
@@ -98,20 +97,20 @@ TEST_F(OutputChoiceTest, ReminderAndProposedName) {
 
     // With "Ign2" the dialog comes at once.
     const size_t boxes = ui.shown.size();
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     EXPECT_EQ(ui.shown.size(), boxes);
 }
 
 TEST_F(OutputChoiceTest, CancelLeavesEverythingAsItWas) {
     ui.Answer({mrCancel});
-    out = "kept";
-    EXPECT_FALSE(ChooseOutputFile(req, host, choice, out));
+    choice.AudioFileName = "kept";
+    EXPECT_FALSE(ChooseOutputFile(req, host, choice));
     EXPECT_FALSE(HasIgn("Ign2"));
     EXPECT_EQ(host.dialog.shows, 0);
     host.dialog.ok = false;
     ui.Answer({mrYes});
-    EXPECT_FALSE(ChooseOutputFile(req, host, choice, out));
-    EXPECT_EQ(out, "kept");
+    EXPECT_FALSE(ChooseOutputFile(req, host, choice));
+    EXPECT_EQ(choice.AudioFileName, "kept");
     EXPECT_EQ(choice.BitRate, 128);
 }
 
@@ -119,19 +118,19 @@ TEST_F(OutputChoiceTest, DefaultAudioFolderOnlyForANewDialog) {
     DirectIniFile(req.IniFileName).WriteBool("Options", "Ign2", true);
     host.defaultFolder = true;
     req.AudioFilesPath = "/audio/";
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     EXPECT_EQ(host.dialog.selected, "/audio/a.mp3");
     host.dialog.folder = "/picked/";
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     EXPECT_EQ(host.dialog.selected, "/picked/a.mp3");
 }
 
 TEST_F(OutputChoiceTest, PlayListSourceAsksTheList) {
     req.FileSource = 1;
-    choice.SeparateChannelFiles = choice.LongFileNames = true;
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    choice.SeparateChannels = choice.LongFileNames = true;
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     EXPECT_EQ(host.listQuestions, 1);
-    EXPECT_FALSE(choice.SeparateChannelFiles);
+    EXPECT_FALSE(choice.SeparateChannels);
     EXPECT_FALSE(choice.LongFileNames);
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(host.dialog.shows, 0);
@@ -147,7 +146,7 @@ TEST_F(OutputChoiceTest, SeparateChannelWarnings) {
     req.MidiChnlToVSTBus[7] = 4;
     req.MidiChnlToVSTBus[9] = 4;
     ui.Answer({mrYes, mrYesToAll});
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     ASSERT_EQ(ui.shown.size(), 2u); // one shared-bus warning for all pairs
     EXPECT_EQ(ui.shown[0].text.substr(0, 60),
               "When rendering midi channels to separate files the Main VST ");
@@ -162,7 +161,7 @@ TEST_F(OutputChoiceTest, SeparateChannelWarnings) {
     EXPECT_TRUE(Ign("Ign1"));
 
     ui.shown.clear();
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     EXPECT_EQ(ui.shown.size(), 1u); // "Ign1" silences the shared-bus warning
 
     // Channels on the Main bus never share.
@@ -170,7 +169,7 @@ TEST_F(OutputChoiceTest, SeparateChannelWarnings) {
     DirectIniFile(req.IniFileName).WriteBool("Options", "Ign1", false);
     DirectIniFile(req.IniFileName).WriteBool("Options", "Ign0", true);
     req.MidiChnlToVSTBus = {};
-    EXPECT_TRUE(ChooseOutputFile(req, host, choice, out));
+    EXPECT_TRUE(ChooseOutputFile(req, host, choice));
     EXPECT_TRUE(ui.shown.empty());
 }
 

@@ -1,3 +1,4 @@
+#include "app/startup/output_file_choice.h"
 #include "app/startup/play_request.h"
 #include "app/startup/startup_state.h"
 #include "app/startup/window_messages.h"
@@ -20,6 +21,7 @@ class FakePlayHost : public PlayWindowHost,
                      public SoundManagerPlayHost {
 public:
     PlayState* play = nullptr;
+    AudioOutputChoice* output = nullptr;
     bool midiOpen = true, renderExists = false, stopRequested = false, liveRunning = false,
          listRunning = false, filesPage = false, favourites = false, onlyCurrent = true,
          listBuilt = true, sfmVisible = false, openLast = false, infiniteLoop = false,
@@ -75,7 +77,7 @@ public:
     std::string chosenFile; // what the Save Audio dialog gives back
     bool ChooseOutputFile() override {
         calls.push_back("choose");
-        if (chooseOk) play->OutputFileName = chosenFile;
+        if (chooseOk) output->AudioFileName = chosenFile;
         return chooseOk;
     }
     void SetTestButton(bool enabled, const std::string& caption) override {
@@ -101,17 +103,20 @@ public:
 };
 
 // The request's context with every window of the fake.
-PlayContext AllOf(PlayState& play, StartupState& startup, FakePlayHost& host) {
+PlayContext AllOf(PlayState& play, StartupState& startup, AudioOutputChoice& output,
+                  FakePlayHost& host) {
     host.play = &play;
-    return {play, startup, host, &host, &host, &host, &host};
+    host.output = &output;
+    return {play, startup, output, host, &host, &host, &host, &host};
 }
 
 struct PlayRequests : ::testing::Test {
     test::ScriptedUi ui;
     PlayState play;
     StartupState startup;
+    AudioOutputChoice output;
     FakePlayHost host;
-    PlayContext ctx = AllOf(play, startup, host);
+    PlayContext ctx = AllOf(play, startup, output, host);
     PlayRequests() {
         for (int t = 1; t <= 3; ++t)
             DefaultTrack(t);
@@ -169,7 +174,7 @@ TEST_F(PlayRequests, RenderThatCannotBeStopped) {
         void PlayStop() override { calls.push_back("stop"); } // the thread stays
     } stubborn;
     stubborn.renderExists = true;
-    PlayClick(PlaySender::PlayToLine, AllOf(play, startup, stubborn));
+    PlayClick(PlaySender::PlayToLine, AllOf(play, startup, output, stubborn));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Cannot stop synth engine!"});
     EXPECT_FALSE(play.PlayRequestBusy);
     EXPECT_EQ(stubborn.playEnded, 1);
@@ -261,15 +266,15 @@ TEST_F(PlayRequests, PresetOutputNameChoosesTheFormat) {
         startup = StartupState();
         startup.HaveMacDll = c.mac;
         host.wma = c.wma;
-        play.OutputFileName = c.name;
+        output.AudioFileName = c.name;
         PlayClick(PlaySender::PlayToFile, ctx);
-        EXPECT_EQ(play.OutputFileName, c.finalName);
-        EXPECT_EQ(play.OutputFormat, c.format);
+        EXPECT_EQ(output.AudioFileName, c.finalName);
+        EXPECT_EQ(output.OutputFormat, c.format);
         EXPECT_FALSE(host.Called("choose"));
     }
     // The WMA encoder is probed once per run.
     const int probes = host.wmaProbes;
-    play.OutputFileName = "/o/b.mp3";
+    output.AudioFileName = "/o/b.mp3";
     PlayClick(PlaySender::PlayToFile, ctx);
     EXPECT_EQ(host.wmaProbes, probes);
 }
@@ -291,13 +296,13 @@ TEST_F(PlayRequests, ChosenFileNameChoosesTheFormat) {
         startup = StartupState();
         startup.HaveLameDll = startup.HaveFlacDll = startup.HaveFaacDll = c.encoders;
         host.wma = c.encoders;
-        play.OutputFileName.clear();
+        output.AudioFileName.clear();
         host.chosenFile = c.name;
         host.calls.clear();
         PlayClick(PlaySender::PlayToFile, ctx);
         EXPECT_TRUE(host.Called("choose"));
-        EXPECT_EQ(play.OutputFileName, c.finalName);
-        EXPECT_EQ(play.OutputFormat, c.format);
+        EXPECT_EQ(output.AudioFileName, c.finalName);
+        EXPECT_EQ(output.OutputFormat, c.format);
     }
 }
 
@@ -367,12 +372,12 @@ TEST_F(PlayRequests, TaskbarAtStartAndEnd) {
     EXPECT_FALSE(bar.Button(1).Enabled);
     EXPECT_TRUE(bar.Button(2).Enabled);
     EXPECT_FALSE(bar.Button(3).Enabled);
-    play.OutputFileName = "/x.wav";
+    output.AudioFileName = "/x.wav";
     EXPECT_EQ(EndOfPlayingState(ctx), pdSpeakers);
     EXPECT_EQ(bar.ProgressState(), TaskbarProgress::None);
     EXPECT_TRUE(bar.Button(1).Enabled);
     EXPECT_FALSE(bar.Button(2).Enabled);
-    EXPECT_EQ(play.OutputFileName, "");
+    EXPECT_EQ(output.AudioFileName, "");
     EXPECT_EQ(play.PlayDestination, pdIdle);
     EXPECT_TRUE(host.Called("test on Get MAX level"));
 }

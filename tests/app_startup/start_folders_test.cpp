@@ -160,17 +160,17 @@ TEST(ProgramSettings, TableValues) {
     ini.WriteString("Files", "AudioFilesPath", test::TempPath("nope"));
     ini.WriteInteger("Audio Output", "VBR type", 3);
     w = ReadMainWindowSettings(ini, s, out);
-    EXPECT_EQ(out.VbrType, 3);
+    EXPECT_EQ(out.VBRPreset, 3);
     EXPECT_EQ(w.MixerPanelWidth, 145);
     EXPECT_EQ(w.RecentFiles, (std::vector<std::string>{recent, recent}));
-    EXPECT_TRUE(s.SkipConverted); // [Files] when [Audio Output] has no key
-    EXPECT_EQ(s.DestFolderName, "Out");
+    EXPECT_TRUE(out.SkipConverted); // [Files] when [Audio Output] has no key
+    EXPECT_EQ(out.OutputFolder, "Out");
     EXPECT_EQ(s.AudioFilesPath, "");
     ini.WriteBool("Audio Output", "Skip converted", false);
     ini.WriteInteger("Most recent files", "Count", -2);
     ini.WriteString("Files", "AudioFilesPath", Dir("audio").substr(0, Dir("audio").size() - 1));
     w = ReadMainWindowSettings(ini, s, out);
-    EXPECT_FALSE(s.SkipConverted);
+    EXPECT_FALSE(out.SkipConverted);
     EXPECT_TRUE(w.RecentFiles.empty());
     EXPECT_EQ(s.AudioFilesPath, Dir("audio"));
 }

@@ -136,7 +136,7 @@ TEST(Isrc, RunningNumberIsFormattedAndSaved) {
     // The raw file and the final file of a normalised render each take a number.
     EXPECT_EQ(NextIsrc(ini, "X"), "X-00042");
     EXPECT_EQ(DirectIniFile(ini).ReadInteger("ISRC", "Next", 0), 43);
-    EXPECT_EQ(NextIsrc(TempPath("new.ini"), "X"), "X-00000");
+    EXPECT_EQ(NextIsrc(TempPath("new.ini"), "X"), "X-00001");
 }
 
 } // namespace
