@@ -14,6 +14,7 @@
 #include "platform/ui_host.h"
 #include "player/ui/track_list.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace tv {
@@ -44,6 +45,12 @@ std::string AppDocumentDialogs::ChooseDefaultSoundFont() {
 
 std::optional<ArrDialogResult> AppDocumentDialogs::SaveArrDialog(const ArrDialogRequest& request) {
     return Dialogs().SaveArrangement(request);
+}
+
+std::optional<std::string> AppDocumentDialogs::SearchMissingFile(const std::string& startFile) {
+    const auto choice = Dialogs().OpenSong("Search for missing file", startFile);
+    if (!choice) return std::nullopt;
+    return choice->FileName;
 }
 
 namespace {
@@ -82,6 +89,10 @@ bool AppSongSounds::ResolveTrackSounds(MemIniFile& arr) {
 
 void AppDocumentViews::RefreshCaption() {
     main_.SetProgramCaption();
+}
+
+void AppDocumentViews::EnableRemoveAlternative(bool enabled) {
+    if (auto* action = main_.findChild<QAction*>("RemoveAlternative1")) action->setEnabled(enabled);
 }
 
 void AppDocumentViews::ResetViews() {
