@@ -86,7 +86,7 @@ TSearchForMidiForm::TSearchForMidiForm(const std::string& currentMidiFile, QWidg
 std::string TSearchForMidiForm::SelectedFolder() const {
     const QModelIndex index = JamShellTree->currentIndex();
     if (!index.isValid()) return {};
-    return WithTrailingSeparator(folders_->filePath(index).toStdString());
+    return browser::WithTrailingSeparator(folders_->filePath(index).toStdString());
 }
 
 bool TSearchForMidiForm::SelectFolder(const std::string& folder) {

@@ -31,6 +31,7 @@ TfSaveMidiDialog::TfSaveMidiDialog(bool xpMode, const std::string& midiFolder, Q
     FormCreate();
     SetListFilter(kMidiFilter);
     DefExt = ".mid";
+    SetRightPanelWidth(5); // the format choice goes below, the list takes the width
     cbFileType->clear();
     cbFileType->addItems({"Midi-type files (*.mid)", "All files (*.*)"});
     cbFileType->setCurrentIndex(0);

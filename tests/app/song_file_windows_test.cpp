@@ -84,6 +84,7 @@ TEST_F(LostMidiWindow, SearchShowsStatusesAndHidesLostArrangements) {
     EXPECT_FALSE(window.btnHideArrs->isEnabled());
     EXPECT_FALSE(window.cbShowLost->isEnabled());
     window.btnSearch->click();
+    EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false}));
     using RowList = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(Rows(*window.ValueListEditor1), (RowList{{"a\xC2\xBB"
                                                         "b.t2arr",

@@ -65,18 +65,20 @@ TEST_F(SaveMidiDialogTest, MustSaveRefusesCancelAndTheCloseBox) {
 
 TEST_F(SaveMidiDialogTest, TypedNamesGetTheMidiExtension) {
     struct Case {
+        bool xp;
         const char* typed;
         std::vector<int> answers;
         std::string chosen;
     };
     const std::vector<Case> cases = {
-        {"song", {mrYes}, "song.mid"}, // exists: overwrite asked
-        {"take", {}, "take.mid"},
-        {"take.kar", {}, "take.kar"},
+        {false, "song", {mrYes}, "song.mid"}, // exists: overwrite asked
+        {false, "take", {}, "take.mid"},
+        {false, "take.kar", {}, "take.kar"},
+        {true, "take", {}, "take.mid"}, // the path-bar variant adds no default extension
     };
-    TfSaveMidiDialog dialog(false, Songs());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        TfSaveMidiDialog dialog(c.xp, Songs());
         for (int answer : c.answers)
             ui.Answer({answer});
         std::optional<SaveMidiRun> run;
