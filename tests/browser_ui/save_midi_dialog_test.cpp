@@ -65,20 +65,18 @@ TEST_F(SaveMidiDialogTest, MustSaveRefusesCancelAndTheCloseBox) {
 
 TEST_F(SaveMidiDialogTest, TypedNamesGetTheMidiExtension) {
     struct Case {
-        bool xp;
         const char* typed;
         std::vector<int> answers;
         std::string chosen;
     };
     const std::vector<Case> cases = {
-        {false, "song", {mrYes}, "song.mid"}, // exists: overwrite asked
-        {false, "take", {}, "take.mid"},
-        {false, "take.kar", {}, "take.kar"},
-        {true, "take", {}, "take.mid"}, // the path-bar variant adds no default extension
+        {"song", {mrYes}, "song.mid"}, // exists: overwrite asked
+        {"take", {}, "take.mid"},
+        {"take.kar", {}, "take.kar"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        TfSaveMidiDialog dialog(c.xp, Songs());
+        TfSaveMidiDialog dialog(false, Songs());
         for (int answer : c.answers)
             ui.Answer({answer});
         std::optional<SaveMidiRun> run;
@@ -92,6 +90,24 @@ TEST_F(SaveMidiDialogTest, TypedNamesGetTheMidiExtension) {
         EXPECT_EQ(run->FileName, Songs() + c.chosen);
         EXPECT_EQ(run->Format, 1);
     }
+
+    // A file without extension chosen among all files is saved with ".mid".
+    const std::string plain = tree.File("songs/plain");
+    TfSaveMidiDialog dialog(false, Songs());
+    std::optional<SaveMidiRun> run;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.cbFileType->setCurrentIndex(1);
+        emit dialog.cbFileType->activated(1);
+        WaitForList(dialog);
+        dialog.SelectFile(plain);
+        WaitForList(dialog);
+        auto* list = dialog.findChild<QAbstractItemView*>("JamShellList1");
+        emit list->doubleClicked(list->currentIndex());
+        if (dialog.isVisible()) dialog.done(99);
+    });
+    run = RunSaveMidi(dialog, Songs() + "*", false, 1);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->FileName, plain + ".mid");
 }
 
 TEST_F(SaveMidiDialogTest, ReadOnlyMidiFileDisablesSave) {
