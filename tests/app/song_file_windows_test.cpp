@@ -16,6 +16,7 @@
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -150,6 +151,36 @@ TEST_F(AppTest, RemoveDropsOnlyTheSelectedLine) {
     form.ListBox1->setCurrentRow(1);
     form.btnRemove->click();
     EXPECT_EQ(form.Lines(), (std::vector<std::string>{"/a/one.t2arr", "/a/three.t2arr"}));
+}
+
+TEST_F(AppTest, RemoveAlternativeCommandWritesTheLinesLeft) {
+    TMainForm& form = StartProgram();
+    const std::string arrName = TempPath("alts.t2arr");
+    {
+        MemIniFile arr(arrName);
+        arr.WriteString("Alternatives", "0", "/a/one.t2arr");
+        arr.WriteString("Alternatives", "1", "/a/two.t2arr");
+        ASSERT_TRUE(arr.UpdateFile());
+    }
+    form.Doc.ArrFileName = arrName;
+    form.Settings.Alternatives = {"/a/one.t2arr", "/a/two.t2arr"};
+    auto* command = form.findChild<QAction*>("RemoveAlternative1");
+    ASSERT_NE(command, nullptr);
+    ASSERT_NE(form.findChild<QAction*>("FindlostMIDIfiles1"), nullptr);
+    QTimer::singleShot(0, [] {
+        auto* window = qobject_cast<TRemArrAltForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->ListBox1->currentRow(), 0);
+        window->btnRemove->click();
+        window->btnClose->click();
+    });
+    command->setEnabled(true);
+    command->trigger();
+    EXPECT_EQ(form.Settings.Alternatives, std::vector<std::string>{"/a/two.t2arr"});
+    const MemIniFile arr(arrName);
+    EXPECT_EQ(arr.ReadSection("Alternatives"), std::vector<std::string>{"0"});
+    EXPECT_EQ(arr.ReadString("Alternatives", "0"), "/a/two.t2arr");
+    EXPECT_TRUE(command->isEnabled());
 }
 
 TEST_F(AppTest, MiddleOfALongCaptionPathIsElided) {
