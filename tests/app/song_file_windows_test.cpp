@@ -53,6 +53,7 @@ class LostMidiWindow : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        savedIni = Common().IniFileName;
         root = TempPath("lost/");
         std::filesystem::remove_all(root);
         Common().ArrFolder = root + "arr/";
@@ -61,6 +62,7 @@ protected:
     }
     void TearDown() override {
         Common().ArrFolder.clear();
+        Common().IniFileName = savedIni;
         AppTest::TearDown();
     }
     std::string Arr(const std::string& name, const std::string& midi, bool data = false) {
@@ -68,7 +70,7 @@ protected:
                                                       (data ? "1" : "0") +
                                                       "\n[Arrangement]\nMidi file=" + midi + "\n");
     }
-    std::string root, music;
+    std::string root, music, savedIni;
 };
 
 TEST_F(LostMidiWindow, SearchShowsStatusesAndHidesLostArrangements) {
