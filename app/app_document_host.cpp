@@ -15,6 +15,7 @@
 #include "platform/ui_host.h"
 #include "player/ui/track_list.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace tv {
@@ -45,6 +46,12 @@ std::string AppDocumentDialogs::ChooseDefaultSoundFont() {
 
 std::optional<ArrDialogResult> AppDocumentDialogs::SaveArrDialog(const ArrDialogRequest& request) {
     return Dialogs().SaveArrangement(request);
+}
+
+std::optional<std::string> AppDocumentDialogs::SearchMissingFile(const std::string& startFile) {
+    const auto choice = Dialogs().OpenSong("Search for missing file", startFile);
+    if (!choice) return std::nullopt;
+    return choice->FileName;
 }
 
 namespace {
@@ -87,6 +94,10 @@ bool AppSongSounds::ResolveTrackSounds(MemIniFile& arr) {
 
 void AppDocumentViews::RefreshCaption() {
     main_.SetProgramCaption();
+}
+
+void AppDocumentViews::EnableRemoveAlternative(bool enabled) {
+    if (auto* action = main_.findChild<QAction*>("RemoveAlternative1")) action->setEnabled(enabled);
 }
 
 void AppDocumentViews::ResetViews() {

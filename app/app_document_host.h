@@ -31,6 +31,7 @@ public:
     explicit AppDocumentDialogs(TMainForm& main) : main_(main) {}
     std::string ChooseDefaultSoundFont() override;
     std::optional<ArrDialogResult> SaveArrDialog(const ArrDialogRequest& request) override;
+    std::optional<std::string> SearchMissingFile(const std::string& startFile) override;
 
 private:
     TMainForm& main_;
@@ -43,6 +44,7 @@ public:
     void ResetViews() override;
     void SongOpened(const SongDocument& doc) override;
     void ShowTempo(double bpm, double newTempo) override;
+    void EnableRemoveAlternative(bool enabled) override;
 
 private:
     TMainForm& main_;

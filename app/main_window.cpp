@@ -3,11 +3,13 @@
 
 #include "app/app_pool_host.h"
 #include "app/app_section_host.h"
+#include "app/caption_path.h"
 #include "app/instance_handover.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
 #include "app/main_window_setup.h"
 #include "app/player_windows.h"
+#include "app/song_file_commands.h"
 #include "app/synth_rack_window.h"
 #include "app/tuning_windows.h"
 #include "app/vst_host_window.h"
@@ -101,6 +103,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     BuildMenus();
     InstallPlayerWindows(*this);
     InstallSaveCommands(*this);
+    InstallSongFileCommands(*this);
     InstallSetupForm(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
@@ -247,8 +250,10 @@ void TMainForm::SetProgramCaption() {
     st.VSTHasChanged = DocHost.PluginsHost().VSTHasChanged();
     st.MidiReadOnly = IsReadOnlyFile(Doc.MidiFileName);
     st.ShowPath = Ws.Options.ProgramCaption;
-    setWindowTitle(QString::fromStdString(tv::SetProgramCaption(
-        st, [](const std::string& path, const std::string&) { return path; })));
+    setWindowTitle(QString::fromStdString(
+        tv::SetProgramCaption(st, [this](const std::string& path, const std::string& arrPart) {
+            return CompactCaptionPath(fontMetrics(), width(), path, arrPart);
+        })));
 }
 
 void TMainForm::ProcessMessagesAndSleep() {

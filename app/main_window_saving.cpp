@@ -2,13 +2,13 @@
 
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
+#include "app/save_midi_dialogs.h"
 #include "app/save_prompt_dialog.h"
 #include "app/saved_midi_as_dialog.h"
 #include "core/arrangement_writer.h"
 #include "core/core_hooks.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMenu>
 
 namespace tv {
@@ -36,15 +36,6 @@ private:
     TMainForm& form_;
 };
 
-std::optional<SaveMidiChoice> AskMidiFileName(QWidget* parent, const std::string& name,
-                                              int format) {
-    const QString chosen =
-        QFileDialog::getSaveFileName(parent, "Save MIDI file as...", QString::fromStdString(name),
-                                     "MIDI files (*.mid *.MID *.kar);;All files (*)");
-    if (chosen.isEmpty()) return std::nullopt;
-    return SaveMidiChoice{chosen.toStdString(), format};
-}
-
 } // namespace
 
 bool SaveMIDIfile1Click(TMainForm& form, MidiSaveCommand command) {
@@ -62,8 +53,9 @@ void TMainForm::btnSaveArrClick(SaveSender sender) {
 }
 
 void InstallSaveCommands(TMainForm& form) {
-    Hooks().Document.SaveMidiDialog = [&form](const std::string& name, bool, int format, bool) {
-        return AskMidiFileName(&form, name, format);
+    Hooks().Document.SaveMidiDialog = [&form](const std::string& name, bool mustSave, int format,
+                                              bool oldStyle) {
+        return AskMidiFileName(form, form.Ws.Program.XPMode, name, mustSave, format, oldStyle);
     };
     QObject::connect(&form, &QObject::destroyed,
                      [] { Hooks().Document.SaveMidiDialog = DocumentHooks{}.SaveMidiDialog; });
