@@ -8,6 +8,7 @@
 #include "banks/sf2_pool.h"
 #include "banks/track_sounds.h"
 #include "core/common.h"
+#include "core/core_hooks.h"
 #include "core/core_options.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
@@ -86,6 +87,14 @@ void AppDocumentViews::RefreshCaption() {
 
 void AppDocumentViews::ResetViews() {
     main_.TrackInfoGrid->Clear();
+}
+
+void AppDocumentViews::TrackCreated(int track) {
+    Hooks().Views.CreateTrackButtons(track);
+}
+
+void AppDocumentViews::TracksReleased() {
+    main_.TrackInfoGrid->ReleaseTrackButtons();
 }
 
 void AppDocumentViews::SongOpened(const SongDocument& doc) {

@@ -18,12 +18,14 @@
 #include "options/ui/setup_form.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
+#include "player/ui/track_list.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QWindow>
 
@@ -116,6 +118,10 @@ public:
     bool ArrangementInUse() override { return form_.Doc.HasArrangement; }
     void SaveDefaultOptions() override { form_.DocHost.SectionsHost().SaveDefaultOptions(); }
     void StopEngines() override { form_.PlayStop(); }
+    void FocusTrackGrid() override {
+        form_.PageControl1->setCurrentWidget(form_.tabTracksInfo);
+        form_.TrackInfoGrid->setFocus();
+    }
 
     void SetBusy(bool busy) override { Ui().SetBusy(busy); }
     void SaveKnowSf2FolderFiles() override { MainWindowLifecycleHooks().SaveKnowSf2FolderFiles(); }
@@ -215,7 +221,7 @@ void FormAfterMonitorDpiChanged() {
     MainWindowLifecycleHooks().PianoRollShow();
 }
 
-void AdjustSidePanels(const ProgramState& program, const QTableWidget& grid, QWidget* standardMixer,
+void AdjustSidePanels(const ProgramState& program, const QTableView& grid, QWidget* standardMixer,
                       QWidget* extendedMixer) {
     if (program.Terminating || !standardMixer) return;
     const QPoint rowTop = grid.viewport()->mapToGlobal(QPoint(0, grid.rowViewportPosition(1)));
