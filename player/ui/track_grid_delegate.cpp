@@ -128,7 +128,8 @@ void TrackGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     p.setFont(f);
     p.setPen(text);
     const QString s = model_.Text(row, column);
-    if (column == colNotes) {
+    // Note counts widen their column; so do layer numbers ("003L"), which the base width cuts.
+    if (column == colNotes || column == colTrack) {
         const int needed = p.fontMetrics().horizontalAdvance(s) + Px(4);
         if (needed > cell.width()) emit const_cast<TrackGridDelegate*>(this)->widen(column, needed);
     }

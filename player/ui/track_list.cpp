@@ -2,18 +2,15 @@
 
 #include "core/common.h"
 #include "core/song.h"
-#include "platform/format.h"
+#include "player/column_spread.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
-
-#include "player/column_spread.h"
 
 namespace tv {
 namespace {
@@ -99,7 +96,9 @@ TrackList::TrackList(QWidget* parent) : QTableView(parent), delegate_(model_, Lo
             [this](const QModelIndex& current) { CurrentRowChanged(current.row()); });
     connect(&delegate_, &TrackGridDelegate::widen, this, [this](int column, int width) {
         QTimer::singleShot(0, this, [this, column, width] {
-            if (columnWidth(column) < width) setColumnWidth(column, width);
+            if (columnWidth(column) >= width) return;
+            setColumnWidth(column, width);
+            SpreadColumns(); // the wider fixed column is taken from the shared width
         });
     });
 }
