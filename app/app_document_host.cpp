@@ -8,6 +8,7 @@
 #include "banks/sf2_pool.h"
 #include "banks/track_sounds.h"
 #include "core/common.h"
+#include "core/core_hooks.h"
 #include "core/core_options.h"
 #include "options/ui/setup_form.h"
 #include "platform/file_util.h"
@@ -102,6 +103,14 @@ void AppDocumentViews::EnableRemoveAlternative(bool enabled) {
 
 void AppDocumentViews::ResetViews() {
     main_.TrackInfoGrid->Clear();
+}
+
+void AppDocumentViews::TrackCreated(int track) {
+    Hooks().Views.CreateTrackButtons(track);
+}
+
+void AppDocumentViews::TracksReleased() {
+    main_.TrackInfoGrid->ReleaseTrackButtons();
 }
 
 void AppDocumentViews::SongOpened(const SongDocument& doc) {

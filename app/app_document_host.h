@@ -42,6 +42,8 @@ public:
     explicit AppDocumentViews(TMainForm& main) : main_(main) {}
     void RefreshCaption() override;
     void ResetViews() override;
+    void TrackCreated(int track) override;
+    void TracksReleased() override;
     void SongOpened(const SongDocument& doc) override;
     void ShowTempo(double bpm, double newTempo) override;
     void EnableRemoveAlternative(bool enabled) override;

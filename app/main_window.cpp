@@ -110,6 +110,11 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    // The grid goes with the child widgets, after this body: its questions end here.
+    const TrackGridLook idle;
+    TrackInfoGrid->Look.FileLoading = idle.FileLoading;
+    TrackInfoGrid->Look.Terminating = idle.Terminating;
+    TrackInfoGrid->Look.ShowActivity = idle.ShowActivity;
     Dde.reset();
     // A render that still plays goes first; its end no longer reaches this window.
     Ws.Transport.disconnect(this);
@@ -125,6 +130,7 @@ TMainForm::~TMainForm() {
     Hooks().Document.SaveArrangementForNewOrder = defaults.Document.SaveArrangementForNewOrder;
     Hooks().Document.SaveArrangementBackup = defaults.Document.SaveArrangementBackup;
     Hooks().Document.WriteBoolOption = defaults.Document.WriteBoolOption;
+    Hooks().Views.CreateTrackButtons = defaults.Views.CreateTrackButtons;
     Hooks().Wait.EnableMainWindow = defaults.Wait.EnableMainWindow;
     RemoveWaitWindowHooks();
     UnregisterSink(handle_);
@@ -156,8 +162,7 @@ void TMainForm::BuildControls() {
         toolbar->addWidget(b);
     toolbar->addStretch();
     column->addLayout(toolbar);
-    TrackInfoGrid = new TrackList(central);
-    column->addWidget(TrackInfoGrid);
+    column->addWidget(BuildPages(central), 1);
     setCentralWidget(central);
 
     StatusPanel0 = new QLabel(this);

@@ -16,12 +16,17 @@
 
 class QAction;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QTabWidget;
 
 namespace tv {
 
 class TrackList;
 class TSf2Riff;
+struct CommandInputs;
+struct RInstData;
+struct RPresetData;
 class AppAssignmentHost;
 class AppPoolHost;
 class AppSectionHost;
@@ -70,6 +75,15 @@ public:
     int GetTrackForRow(int row) const;
     int GetRowForTrack(int track) const;
     int GetSelectedTrack() const;
+
+    // The track grid (main_window_grid.cpp) and command enabling (main_window_enabling.cpp).
+    void CreateTracksInfoGrid(bool selectTrack);
+    void SetTracksInfoGridRow(int track);
+    void TrackInfoGridSelectCell(int track, Qt::KeyboardModifiers modifiers);
+    bool TrackHasSoundFont();
+    void ShowTrack_Activity(int voices);
+    void EnableButtons1(int track, bool stopping);
+    CommandInputs CommandInputsFor(int track);
 
     // Play requests (main_window_play.cpp) and the output file (main_window_output.cpp).
     void btnPlayClick(QObject* sender);
@@ -153,7 +167,15 @@ public:
     QAction* ScaleTuning1 = nullptr;
     QAction* SetBaudRates1 = nullptr;
     QAction* Exit1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tabTracksInfo = nullptr;
     TrackList* TrackInfoGrid = nullptr;
+    QProgressBar* prMaxPolyphony = nullptr;
+    QLabel* laVoices = nullptr;
+    int PolyphonySlide = 0;
+    // The preset and instrument the Synth page's data pages show: the focused track's.
+    RPresetData* CurrentPresetData = nullptr;
+    RInstData* CurrentInstData = nullptr;
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
 
@@ -165,6 +187,8 @@ protected:
 private:
     void BuildControls();
     void BuildMenus();
+    QWidget* BuildPages(QWidget* parent);
+    void ConnectTrackGrid();
     void SetPlayControlsEnabled(bool enabled);
     void ReadStartFile();
 

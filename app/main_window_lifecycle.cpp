@@ -18,12 +18,14 @@
 #include "options/ui/setup_form.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
+#include "player/ui/track_list.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QWindow>
 
@@ -121,6 +123,10 @@ public:
             form_.Ws.Live.reset(); // waits for its thread
         }
         form_.PlayStop();
+    }
+    void FocusTrackGrid() override {
+        form_.PageControl1->setCurrentWidget(form_.tabTracksInfo);
+        form_.TrackInfoGrid->setFocus();
     }
 
     void SetBusy(bool busy) override { Ui().SetBusy(busy); }
@@ -221,7 +227,7 @@ void FormAfterMonitorDpiChanged() {
     MainWindowLifecycleHooks().PianoRollShow();
 }
 
-void AdjustSidePanels(const ProgramState& program, const QTableWidget& grid, QWidget* standardMixer,
+void AdjustSidePanels(const ProgramState& program, const QTableView& grid, QWidget* standardMixer,
                       QWidget* extendedMixer) {
     if (program.Terminating || !standardMixer) return;
     const QPoint rowTop = grid.viewport()->mapToGlobal(QPoint(0, grid.rowViewportPosition(1)));

@@ -6,7 +6,7 @@
 #include <string>
 
 class QWidget;
-class QTableWidget;
+class QTableView;
 
 namespace tv {
 
@@ -42,7 +42,7 @@ void FormAfterMonitorDpiChanged();
 
 // Places the standard and extended mixer pages level with row 1 of the track grid, 3 scaled
 // pixels higher; either page may be absent.
-void AdjustSidePanels(const ProgramState& program, const QTableWidget& grid, QWidget* standardMixer,
+void AdjustSidePanels(const ProgramState& program, const QTableView& grid, QWidget* standardMixer,
                       QWidget* extendedMixer);
 
 // TMainForm.FormCloseQuery and TMainForm.FormClose in full.

@@ -22,6 +22,7 @@ void TMainForm::SongLoaded() {
     TrackInfoGrid->Rebuild();
     TrackInfoGrid->SetCurrentGridRow(GetRowForTrack(Settings.SelectedTrack));
     SetProgramCaption();
+    EnableButtons1(0, false);
 }
 
 bool TMainForm::SaveMidiFileIfChanged() {

@@ -81,6 +81,8 @@ void TMainForm::PlayStart() {
         return;
     }
     QApplication::setApplicationName(QString::fromStdString(ExtractFileName(Doc.MidiFileName)));
+    PolyphonySlide = 0;
+    EnableButtons1(0, false);
 }
 
 void TMainForm::PlayStop() {
@@ -109,7 +111,9 @@ void TMainForm::DonePlaying() {
     btnPlayToBoth->setText("Play to &Both\n(Spkrs + File)");
     Ws.Transport.PostPlayRequestEnded();
     SetPlayControlsEnabled(true);
+    TrackInfoGrid->RefreshActivity();
     TrackInfoGrid->Refresh();
+    EnableButtons1(0, true);
 }
 
 } // namespace tv

@@ -1,6 +1,7 @@
 // Records of the song model: the track table entry and what it holds (programs, audio data),
 // markers, chords and time-signature entries.
 #pragma once
+#include "core/activity_queue.h"
 #include "core/track_data.h"
 
 #include <cstdint>
@@ -84,7 +85,7 @@ struct TrackInfoRec {
     std::vector<TrackEvents> UndoData;
     int32_t VSTIInstance = 0;
     int32_t NumVSTNotesDone = 0, NotesPlayed = 0, MaxNotesPlaying0 = 0;
-    std::vector<int32_t> MaxNotesPlaying;
+    ActivityQueue MaxNotesPlaying; // notes sounding at each block, from the render
     int16_t GridRow = 0;
     bool Selected = false;
     bool VSTILockedProg = false, VSTIMustBeChnlZero = false;

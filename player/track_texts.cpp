@@ -37,7 +37,6 @@ std::string ProgramText(const TrackInfoRec& ti) {
     return Format("%.3d=%s", ti.DefPreset + NumberBase(), name.c_str());
 }
 
-// A track (for a layer track, its parent) that holds only meta events.
 bool SimpleTrack(const TrackInfoRec& ti) {
     const TrackInfoRec* source = &ti;
     if (ti.ParentTrack != 0)
@@ -63,11 +62,62 @@ std::string UnavailableText(const StoredSoundRec& sound) {
     return "Unavailable: " + (sound.Key == "VSTi" ? ExtractFileName(name) : name);
 }
 
-bool IsLayer(int track) {
-    return track > Song().NumMidiTracks && Track(track).ParentTrack != 0;
+std::string VstiName(int track, const TrackTextSources& sources) {
+    return sources.VstiName ? sources.VstiName(track) : "[VSTi]";
+}
+
+std::string OutPortText(int port, const TrackTextSources& sources) {
+    if (const OutPortTarget out = OutPortOf(port); out.Kind == OutPortKind::Serial)
+        return Format("COM %d", out.Number);
+    return sources.OutPortName ? sources.OutPortName(port) : std::to_string(port);
+}
+
+std::string SoundSourceText(int track, const TrackTextSources& sources) {
+    TrackInfoRec& ti = Track(track);
+    if (!PlaysSomething(ti)) return "N/A";
+    if (!ti.UnavailableSound.Empty()) return UnavailableText(ti.UnavailableSound);
+    if (ti.MidiOutPort > 0) return OutPortText(ti.MidiOutPort, sources);
+    if (ti.VSTInstrument)
+        return Format("[VSTi] %s(%d)", VstiName(track, sources).c_str(), ti.VSTIInstance);
+    SyncProgramCount(ti);
+    if (ti.numProgs == 0) return "N/A";
+    const TSf2Riff* bank = ti.Progs[ti.currProg].Sf2;
+    if (!bank) return {};
+    return (bank->FChanged ? "*" : "") + ExtractFileName(bank->FileName);
+}
+
+std::string VstiPresetName(int track, const TrackTextSources& sources) {
+    std::string name;
+    try {
+        if (sources.VstiProgramName) name = sources.VstiProgramName(track);
+    } catch (const std::exception& e) {
+        ods("GetCurrPresetName: %s", e.what());
+        name.clear();
+    }
+    return name.empty() ? "[VSTi]" : name;
 }
 
 } // namespace
+
+bool SimpleTrack(int track) {
+    return SimpleTrack(Track(track));
+}
+
+bool IsLayerTrack(int track) {
+    return track > Song().NumMidiTracks && track <= Song().NumTracks &&
+           Track(track).ParentTrack != 0;
+}
+
+bool HasLayerTracks(int track) {
+    const uint16_t orig = Track(track).OrigTrack;
+    for (int l = Song().NumMidiTracks + 1; l <= Song().NumTracks; ++l)
+        if (l != track && Track(l).ParentTrack != 0 && Track(l).ParentTrack == orig) return true;
+    return false;
+}
+
+bool IsPercussionTrack(int track) {
+    return IsPercussion(Track(track));
+}
 
 const std::array<std::string, 128>& GMProgramNames() {
     static const std::array<std::string, 128> names = [] {
@@ -82,16 +132,18 @@ const std::array<std::string, 128>& GMProgramNames() {
 
 std::string TrackColumnCaption(int column) {
     static const char* const captions[kTrackColumns] = {
-        "Track", "Color", "Play", "Name",       "Num\nNotes", "CHN",     "BANK", "MIDI Program",
-        "",      "Vol",   "Pan",  "Sound file", "Preset",     "VST bus", "Pitch"};
+        "Track", "Color",         "Play",          "Name",    "Num\nNotes",
+        "CHN",   "BANK",          "MIDI Program",  "",        "VOL",
+        "PAN",   "Sound\nSource", "Sound\nPreset", "Fx\nBus", "PSM"};
     return column >= 0 && column < kTrackColumns ? captions[column] : "";
 }
 
-std::string GetCurrPresetName(int track) {
+std::string GetCurrPresetName(int track, const TrackTextSources& sources) {
     TrackInfoRec& ti = Track(track);
     std::string name = "N/A";
     if (SimpleTrack(ti) || ti.MidiChnl < 0) return name;
     if (ti.MidiOutPort > 0 || !ti.UnavailableSound.Empty()) return ProgramText(ti);
+    if (ti.VSTInstrument) return VstiPresetName(track, sources);
     SyncProgramCount(ti);
     if (ti.numProgs == 0) return name;
     try {
@@ -107,34 +159,51 @@ std::string GetCurrPresetName(int track) {
     }
 }
 
-std::string TrackCellText(int track, int column) {
+std::string TrackCellText(int track, int column, const TrackTextSources& sources) {
     if (track < 1 || track > Song().NumTracks) return {};
     TrackInfoRec& ti = Track(track);
     switch (column) {
     case colTrack:
-        return IsLayer(track) ? Format("%.3dL", ti.ParentTrack) : Format("%.3d", track);
+        return IsLayerTrack(track) ? Format("%.3dL", ti.ParentTrack) : Format("%.3d", track);
+    case colColor:
+        return ti.Play ? std::string() : ti.Active ? "Mute" : "N/A";
     case colName:
         return ti.TrName;
     case colChannel:
         return ti.MidiChnl < 0 ? std::string() : std::to_string(ti.MidiChnl + NumberBase());
+    case colBank:
+        if (ti.AudioData) return "-";
+        SyncProgramCount(ti);
+        return std::to_string(ti.DefBank);
+    case colVolume:
+        return std::to_string(ti.DefVol);
+    case colPan:
+        return std::to_string(ti.DefPan) + (ti.PanSpreadType == 1   ? "\\"
+                                            : ti.PanSpreadType == 2 ? "/"
+                                                                    : "");
+    case colVstBus: {
+        const int bus = sources.VstBuses && ti.MidiChnl >= 0 && ti.MidiChnl < 64
+                            ? (*sources.VstBuses)[size_t(ti.MidiChnl)]
+                            : 0;
+        return bus < 1 ? "XMain" : Format("XM+Bus%d", bus);
+    }
+    case colPitch:
+        if (ti.VSTInstrument) return "N/A";
+        return ti.PerfectPitch == 0 ? "STD" : ti.PerfectPitch == 1 ? "PPS" : "";
     case colProgram: {
         if (!PlaysSomething(ti)) return "N/A";
         const std::string text = ProgramText(ti);
         return ti.HasProgChange ? text : "(" + text + ")";
     }
-    case colSoundFile: {
-        if (!PlaysSomething(ti)) return "N/A";
-        if (!ti.UnavailableSound.Empty()) return UnavailableText(ti.UnavailableSound);
-        if (const OutPortTarget out = OutPortOf(ti.MidiOutPort); out.Kind == OutPortKind::Serial)
-            return Format("COM %d", out.Number);
-        if (ti.MidiOutPort > 0) return std::to_string(ti.MidiOutPort);
-        SyncProgramCount(ti);
-        const TSf2Riff* bank = ti.Progs[ti.currProg].Sf2;
-        if (!bank) return {};
-        return (bank->FChanged ? "*" : "") + ExtractFileName(bank->FileName);
-    }
+    case colSoundFile:
+        try {
+            return SoundSourceText(track, sources);
+        } catch (const std::exception& e) {
+            ods("Sound source text of track %d: %s", track, e.what());
+            return "N/A";
+        }
     case colPreset:
-        return GetCurrPresetName(track);
+        return GetCurrPresetName(track, sources);
     default:
         return {};
     }

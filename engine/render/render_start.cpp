@@ -149,7 +149,7 @@ void TRender::Start1() {
         TrackInfoRec& track = song.TrackInfo[size_t(t)];
         track_prog[size_t(t)] = track.currProg;
         trackDefPreset_[size_t(t)] = track.DefPreset;
-        track.MaxNotesPlaying.clear();
+        track.MaxNotesPlaying.Clear();
         track.MaxNotesPlaying0 = 0;
         track.VSTIEventsIx = -1;
         if (!track.Active || track.MidiChnl < 0) continue;

@@ -135,7 +135,7 @@ void PlayNotesWorkers::CountTrackVoices() {
                 ti.NumVSTNotesDone = held;
             }
         }
-        ti.MaxNotesPlaying.push_back(n);
+        ti.MaxNotesPlaying.Push(n);
         sum += n;
     }
     ctx_.MaxNotesPlayingTotal = std::max(ctx_.MaxNotesPlayingTotal, sum);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <stdexcept>
 
 namespace tv {
 namespace {
@@ -86,6 +88,64 @@ TEST_F(TrackTexts, OneBasedNumbersAndMidiOutPorts) {
     EXPECT_EQ(TrackCellText(1, colProgram), "001=Standard 1");
     EXPECT_EQ(TrackCellText(2, colSoundFile), "COM 3");
     EXPECT_EQ(GetCurrPresetName(2), "041=Violin");
+}
+
+TEST_F(TrackTexts, MixerEffectAndPitchColumnsAndSoundSources) {
+    Playing(1, 0, 0, 0);
+    TrackInfoRec& layered = Playing(2, 3, 8, 40);
+    layered.DefVol = 90;
+    layered.DefPan = -20;
+    layered.PanSpreadType = 1;
+    layered.PerfectPitch = 1;
+    TrackInfoRec& vsti = Playing(3, 4, 0, 0);
+    vsti.VSTInstrument = reinterpret_cast<TVSTPlugin*>(&vsti); // only tested for presence
+    vsti.VSTIInstance = 2;
+    vsti.Play = false;
+    std::array<int32_t, 64> buses{};
+    buses[3] = 3;
+    TrackTextSources sources;
+    sources.VstBuses = &buses;
+    sources.VstiName = [](int) { return std::string("Organ"); };
+    sources.VstiProgramName = [](int) -> std::string { throw std::runtime_error("gone"); };
+    struct Case {
+        int track, column;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, colColor, ""},
+        {1, colBank, "0"},
+        {1, colVolume, "127"},
+        {1, colPan, "0"},
+        {1, colVstBus, "XMain"},
+        {1, colPitch, "STD"},
+        {2, colBank, "8"},
+        {2, colVolume, "90"},
+        {2, colPan, "-20\\"},
+        {2, colVstBus, "XM+Bus3"},
+        {2, colPitch, "PPS"},
+        {3, colColor, "Mute"},
+        {3, colSoundFile, "[VSTi] Organ(2)"},
+        {3, colPreset, "[VSTi]"}, // the program-name query failed
+        {3, colPitch, "N/A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.track) + "/" + std::to_string(c.column));
+        EXPECT_EQ(TrackCellText(c.track, c.column, sources), c.text);
+    }
+    vsti.Active = false;
+    EXPECT_EQ(TrackCellText(3, colColor), "N/A");
+    EXPECT_EQ(TrackCellText(3, colSoundFile), "[VSTi] [VSTi](2)"); // no registry: the default
+    layered.PanSpreadType = 2;
+    EXPECT_EQ(TrackCellText(2, colPan), "-20/");
+    AudioTrackRec audio;
+    layered.AudioData = &audio;
+    EXPECT_EQ(TrackCellText(2, colBank), "-");
+    layered.AudioData = nullptr;
+    layered.MidiChnl = -1; // no channel: nothing to play
+    EXPECT_EQ(TrackCellText(2, colProgram), "N/A");
+    EXPECT_EQ(TrackCellText(2, colSoundFile), "N/A");
+    EXPECT_EQ(TrackCellText(2, colVstBus), "XMain");
+    vsti.VSTInstrument = nullptr;
 }
 
 TEST_F(TrackTexts, PresetNameFollowsTheCurrentProgramAndRepairsItsIndex) {

@@ -148,8 +148,12 @@ const OperationCase kCases[] = {
          b.rig.NoteOn(&b.tone, 0, 62, 127, 1);
          b.rig.NoteOn(&b.tone, 1, 60, 127, 2);
          b.rig.Workers().CountTrackVoices();
-         EXPECT_EQ(Song().TrackInfo[1].MaxNotesPlaying, std::vector<int32_t>{2});
-         EXPECT_EQ(Song().TrackInfo[2].MaxNotesPlaying, std::vector<int32_t>{1});
+         int32_t first = 0, second = 0;
+         ASSERT_TRUE(Song().TrackInfo[1].MaxNotesPlaying.Pop(first));
+         ASSERT_TRUE(Song().TrackInfo[2].MaxNotesPlaying.Pop(second));
+         EXPECT_EQ(first, 2);
+         EXPECT_EQ(second, 1);
+         EXPECT_TRUE(Song().TrackInfo[1].MaxNotesPlaying.Empty());
          EXPECT_EQ(b.rig.Ctx().MaxNotesPlayingTotal, 3);
          Song().TrackInfo[2] = TrackInfoRec{};
      }},
