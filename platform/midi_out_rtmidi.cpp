@@ -1,5 +1,7 @@
 #include "platform/midi_out_rtmidi.h"
 
+#include "platform/device_names.h"
+
 #include <RtMidi.h>
 
 #include <mutex>
@@ -74,7 +76,7 @@ std::vector<std::string> RtMidiOutNames() {
     auto out = FirstApiWithPorts();
     if (!out) return names;
     for (unsigned i = 0; i < out->getPortCount(); ++i)
-        names.push_back(out->getPortName(i));
+        names.push_back(CleanDeviceName(out->getPortName(i)));
     return names;
 }
 
