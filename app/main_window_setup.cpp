@@ -39,36 +39,6 @@ void CopyToProgramState(const ProgramOptions& o, ProgramState& app) {
     app.RomWarning = o.RomWarning;
 }
 
-TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
-    OptionsLoadContext load;
-    load.CpuCount = CpuCount(ws);
-    load.ArrPath = Common().ArrFolder;
-    load.DataPath = Common().TempFolder;
-    load.AudioFilesPath = ws.Startup.AudioFilesPath;
-    OptionsSaveTarget save;
-    save.IniFileName = Common().IniFileName;
-    save.RegistryFileName = RegistryFileName();
-    save.ConfigFile = ChosenSettingsFile(ws.Program);
-    auto* form = new TSetupForm1(ws.Options, load, save, &main);
-    form->setWindowFlag(Qt::Window);
-    form->hooks.Save.RefreshCaption = [&main] { main.SetProgramCaption(); };
-    form->hooks.ChannelNumbersChanged = [&main] { main.TrackInfoGrid->viewport()->update(); };
-    form->hooks.Playing = [&main] { return main.RenderRunning(); };
-    form->hooks.OptionsChanged = [&ws] { CopyToProgramState(ws.Options, ws.Program); };
-    InstallPortHooks(*form, ws, main);
-    // The play-time settings are locked while the song render plays.
-    QObject::connect(&ws.Transport, &SongTransport::playStarted, form,
-                     [form] { form->EnableSome(false); });
-    QObject::connect(&ws.Transport, &SongTransport::playEnded, form,
-                     [form] { form->EnableSome(true); });
-    // The settings as the main window read them; older keys migrated by the load are kept.
-    MemIniFile ini(Common().IniFileName);
-    const std::string before = ini.GetText();
-    form->FormCreate(ini);
-    if (ini.Loaded() && ini.GetText() != before) ini.UpdateFile();
-    return form;
-}
-
 QMenu* MainMenu(TMainForm& main, const QString& caption) {
     for (QAction* action : main.menuBar()->actions())
         if (action->menu() && action->text() == caption) return action->menu();
@@ -112,6 +82,36 @@ void InstallPortHooks(TSetupForm1& form, Workspace& ws, TMainForm& main) {
     };
     form.hooks.SetBaudRates = [&main] { main.SetComBaudRate(); };
     form.SysexFileName = ws.Program.SysexFileName;
+}
+
+TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
+    OptionsLoadContext load;
+    load.CpuCount = CpuCount(ws);
+    load.ArrPath = Common().ArrFolder;
+    load.DataPath = Common().TempFolder;
+    load.AudioFilesPath = ws.Startup.AudioFilesPath;
+    OptionsSaveTarget save;
+    save.IniFileName = Common().IniFileName;
+    save.RegistryFileName = RegistryFileName();
+    save.ConfigFile = ChosenSettingsFile(ws.Program);
+    auto* form = new TSetupForm1(ws.Options, load, save, &main);
+    form->setWindowFlag(Qt::Window);
+    form->hooks.Save.RefreshCaption = [&main] { main.SetProgramCaption(); };
+    form->hooks.ChannelNumbersChanged = [&main] { main.TrackInfoGrid->viewport()->update(); };
+    form->hooks.Playing = [&main] { return main.RenderRunning(); };
+    form->hooks.OptionsChanged = [&ws] { CopyToProgramState(ws.Options, ws.Program); };
+    InstallPortHooks(*form, ws, main);
+    // The play-time settings are locked while the song render plays.
+    QObject::connect(&ws.Transport, &SongTransport::playStarted, form,
+                     [form] { form->EnableSome(false); });
+    QObject::connect(&ws.Transport, &SongTransport::playEnded, form,
+                     [form] { form->EnableSome(true); });
+    // The settings as the main window read them; older keys migrated by the load are kept.
+    MemIniFile ini(Common().IniFileName);
+    const std::string before = ini.GetText();
+    form->FormCreate(ini);
+    if (ini.Loaded() && ini.GetText() != before) ini.UpdateFile();
+    return form;
 }
 
 } // namespace
