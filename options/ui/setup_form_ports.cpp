@@ -240,6 +240,17 @@ bool TSetupForm1::CheckMidiInputPorts() {
 
 void TSetupForm1::lbMidiInPortsClick() {
     MidiInList& in = ports_.MidiIns;
+    // "[NONE]" and the devices exclude each other; a list without selection shows "[NONE]".
+    const int clicked = lbMidiInPorts->currentRow();
+    if (clicked >= 0 && lbMidiInPorts->count() > 0) {
+        const QSignalBlocker block(lbMidiInPorts);
+        const bool none = clicked == 0 && lbMidiInPorts->item(0)->isSelected();
+        for (int i = 1; none && i < lbMidiInPorts->count(); ++i)
+            lbMidiInPorts->item(i)->setSelected(false);
+        if (clicked > 0 && lbMidiInPorts->item(clicked)->isSelected())
+            lbMidiInPorts->item(0)->setSelected(false);
+        if (lbMidiInPorts->selectedItems().isEmpty()) lbMidiInPorts->item(0)->setSelected(true);
+    }
     for (int i = 0; i < lbMidiInPorts->count() && size_t(i) < in.Selected.size(); ++i)
         in.Selected[size_t(i)] = lbMidiInPorts->item(i)->isSelected();
     in.Current = lbMidiInPorts->currentRow();

@@ -2,8 +2,14 @@
 #include "options/ui/setup_form.h"
 #include "platform/audio_null.h"
 #include "platform/ini_file.h"
+#include "platform/midi_out.h"
+#include "tests/support/jack_server.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_files.h"
+
+#ifdef TONVALE_RTMIDI
+#include <RtMidi.h>
+#endif
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -102,6 +108,7 @@ TEST_F(PortsPage, ClicksGiveTheFirstTwoSelectedInputsTheirSlots) {
     EXPECT_EQ(Lines(form->lbMidiInPorts), QStringList({"[NONE]", "Keys A", "Keys B", "Pads C"}));
     ClickItem(form->lbMidiInPorts, 3);
     EXPECT_EQ(form->lbMidiInPorts->item(3)->text(), "Pads C -> Slot 0..15");
+    EXPECT_FALSE(form->lbMidiInPorts->item(0)->isSelected());
     ClickItem(form->lbMidiInPorts, 1);
     ClickItem(form->lbMidiInPorts, 2);
     EXPECT_EQ(Lines(form->lbMidiInPorts),
@@ -285,6 +292,53 @@ TEST_F(PortsPage, TestPlaybackReportsTheOpenError) {
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"waveOutOpen error 2"});
     EXPECT_TRUE(form->btnTestPlayback->isEnabled());
 }
+
+#ifdef TONVALE_RTMIDI
+// Run under xvfb-run with TONVALE_SCREENSHOT=<file.png> (and QT_QPA_PLATFORM=xcb) to look at the
+// page with the system's devices: a JACK dummy server with eight playback ports and two MIDI
+// loopback ports.
+TEST_F(PortsPage, Screenshot) {
+    const char* file = std::getenv("TONVALE_SCREENSHOT");
+    if (!file) GTEST_SKIP() << "TONVALE_SCREENSHOT not set";
+    test::JackServer jack(8);
+    std::unique_ptr<RtMidiOut> keys;
+    std::unique_ptr<RtMidiIn> synth;
+    test::WaitFor(
+        [&] {
+            if (!jack.Running()) return true;
+            try {
+                keys = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "USB Keys");
+                keys->openVirtualPort("Keyboard");
+                synth = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, "Hardware Synth");
+                synth->openVirtualPort("MIDI In");
+            } catch (const RtMidiError&) {
+                return false;
+            }
+            return !JackDriverNames().empty();
+        },
+        std::chrono::seconds(10));
+    hooks.Devices = [] {
+        PortDevices d;
+        d.MidiIns = SystemMidiInNames();
+        d.MidiOuts = SystemMidiOutNames();
+        for (const AudioDeviceName& device : SystemAudioOutputs())
+            d.AudioOuts.push_back(device.Name);
+        for (const AudioDeviceName& device : SystemAudioInputs())
+            d.AudioIns.push_back(device.Name);
+        d.ComPorts = {{1, 31250}};
+        return d;
+    };
+    hooks.AsioDrivers = [] { return JackDriverNames(); };
+    hooks.AsioChannels = [](int driver) { return JackOutputChannels(driver); };
+    std::ofstream(save.IniFileName) << "[Options]\nUseASIOOutput=1\nASIOOutputPort=1\n";
+    auto form = Create();
+    form->InitAsio();
+    if (form->lbMidiInPorts->count() > 1) ClickItem(form->lbMidiInPorts, 1);
+    form->resize(form->sizeHint());
+    QTest::qWait(200);
+    EXPECT_TRUE(form->grab().save(file));
+}
+#endif
 
 } // namespace
 } // namespace tv
