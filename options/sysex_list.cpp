@@ -6,27 +6,31 @@
 
 namespace tv {
 
-SysExList LoadSysExList(const std::string& fileName) {
+SysExList ReadSysExList(MemIniFile& ini) {
     SysExList list;
-    if (!FileExists(fileName)) return list;
-    MemIniFile ini(fileName);
     std::vector<std::string> sections = ini.ReadSections();
     if (!sections.empty() && SameText(sections.front(), "Groups")) {
         for (const auto& [key, value] : ini.ReadSectionValues(sections.front()))
             list.Groups.push_back(value);
         sections.erase(sections.begin());
     }
-    bool removed = false;
     for (const std::string& section : sections) {
         if (ini.ValueExists(section, "data")) {
             list.Messages.push_back({ini.ReadString(section, "group", ""), section,
                                      ini.ReadBool(section, "send", false)});
         } else if (!SameText(section, "Groups")) {
             ini.EraseSection(section);
-            removed = true;
         }
     }
-    if (removed) ini.UpdateFile();
+    return list;
+}
+
+SysExList LoadSysExList(const std::string& fileName) {
+    if (!FileExists(fileName)) return {};
+    MemIniFile ini(fileName);
+    const std::string before = ini.GetText();
+    SysExList list = ReadSysExList(ini);
+    if (ini.GetText() != before) ini.UpdateFile();
     return list;
 }
 

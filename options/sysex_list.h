@@ -19,8 +19,13 @@ struct SysExList {
 
 inline constexpr const char* kAllGroups = "All";
 
-// Reads the file; message sections without "data" are removed from it (a section named
-// "Groups" is always kept). A missing file gives empty lists.
+class MemIniFile;
+
+// The lists of the file's text; message sections without "data" are removed from ini (a
+// section named "Groups" is always kept).
+SysExList ReadSysExList(MemIniFile& ini);
+// Reads the file and writes it back when sections were removed. A missing file gives empty
+// lists.
 SysExList LoadSysExList(const std::string& fileName);
 
 // One line of the check list: its text and the message it stands for.

@@ -58,6 +58,7 @@ std::vector<std::string> SystemMidiInNames() {
     std::vector<std::string> names;
 #ifdef TONVALE_RTMIDI
     for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
+        if (api == RtMidi::UNIX_JACK && !JackServerRunning()) break;
         try {
             RtMidiIn in(api, "Tonvale");
             in.setErrorCallback([](RtMidiError::Type, const std::string&, void*) {});
@@ -86,6 +87,20 @@ std::vector<AudioDeviceName> SystemAudioInputs() {
     return AudioDevices(RtAudio::UNSPECIFIED, false);
 #else
     return {};
+#endif
+}
+
+bool JackServerRunning() {
+#ifdef TONVALE_RTAUDIO
+    try {
+        RtAudio audio(RtAudio::UNIX_JACK);
+        audio.showWarnings(false);
+        return audio.getDeviceCount() > 0;
+    } catch (const RtAudioError&) {
+        return false;
+    }
+#else
+    return false;
 #endif
 }
 

@@ -21,6 +21,10 @@ struct AudioDeviceName {
 std::vector<AudioDeviceName> SystemAudioOutputs();
 std::vector<AudioDeviceName> SystemAudioInputs();
 
+// True when a JACK server answers (its MIDI ports are asked for only then: the MIDI library's
+// JACK client does not clean up after a failed connection).
+bool JackServerRunning();
+
 // The low-latency drivers (the JACK server's devices) and the output channels of one.
 std::vector<std::string> JackDriverNames();
 struct JackChannels {

@@ -24,6 +24,7 @@ std::unique_ptr<RtMidiOut> MakeOut(RtMidi::Api api) {
 // The first API with at least one output port.
 std::unique_ptr<RtMidiOut> FirstApiWithPorts() {
     for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
+        if (api == RtMidi::UNIX_JACK && !JackServerRunning()) break;
         auto out = MakeOut(api);
         if (out && out->getPortCount() > 0) return out;
     }
