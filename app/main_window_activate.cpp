@@ -1,5 +1,6 @@
 // The program becomes active again: what changed outside it meanwhile is taken in.
 #include "app/main_window.h"
+#include "app/main_window_setup.h"
 
 #include "banks/sf2_pool.h"
 #include "player/ui/track_list.h"
@@ -10,6 +11,7 @@ namespace tv {
 // (not during start-up, a render or an open).
 void TMainForm::ApplicationEvents1Activate() {
     if (!StartupDone || Ws.Program.Terminating || RenderRunning() || Doc.FileLoading) return;
+    ListPortsOnActivate(*this);
     if (Sf2Pool().CheckChanged(false)) TrackInfoGrid->Refresh();
 }
 

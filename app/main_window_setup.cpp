@@ -1,14 +1,22 @@
 #include "app/main_window_setup.h"
 
 #include "app/main_window.h"
+#include "app/midi_out_menu.h"
+#include "app/speakers_device.h"
 #include "app/startup/system_probes.h"
 #include "core/common.h"
+#include "engine/output/render_output_host.h"
 #include "options/ui/setup_form.h"
+#include "platform/device_names.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
+#include "platform/midi_out.h"
 #include "player/ui/track_list.h"
 
+#include <QAbstractButton>
 #include <QMenuBar>
+
+#include <memory>
 
 namespace tv {
 namespace {
@@ -35,7 +43,7 @@ void CopyToProgramState(const ProgramOptions& o, ProgramState& app) {
 // the lists read once at start.
 void ConnectVstRegistry(TSetupForm1& form, TMainForm& main) {
     RegistryHooks& hooks = form.VstRegistry().hooks;
-    hooks.EngineRunning = [&main] { return main.RenderRunning(); };
+    hooks.EngineRunning = [&main] { return main.RenderRunning() || main.Ws.Live != nullptr; };
     hooks.ArrHasChanged = [&main] { main.ArrHasChanged(true); };
     hooks.TracksChanged = [&main] {
         main.ArrHasChanged(true);
@@ -44,6 +52,51 @@ void ConnectVstRegistry(TSetupForm1& form, TMainForm& main) {
     main.DocHost.Plugins = &form.VstSlices();
     main.Assignment.Host().Plugins = &form.VstSlices();
     form.Populate();
+}
+
+QMenu* MainMenu(TMainForm& main, const QString& caption) {
+    for (QAction* action : main.menuBar()->actions())
+        if (action->menu() && action->text() == caption) return action->menu();
+    return main.menuBar()->addMenu(caption);
+}
+
+// The ports page asks the system; the audio outputs' ids stay for the choice of the speakers.
+void InstallPortHooks(TSetupForm1& form, Workspace& ws, TMainForm& main) {
+    auto outputs = std::make_shared<std::vector<AudioDeviceName>>();
+    form.hooks.Devices = [&ws, outputs] {
+        PortDevices d;
+        d.MidiIns = SystemMidiInNames();
+        d.MidiOuts = SystemMidiOutNames();
+        *outputs = SystemAudioOutputs();
+        for (const AudioDeviceName& device : *outputs)
+            d.AudioOuts.push_back(device.Name);
+        for (const AudioDeviceName& device : SystemAudioInputs())
+            d.AudioIns.push_back(device.Name);
+        ws.Startup.ComPorts = GetComPorts(SerialPortNames(), MemIniFile(Common().IniFileName));
+        d.ComPorts = ws.Startup.ComPorts;
+        return d;
+    };
+    form.hooks.AudioOutputChosen = [&ws, outputs](int port) {
+        // Without a listed device the start-up probe decides whether the speakers play.
+        if (port == -2 && ws.AudioOutputProbe()) port = -1;
+        const int id =
+            port >= 0 && size_t(port) < outputs->size() ? (*outputs)[size_t(port)].Id : port;
+        ws.Program.AudioOutputPort = id;
+        engine::OutputOptions().AudioOutPort = id;
+    };
+    form.hooks.AsioDrivers = [] { return JackDriverNames(); };
+    form.hooks.AsioChannels = [](int driver) { return JackOutputChannels(driver); };
+    form.hooks.TestOutput = [] { return std::make_unique<SpeakersDevice>(-1); };
+    form.hooks.MidiOutMenu = [&main](const std::vector<MidiOutMenuItem>& items) {
+        MidiOutMenuOf(main).Rebuild(items);
+    };
+    form.hooks.MidiInputCommands = [&ws, &main](bool enabled) {
+        ws.Program.MidiInputAvailable = enabled;
+        if (auto* record = main.findChild<QAbstractButton*>("btnRecord"))
+            record->setEnabled(enabled);
+    };
+    form.hooks.SetBaudRates = [&main] { main.SetComBaudRate(); };
+    form.SysexFileName = ws.Program.SysexFileName;
 }
 
 TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
@@ -62,6 +115,7 @@ TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
     form->hooks.ChannelNumbersChanged = [&main] { main.TrackInfoGrid->viewport()->update(); };
     form->hooks.Playing = [&main] { return main.RenderRunning(); };
     form->hooks.OptionsChanged = [&ws] { CopyToProgramState(ws.Options, ws.Program); };
+    InstallPortHooks(*form, ws, main);
     // The play-time settings are locked while the song render plays.
     QObject::connect(&ws.Transport, &SongTransport::playStarted, form,
                      [form] { form->EnableSome(false); });
@@ -76,17 +130,12 @@ TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
     return form;
 }
 
-QMenu* OptionsMenu(TMainForm& main) {
-    for (QAction* action : main.menuBar()->actions())
-        if (action->menu() && action->text() == "&Options") return action->menu();
-    return main.menuBar()->addMenu("&Options");
-}
-
 } // namespace
 
 void InstallSetupForm(TMainForm& main) {
     main.Windows.Register<TSetupForm1>("TSetupForm1", CreateSetupForm);
-    QAction* setup = OptionsMenu(main)->addAction("Setup and Options");
+    MainMenu(main, "&Play")->addMenu(&MidiOutMenuOf(main));
+    QAction* setup = MainMenu(main, "&Options")->addAction("Setup and Options");
     setup->setObjectName("SetupandOptions1");
     QObject::connect(setup, &QAction::triggered, &main, [&main] { ShowSetupForm(main); });
 }
@@ -99,8 +148,14 @@ void ShowSetupForm(TMainForm& main) {
         form->activateWindow();
         return;
     }
+    form->SysexFileName = main.Ws.Program.SysexFileName;
     form->PageControl1Change();
     form->exec();
+}
+
+void ListPortsOnActivate(TMainForm& main) {
+    if (main.Ws.Program.Terminating || main.RenderRunning()) return;
+    if (auto* form = main.Windows.Get<TSetupForm1>()) form->ListPorts();
 }
 
 } // namespace tv

@@ -13,4 +13,7 @@ void InstallSetupForm(TMainForm& main);
 // "Setup and Options": shows the dialog modally, or brings it forward when it shows already.
 void ShowSetupForm(TMainForm& main);
 
+// The program became active while nothing plays: the device lists are rebuilt.
+void ListPortsOnActivate(TMainForm& main);
+
 } // namespace tv

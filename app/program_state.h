@@ -40,6 +40,7 @@ struct ProgramState {
     bool StartAtStart = false;          // cbStartAtStart: [Options] "Start with parameter"
     bool UseDefaultAudioFolder = false; // cbUseDefaultAudioFolder
     int AudioOutputPort = -1;           // -2: no audio device; -1 and up: a device
+    bool MidiInputAvailable = false;    // a MIDI input device exists (live input can start)
     bool RomWarning = false;            // ROM-sample warning when banks are opened
 };
 

@@ -80,6 +80,7 @@ struct ProgramOptions {
     // [Default MIDI Out Port]
     std::string UseMidiOutAlwaysPortName;
     bool UseMidiOutAlways = false;
+    int MidiOutAlwaysPort = -1;      // the device of UseMidiOutAlwaysPortName, -1 none (not stored)
     std::vector<std::string> GMmode; // "device=gm,sysex", one line per MIDI output device
 
     // [Files]

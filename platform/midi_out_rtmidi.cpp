@@ -1,5 +1,7 @@
 #include "platform/midi_out_rtmidi.h"
 
+#include "platform/device_names.h"
+
 #include <RtMidi.h>
 
 #include <mutex>
@@ -22,6 +24,7 @@ std::unique_ptr<RtMidiOut> MakeOut(RtMidi::Api api) {
 // The first API with at least one output port.
 std::unique_ptr<RtMidiOut> FirstApiWithPorts() {
     for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
+        if (api == RtMidi::UNIX_JACK && !JackServerRunning()) break;
         auto out = MakeOut(api);
         if (out && out->getPortCount() > 0) return out;
     }
@@ -74,7 +77,7 @@ std::vector<std::string> RtMidiOutNames() {
     auto out = FirstApiWithPorts();
     if (!out) return names;
     for (unsigned i = 0; i < out->getPortCount(); ++i)
-        names.push_back(out->getPortName(i));
+        names.push_back(CleanDeviceName(out->getPortName(i)));
     return names;
 }
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -42,6 +43,7 @@ TSetupForm1::TSetupForm1(ProgramOptions& options, OptionsLoadContext load, Optio
     ShowOptions();
     ConnectHandlers();
     ConnectVstRegistry();
+    ConnectPortHandlers();
 }
 
 void TSetupForm1::ConnectVstRegistry() {
@@ -57,7 +59,8 @@ TSetupForm1::~TSetupForm1() = default;
 
 void TSetupForm1::FormCreate(MemIniFile& mainIni) {
     LoadSettings(&mainIni);
-    Call(hooks.RefillPortLists);
+    ListPorts();
+    InitAsio();
     PageControl1Change();
 }
 
@@ -130,6 +133,9 @@ void TSetupForm1::ShowOptions() {
     rgScrollMode->SetItemIndex(o.ScrollSmoothMode);
     cbSmallBuf->setCurrentIndex(o.SmallBufferSize);
     cbNumBuffers->setCurrentIndex(o.SmallBufferNumber - kMinBuffers);
+    cbUseASIO->setChecked(o.UseASIOOutput);
+    cbAsioDrivers->setEnabled(o.UseASIOOutput && cbAsioDrivers->count() > 0);
+    ChannelBox->setEnabled(cbAsioDrivers->isEnabled());
     RefreshBufferLabels();
 }
 
@@ -170,6 +176,7 @@ void TSetupForm1::ReadControls() {
     o.ScrollSmoothMode = rgScrollMode->ItemIndex();
     o.SmallBufferSize = cbSmallBuf->currentIndex();
     o.SmallBufferNumber = cbNumBuffers->currentIndex() + kMinBuffers;
+    o.UseASIOOutput = cbUseASIO->isChecked();
 }
 
 void TSetupForm1::ControlChanged() {
@@ -207,6 +214,8 @@ void TSetupForm1::LoadSettings(MemIniFile* ini) {
 
 void TSetupForm1::btnOKClick() {
     ReadControls();
+    for (const MidiOutRow& row : ports_.MidiOuts)
+        SetGmModeLine(options_.GMmode, row.Device, row.Mode, row.SysEx);
     SaveProgramOptions(options_, save_, hooks.Save);
     ApplyProgramOptions(options_);
     Call(hooks.OptionsChanged);
@@ -215,7 +224,7 @@ void TSetupForm1::btnOKClick() {
 
 void TSetupForm1::btnCancelClick() {
     LoadSettings(nullptr);
-    Call(hooks.RefillPortLists);
+    ListPorts();
     done(QDialog::Rejected);
 }
 
@@ -231,7 +240,9 @@ void TSetupForm1::PageControl1Change() {
 }
 
 void TSetupForm1::EnableSome(bool enabled) {
-    gbPlayBuffer->setEnabled(enabled);
+    lbMidiInPorts->setEnabled(enabled);
+    lbAudioOutPorts->setEnabled(enabled);
+    gbPlayBuffer->setEnabled(enabled && !cbUseASIO->isChecked());
 }
 
 void TSetupForm1::MinimizeToTrayFromMenu(bool checked) {
@@ -242,7 +253,7 @@ void TSetupForm1::MinimizeToTrayFromMenu(bool checked) {
 
 void TSetupForm1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Call(hooks.RefillPortLists);
+    ListPorts();
     RefreshBufferLabels();
     Call(hooks.ShowPlayControls, false);
     if (hooks.PianoRollDarkKeys)

@@ -17,10 +17,12 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
+class QTableWidget;
 
 namespace tv {
 
@@ -62,6 +64,28 @@ public:
     // The registry as the song's and the sound assignment's plug-in slices.
     RegistryPluginHost& VstSlices() { return vstSlices_; }
 
+    // The ports page (setup_form_ports.cpp). ListPorts rebuilds every device list from the
+    // system and resolves the stored names; the main window also calls it when the program
+    // becomes active while nothing plays.
+    void ListPorts();
+    // Before live MIDI input starts: true when a stored input is usable.
+    bool CheckMidiInputPorts();
+    void InitAsio();
+    void lbMidiInPortsClick();
+    void lbAudioOutPortsClick();
+    void sgMidiPortsClick();
+    void sgMidiPortsDblClick();
+    void cbUseMidiOutDefaultClick();
+    void cbAsioDriversClick();
+    void cbUseASIOClick();
+    void btnASIODetailsClick();
+    void btnTestPlaybackClick();
+    void btnBufferHintClick();
+    void btnComPortsClick();
+    // The lists as last built (the grid rows carry the GM-mode dialog's choices).
+    const PortLists& Ports() const { return ports_; }
+    std::string SysexFileName; // the user's SysEx list
+
     SetupFormHooks hooks;
 
     QLabel* Panel1Txt = nullptr;
@@ -93,9 +117,16 @@ public:
     // Pianoroll.
     QCheckBox *cbCreateTrackMarkers = nullptr, *cbShowBlackKeys = nullptr, *cbSortMarkers = nullptr;
     RadioGroup *rgScrollMode = nullptr, *rgScrollTo = nullptr;
+    // Ports.
+    QListWidget *lbMidiInPorts = nullptr, *lbAudioOutPorts = nullptr, *lbAudioInPorts = nullptr;
+    QTableWidget* sgMidiPorts = nullptr;
+    QCheckBox *cbUseMidiOutDefault = nullptr, *cbUseASIO = nullptr;
+    QPushButton *btnSetGmSysExMode = nullptr, *btnComPorts = nullptr, *btnASIODetails = nullptr;
+    QComboBox *cbAsioDrivers = nullptr, *ChannelBox = nullptr;
     // The live engine's buffers (ports page).
     QGroupBox* gbPlayBuffer = nullptr;
     QComboBox *cbSmallBuf = nullptr, *cbNumBuffers = nullptr;
+    QPushButton *btnTestPlayback = nullptr, *btnBufferHint = nullptr;
     QPushButton *btnCancel = nullptr, *btnOK = nullptr;
 
 protected:
@@ -113,6 +144,10 @@ private:
     QWidget* BuildPianorollPage();
     QWidget* BuildPortsPage();
     void ConnectHandlers();
+    void ConnectPortHandlers();
+    void ShowPortLists();
+    void ShowMidiOutRow(int row);
+    void FillAsioChannels();
 
     void ShowOptions();    // model -> controls, signals blocked
     void ReadControls();   // controls -> model
@@ -135,6 +170,9 @@ private:
     HintSwitch* hints_ = nullptr;
     TPluginRegistry vstRegistry_;
     RegistryPluginHost vstSlices_{vstRegistry_};
+
+    PortLists ports_;
+    bool testPlaying_ = false;
 };
 
 } // namespace tv

@@ -33,13 +33,6 @@ QSlider* TrackBar(QWidget* parent, const char* name, int low, int high) {
     return bar;
 }
 
-QComboBox* Choices(QWidget* parent, const char* name, const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->addItems(items);
-    return box;
-}
-
 // A page whose controls stand in one column from the top.
 QVBoxLayout* Column(QWidget* page) {
     auto* column = new QVBoxLayout(page);
@@ -265,29 +258,6 @@ QWidget* TSetupForm1::BuildPianorollPage() {
     scroll->addWidget(rgScrollMode, 0, Qt::AlignTop);
     scroll->addStretch();
     column->addLayout(scroll);
-    return page;
-}
-
-QWidget* TSetupForm1::BuildPortsPage() {
-    auto* page = new QWidget;
-    page->setObjectName("IOPorts");
-    auto* column = Column(page);
-    gbPlayBuffer = new QGroupBox("Playback buffer when not using ASIO", page);
-    gbPlayBuffer->setObjectName("gbPlayBuffer");
-    auto* form = new QFormLayout(gbPlayBuffer);
-    QStringList sizes, counts;
-    for (int size : kSmallBufSizes)
-        sizes << QString::number(size);
-    for (int n = kMinBuffers; n <= kMaxBuffers; ++n)
-        counts << QString::number(n);
-    cbSmallBuf = Choices(gbPlayBuffer, "cbSmallBuf", sizes);
-    cbNumBuffers = Choices(gbPlayBuffer, "cbNumBuffers", counts);
-    form->addRow("Samples / buffer", cbSmallBuf);
-    form->addRow("Number of buffers", cbNumBuffers);
-    auto* row = new QHBoxLayout;
-    row->addWidget(gbPlayBuffer);
-    row->addStretch();
-    column->addLayout(row);
     return page;
 }
 

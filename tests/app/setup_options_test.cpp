@@ -2,6 +2,8 @@
 // its settings from the loaded options, and the main window writes "Assign To All" at close.
 #include "app_fixture.h"
 
+#include "app/midi_out_menu.h"
+#include "engine/output/render_output_host.h"
 #include "engine/render_settings.h"
 #include "options/ui/setup_form.h"
 #include "platform/ini_file.h"
@@ -74,6 +76,43 @@ TEST_F(SetupOptions, CommandShowsTheDialogAndAssignToAllIsWrittenAtClose) {
     EXPECT_TRUE(ws->Options.AssignToAll);
     Close();
     EXPECT_EQ(MemIniFile(SettingsFile()).ReadString("Options", "Assign To All"), "1");
+}
+
+// A rebuild of the port lists fills the main window's MIDI-output menu and chooses the speakers.
+TEST_F(SetupOptions, PortListsRebuildTheMidiOutMenuAndTheAudioOutput) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    TMainForm& form = StartProgram();
+    auto* setup = form.Windows.Get<TSetupForm1>();
+    ASSERT_NE(setup, nullptr);
+    setup->hooks.Devices = [] {
+        PortDevices d;
+        d.MidiOuts = {"Synth A", "Synth B"};
+        d.MidiIns = {"Keys"};
+        d.ComPorts = {{12, 31250}};
+        return d;
+    };
+    setup->ListPorts();
+    auto* menu = form.findChild<TMidiOutMenu*>("pmMidiOut");
+    ASSERT_NE(menu, nullptr);
+    QStringList captions;
+    QList<int> tags;
+    for (QAction* a : menu->actions()) {
+        captions << a->text();
+        tags << a->data().toInt();
+    }
+    EXPECT_EQ(captions, QStringList({"- OFF -", "Synth A", "Synth B", "", "Send GM2 SysEx",
+                                     "COM 12", "Set Baud Rates"}));
+    EXPECT_EQ(tags, QList<int>({0, 1, 2, 0, 0, 1012, 1000}));
+    EXPECT_TRUE(ws->Program.MidiInputAvailable);
+    // No listed audio device: the start-up probe keeps the speakers on the default device.
+    EXPECT_EQ(ws->Program.AudioOutputPort, ws->AudioOutputProbe() ? -1 : -2);
+    EXPECT_EQ(engine::OutputOptions().AudioOutPort, ws->Program.AudioOutputPort);
+
+    // The next rebuild replaces the items.
+    setup->hooks.Devices = [] { return PortDevices{}; };
+    setup->ListPorts();
+    EXPECT_EQ(menu->actions().size(), 1);
+    EXPECT_FALSE(ws->Program.MidiInputAvailable);
 }
 
 } // namespace

@@ -129,7 +129,10 @@ TEST_F(SetupForm, SaveWritesTheControlsAndCloses) {
 
 TEST_F(SetupForm, CancelReloadsFromTheFileAndEscapeKeepsTheChanges) {
     int refills = 0;
-    hooks.RefillPortLists = [&] { ++refills; };
+    hooks.Devices = [&] {
+        ++refills;
+        return PortDevices{};
+    };
     auto form = Create();
     EXPECT_EQ(refills, 1);
     form->show();
