@@ -152,7 +152,7 @@ void TRenderLive::StartStep() {
     const int tracks = std::min(song.NumTracks, 255);
     for (int t = 1; t <= tracks; ++t) {
         TrackInfoRec& track = song.TrackInfo[size_t(t)];
-        track.MaxNotesPlaying.clear();
+        track.MaxNotesPlaying.Clear();
         track.MaxNotesPlaying0 = 0;
         if (!track.Active || track.MidiChnl < 0) continue;
         const TrackEvents& data = track.ParentTrack > 0 && track.ParentTrack <= 255

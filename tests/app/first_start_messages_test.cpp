@@ -62,8 +62,11 @@ TEST_F(FirstStart, ADamagedDefaultBankIsReportedOnceWithItsReason) {
     Pump();
     const std::string box = "Error in file \"" + damaged + "\": ";
     ASSERT_EQ(BoxesStartingWith(box), 1) << ::testing::PrintToString(ui.Texts());
-    for (const std::string& text : ui.Texts())
-        if (text.starts_with(box)) EXPECT_GT(text.size(), box.size()) << "a reason follows";
+    for (const std::string& text : ui.Texts()) {
+        if (text.starts_with(box)) {
+            EXPECT_GT(text.size(), box.size()) << "a reason follows";
+        }
+    }
 }
 
 TEST_F(FirstStart, AMissingFileOnTheCommandLineGivesOneBoxAndNoTitle) {

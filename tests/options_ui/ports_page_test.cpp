@@ -3,6 +3,7 @@
 #include "platform/audio_null.h"
 #include "platform/ini_file.h"
 #include "platform/midi_out.h"
+#include "tests/options_ui/options_ui_fixture.h"
 #include "tests/support/jack_server.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_files.h"
@@ -32,20 +33,8 @@
 namespace tv {
 namespace {
 
-class PortsPage : public testing::Test {
+class PortsPage : public test::OptionsUiTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "options_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete app;
-        app = nullptr;
-    }
-    static inline QApplication* app = nullptr;
-
     void SetUp() override {
         save.IniFileName = test::TempPath("Tonvale.ini");
         save.RegistryFileName = test::TempPath("registry.ini");

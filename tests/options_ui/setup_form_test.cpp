@@ -2,6 +2,7 @@
 #include "options/ui/radio_group.h"
 #include "options/ui/setup_form.h"
 #include "platform/ini_file.h"
+#include "tests/options_ui/options_ui_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_files.h"
 
@@ -25,22 +26,8 @@
 namespace tv {
 namespace {
 
-class SetupForm : public testing::Test {
+class SetupForm : public test::OptionsUiTest {
 protected:
-    // The application lives from the first test to the last; it goes before the process's exit
-    // handlers run, which Qt's input devices need.
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "options_ui_tests";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete app;
-        app = nullptr;
-    }
-    static inline QApplication* app = nullptr;
-
     void SetUp() override {
         save.IniFileName = test::TempPath("Tonvale.ini");
         save.RegistryFileName = test::TempPath("registry.ini");

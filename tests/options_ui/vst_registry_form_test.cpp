@@ -3,6 +3,7 @@
 #include "options/ui/radio_group.h"
 #include "options/ui/setup_form.h"
 #include "options/ui/vst_instance_dialog.h"
+#include "tests/options_ui/options_ui_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_files.h"
 
@@ -21,20 +22,8 @@
 namespace tv {
 namespace {
 
-class VstRegistryForm : public testing::Test {
+class VstRegistryForm : public test::OptionsUiTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "options_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete app;
-        app = nullptr;
-    }
-    static inline QApplication* app = nullptr;
-
     void SetUp() override {
         save.IniFileName = test::TempPath("Tonvale.ini");
         save.RegistryFileName = test::TempPath("registry.ini");
