@@ -266,4 +266,10 @@ void TMainForm::ProcessMessagesAndSleep() {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+QMenu* TMainForm::MenuOf(const QString& caption) {
+    for (QAction* action : menuBar()->actions())
+        if (action->menu() && action->text() == caption) return action->menu();
+    return menuBar()->addMenu(caption);
+}
+
 } // namespace tv

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -67,6 +68,8 @@ public:
     // "Save Arrangement" and "Save Arrangement as...": the arrangement save of that command.
     void btnSaveArrClick(SaveSender sender);
     void SetProgramCaption();
+    // The menu-bar menu of that caption, made at the end of the bar if it is not there yet.
+    QMenu* MenuOf(const QString& caption);
 
     // Track selection and change flags (main_window_flags.cpp).
     void ArrHasChanged(bool yes);

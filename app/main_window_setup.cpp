@@ -14,7 +14,7 @@
 #include "player/ui/track_list.h"
 
 #include <QAbstractButton>
-#include <QMenuBar>
+#include <QMenu>
 
 #include <memory>
 
@@ -52,12 +52,6 @@ void ConnectVstRegistry(TSetupForm1& form, TMainForm& main) {
     main.DocHost.Plugins = &form.VstSlices();
     main.Assignment.Host().Plugins = &form.VstSlices();
     form.Populate();
-}
-
-QMenu* MainMenu(TMainForm& main, const QString& caption) {
-    for (QAction* action : main.menuBar()->actions())
-        if (action->menu() && action->text() == caption) return action->menu();
-    return main.menuBar()->addMenu(caption);
 }
 
 // The ports page asks the system; the audio outputs' ids stay for the choice of the speakers.
@@ -134,8 +128,8 @@ TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
 
 void InstallSetupForm(TMainForm& main) {
     main.Windows.Register<TSetupForm1>("TSetupForm1", CreateSetupForm);
-    MainMenu(main, "&Play")->addMenu(&MidiOutMenuOf(main));
-    QAction* setup = MainMenu(main, "&Options")->addAction("Setup and Options");
+    main.MenuOf("&Play")->addMenu(&MidiOutMenuOf(main));
+    QAction* setup = main.MenuOf("&Options")->addAction("Setup and Options");
     setup->setObjectName("SetupandOptions1");
     QObject::connect(setup, &QAction::triggered, &main, [&main] { ShowSetupForm(main); });
 }

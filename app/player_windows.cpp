@@ -10,17 +10,10 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 namespace tv {
 namespace {
-
-QMenu* MenuOf(TMainForm& main, const QString& title) {
-    for (QAction* a : main.menuBar()->actions())
-        if (a->menu() && a->text() == title) return a->menu();
-    return main.menuBar()->addMenu(title);
-}
 
 TfVUMeters* Meters(TMainForm& main) {
     return main.Windows.Get<TfVUMeters>();
@@ -163,12 +156,12 @@ void InstallPlayerWindows(TMainForm& main) {
     QObject::connect(&main, &QObject::destroyed,
                      [previous] { DeferredStartHooks().FloatWindow = previous; });
 
-    QMenu* play = MenuOf(main, "&Play");
+    QMenu* play = main.MenuOf("&Play");
     QAction* reverb = play->addAction("Reveerb...");
     reverb->setObjectName("MainReverb1");
     QObject::connect(reverb, &QAction::triggered, &main, [&main] { ShowReverbDialog(main, -1); });
 
-    QMenu* view = MenuOf(main, "&View");
+    QMenu* view = main.MenuOf("&View");
     QAction* meters = view->addAction("VU meters");
     meters->setObjectName("VuMeters1");
     QObject::connect(meters, &QAction::triggered, &main, [&main] {

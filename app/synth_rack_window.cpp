@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QVBoxLayout>
 
 namespace tv {
@@ -31,12 +30,9 @@ QWidget* CreateSynthRackPage(TMainForm& main) {
 
 // "Synth Rack on top" in the Play menu: the rack floats.
 void AddFloatCommand(TMainForm& main, TSynthForm& rack) {
-    for (QAction* a : main.menuBar()->actions()) {
-        if (!a->menu() || a->text() != "&Play") continue;
-        QAction* item = a->menu()->addAction("Synth Rack on top");
-        item->setObjectName("SynthRackOnTop1");
-        QObject::connect(item, &QAction::triggered, &rack, [&rack] { rack.Showontop(-1, -1); });
-    }
+    QAction* item = main.MenuOf("&Play")->addAction("Synth Rack on top");
+    item->setObjectName("SynthRackOnTop1");
+    QObject::connect(item, &QAction::triggered, &rack, [&rack] { rack.Showontop(-1, -1); });
 }
 
 // The Synth Rack's song length: the last beat of the table, rebuilt after every analysis.

@@ -33,10 +33,12 @@ const ListIconProvider::Kind& ListIconProvider::KindOf(const QFileInfo& info) co
     Kind kind;
     kind.Icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
     if (kind.Icon.isNull()) kind.Icon = icon(File);
-    kind.Type = mime.isDefault() || extension.isEmpty()
-                    ? (extension.isEmpty() ? QStringLiteral("File")
-                                           : extension.toUpper() + QStringLiteral(" File"))
-                    : mime.comment();
+    if (extension.isEmpty())
+        kind.Type = QStringLiteral("File");
+    else if (mime.isDefault())
+        kind.Type = extension.toUpper() + QStringLiteral(" File");
+    else
+        kind.Type = mime.comment();
     return *kinds_.insert(extension, kind);
 }
 
