@@ -31,7 +31,9 @@ bool RightAligned(int column) {
 } // namespace
 
 QBrush DefaultSelectionBrush() {
-    QLinearGradient g(0, 0, 0, 24);
+    // Spread over each filled cell, so every selected row shows the whole gradient.
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectMode);
     g.setColorAt(0, QColor(0xD6, 0xE6, 0xFA));
     g.setColorAt(1, QColor(0x9F, 0xC1, 0xEC));
     return QBrush(g);
@@ -47,20 +49,23 @@ void TrackGridDelegate::PaintColour(QPainter& p, const QRect& cell, int track, i
     if (column == colColor && IsLayerTrack(track)) {
         p.fillRect(cell, Qt::white);
         const QPolygon triangle({cell.topLeft(), cell.topRight(), cell.bottomRight()});
+        p.save();
+        p.setClipRect(cell); // the wide pen would reach into the neighbours
         p.setPen(QPen(colour, Px(2)));
         p.setBrush(colour);
         p.drawPolygon(triangle);
+        p.restore();
         return;
     }
     p.fillRect(cell, colour);
 }
 
 void TrackGridDelegate::PaintActivity(QPainter& p, const QRect& cell, int track, bool selected,
-                                      bool bold, const QColor& font) const {
+                                      const QColor& ink) const {
     const TrackInfoRec& ti = Song().TrackInfo[size_t(track)];
     const int width =
         ti.Play && ti.Active ? int(std::nearbyint(cell.width() * ti.MaxNotesPlaying0 / 10.0)) : 0;
-    QColor text = font;
+    QColor text = ink;
     if (selected) {
         p.fillRect(cell, look_.SelectionBrush);
         if (text == Qt::white) text = Qt::black;
@@ -68,74 +73,88 @@ void TrackGridDelegate::PaintActivity(QPainter& p, const QRect& cell, int track,
     if (width > 0) {
         const QColor colour =
             look_.Colors ? FromColorRef(look_.Colors->ShownColor(track)) : QColor(Qt::gray);
-        p.fillRect(QRect(cell.left() + Px(1), cell.top() + Px(2), width, cell.height() - 2 * Px(2)),
-                   colour);
+        const QRect bar(cell.left() + Px(1), cell.top() + Px(2), width, cell.height() - 2 * Px(2));
+        p.fillRect(bar & cell, colour);
     }
-    QFont f = p.font();
-    f.setBold(bold);
-    p.setFont(f);
     p.setPen(text);
-    p.drawText(cell.adjusted(Px(2), Px(2), -Px(2), 0), Qt::AlignLeft | Qt::AlignTop,
-               QString::fromStdString(ti.TrName));
+    DrawCellText(p, cell, LaidOut(QString::fromStdString(ti.TrName), p.font()), false);
 }
 
-void TrackGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
+void TrackGridDelegate::PaintCell(QPainter& p, const QRect& cell, int row, int column,
+                                  const QFont& font) const {
     if (look_.FileLoading()) return;
-    const int row = index.row(), column = index.column();
     const int track = model_.TrackOfRow(row);
-    const QRect cell = option.rect;
-    QPainter& p = *painter;
-    p.save();
-    p.setClipRect(cell);
-    const QColor base = option.palette.color(QPalette::Base);
-    if (track == 0) {
-        p.fillRect(cell, base);
-        p.restore();
-        return;
-    }
+    if (track == 0) return;
     const TrackInfoRec& ti = Song().TrackInfo[size_t(track)];
     const int scheme = Common().ColorScheme;
-    QColor font = FromColorRef(GetFontColor());
-    if (ti.Selected && (scheme == 9 || scheme == 10)) font = Qt::black;
+    QColor ink = FromColorRef(GetFontColor());
+    if (ti.Selected && (scheme == 9 || scheme == 10)) ink = Qt::black;
     const bool bold = model_.Bold(row);
 
     if ((column == colColor || column == colPlay) && ti.Play) {
         PaintColour(p, cell, track, column);
-        p.restore();
         return;
     }
-    if (column >= colName && !look_.Terminating()) {
-        if (ti.Selected)
-            p.fillRect(cell, look_.SelectionBrush);
-        else
-            p.fillRect(cell, base);
-    } else if (column < colName) {
-        p.fillRect(cell, base);
+    if (column >= colName && !look_.Terminating() && ti.Selected)
+        p.fillRect(cell, look_.SelectionBrush);
+    // Within one paint the font changes only between bold and regular cells.
+    const bool boldCell = bold && column >= colName;
+    if (p.font().bold() != boldCell) {
+        QFont f = font;
+        f.setBold(boldCell);
+        p.setFont(f);
     }
     if (column == colName && look_.ShowActivity()) {
-        PaintActivity(p, cell, track, ti.Selected, bold, font);
-        p.restore();
+        PaintActivity(p, cell, track, ti.Selected, ink);
         return;
     }
-    QColor text = font;
+    QColor text = ink;
     if (column >= colPlay && !ti.Play) text = Qt::gray;
     if (column == colChannel && IsLayerTrack(track)) text = Qt::gray;
     if (column == colBank && ti.IgnoreBanks) text = Qt::gray;
     if (column == colName && ti.TrName != ti.TrName0 && look_.MarkRenamed()) text = Qt::red;
-    QFont f = option.font;
-    f.setBold(bold && column >= colName);
-    p.setFont(f);
     p.setPen(text);
     const QString s = model_.Text(row, column);
+    const QStaticText& laid = LaidOut(s, p.font());
     // Note counts widen their column; so do layer numbers ("003L"), which the base width cuts.
     if (column == colNotes || column == colTrack) {
-        const int needed = p.fontMetrics().horizontalAdvance(s) + Px(4);
+        const int needed = int(std::ceil(laid.size().width())) + Px(4);
         if (needed > cell.width()) emit const_cast<TrackGridDelegate*>(this)->widen(column, needed);
     }
+    DrawCellText(p, cell, laid, RightAligned(column));
+}
+
+const QStaticText& TrackGridDelegate::LaidOut(const QString& s, const QFont& font) const {
+    QFont regular = font;
+    regular.setBold(false);
+    if (regular != textFont_ || texts_.size() > kMaxCachedTexts) {
+        texts_.clear();
+        textFont_ = regular;
+    }
+    const std::pair<bool, QString> key{font.bold(), s};
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        it = texts_.insert(key, QStaticText(s));
+        it->setTextFormat(Qt::PlainText);
+        it->prepare(QTransform(), font);
+    }
+    return *it;
+}
+
+void TrackGridDelegate::DrawCellText(QPainter& p, const QRect& cell, const QStaticText& text,
+                                     bool rightAligned) const {
     const QRect area = cell.adjusted(Px(2), Px(2), -Px(2), 0);
-    p.drawText(area, (RightAligned(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, s);
-    p.restore();
+    const int width = int(std::ceil(text.size().width()));
+    if (width == 0) return;
+    const int x = rightAligned ? area.right() + 1 - width : area.left();
+    // Only a text wider than its cell needs the (costly) clip.
+    const bool clip = width > area.width();
+    if (clip) {
+        p.save();
+        p.setClipRect(cell);
+    }
+    p.drawStaticText(x, area.top(), text);
+    if (clip) p.restore();
 }
 
 } // namespace tv

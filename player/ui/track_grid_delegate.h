@@ -2,9 +2,13 @@
 // parents of layers, the selection bitmap, and the activity bars while a render plays.
 #pragma once
 #include <QBrush>
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <utility>
 
 namespace tv {
 
@@ -27,8 +31,9 @@ public:
     TrackGridDelegate(const TrackGridModel& model, const TrackGridLook& look,
                       QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    // Paints one cell of view row `row` in the view's font (the painter holds it, regular or
+    // bold); the cell is already filled with the view's base colour.
+    void PaintCell(QPainter& p, const QRect& cell, int row, int column, const QFont& font) const;
 
 signals:
     // A note count needs a wider column.
@@ -36,11 +41,19 @@ signals:
 
 private:
     void PaintColour(QPainter& p, const QRect& cell, int track, int column) const;
-    void PaintActivity(QPainter& p, const QRect& cell, int track, bool selected, bool bold,
-                       const QColor& font) const;
+    void PaintActivity(QPainter& p, const QRect& cell, int track, bool selected,
+                       const QColor& ink) const;
+    // The text laid out in the font (kept per string: the same texts are painted on every
+    // repaint), and drawn at the top of its cell, left or right aligned.
+    const QStaticText& LaidOut(const QString& s, const QFont& font) const;
+    void DrawCellText(QPainter& p, const QRect& cell, const QStaticText& text,
+                      bool rightAligned) const;
 
     const TrackGridModel& model_;
     const TrackGridLook& look_;
+    static constexpr qsizetype kMaxCachedTexts = 8192;
+    mutable QHash<std::pair<bool, QString>, QStaticText> texts_; // bold or not, in textFont_
+    mutable QFont textFont_;
 };
 
 // The default selection bitmap: a soft vertical gradient.

@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -252,6 +256,54 @@ void TrackList::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
     mouseSelecting_ = false;
     if (row >= 0 && event->button() == Qt::LeftButton) SelectCell(row + 1, event->modifiers());
+}
+
+void TrackList::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    const QRect dirty = event->rect();
+    const QHeaderView* columns = horizontalHeader();
+    const int rows = model_.rowCount();
+    if (rows == 0 || columns->count() == 0) return;
+    int firstRow = rowAt(dirty.top()), lastRow = rowAt(dirty.bottom());
+    if (firstRow < 0) return; // the dirty area lies below the last row
+    if (lastRow < 0) lastRow = rows - 1;
+    int firstVisual = columns->visualIndexAt(dirty.left());
+    int lastVisual = columns->visualIndexAt(dirty.right());
+    if (firstVisual < 0) return;
+    if (lastVisual < 0) lastVisual = columns->count() - 1;
+
+    // The viewport has filled the area with the base colour already.
+    const QFont font = this->font();
+    p.setFont(font);
+    int right = dirty.left(), bottom = dirty.top();
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y = rowViewportPosition(row), height = rowHeight(row) - 1;
+        bottom = y + height;
+        for (int visual = firstVisual; visual <= lastVisual; ++visual) {
+            const int column = columns->logicalIndex(visual);
+            if (isColumnHidden(column)) continue;
+            const QRect cell(columnViewportPosition(column), y, columnWidth(column) - 1, height);
+            delegate_.PaintCell(p, cell, row, column, font);
+        }
+    }
+    // Grid lines on each cell's right and bottom edge.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor line =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    // One-pixel rectangles: the raster engine fills them much faster than it draws lines.
+    for (int visual = firstVisual; visual <= lastVisual; ++visual) {
+        const int column = columns->logicalIndex(visual);
+        if (isColumnHidden(column)) continue;
+        right = columnViewportPosition(column) + columnWidth(column) - 1;
+        p.fillRect(
+            QRect(QPoint(right, dirty.top()), QPoint(right, std::min(bottom, dirty.bottom()))),
+            line);
+    }
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+        p.fillRect(QRect(QPoint(dirty.left(), y), QPoint(std::min(right, dirty.right()), y)), line);
+    }
 }
 
 void TrackList::resizeEvent(QResizeEvent* event) {

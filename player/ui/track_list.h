@@ -72,6 +72,9 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // Paints the cells in view in one pass (the view's own pass costs more per cell than the
+    // cell itself) and the grid lines over them.
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
