@@ -379,3 +379,31 @@ TEST_F(TrackMixerTest, VoiceLimitLastEntryShowsTheFirstAndMarksTheArrangement) {
 
 } // namespace
 } // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// The mixer's settings over a start and a close of the program.
+class TrackMixerSettings : public ThreeTrackSongTest {};
+
+TEST_F(TrackMixerSettings, WidthAndCustomValuesAreReadAtStartAndWrittenAtClose) {
+    DirectIniFile(SettingsFile()).WriteInteger("Options", "Mixer Panel Width", 1);
+    DirectIniFile(SettingsFile()).WriteString("Options", "User mixer values", "150|-5|3|60|200");
+    StartProgram({song});
+    MainWindowMixer& mixer = MixerOf(*main);
+    EXPECT_EQ(mixer.MixerPanelWidth(), 145); // below 2: the default
+    EXPECT_EQ(mixer.User.Values, (std::array<int, 5>{150, -5, 3, 60, 200}));
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 3; }));
+    for (int t = 1; t <= Song().NumTracks; ++t)
+        EXPECT_EQ(mixer.Panel->Strip(t) != nullptr, T(t).MidiChnl >= 0) << t;
+    EXPECT_FALSE(mixer.MixerPanelHidden());
+    mixer.User.Values[0] = 400;
+    Close();
+    const DirectIniFile ini(SettingsFile());
+    EXPECT_EQ(ini.ReadString("Options", "User mixer values"), "400|-5|3|60|200");
+    EXPECT_EQ(ini.ReadString("Options", "Mixer Panel Width"), "145");
+    EXPECT_EQ(ini.ReadString("Options", "Hide Mixer Panel"), "0");
+}
+
+} // namespace
+} // namespace tv::test
