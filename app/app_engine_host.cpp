@@ -20,6 +20,8 @@ public:
     void StoreRecordedAudio() override { render_->StoreRecordedAudio(); }
     void GoToWhen(int32_t tick) override { render_->GoToWhen(tick); }
     void Pause(bool paused) override { render_->Pause(paused); }
+    void TrackNotesOff(int track) override { render_->TrackNotesOff(track); }
+    void ChangePan(int chnl, int pan) override { render_->ChangePan(chnl, pan); }
     bool WritingFile() const override { return render_->WritingFile(); }
     bool TestMode() const override { return render_->TestMode(); }
     float PositionSeconds() const override { return render_->BeatSeconds(); }

@@ -6,6 +6,7 @@
 #include "app/caption_path.h"
 #include "app/instance_handover.h"
 #include "app/main_window_dde.h"
+#include "app/main_window_mixer.h"
 #include "app/main_window_saving.h"
 #include "app/main_window_setup.h"
 #include "app/player_windows.h"
@@ -105,6 +106,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
     InstallSetupForm(*this);
+    InstallTrackMixer(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }
@@ -115,6 +117,8 @@ TMainForm::~TMainForm() {
     TrackInfoGrid->Look.FileLoading = idle.FileLoading;
     TrackInfoGrid->Look.Terminating = idle.Terminating;
     TrackInfoGrid->Look.ShowActivity = idle.ShowActivity;
+    // The mixer follows the grid and this window: it goes before either.
+    delete &MixerOf(*this);
     Dde.reset();
     // A render that still plays goes first; its end no longer reaches this window.
     Ws.Transport.disconnect(this);

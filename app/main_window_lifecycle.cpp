@@ -4,6 +4,7 @@
 #include "app/instance_handover.h"
 #include "app/main_window.h"
 #include "app/main_window_dde.h"
+#include "app/main_window_mixer.h"
 #include "app/modal_dialogs.h"
 #include "app/player_windows.h"
 #include "app/shut_down.h"
@@ -154,6 +155,9 @@ public:
         s.Floating[0] = SynthRackPlace(form_);
         s.Floating[2] = VuMetersPlace(form_);
         if (form_.Windows.Get<TSetupForm1>()) s.AssignToAll = form_.Ws.Options.AssignToAll;
+        const MainWindowMixer& mixer = MixerOf(form_);
+        s.Mixer = CloseSettings::MixerPanel{mixer.MixerPanelHidden(), mixer.MixerPanelWidth()};
+        s.UserMixerValues = mixer.User.Values;
         return s;
     }
     void ReleaseTracks() override {
@@ -230,7 +234,8 @@ void FormAfterMonitorDpiChanged() {
 void AdjustSidePanels(const ProgramState& program, const QTableView& grid, QWidget* standardMixer,
                       QWidget* extendedMixer) {
     if (program.Terminating || !standardMixer) return;
-    const QPoint rowTop = grid.viewport()->mapToGlobal(QPoint(0, grid.rowViewportPosition(1)));
+    // The grid's first track row is the view's row 0 (the header is apart from the rows).
+    const QPoint rowTop = grid.viewport()->mapToGlobal(QPoint(0, grid.rowViewportPosition(0)));
     QWidget* page = standardMixer->parentWidget();
     const int top = (page ? page->mapFromGlobal(rowTop).y() : rowTop.y()) - ScaledPixels().a3;
     standardMixer->move(standardMixer->x(), top);

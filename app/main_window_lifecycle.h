@@ -40,8 +40,8 @@ void WMOpenFromInstance(TMainForm& form, const std::string& path);
 void FormBeforeMonitorDpiChanged(double newDpi);
 void FormAfterMonitorDpiChanged();
 
-// Places the standard and extended mixer pages level with row 1 of the track grid, 3 scaled
-// pixels higher; either page may be absent.
+// Places the standard and extended mixer pages level with the track grid's first track row, 3
+// scaled pixels higher; the extended page may be absent.
 void AdjustSidePanels(const ProgramState& program, const QTableView& grid, QWidget* standardMixer,
                       QWidget* extendedMixer);
 

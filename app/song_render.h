@@ -22,6 +22,9 @@ public:
     // The transport of the Synth Rack. A render that cannot do one of these ignores it.
     virtual void GoToWhen(int32_t tick) { (void)tick; }
     virtual void Pause(bool paused) { (void)paused; }
+    // The mixer while playing: a track's sounding notes end at once; a channel's pan changes.
+    virtual void TrackNotesOff(int track) { (void)track; }
+    virtual void ChangePan(int chnl, int pan) { (void)chnl, (void)pan; }
     virtual bool WritingFile() const { return false; }
     virtual bool TestMode() const { return false; }
     // Song time (seconds) and tick of the last beat played.

@@ -12,6 +12,7 @@ MainWindowSettings ReadMainWindowSettings(const MemIniFile& ini, StartupState& s
     w.MixerPanelWidth = ini.ReadInteger("Options", "Mixer Panel Width", 145);
     if (w.MixerPanelWidth < 2) w.MixerPanelWidth = 145;
     w.HideMixerPanel = ini.ReadBool("Options", "Hide Mixer Panel", false);
+    w.UserMixerValues = ini.ReadString("Options", "User mixer values", "");
 
     s.AudioFilesPath = ini.ReadString("Files", "AudioFilesPath");
     if (!s.AudioFilesPath.empty()) {

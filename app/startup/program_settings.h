@@ -23,6 +23,7 @@ struct MainWindowSettings {
     bool ShowMiniPianoroll = true;
     bool MoveToolbar = true;
     bool VerticalScrollbar = false;
+    std::string UserMixerValues; // "%d|%d|%d|%d|%d" as stored
 };
 
 // The window part of the table, in the table's order; the audio files' folder goes to s, the

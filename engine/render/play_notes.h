@@ -63,8 +63,9 @@ struct RenderContext {
     // Track editor boxes "Piano Hold (64)" and "Legato (68)" per track 0..255.
     std::array<bool, 256> NoHoldPedal{};
     std::array<bool, 256> NoLegato{};
-    // Per track: its entry is cleared by AllTrackNotesOff.
-    std::array<bool, 256> TrackNotesOff{};
+    // Per track: set by the window thread to silence the track at once, cleared by
+    // AllTrackNotesOff on the render thread.
+    std::array<std::atomic<bool>, 256> TrackNotesOff{};
     // The voice lane kernels the workers use; null: the scalar voice loop.
     const LaneKernels* Lanes = ActiveLaneKernels();
     // Every voice reads its samples by linear interpolation (the live engine's cheaper loop)

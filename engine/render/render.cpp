@@ -65,7 +65,8 @@ TRender::TRender(bool playingFromList, bool toFile, bool toSpeakers)
     Host().FillRenderSettings(settings_);
     CanPlay = true;
     AddNewVolLevels = 0;
-    ctx_.TrackNotesOff.fill(false);
+    for (std::atomic<bool>& off : ctx_.TrackNotesOff)
+        off.store(false, std::memory_order_relaxed);
     run.RenderActive = true;
     StopRequested() = false;
     run.PlayEnding = false;
@@ -167,6 +168,15 @@ void TRender::Pause(bool paused) {
         WaveOutRestart();
         waitHere_.Set();
     }
+}
+
+void TRender::TrackNotesOff(int Track) {
+    if (Track >= 1 && Track <= 255)
+        ctx_.TrackNotesOff[size_t(Track)].store(true, std::memory_order_relaxed);
+}
+
+void TRender::ChangePan(int MidiChnl, int NewPan) {
+    if (PlayNotesWorkers* workers = workersRef_.load()) workers->ChangePan(MidiChnl, NewPan);
 }
 
 int32_t TRender::NextEventTick() const {

@@ -89,6 +89,10 @@ public:
     void NewPreset(int Track);        // a new preset was assigned to a track while rendering
     void StoreRecordedAudio();        // full recording buffers to the file
     void Pause(bool paused);          // closes or opens the WaitHere gate
+    // The track's sounding notes end at the next piece (a mute or solo while playing).
+    void TrackNotesOff(int Track);
+    // A pan change of the mixer, heard from the next piece on.
+    void ChangePan(int MidiChnl, int NewPan);
     ManualResetEvent& WaitHere() { return waitHere_; }
 
     bool TestMode() const { return testMode; }
@@ -222,6 +226,7 @@ private:
     // Voices and channels.
     RenderContext ctx_; // channel state, piece bounds, envelope floor, voice count
     std::unique_ptr<PlayNotesWorkers> workers_;
+    std::atomic<PlayNotesWorkers*> workersRef_{nullptr}; // the workers, for the window thread
     ChannelPresets& Presets = ctx_.ChannelPreset;
     std::array<uint16_t, 256> currMidiProg{}, track_prog{}; // per track
     std::array<uint8_t, 256> trackDefPreset_{};             // DefPreset before the render

@@ -31,7 +31,8 @@ void TRender::RenderBlock() {
             if (const auto& onPiece = CurrentObserver().OnPiece) onPiece(FillStart, FillEnd);
             tproc2 += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             for (int t = 1; t < 256; ++t)
-                if (ctx_.TrackNotesOff[size_t(t)]) workers_->AllTrackNotesOff(t);
+                if (ctx_.TrackNotesOff[size_t(t)].load(std::memory_order_relaxed))
+                    workers_->AllTrackNotesOff(t);
             UpdateAfterTouch();
             if (workers_->zAllNotesPack) workers_->PackNotes();
             if (FillEnd == kBufferSize) {

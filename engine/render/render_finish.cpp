@@ -124,6 +124,7 @@ void TRender::ReleaseAfterFailedStart() {
     Sf2Pool().ResetSequenceCounters();
     Sf2Pool().ResetGIGAdefaults();
     run.PlayEnding = false;
+    workersRef_.store(nullptr);
     workers_.reset();
     chnlBufL = {};
     chnlBufR = {};

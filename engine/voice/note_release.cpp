@@ -99,7 +99,7 @@ void PlayNotesWorkers::AllTrackNotesOff(int track) {
     const SongGlobals& song = Song();
     if (!ctx_.RenderActive || StopRequested() || track < 1 || track > song.NumTracks || track > 255)
         return;
-    ctx_.TrackNotesOff[size_t(track)] = false;
+    ctx_.TrackNotesOff[size_t(track)].store(false, std::memory_order_relaxed);
     try {
         const bool vst =
             ctx_.Hooks.VstInstrumentNotesOff && ctx_.Hooks.VstInstrumentNotesOff(track);

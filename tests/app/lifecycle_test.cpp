@@ -156,7 +156,7 @@ TEST_F(Lifecycle, SidePanelsLevelWithTheFirstGridRow) {
     page.resize(400, 400);
     page.show();
     AdjustSidePanels(ws->Program, grid, &mixer, &extended);
-    const int rowTop = grid.viewport()->mapTo(&page, QPoint(0, grid.rowViewportPosition(1))).y();
+    const int rowTop = grid.viewport()->mapTo(&page, QPoint(0, grid.rowViewportPosition(0))).y();
     EXPECT_EQ(mixer.y(), rowTop - 3);
     EXPECT_EQ(extended.y(), rowTop - 3);
     EXPECT_EQ(mixer.property("Tag").toInt(), rowTop - 3);

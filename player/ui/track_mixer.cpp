@@ -1,0 +1,226 @@
+#include "player/ui/track_mixer.h"
+
+#include "core/common.h"
+#include "player/ui/mixer_up_down.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv {
+namespace {
+
+int Px(int pixels) {
+    return int(std::nearbyint(pixels * Common().ScreenScale));
+}
+
+QToolButton* Button(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// A page's area: the strips' panel inside it is moved freely and clipped by the page.
+QWidget* StripArea(QWidget* page, const char* name) {
+    auto* panel = new QWidget(page);
+    panel->setObjectName(name);
+    panel->move(0, 0);
+    return panel;
+}
+
+} // namespace
+
+TrackMixer::TrackMixer(QWidget* parent) : QWidget(parent) {
+    setObjectName("MixerPanel");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Px(2));
+    MixerPageControl = new QTabWidget(this);
+    MixerPageControl->setObjectName("MixerPageControl");
+    auto* standard = new QWidget(MixerPageControl);
+    standard->setObjectName("tabMixerStd");
+    auto* extended = new QWidget(MixerPageControl);
+    extended->setObjectName("tabMixerExt");
+    MixerPageControl->addTab(standard, "&Q Standard");
+    MixerPageControl->addTab(extended, "&R Extended");
+    paTabMixerStd = StripArea(standard, "paTabMixerStd");
+    paTabMixerExt = StripArea(extended, "paTabMixerExt");
+    for (QWidget* page : {standard, extended})
+        page->installEventFilter(this);
+    // The extended view's column headings sit in the page's top strip, over the fields.
+    const char* headings[] = {"Vol", "Pan", "Dyn", "Tra"};
+    for (int i = 1; i <= 4; ++i) {
+        auto* label = new QLabel(headings[i - 1], extended);
+        label->setGeometry(Px(33 * i - 29), 0, Px(34), Px(14));
+        label->setAlignment(Qt::AlignCenter);
+    }
+    udMixer3 = new MixerUpDown(paTabMixerExt);
+    udMixer3->setGeometry(Px(108), Px(22), Px(14), Px(30));
+    udMixer3->hide();
+    column->addWidget(MixerPageControl, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(Px(1));
+    btnTrackExtras1 = Button(this, "btnTrackExtras1", "Volume");
+    btnTrackExtras1->setToolTip("Press button to choose function");
+    btnTrackExtras1->setPopupMode(QToolButton::InstantPopup);
+    btnMixMin = Button(this, "btnMixMin", "0.0");
+    btnMix0 = Button(this, "btnMix0", "1.0");
+    btnMixMax = Button(this, "btnMixMax", "16.0");
+    btnMixCustomVal = Button(this, "btnMixCustomVal", "Vol?");
+    btnMixCustomVal->setToolTip("Define your own custom value for quick access");
+    buttons->addWidget(btnTrackExtras1, 1);
+    for (QToolButton* b : {btnMixMin, btnMix0, btnMixMax, btnMixCustomVal})
+        buttons->addWidget(b);
+    column->addLayout(buttons);
+    connect(MixerPageControl, &QTabWidget::currentChanged, this, [this] { emit viewChanged(); });
+}
+
+TrackMixer::~TrackMixer() = default;
+
+bool TrackMixer::Extended() const {
+    return MixerPageControl->currentIndex() == 1;
+}
+
+void TrackMixer::SetExtended(bool extended) {
+    MixerPageControl->setCurrentIndex(extended ? 1 : 0);
+}
+
+void TrackMixer::SetRows(int rowHeight, int rows) {
+    rowHeight_ = rowHeight;
+    for (QWidget* panel : {paTabMixerStd, paTabMixerExt})
+        panel->resize(panel->parentWidget()->width(), rowHeight * std::max(rows, 1) + Px(25));
+}
+
+QLineEdit* TrackMixer::NewField(QWidget* parent, int track, int index) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(index == 0 ? "MixEditStd" : QString("MixEdit%1").arg(index));
+    edit->setProperty("track", track);
+    edit->setProperty("field", index);
+    edit->setFixedWidth(Px(34));
+    edit->setAlignment(Qt::AlignRight);
+    edit->setFrame(false);
+    QFont small = edit->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    edit->setFont(small);
+    edit->installEventFilter(this);
+    return edit;
+}
+
+MixerStrip& TrackMixer::CreateMoveMixer(int track, int gridRow, const QString& hintNumber,
+                                        QColor color) {
+    MixerStrip& s = strips_[size_t(track)];
+    const int height = rowHeight_ - 1;
+    if (!s.paMixerStd) {
+        s.paMixerStd = new QWidget(paTabMixerStd);
+        s.paMixerStd->setObjectName("paMixerStd");
+        s.paMixerStd->setAutoFillBackground(true);
+        auto* row = new QHBoxLayout(s.paMixerStd);
+        row->setContentsMargins(Px(4), Px(1), Px(5), Px(1));
+        row->setSpacing(Px(4));
+        s.MixEditStd = NewField(s.paMixerStd, track, 0);
+        s.TrackBar = new QScrollBar(Qt::Horizontal, s.paMixerStd);
+        s.TrackBar->setObjectName("TrackBar");
+        s.TrackBar->setProperty("track", track);
+        s.TrackBar->setFixedHeight(Px(15));
+        s.TrackBar->setPageStep(12);
+        s.TrackBar->setContextMenuPolicy(Qt::CustomContextMenu);
+        s.TrackBar->installEventFilter(this);
+        row->addWidget(s.MixEditStd);
+        row->addWidget(s.TrackBar, 1);
+        // The window moves bars with their signals blocked: a change here is the user's.
+        connect(s.TrackBar, &QScrollBar::valueChanged, this,
+                [this, track](int position) { emit barScrolled(track, position); });
+        for (int i = 1; i <= 4; ++i)
+            s.MixEdit[size_t(i - 1)] = NewField(paTabMixerExt, track, i);
+    }
+    s.TrackBar->setToolTip("Change Mixer for Track " + hintNumber);
+    QPalette palette = s.paMixerStd->palette();
+    palette.setColor(QPalette::Window, color);
+    s.paMixerStd->setPalette(palette);
+    s.GridRow = gridRow;
+    const int top = rowHeight_ * (gridRow - 1) + Px(3);
+    s.paMixerStd->setGeometry(Px(1), top, paTabMixerStd->width() - Px(1), height);
+    s.paMixerStd->show();
+    for (int i = 1; i <= 4; ++i) {
+        QLineEdit* edit = s.MixEdit[size_t(i - 1)];
+        edit->setGeometry(Px(33 * i - 29), top, Px(34), height);
+        edit->show();
+    }
+    return s;
+}
+
+void TrackMixer::ReleaseStrip(int track) {
+    MixerStrip& s = strips_[size_t(track)];
+    delete s.paMixerStd;
+    for (QLineEdit* e : s.MixEdit)
+        delete e;
+    s = {};
+}
+
+MixerStrip* TrackMixer::Strip(int track) {
+    if (track < 1 || track > 255 || !strips_[size_t(track)].paMixerStd) return nullptr;
+    return &strips_[size_t(track)];
+}
+
+int TrackMixer::FindMixEdit(const QObject* edit, int& index) const {
+    index = -1;
+    for (size_t t = 1; t < strips_.size(); ++t) {
+        const MixerStrip& s = strips_[t];
+        if (!s.paMixerStd) continue;
+        if (edit == s.MixEditStd) {
+            index = 0;
+            return int(t);
+        }
+        for (int i = 0; i < 4; ++i)
+            if (edit == s.MixEdit[size_t(i)]) {
+                index = i + 1;
+                return int(t);
+            }
+    }
+    return 0;
+}
+
+bool TrackMixer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == paTabMixerStd->parentWidget()) {
+        paTabMixerStd->resize(paTabMixerStd->parentWidget()->width(), paTabMixerStd->height());
+        for (const MixerStrip& s : strips_)
+            if (s.paMixerStd)
+                s.paMixerStd->resize(paTabMixerStd->width() - Px(1), s.paMixerStd->height());
+        return false;
+    }
+    if (event->type() == QEvent::Resize && watched == paTabMixerExt->parentWidget()) {
+        paTabMixerExt->resize(paTabMixerExt->parentWidget()->width(), paTabMixerExt->height());
+        return false;
+    }
+    const int track = watched->property("track").toInt();
+    if (track < 1) return false;
+    if (watched->property("field").isValid()) {
+        const int index = watched->property("field").toInt();
+        if (event->type() == QEvent::FocusIn) emit fieldEntered(track, index);
+        if (event->type() == QEvent::FocusOut) emit fieldCommitted(track, index);
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit fieldCommitted(track, index);
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        emit barEntered(track);
+    }
+    return false;
+}
+
+} // namespace tv
