@@ -170,7 +170,8 @@ int TProgramStore::ReadProg(MemIniFile& ini, int p, bool isSettings, bool songHa
     if (LoadDefaultFxp(ini, p, songHasArrangement)) return 0;
 
     std::string section;
-    if (plugin_.Instance != 0 && ini.SectionExists(ArrSection(p))) section = ArrSection(p);
+    // The instance form is read for instance 0 too: SaveNow writes it for every instance.
+    if (ini.SectionExists(ArrSection(p))) section = ArrSection(p);
     else if (ini.SectionExists(SettingsSection(p))) section = SettingsSection(p);
     if (section.empty()) {
         prog.DefFXPFile = kDefaultProgramData;

@@ -166,6 +166,22 @@ TEST_F(ProgramStoreTest, ArrangementUsesTheInstanceFormAndReadsEitherForm) {
     EXPECT_EQ(Params(*plugin), (std::vector<float>{0, 0, 0}));
 }
 
+TEST_F(ProgramStoreTest, InstanceZeroReadsBackWhatItSavedToAnArrangement) {
+    TVSTPlugin* plugin = OpenFx("fxparams");
+    ASSERT_TRUE(plugin);
+    plugin->Instance = 0;
+    TProgramStore store(*plugin, "tvt_fxparams", *this);
+    files_.Arrangement = dir_ + "/song.arr";
+    SetParams(*plugin, {0.1f, 0.2f, 0.3f});
+    MemIniFile arr(files_.Arrangement);
+    ASSERT_TRUE(store.SaveNow(&arr, 0, "Default", files_.Settings));
+    ASSERT_TRUE(arr.SectionExists("tvt_fxparams(0) Prog0"));
+    ASSERT_TRUE(arr.UpdateFile());
+    SetParams(*plugin, {0, 0, 0});
+    store.ReadSavedProgsFile(0, files_);
+    EXPECT_EQ(Params(*plugin), (std::vector<float>{0.1f, 0.2f, 0.3f}));
+}
+
 TEST_F(ProgramStoreTest, ShortDataZeroesTheRestAndDamagedDataIsNoUserProgram) {
     TVSTPlugin* plugin = OpenFx("fxparams");
     ASSERT_TRUE(plugin);
