@@ -34,7 +34,6 @@ struct StoredProgram {
 // Reads a section written by WriteProgSection. NoData without "Blocks" or with sizes summing
 // to 0; Failed for a bad size list, a total above kMaxProgData, or a block that is not
 // hexadecimal text of exactly its listed size.
-ProgReadResult ReadProgSection(const MemIniFile& ini, std::string_view section,
-                               StoredProgram& out);
+ProgReadResult ReadProgSection(const MemIniFile& ini, std::string_view section, StoredProgram& out);
 
 } // namespace tv

@@ -171,8 +171,10 @@ int TProgramStore::ReadProg(MemIniFile& ini, int p, bool isSettings, bool songHa
 
     std::string section;
     // The instance form is read for instance 0 too: SaveNow writes it for every instance.
-    if (ini.SectionExists(ArrSection(p))) section = ArrSection(p);
-    else if (ini.SectionExists(SettingsSection(p))) section = SettingsSection(p);
+    if (ini.SectionExists(ArrSection(p)))
+        section = ArrSection(p);
+    else if (ini.SectionExists(SettingsSection(p)))
+        section = SettingsSection(p);
     if (section.empty()) {
         prog.DefFXPFile = kDefaultProgramData;
         view_.ShowProgramFile(prog.DefFXPFile);
@@ -214,7 +216,8 @@ int TProgramStore::ReadProg(MemIniFile& ini, int p, bool isSettings, bool songHa
     prog.DataSize = static_cast<std::int32_t>(stored.ListedSize);
     prog.UserProg = result == 0;
     view_.EnableDelete(songHasArrangement && result == 0);
-    if (result == 0) prog.DefFXPFile = isSettings ? kProgramDataInConfig : kProgramDataInArrangement;
+    if (result == 0)
+        prog.DefFXPFile = isSettings ? kProgramDataInConfig : kProgramDataInArrangement;
     prog.LoadOnlyOnceDone = true;
     return result;
 }
@@ -347,8 +350,10 @@ std::string FxFileNameFor(const std::string& effectName, const std::string& prog
         const char* replacement = nullptr;
         for (const auto& [from, to] : kReplacements)
             if (c == from) replacement = to;
-        if (replacement) out += replacement;
-        else out += c;
+        if (replacement)
+            out += replacement;
+        else
+            out += c;
     }
     return out;
 }

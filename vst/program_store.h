@@ -24,7 +24,7 @@ public:
     virtual ~StoreView() = default;
     virtual void ShowProgramName(const std::string& /*name*/) {} // on the program button
     virtual void ShowProgramFile(const std::string& /*text*/) {} // the program-file label
-    virtual void EnableDelete(bool /*on*/) {}                   // "Delete data from Arrangement"
+    virtual void EnableDelete(bool /*on*/) {}                    // "Delete data from Arrangement"
     virtual void RefreshProgramCaption() {}
     virtual void ProgramSaved() {} // the main window's caption follows
 };

@@ -24,9 +24,12 @@ struct BlockCase {
 
 TEST(ProgBlocks, SizesAreEqualBlocksOfAtMost4095) {
     const BlockCase cases[] = {
-        {0, {}},          {1, {1}},
-        {4095, {4095}},   {4096, {2048, 2048}},
-        {8190, {4095, 4095}}, {8191, {2730, 2730, 2731}},
+        {0, {}},
+        {1, {1}},
+        {4095, {4095}},
+        {4096, {2048, 2048}},
+        {8190, {4095, 4095}},
+        {8191, {2730, 2730, 2731}},
         {10000, {3333, 3333, 3334}},
     };
     for (const auto& c : cases)
@@ -57,9 +60,9 @@ TEST(ProgBlocks, DamagedSectionsAreRefused) {
         {"Blocks=2\nBlock0=a0Ff\n", ProgReadResult::Ok}, // either case
         {"Name=n\n", ProgReadResult::NoData},
         {"Blocks=0\n", ProgReadResult::NoData},
-        {"Blocks=2\nBlock0=A0F\n", ProgReadResult::Failed},   // odd length
-        {"Blocks=2\nBlock0=A0FG\n", ProgReadResult::Failed},  // not hex
-        {"Blocks=3\nBlock0=A0FF\n", ProgReadResult::Failed},  // fewer bytes than listed
+        {"Blocks=2\nBlock0=A0F\n", ProgReadResult::Failed},    // odd length
+        {"Blocks=2\nBlock0=A0FG\n", ProgReadResult::Failed},   // not hex
+        {"Blocks=3\nBlock0=A0FF\n", ProgReadResult::Failed},   // fewer bytes than listed
         {"Blocks=2,2\nBlock0=A0FF\n", ProgReadResult::Failed}, // a block missing
         {"Blocks=2,x\nBlock0=A0FF\n", ProgReadResult::Failed},
         {"Blocks=-2\nBlock0=A0FF\n", ProgReadResult::Failed},
@@ -76,12 +79,11 @@ TEST(ProgBlocks, DamagedSectionsAreRefused) {
 }
 
 TEST(ProgBlocks, FileNamesLoseCharactersFilesCannotHold) {
-    EXPECT_EQ(FxFileNameFor("Verb", "a*b:c?d\"e\\f/g<h>i"),
-              "Verb-(a\xC2\xA4"
-              "b;c\xC2\xBF"
-              "d~e_f#g\xC2\xAB"
-              "h\xC2\xBB"
-              "i)");
+    EXPECT_EQ(FxFileNameFor("Verb", "a*b:c?d\"e\\f/g<h>i"), "Verb-(a\xC2\xA4"
+                                                            "b;c\xC2\xBF"
+                                                            "d~e_f#g\xC2\xAB"
+                                                            "h\xC2\xBB"
+                                                            "i)");
 }
 
 class ProgramStoreTest : public test::VstHostTest, public StoreView {

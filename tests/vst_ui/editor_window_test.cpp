@@ -3,9 +3,9 @@
 // chooser and Escape after it, and a real plug-in's programs through an arrangement.
 #include "core/song.h"
 #include "platform/ini_file.h"
-#include "tests/vst_ui/window_app.h"
 #include "tests/support/temp_files.h"
 #include "tests/vst/vst_fixture.h"
+#include "tests/vst_ui/window_app.h"
 #include "vst/host_callback.h"
 #include "vst/ui/vst_editor_window.h"
 #include "vst/ui/vst_programs_form.h"
@@ -57,8 +57,8 @@ TEST_F(EditorWindowTest, ProcessModeFollowsTheKind) {
     TVSTPlugin* synth = Open(test::PluginPath("synth"));
     ASSERT_TRUE(synth);
     TVSTEWindow& instrument = Window(*synth);
-    EXPECT_EQ(instrument.windowTitle().toStdString(), "tvt_synth [" +
-                                                          std::to_string(synth->Instance) + "]");
+    EXPECT_EQ(instrument.windowTitle().toStdString(),
+              "tvt_synth [" + std::to_string(synth->Instance) + "]");
     EXPECT_TRUE(instrument.rbReplace->isChecked());
     EXPECT_FALSE(instrument.rbMix->isChecked());
     EXPECT_FALSE(instrument.rbMix->isEnabled());

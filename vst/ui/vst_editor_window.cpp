@@ -290,7 +290,8 @@ void TVSTEWindow::CreateEditor(TVSTPlugin& plugin) {
     } else {
         BuildGenericRows();
         size = GenericEditorSize(plugin.FnumParams, toolBar, kRowMargin);
-        EditorPanel->setFixedWidth(kGenericWidth - ScrollBox1->verticalScrollBar()->sizeHint().width());
+        EditorPanel->setFixedWidth(kGenericWidth -
+                                   ScrollBox1->verticalScrollBar()->sizeHint().width());
     }
     SetClientSize(size.ClientWidth, size.ClientHeight);
     SetScrollRange(size.ScrollRange);
@@ -300,7 +301,7 @@ void TVSTEWindow::CreateEditor(TVSTPlugin& plugin) {
     DefClientHeight = height();
 
     store_ = std::make_unique<TProgramStore>(plugin, GetEffectName(&plugin, false),
-                                            static_cast<StoreView&>(*this));
+                                             static_cast<StoreView&>(*this));
     if (plugin.FnumPrograms > 1) {
         btnSelectProg->setEnabled(true);
         btnName->setEnabled(true);
@@ -375,8 +376,10 @@ void TVSTEWindow::FillGenericRows() {
 void TVSTEWindow::SelectProg(int& progNum) {
     if (!AEffect || !store_) return;
     if (AEffect->FnumPrograms > 0) {
-        if (progNum < 0) progNum = AEffect->GetProgram();
-        else AEffect->SetProgram(progNum);
+        if (progNum < 0)
+            progNum = AEffect->GetProgram();
+        else
+            AEffect->SetProgram(progNum);
     }
     if (progNum < 0) progNum = 0;
     if (!store_->Valid(progNum)) return;
@@ -452,8 +455,10 @@ void TVSTEWindow::keyReleaseEvent(QKeyEvent* event) {
         QWidget::keyReleaseEvent(event);
         return;
     }
-    if (donotclose) donotclose = false;
-    else if (isVisible()) hide();
+    if (donotclose)
+        donotclose = false;
+    else if (isVisible())
+        hide();
 }
 
 void TVSTEWindow::ApplySizeRequest(int width, int height) {
@@ -464,8 +469,8 @@ void TVSTEWindow::ApplySizeRequest(int width, int height) {
 }
 
 void TVSTEWindow::Post(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    QMetaObject::invokeMethod(this, [this, msg, wParam, lParam] { Send(msg, wParam, lParam); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, msg, wParam, lParam] { Send(msg, wParam, lParam); }, Qt::QueuedConnection);
 }
 
 std::intptr_t TVSTEWindow::Send(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {

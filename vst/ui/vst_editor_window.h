@@ -47,9 +47,7 @@ struct EditorWindowHooks {
     // The running song render and live engine re-read the effect settings.
     std::function<void()> EffectsChanged = [] {};
     // The plug-in is an entry of a Synth Rack effect chain; its chain line shows text.
-    std::function<bool(const TVSTPlugin&)> InEffectChain = [](const TVSTPlugin&) {
-        return false;
-    };
+    std::function<bool(const TVSTPlugin&)> InEffectChain = [](const TVSTPlugin&) { return false; };
     std::function<void(const TVSTPlugin&, const std::string&)> ChainLineChanged =
         [](const TVSTPlugin&, const std::string&) {};
     // File dialogs of "Open FX file" and "Save FX file": the chosen path or empty.
