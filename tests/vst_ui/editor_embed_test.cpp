@@ -20,7 +20,7 @@
 namespace tv {
 namespace {
 
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
@@ -54,7 +54,7 @@ TEST_F(EditorEmbed, PluginEditorIsAChildOfThePanel) {
         eq->EditIdle();
     }
     const std::string tree =
-        Run("xwininfo -children -id " + std::to_string(window->EditorPanel->winId()));
+        Shell("xwininfo -children -id " + std::to_string(window->EditorPanel->winId()));
     EXPECT_EQ(tree.find("0 children"), std::string::npos) << tree;
     EXPECT_NE(tree.find("child"), std::string::npos) << tree;
     // The picture for a person to look at.

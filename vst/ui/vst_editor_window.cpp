@@ -125,12 +125,12 @@ void TVSTEWindow::BuildControls() {
     lblProgFile = new QLabel(gbProgram);
     prog->addWidget(btnSelectProg, 0, 0, 1, 2);
     prog->addWidget(btnName, 0, 2);
-    prog->addWidget(btnReset, 0, 3);
-    prog->addWidget(btnOpenFx, 1, 0);
-    prog->addWidget(btnSaveFx, 1, 1);
-    prog->addWidget(btnProgData, 1, 2);
-    prog->addWidget(btnKeyboard, 1, 3);
-    prog->addWidget(lblProgFile, 2, 0, 1, 4);
+    prog->addWidget(btnReset, 1, 0);
+    prog->addWidget(btnOpenFx, 1, 1);
+    prog->addWidget(btnSaveFx, 1, 2);
+    prog->addWidget(btnProgData, 2, 0);
+    prog->addWidget(btnKeyboard, 2, 1, 1, 2);
+    prog->addWidget(lblProgFile, 3, 0, 1, 3);
 
     gbProcess = new QGroupBox("Process mode", ToolBar1);
     auto* proc = new QGridLayout(gbProcess);
@@ -282,10 +282,18 @@ void TVSTEWindow::CreateEditor(TVSTPlugin& plugin) {
     }
 
     ClearGenericRows();
+    // A narrow editor gets the two groups of the tool bar one above the other.
+    const bool generic = !plugin.HasEditor && plugin.FnumParams > 0;
+    const vst2::ERect rect = generic ? vst2::ERect{} : plugin.GetEditRect();
+    const int editorWidth = generic ? kGenericWidth : rect.right - rect.left;
+    auto* bar = static_cast<QBoxLayout*>(ToolBar1->layout());
+    bar->setDirection(QBoxLayout::LeftToRight);
+    if (editorWidth > kMinEditorSide && editorWidth < ToolBar1->sizeHint().width())
+        bar->setDirection(QBoxLayout::TopToBottom);
     const int toolBar = ToolBarHeight();
     EditorSize size;
-    if (plugin.HasEditor || plugin.FnumParams == 0) {
-        size = SizeFromRect(plugin.GetEditRect(), toolBar, width(), height());
+    if (!generic) {
+        size = SizeFromRect(rect, toolBar, width(), height());
         EditorPanel->setFixedWidth(std::max(size.ClientWidth, 1));
     } else {
         BuildGenericRows();
