@@ -100,6 +100,12 @@ TEST_F(EditorWindowTest, GenericEditorRowsSetParameters) {
     window.ScrollBars[0]->setValue(250);
     EXPECT_FLOAT_EQ(gain->GetParameter(0), 0.25f);
     EXPECT_EQ(window.Values[0]->text().toStdString(), "0.25");
+
+    // A plug-in removed from the open list takes its window with it.
+    QPointer<TVSTEWindow> alive(window_.release());
+    VSTPlugins().Remove(gain);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(EditorWindowTest, OwnEditorTakesItsRectangleAndSizeRequests) {
