@@ -4,6 +4,7 @@
 #include "app/midi_out_menu.h"
 #include "app/speakers_device.h"
 #include "app/startup/system_probes.h"
+#include "app/vst_editor_host.h"
 #include "core/common.h"
 #include "engine/output/render_output_host.h"
 #include "options/ui/setup_form.h"
@@ -49,6 +50,7 @@ void ConnectVstRegistry(TSetupForm1& form, TMainForm& main) {
         main.ArrHasChanged(true);
         main.TrackInfoGrid->viewport()->update();
     };
+    InstallVstEditorHooks(main, hooks);
     main.DocHost.Plugins = &form.VstSlices();
     main.Assignment.Host().Plugins = &form.VstSlices();
     form.Populate();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QStyleFactory>
 
+#include <cstdlib>
 #include <memory>
 
 namespace tv {
@@ -27,6 +28,8 @@ int ProgramMain(int argc, char** argv) {
     // last file must not depend on the folder this start was made in.
     const std::string firstArgument = argc > 1 ? AbsoluteFileName(argv[1]) : std::string();
     if (HandOverToRunningInstance(firstArgument)) return 0;
+    // Plug-in editors are X11 windows embedded in ours (XWayland under Wayland).
+    setenv("QT_QPA_PLATFORM", "xcb", 0);
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tonvale2");
     SetDefStyle();

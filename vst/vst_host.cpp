@@ -40,6 +40,9 @@ void TVSTPluginList::Remove(TVSTPlugin* plugin) {
         removed = std::move(*it);
         items_.erase(it);
     }
+    // The editor window lets go of the plug-in before it is freed.
+    if (removed && removed->EditWindow)
+        SendMsg(std::exchange(removed->EditWindow, 0), WM_CLOSE, 0, 0);
 }
 
 std::vector<std::unique_ptr<TVSTPlugin>> TVSTPluginList::TakeAll() {

@@ -7,6 +7,7 @@
 
 namespace tv {
 
+class MemIniFile;
 class TVSTPlugin;
 
 enum class InstanceMode { Single = 0, Individual = 1 };
@@ -38,6 +39,9 @@ struct RegistryHooks {
     std::function<bool()> EngineRunning;
     // A plug-in re-opened in a new bridge: its editor window opens the editor again.
     std::function<void(TVSTPlugin& plugin)> ReopenEditor;
+    // The arrangement writer stores an open effect's current program (its editor window's
+    // program store). Empty: nothing is stored.
+    std::function<void(TVSTPlugin& plugin, MemIniFile& arr)> SaveEditorPrograms;
     // The "Assign VST instrument" dialog for several tracks. Empty: a single instance.
     std::function<InstanceMode()> ChooseInstanceMode;
     // The instrument chooser, when visible, closes with OK.

@@ -1,6 +1,7 @@
 #include "vst/registry/registry_plugin_host.h"
 
 #include "core/song.h"
+#include "core/song_settings.h"
 #include "vst/registry/plugin_registry.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
@@ -46,6 +47,12 @@ std::optional<VstiInfo> RegistryPluginHost::VstInstrument(int track) {
     info.Left = plugin->xpos;
     info.Top = plugin->ypos;
     return info;
+}
+
+void RegistryPluginHost::SaveEffectPrograms(MemIniFile& arr, const EffectEntry& effect) {
+    TVSTPlugin* plugin = OpenObject(effect.FileName, effect.Instance);
+    if (plugin && plugin->EditWindow && registry_.hooks.SaveEditorPrograms)
+        registry_.hooks.SaveEditorPrograms(*plugin, arr);
 }
 
 bool RegistryPluginHost::VstRegistered(const std::string& file) {

@@ -18,6 +18,8 @@ public:
 
     std::optional<VstiInfo> VstInstrument(int track) override;
     void DropVstInstrument(int track) override { DropVSTInstrument(track); }
+    // The open plug-in of the entry stores its program through its editor window.
+    void SaveEffectPrograms(MemIniFile& arr, const EffectEntry& effect) override;
 
     bool VstRegistered(const std::string& file) override;
     // The open object of the track's instance, else a new one; its program set.
