@@ -189,6 +189,14 @@ void TRender::Dispatch(TrackDataRec* E) {
         if (track->MidiOutPort > 0) return;
         if (track->VSTInstrument) {
             const bool note = E->Ctrl == kNoteOn || E->Ctrl == kNoteOff;
+            if (E->Ctrl == kController && E->Note == 64 && E->Vel == kClosingPedal) {
+                // The render's closing record: a plain pedal-off on the track's channel.
+                TrackDataRec off = *E;
+                off.Vel = 0;
+                off.Chnl = track->MidiChnl;
+                if (track->VSTIEventsIx >= 0) HandleVSTIEvent(&off, *track);
+                return;
+            }
             if (track->VSTIEventsIx >= 0 && !E->Silent &&
                 !(E->Ctrl == kController && E->Note > 127) &&
                 !(E->Ctrl == kProgramChange && track->VSTILockedProg) &&
