@@ -34,12 +34,16 @@ void TRender::SetUpVstHost() {
 }
 
 void TRender::CreateVSTBuffers() {
-    CheckVSTEffects();
-    OutputOptions().VstBus = vstEffects_.ChannelToActiveBus();
     VstInstrumentSet::Options options;
     options.BlockSize = kBufferSize;
     options.MultiCoreWanted = settings_.UseMultiCoresVSTI && RunState().NumPlayThreads >= 2;
     vstis_.Create(Song(), std::clamp(Song().NumTracks, 0, 255), options);
+    // An instrument's output goes to its first channel, which must then be mixed and cleared
+    // with the others even when that track has no note of its own.
+    for (int i = 0; i < vstis_.Count(); ++i)
+        ChannelHasNoteData[size_t(vstis_.At(i).Init().ActMidiChnl) & 63] = true;
+    CheckVSTEffects();
+    OutputOptions().VstBus = vstEffects_.ChannelToActiveBus();
     InitVstTimeInfo(Song().CurrentTempo);
     VstTimeInfoPlaying(true);
 }

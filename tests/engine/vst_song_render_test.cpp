@@ -58,5 +58,23 @@ TEST_F(SongRenderTest, VstInstrumentTrackPlaysItsNotesAtTheirSamples) {
     EXPECT_EQ(Song().TrackInfo[1].VSTIEventsIx, -1);
 }
 
+// The instrument's output goes to its first track's channel, which carries no note itself.
+TEST_F(SongRenderTest, VstInstrumentIsHeardThroughAFirstChannelWithoutNotes) {
+    FakeVstPlugin synth;
+    synth.Gain = 0;
+    song.Track(1, 3).VSTInstrument = &synth.Plugin;
+    song.Controller(1, 0, 7, 100);
+    song.Track(2, 4).VSTInstrument = &synth.Plugin;
+    song.Note(2, 96, 60, 48, 127);
+    int64_t sounding = 0;
+    engine::TRender::SetObserver(
+        {.OnStart = {}, .OnPiece = {}, .OnBlock = [&](const int16_t* f, int count) {
+             for (int i = 0; i < 2 * count; ++i)
+                 sounding += f[i] != 0;
+         }});
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(sounding, 2); // the impulse, left and right, once
+}
+
 } // namespace
 } // namespace tv::test
