@@ -1,5 +1,6 @@
 #include "app/app_engine_host.h"
 
+#include "app/render_vst_sources.h"
 #include "app/workspace.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
@@ -73,6 +74,7 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     s.NumCpuCores = cores > 0 ? cores : 1;
     s.ComPorts = ws_.Startup.ComPorts;
     s.SysexFileName = ws_.Program.SysexFileName;
+    FillRenderVstSources(ws_);
 }
 
 void AppEngineHost::StatusText(int panel, const std::string& text) {

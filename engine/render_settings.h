@@ -93,8 +93,9 @@ struct RenderLiveValues {
     std::atomic<float> MasterVolR{1};
     std::atomic<bool> LoopChecked{false}; // the loop box
     std::atomic<int> LoopCount{0};
-    std::atomic<bool> BypassAll{false}; // "Bypass all" VST effects
-    std::atomic<int> ReverbModel{0};    // 0 = comb reverb, else plate reverb
+    std::atomic<bool> BypassAll{false};     // "Bypass all" VST effects
+    std::atomic<bool> newVSTEffects{false}; // effect chains changed: the next block re-checks
+    std::atomic<int> ReverbModel{0};        // 0 = comb reverb, else plate reverb
     std::atomic<bool> MetronomeOn{false};
     std::atomic<bool> ChangingLayout{false}; // the Synth Rack rebuilds its layout
 };

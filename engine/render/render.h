@@ -11,6 +11,8 @@
 #include "engine/render/play_notes.h"
 #include "engine/render/render_extras.h"
 #include "engine/render/tempo_factors.h"
+#include "engine/render/vst_effects.h"
+#include "engine/render/vst_instruments.h"
 #include "engine/render_globals.h"
 #include "engine/render_settings.h"
 #include "platform/manual_reset_event.h"
@@ -159,6 +161,14 @@ private:
     void ChannelEffects(int chnl);
     void MasterEffects();
     void ResetEffects();
+    // VST instruments and effects (render_vst.cpp).
+    void SetUpVstHost();
+    void CreateVSTBuffers();
+    void CheckVSTEffects();
+    void HandleVSTIEvent(TrackDataRec* E, TrackInfoRec& track);
+    void AllVSTiNotesOff(int track);
+    void PurgeVSTEffects();
+    void ReleaseVST();
     // The speakers at seeks, pauses and the loop's start and end (render_outputs.cpp).
     void WaveOutPause();
     void WaveOutReset();
@@ -245,6 +255,8 @@ private:
     int AddNewVolLevels = 0;
     TFadeOutNow MidiFadeOutNow;
     RenderExtras extras_; // metronome, audio tracks, recording, automation
+    VstInstrumentSet vstis_;
+    VstEffectStage vstEffects_{kBufferSize};
 
     // Statistics.
     using Clock = std::chrono::steady_clock;

@@ -7,6 +7,7 @@
 #include "engine/voice/controller_glide.h"
 #include "engine/voice/envelope_floor.h"
 #include "platform/format.h"
+#include "vst/host_time_info.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 namespace tv::engine {
 
 void TRender::RenderBlock() {
+    if (LiveValues().newVSTEffects) CheckVSTEffects();
     try {
         while (!StopRequested()) {
             if (EventDelay < 1 || GoToWhenNow) break;
@@ -89,8 +91,17 @@ void TRender::ProcessControllers() {
 
 void TRender::ProcessFullBuffer() {
     RenderRunState& run = RunState();
+    UpdateVstTimeInfo();
+    if (!vstis_.Empty()) {
+        vstis_.ProcessAll();
+        vstis_.MixInto(
+            Song(), [this](int ch) { return BufL(ch); }, [this](int ch) { return BufR(ch); });
+    }
     run.BlockStartSample += kBufferSize;
     HandleAudioTracks();
+    if (vstEffects_.HasEffects())
+        vstEffects_.HandleBusEffects([this](int ch) { return BufL(ch); },
+                                     [this](int ch) { return BufR(ch); });
     for (int ch = 0; ch < kNumChannels; ++ch)
         if (ChannelHasNoteData[size_t(ch)]) ChannelEffects(ch);
     if (waveOutLine) HandleChannelVolumes();
@@ -107,6 +118,7 @@ void TRender::ProcessFullBuffer() {
         }
     }
     MasterEffects();
+    if (vstEffects_.HasMainEffects()) vstEffects_.HandleMainEffects(l0, r0);
     HandleFinalOutput();
     std::fill_n(l0, kBufferSize, 0.0f);
     std::fill_n(r0, kBufferSize, 0.0f);
@@ -162,6 +174,7 @@ BlockLevels TRender::Levels() const {
 
 void TRender::Done(int notes, int voices) {
     RenderRunState& run = RunState();
+    voices += vstis_.HeldNotes();
     run.VoiceCount = voices;
     run.NotesCount = notes;
     ctx_.VoiceCount = voices;

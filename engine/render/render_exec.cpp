@@ -12,6 +12,7 @@
 #include "engine/voice/create_wave.h"
 #include "engine/voice/modulators.h"
 #include "platform/log.h"
+#include "vst/host_time_info.h"
 
 #include <climits>
 #include <cmath>
@@ -66,7 +67,10 @@ void TRender::RenderExec() {
         waitHere_.Wait();
         if (GoToWhenNow) {
             StopRequested() = false;
-            if (seekRelease_.exchange(false)) workers_->ReleaseChannelNotes(255, false);
+            if (seekRelease_.exchange(false)) {
+                workers_->ReleaseChannelNotes(255, false);
+                AllVSTiNotesOff(0);
+            }
             if (GoToStart) {
                 run.SongSeconds = 0;
                 ctx_.Channels.CPortaCtrl.fill(0);
@@ -77,6 +81,7 @@ void TRender::RenderExec() {
                 clock_.Restart(currentTick_);
                 EventDelay = 0;
                 workers_->DisposeAllNotes();
+                AllVSTiNotesOff(0);
                 // The seek goes on from the first event: one at the target ends it before it
                 // is applied, so its beat clicks and the time to the next event is rendered.
                 continue;
@@ -166,6 +171,8 @@ void TRender::EndOfLoop() {
         workers_->DisposeAllNotes();
         workers_->Terminate();
     }
+    AllVSTiNotesOff(0);
+    vstis_.Release();
     WaveOutPause();
     ctx_.PlayNotesTerminate = true;
 }
@@ -178,8 +185,25 @@ void TRender::Dispatch(TrackDataRec* E) {
     if (E->Ctrl != kBeat && E->Ctrl != kEndMark && E->Ctrl != kMeta) {
         if (E->Trck < 1 || E->Trck > 255) return;
         track = &song.TrackInfo[E->Trck];
-        // External MIDI ports and VST instruments play their tracks elsewhere.
-        if (track->MidiOutPort > 0 || track->VSTInstrument) return;
+        // External MIDI ports play their tracks elsewhere.
+        if (track->MidiOutPort > 0) return;
+        if (track->VSTInstrument) {
+            const bool note = E->Ctrl == kNoteOn || E->Ctrl == kNoteOff;
+            if (E->Ctrl == kController && E->Note == 64 && E->Vel == kClosingPedal) {
+                // The render's closing record: a plain pedal-off on the track's channel.
+                TrackDataRec off = *E;
+                off.Vel = 0;
+                off.Chnl = track->MidiChnl;
+                if (track->VSTIEventsIx >= 0) HandleVSTIEvent(&off, *track);
+                return;
+            }
+            if (track->VSTIEventsIx >= 0 && !E->Silent &&
+                !(E->Ctrl == kController && E->Note > 127) &&
+                !(E->Ctrl == kProgramChange && track->VSTILockedProg) &&
+                !(note && (seeking || !track->Play)))
+                HandleVSTIEvent(E, *track);
+            return;
+        }
         if (!ValidChannel(chnl)) return;
     }
     const bool beyondStop =
@@ -300,6 +324,7 @@ void TRender::SetTempo(int32_t tempo) {
     samplesPerTick = double(tempo) * samplesPerTickFactor;
     clock_.SetSamplesPerTick(samplesPerTick);
     Song().CurrentTempo = tempo;
+    SetVstTimeInfoTempo(tempo);
 }
 
 float ChannelPressureGain(int value) {

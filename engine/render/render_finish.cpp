@@ -78,6 +78,7 @@ void TRender::FinishRender() {
         ods(mean);
         ShowStatus(1, mean);
     }
+    PurgeVSTEffects();
     try {
         CloseOutputs();
     } catch (const std::exception&) {
@@ -97,6 +98,7 @@ void TRender::ReleaseAfterFailedStart() {
     CloseExternalPorts();
     FinishExtras();
     if (workers_) workers_->Terminate();
+    ReleaseVST();
     for (TrackDataRec* e : legatoSilenced_)
         e->Silent = false;
     legatoSilenced_.clear();

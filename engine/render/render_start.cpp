@@ -187,6 +187,7 @@ void TRender::Start1() {
         if (track.MidiChnl >= 0 && !track.VSTInstrument && !track.AudioData)
             Presets[size_t(track.MidiChnl) & 63] = StartFindPreset(t, 0);
     }
+    SetUpVstHost();
     run.VoicePeak = 0;
     run.NotesPeak = 0;
     blockPeakL_ = blockPeakR_ = 0;
@@ -245,6 +246,7 @@ void TRender::RenderStart() {
     finalL_.assign(kBufferSize, 0.0f);
     finalR_.assign(kBufferSize, 0.0f);
     PrepareEffects();
+    CreateVSTBuffers();
     FillStart = 0;
     for (int ch = 0; ch < kNumChannels; ++ch)
         ctx_.ModWheelBuf[size_t(ch)].fill(ctx_.Channels.CModWheel[size_t(ch)].Val);

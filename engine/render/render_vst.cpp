@@ -1,0 +1,90 @@
+// The song render's VST side: the host set-up at the start, the binding of tracks to their
+// instruments and the choice of effects, the events sent to instruments, their notes-off, the
+// flush of effect tails at the end and the release of it all.
+#include "core/song.h"
+#include "engine/output/render_output_host.h"
+#include "engine/render/render.h"
+#include "engine/run_state.h"
+#include "vst/host_time_info.h"
+#include "vst/vst_host.h"
+#include "vst/vst_plugin.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace tv::engine {
+
+// Every open plug-in learns the render's rate and block size and is switched on (the end of the
+// last render switched its effects off).
+void TRender::SetUpVstHost() {
+    TfVSTHost& host = fVSTHost();
+    host.SetSampleRate(settings_.SamplesPerSec);
+    host.SetBlockSize(kBufferSize);
+    TVSTPluginList& plugins = VSTPlugins();
+    for (size_t i = 0; i < plugins.Count(); ++i) {
+        TVSTPlugin* p = plugins.At(i);
+        if (!p || !p->PVSTEffect) continue;
+        p->SetBlockSize(kBufferSize);
+        p->SetSampleRate(float(settings_.SamplesPerSec));
+        p->CanDo("sendVstTimeInfo");
+        p->CanDo("receiveVstTimeInfo");
+        p->MainsChanged(true);
+        p->EditIdle();
+    }
+}
+
+void TRender::CreateVSTBuffers() {
+    VstInstrumentSet::Options options;
+    options.BlockSize = kBufferSize;
+    options.MultiCoreWanted = settings_.UseMultiCoresVSTI && RunState().NumPlayThreads >= 2;
+    vstis_.Create(Song(), std::clamp(Song().NumTracks, 0, 255), options);
+    // An instrument's output goes to its first channel, which must then be mixed and cleared
+    // with the others even when that track has no note of its own.
+    for (int i = 0; i < vstis_.Count(); ++i)
+        ChannelHasNoteData[size_t(vstis_.At(i).Init().ActMidiChnl) & 63] = true;
+    CheckVSTEffects();
+    OutputOptions().VstBus = vstEffects_.ChannelToActiveBus();
+    InitVstTimeInfo(Song().CurrentTempo);
+    VstTimeInfoPlaying(true);
+}
+
+void TRender::CheckVSTEffects() {
+    LiveValues().newVSTEffects = false;
+    VstEffectChains chains;
+    if (const auto& source = VstEffectSource()) chains = source();
+    VstEffectDestination dest;
+    dest.TestMode = testMode;
+    dest.ToSpeakers = waveOutLine;
+    dest.ToFile = waveOutFile;
+    dest.SeparateChannels = settings_.SeparateChannels;
+    vstEffects_.Check(chains, ChannelHasNoteData, dest, LiveValues().BypassAll);
+}
+
+void TRender::HandleVSTIEvent(TrackDataRec* E, TrackInfoRec& track) {
+    RenderRunState& run = RunState();
+    const int64_t counter = run.SampleCounter;
+    // A seek leaves the sample counter apart from the blocks: the block start is taken again
+    // from the current piece.
+    if (GoToWhenNow || counter < run.BlockStartSample) run.BlockStartSample = counter - FillStart;
+    const int delta = int(std::clamp<int64_t>(counter - run.BlockStartSample, 0, kBufferSize - 1));
+    vstis_.HandleEvent(track, E->Trck, *E, delta, ctx_.NoHoldPedal[E->Trck], ctx_.NoLegato[E->Trck],
+                       StopRequested());
+}
+
+void TRender::AllVSTiNotesOff(int track) {
+    if (RunState().AppTerminating || vstis_.Empty()) return;
+    vstis_.AllNotesOff(Song(), track);
+}
+
+void TRender::PurgeVSTEffects() {
+    VstTimeInfoPlaying(false);
+    if (LiveValues().BypassAll || vstEffects_.Bypassed()) return;
+    vstEffects_.Purge([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+}
+
+void TRender::ReleaseVST() {
+    vstis_.Clear();
+    vstEffects_.Clear();
+}
+
+} // namespace tv::engine
