@@ -30,8 +30,8 @@ TfVSTInstruments* CreateChooser(Workspace&, TMainForm& main) {
     chooser->hooks.RenderRunning = [&main] { return main.RenderRunning(); };
     // Run after the chooser's own modal loop has ended.
     chooser->hooks.Manage = [&main] {
-        QMetaObject::invokeMethod(&main, [&main] { ShowInstrumentsPage(main); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &main, [&main] { ShowInstrumentsPage(main); }, Qt::QueuedConnection);
     };
     chooser->hooks.RemoveFromTrack = [&main, form] {
         const int track = main.GetFocusedTrack();
@@ -52,7 +52,8 @@ TfVSTInstruments* CreateChooser(Workspace&, TMainForm& main) {
 QPoint ChooserPosition(const QRect& button, const QSize& chooser, const QRect& workArea) {
     QPoint at(button.left(), button.bottom() + 1);
     if (at.y() + chooser.height() > workArea.bottom() + 1) at.setY(button.top() - chooser.height());
-    if (at.x() + chooser.width() > workArea.right() + 1) at.setX(button.right() + 1 - chooser.width());
+    if (at.x() + chooser.width() > workArea.right() + 1)
+        at.setX(button.right() + 1 - chooser.width());
     return at;
 }
 

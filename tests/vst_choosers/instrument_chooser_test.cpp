@@ -116,9 +116,8 @@ TEST_F(InstrumentChooser, NoMenuClickClosesWithOk) {
     TfVSTInstruments chooser(registry_);
     chooser.noMenu = true;
     chooser.CreateList(0);
-    const int result = RunModal(chooser, [&] {
-        QTest::mouseClick(chooser.ButtonOf(1), Qt::LeftButton);
-    });
+    const int result =
+        RunModal(chooser, [&] { QTest::mouseClick(chooser.ButtonOf(1), Qt::LeftButton); });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(chooser.InstNr, 1);
     EXPECT_EQ(registry_.InstrumentRow, 1);
@@ -164,7 +163,9 @@ TEST_F(InstrumentChooser, RemoveAndManage) {
     chooser.hooks.RemoveFromTrack = [&] {
         calls.push_back(chooser.isVisible() ? "remove while shown" : "remove");
     };
-    chooser.hooks.Manage = [&] { calls.push_back(chooser.isVisible() ? "manage while shown" : "manage"); };
+    chooser.hooks.Manage = [&] {
+        calls.push_back(chooser.isVisible() ? "manage while shown" : "manage");
+    };
     chooser.CreateList(1);
     EXPECT_FALSE(chooser.btnRemove->isEnabled());
     rendering = false;
@@ -197,8 +198,8 @@ TEST_F(InstrumentChooser, RealInstrumentsOfBothBitnesses) {
     fVSTHost().ProgramFolder = other;
     registry_.PopulateNew(folder32, false, nullptr, kScanInstruments);
     chooser.CreateList(0);
-    EXPECT_EQ(Captions(chooser), (std::vector<std::string>{"Kars-vst{*}", "Kars-vst",
-                                                           "Nekobi-vst{*}", "Nekobi-vst"}));
+    EXPECT_EQ(Captions(chooser),
+              (std::vector<std::string>{"Kars-vst{*}", "Kars-vst", "Nekobi-vst{*}", "Nekobi-vst"}));
     chooser.cb64Bit->click();
     EXPECT_EQ(Captions(chooser), (std::vector<std::string>{"Kars-vst", "Nekobi-vst"}));
     EXPECT_TRUE(ui_.shown.empty());

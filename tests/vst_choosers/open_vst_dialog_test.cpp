@@ -58,9 +58,9 @@ TEST_F(OpenVstDialog, CaptionFileTypesAndFavourites) {
     for (QAction* a : dialog.FavsPopupMenu->actions())
         if (a->isCheckable() && a->data().isValid())
             favourites.emplace_back(a->text().toStdString(), a->toolTip().toStdString());
-    EXPECT_EQ(favourites, (std::vector<std::pair<std::string, std::string>>{
-                              {"/plugins/fx", "/plugins/fx/**/..."},
-                              {"/plugins/R&&B", "/plugins/R&B"}}));
+    EXPECT_EQ(favourites,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"/plugins/fx", "/plugins/fx/**/..."}, {"/plugins/R&&B", "/plugins/R&B"}}));
     // The file-type box sets the list's filter.
     dialog.cbFileType->setCurrentIndex(1);
     emit dialog.cbFileType->activated(1);
@@ -116,8 +116,8 @@ TEST_F(OpenVstDialog, DamagedFiles) {
         ui_.shown.clear();
         TfOpenVSTDialog dialog(false, registry_, {});
         dialog.CheckFile(file);
-        EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"Not a suitable VST file ...",
-                                                           "> Unknow error: -1"}))
+        EXPECT_EQ(Lines(dialog),
+                  (std::vector<std::string>{"Not a suitable VST file ...", "> Unknow error: -1"}))
             << file;
         EXPECT_FALSE(dialog.btnOpenSave->isEnabled());
         EXPECT_EQ(dialog.NewPlugin, nullptr);

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,14 +45,21 @@ TfVSTInstruments::TfVSTInstruments(TPluginRegistry& registry, QWidget* parent)
     bgVSTis = new QButtonGroup(this);
     bgVSTis->setExclusive(true);
 
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = new QWidget(this);
     ToolBar1->setObjectName("ToolBar1");
+    // Picture buttons with their captions as hints, so that the bar fits a narrow chooser.
     btnManage = new QToolButton(ToolBar1);
     btnManage->setObjectName("btnManage");
     btnManage->setText("Manage VST Instruments");
+    btnManage->setToolTip(btnManage->text());
+    btnManage->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnManage->setAutoRaise(true);
     btnRemove = new QToolButton(ToolBar1);
     btnRemove->setObjectName("btnRemove");
     btnRemove->setText("Remove VSTi from track");
+    btnRemove->setToolTip(btnRemove->text());
+    btnRemove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    btnRemove->setAutoRaise(true);
     cb32Bit = new QCheckBox("32 bit", ToolBar1);
     cb32Bit->setObjectName("cb32Bit");
     cb64Bit = new QCheckBox("64 bit {*}", ToolBar1);
@@ -62,12 +68,6 @@ TfVSTInstruments::TfVSTInstruments(TPluginRegistry& registry, QWidget* parent)
     cbVST3->setObjectName("cbVST3");
     cb32Bit->setChecked(true);
     cb64Bit->setChecked(true);
-    ToolBar1->addWidget(btnManage);
-    ToolBar1->addWidget(btnRemove);
-    ToolBar1->addSeparator();
-    ToolBar1->addWidget(cb32Bit);
-    ToolBar1->addWidget(cb64Bit);
-    ToolBar1->addWidget(cbVST3);
 
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -111,8 +111,7 @@ void TfVSTInstruments::CreateList(int track) {
     int widest = 0;
     for (int ix = 0; ix < registry_.NumVSTInst(); ++ix) {
         const TVstRecord& record = *registry_.VstInsts[size_t(ix)];
-        const bool wanted =
-            record.DLLType == T64BIT ? cb64Bit->isChecked() : cb32Bit->isChecked();
+        const bool wanted = record.DLLType == T64BIT ? cb64Bit->isChecked() : cb32Bit->isChecked();
         if (!wanted) continue;
         auto* b = new QPushButton(Caption(record), buttonPanel_);
         b->setCheckable(true);
@@ -127,8 +126,11 @@ void TfVSTInstruments::CreateList(int track) {
         });
         connect(b, &QPushButton::clicked, this, [this] { bgVSTisClick(); });
     }
-    layout_ = LayoutChooser(int(bgVSTis->buttons().size()), widest,
-                            ToolBar1->sizeHint().height(), Common().ScreenScale);
+    // The bar's height at the width the buttons give.
+    const ChooserLayout first =
+        LayoutChooser(int(bgVSTis->buttons().size()), widest, 0, Common().ScreenScale);
+    layout_ = LayoutChooser(int(bgVSTis->buttons().size()), widest, PlaceToolBar(first.ClientWidth),
+                            Common().ScreenScale);
     PlaceButtons();
     setFixedSize(layout_.ClientWidth, layout_.ClientHeight);
     btnRemove->setEnabled(!hooks.RenderRunning || !hooks.RenderRunning());
@@ -146,6 +148,26 @@ void TfVSTInstruments::PlaceButtons() {
                                 layout_.ButtonHeight);
     // Rows beyond the client height scroll into view.
     buttonPanel_->resize(columns * layout_.ButtonWidth, rows * layout_.ButtonHeight);
+}
+
+int TfVSTInstruments::PlaceToolBar(int width) {
+    const int gap = ScaledBy(Common().ScreenScale, 4);
+    int x = gap, y = gap, rowHeight = 0;
+    for (QWidget* item :
+         std::initializer_list<QWidget*>{btnManage, btnRemove, cb32Bit, cb64Bit, cbVST3}) {
+        const QSize size = item->sizeHint();
+        if (x > gap && x + size.width() + gap > width) {
+            x = gap;
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        item->setGeometry(x, y, size.width(), size.height());
+        x += size.width() + gap;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    const int height = y + rowHeight + gap;
+    ToolBar1->setFixedSize(width, height);
+    return height;
 }
 
 QAbstractButton* TfVSTInstruments::ButtonOf(int ix) const {

@@ -17,7 +17,6 @@ class QCheckBox;
 class QMenu;
 class QPushButton;
 class QScrollArea;
-class QToolBar;
 class QToolButton;
 
 namespace tv {
@@ -62,7 +61,7 @@ public:
     int InstNr = -1;
 
     QButtonGroup* bgVSTis;
-    QToolBar* ToolBar1;
+    QWidget* ToolBar1; // wraps its items onto as many rows as the client width needs
     QToolButton* btnManage;
     QToolButton* btnRemove;
     QCheckBox* cb32Bit;
@@ -72,6 +71,8 @@ public:
 private:
     void ClearButtons();
     void PlaceButtons();
+    // Lays the tool bar's items out in rows of the width; its height.
+    int PlaceToolBar(int width);
 
     TPluginRegistry& registry_;
     QScrollArea* scroll_;

@@ -22,12 +22,18 @@ constexpr const char* kFilters[] = {"*.so", "*.*"};
 // The line under "Not a suitable VST file ..." for a check result other than the kind asked.
 std::string ResultLine(int result) {
     switch (result) {
-    case 0: return "> Is a VST effect";
-    case 1: return "> Is a VST instrument";
-    case 10: return "Effect is already installed";
-    case 11: return "Instrument is already installed";
-    case -5: return "> Not a 32 bit file";
-    default: return "> Unknow error: " + std::to_string(result);
+    case 0:
+        return "> Is a VST effect";
+    case 1:
+        return "> Is a VST instrument";
+    case 10:
+        return "Effect is already installed";
+    case 11:
+        return "Instrument is already installed";
+    case -5:
+        return "> Not a 32 bit file";
+    default:
+        return "> Unknow error: " + std::to_string(result);
     }
 }
 
@@ -46,7 +52,8 @@ TfOpenVSTDialog::TfOpenVSTDialog(bool xpMode, TPluginRegistry& registry,
     cbFileType->clear();
     cbFileType->addItems({"VST2 files (*.so)", "All files (*.*)"});
     cbFileType->setCurrentIndex(0);
-    connect(cbFileType, &QComboBox::activated, this, [this](int index) { cbFileTypeChange(index); });
+    connect(cbFileType, &QComboBox::activated, this,
+            [this](int index) { cbFileTypeChange(index); });
 
     ListBox = new QListWidget(RightPanel());
     ListBox->setObjectName("ListBox");
@@ -65,10 +72,8 @@ TfOpenVSTDialog::TfOpenVSTDialog(bool xpMode, TPluginRegistry& registry,
     for (size_t i = 0; i < effectFolders.size(); ++i) {
         std::string folder = effectFolders[i];
         CutSubfolderMark(folder);
-        QAction* item = FavMenu()->AddOwnItem(
-            QString::fromStdString(folder).replace("&", "&&"), [this, folder] {
-                GoToFolder(folder);
-            });
+        QAction* item = FavMenu()->AddOwnItem(QString::fromStdString(folder).replace("&", "&&"),
+                                              [this, folder] { GoToFolder(folder); });
         item->setCheckable(true);
         item->setToolTip(QString::fromStdString(effectFolders[i]));
         item->setData(int(i));
@@ -90,8 +95,7 @@ void TfOpenVSTDialog::RefreshList() {
 }
 
 bool TfOpenVSTDialog::Shown(const QFileInfo& item) const {
-    if (!cbShowOnlyNew->isChecked() || cbFileType->currentIndex() == 1 || item.isDir())
-        return true;
+    if (!cbShowOnlyNew->isChecked() || cbFileType->currentIndex() == 1 || item.isDir()) return true;
     const std::string path = item.absoluteFilePath().toStdString();
     return IndexOfPath(registry_.VstEffects, path) < 0 && IndexOfPath(registry_.VstInsts, path) < 0;
 }

@@ -10,8 +10,7 @@
 namespace tv {
 namespace {
 
-QAction* AddInstanceItem(QMenu& menu, TPluginRegistry& registry, const QString& caption,
-                         int tag) {
+QAction* AddInstanceItem(QMenu& menu, TPluginRegistry& registry, const QString& caption, int tag) {
     QAction* item = menu.addAction(caption);
     item->setData(tag);
     QObject::connect(item, &QAction::triggered, &menu, [&registry, tag] {
@@ -38,8 +37,8 @@ void FillInstanceMenu(QMenu& menu, TPluginRegistry& registry) {
             plugin && plugin->FVSTFileName == record.FilePath)
             ++count;
     for (int k = 1; k <= count; ++k)
-        AddInstanceItem(menu, registry, QString("%1(%2)").arg(QString::fromStdString(record.Name)).arg(k),
-                        k);
+        AddInstanceItem(menu, registry,
+                        QString("%1(%2)").arg(QString::fromStdString(record.Name)).arg(k), k);
 }
 
 } // namespace tv
