@@ -125,6 +125,18 @@ TEST_F(OpenVstDialog, DamagedFiles) {
     }
 }
 
+// A library of the other bitness whose bridge cannot start.
+TEST_F(OpenVstDialog, OtherBitnessWithoutBridge) {
+    const std::string other = Install("gain_other", "OtherGain.so");
+    fVSTHost().ProgramFolder = TempPath("no-bridge-here") + "/";
+    TfOpenVSTDialog dialog(false, registry_, {});
+    dialog.CheckFile(other);
+    EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"Not a suitable VST file ...",
+                                                       "> Not a 32 bit file"}));
+    EXPECT_FALSE(dialog.btnOpenSave->isEnabled());
+    EXPECT_EQ(dialog.NewPlugin, nullptr);
+}
+
 // Selecting in the list checks the file; "Show only new" hides installed files unless all
 // files are shown; Cancel frees the opened object.
 TEST_F(OpenVstDialog, ListSelectionShowOnlyNewAndCancel) {
