@@ -131,8 +131,8 @@ TEST_F(OpenVstDialog, OtherBitnessWithoutBridge) {
     fVSTHost().ProgramFolder = TempPath("no-bridge-here") + "/";
     TfOpenVSTDialog dialog(false, registry_, {});
     dialog.CheckFile(other);
-    EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"Not a suitable VST file ...",
-                                                       "> Not a 32 bit file"}));
+    EXPECT_EQ(Lines(dialog),
+              (std::vector<std::string>{"Not a suitable VST file ...", "> Not a 32 bit file"}));
     EXPECT_FALSE(dialog.btnOpenSave->isEnabled());
     EXPECT_EQ(dialog.NewPlugin, nullptr);
 }
