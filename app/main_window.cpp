@@ -14,6 +14,7 @@
 #include "app/synth_rack_window.h"
 #include "app/tuning_windows.h"
 #include "app/vst_host_window.h"
+#include "app/vst_instruments_window.h"
 #include "app/wait_window.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -107,6 +108,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSongFileCommands(*this);
     InstallSetupForm(*this);
     InstallTrackMixer(*this);
+    InstallVstInstrumentChooser(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }

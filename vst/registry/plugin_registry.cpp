@@ -21,7 +21,8 @@ bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// Cuts the subfolder mark from a folder entry; true when it was there.
+} // namespace
+
 bool CutSubfolderMark(std::string& folder) {
     for (std::string_view mark : {kSubfolderMark, kSubfolderMarkWindows})
         if (EndsWith(folder, mark)) {
@@ -30,8 +31,6 @@ bool CutSubfolderMark(std::string& folder) {
         }
     return false;
 }
-
-} // namespace
 
 TPluginRegistry::TPluginRegistry(std::string iniFileName) : iniFileName_(std::move(iniFileName)) {}
 

@@ -123,6 +123,9 @@ private:
     bool sharedNoticeOff_ = false;
 };
 
+// Cuts the subfolder mark ("/**/...") from a folder entry; true when it was there.
+bool CutSubfolderMark(std::string& folder);
+
 // The name helpers of the lists' objects.
 // The library's file name without extension, with " [instance]" when asked; "" for none.
 std::string GetEffectName(const TVSTPlugin* effect, bool instance);

@@ -1,0 +1,209 @@
+#include "vst/ui/instrument_chooser.h"
+
+#include "core/common.h"
+#include "core/song.h"
+#include "platform/log.h"
+#include "platform/ui_host.h"
+#include "vst/registry/plugin_registry.h"
+#include "vst/ui/vst_instance_menu.h"
+#include "vst/vst_plugin.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCursor>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tv {
+namespace {
+
+QString Caption(const TVstRecord& record) {
+    QString caption = QString::fromStdString(record.Name).replace("&", "&&");
+    if (record.DLLType == T64BIT) caption += "{*}";
+    return caption;
+}
+
+// The track's instrument library, or "" when it has none.
+std::string InstrumentPath(int track) {
+    if (track < 1 || track > Song().NumTracks) return {};
+    const TVSTPlugin* plugin = Song().TrackInfo[size_t(track)].VSTInstrument;
+    return plugin ? plugin->FVSTFileName : std::string();
+}
+
+} // namespace
+
+TfVSTInstruments::TfVSTInstruments(TPluginRegistry& registry, QWidget* parent)
+    : QDialog(parent), registry_(registry) {
+    setObjectName("TfVSTInstruments");
+    setWindowTitle("Select VST Instrument");
+    bgVSTis = new QButtonGroup(this);
+    bgVSTis->setExclusive(true);
+
+    ToolBar1 = new QWidget(this);
+    ToolBar1->setObjectName("ToolBar1");
+    // Picture buttons with their captions as hints, so that the bar fits a narrow chooser.
+    btnManage = new QToolButton(ToolBar1);
+    btnManage->setObjectName("btnManage");
+    btnManage->setText("Manage VST Instruments");
+    btnManage->setToolTip(btnManage->text());
+    btnManage->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnManage->setAutoRaise(true);
+    btnRemove = new QToolButton(ToolBar1);
+    btnRemove->setObjectName("btnRemove");
+    btnRemove->setText("Remove VSTi from track");
+    btnRemove->setToolTip(btnRemove->text());
+    btnRemove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    btnRemove->setAutoRaise(true);
+    cb32Bit = new QCheckBox("32 bit", ToolBar1);
+    cb32Bit->setObjectName("cb32Bit");
+    cb64Bit = new QCheckBox("64 bit {*}", ToolBar1);
+    cb64Bit->setObjectName("cb64Bit");
+    cbVST3 = new QCheckBox("VST3 {~}", ToolBar1);
+    cbVST3->setObjectName("cbVST3");
+    cb32Bit->setChecked(true);
+    cb64Bit->setChecked(true);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    buttonPanel_ = new QWidget;
+    buttonPanel_->setObjectName("bgVSTis");
+    scroll_->setWidget(buttonPanel_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(ToolBar1);
+    column->addWidget(scroll_, 1);
+
+    instanceMenu_ = new QMenu(this);
+    instanceMenu_->setObjectName("pmVSTIInstance");
+
+    connect(btnManage, &QToolButton::clicked, this, [this] { btnManageClick(); });
+    connect(btnRemove, &QToolButton::clicked, this, [this] { btnRemoveClick(); });
+    for (QCheckBox* box : {cb32Bit, cb64Bit, cbVST3})
+        connect(box, &QCheckBox::clicked, this, [this] { CreateList(TrackNr); });
+}
+
+void TfVSTInstruments::ClearButtons() {
+    for (QAbstractButton* b : bgVSTis->buttons()) {
+        bgVSTis->removeButton(b);
+        delete b;
+    }
+}
+
+void TfVSTInstruments::CreateList(int track) {
+    ClearButtons();
+    TrackNr = track;
+    const std::string current = InstrumentPath(track);
+    if (!cb32Bit->isChecked() && !cb64Bit->isChecked()) {
+        cb32Bit->setChecked(true);
+        cb64Bit->setChecked(true);
+    }
+    const QFontMetrics metrics(font());
+    const int frame = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) +
+                           style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    int widest = 0;
+    for (int ix = 0; ix < registry_.NumVSTInst(); ++ix) {
+        const TVstRecord& record = *registry_.VstInsts[size_t(ix)];
+        const bool wanted = record.DLLType == T64BIT ? cb64Bit->isChecked() : cb32Bit->isChecked();
+        if (!wanted) continue;
+        auto* b = new QPushButton(Caption(record), buttonPanel_);
+        b->setCheckable(true);
+        b->setFocusPolicy(Qt::StrongFocus);
+        bgVSTis->addButton(b, ix);
+        widest = std::max(widest, metrics.horizontalAdvance(b->text().replace("&&", "&")) + frame);
+        if (!current.empty() && record.FilePath == current) b->setChecked(true);
+        connect(b, &QPushButton::pressed, this, [this, b, ix] {
+            const QPoint mouse = QCursor::pos();
+            const bool under = b->rect().contains(b->mapFromGlobal(mouse));
+            bgVSTisMouseDown(ix, under ? mouse : b->mapToGlobal(b->rect().center()));
+        });
+        connect(b, &QPushButton::clicked, this, [this] { bgVSTisClick(); });
+    }
+    // The bar's height at the width the buttons give.
+    const ChooserLayout first =
+        LayoutChooser(int(bgVSTis->buttons().size()), widest, 0, Common().ScreenScale);
+    layout_ = LayoutChooser(int(bgVSTis->buttons().size()), widest, PlaceToolBar(first.ClientWidth),
+                            Common().ScreenScale);
+    PlaceButtons();
+    setFixedSize(layout_.ClientWidth, layout_.ClientHeight);
+    btnRemove->setEnabled(!hooks.RenderRunning || !hooks.RenderRunning());
+    if (QAbstractButton* selected = bgVSTis->checkedButton())
+        scroll_->ensureWidgetVisible(selected);
+}
+
+void TfVSTInstruments::PlaceButtons() {
+    const QList<QAbstractButton*> buttons = bgVSTis->buttons();
+    const int columns = std::max(layout_.LayoutColumns, 1);
+    const int rows = (int(buttons.size()) + columns - 1) / columns;
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry((i % columns) * layout_.ButtonWidth,
+                                (i / columns) * layout_.ButtonHeight, layout_.ButtonWidth,
+                                layout_.ButtonHeight);
+    // Rows beyond the client height scroll into view.
+    buttonPanel_->resize(columns * layout_.ButtonWidth, rows * layout_.ButtonHeight);
+}
+
+int TfVSTInstruments::PlaceToolBar(int width) {
+    const int gap = ScaledBy(Common().ScreenScale, 4);
+    int x = gap, y = gap, rowHeight = 0;
+    for (QWidget* item :
+         std::initializer_list<QWidget*>{btnManage, btnRemove, cb32Bit, cb64Bit, cbVST3}) {
+        const QSize size = item->sizeHint();
+        if (x > gap && x + size.width() + gap > width) {
+            x = gap;
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        item->setGeometry(x, y, size.width(), size.height());
+        x += size.width() + gap;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    const int height = y + rowHeight + gap;
+    ToolBar1->setFixedSize(width, height);
+    return height;
+}
+
+QAbstractButton* TfVSTInstruments::ButtonOf(int ix) const {
+    return bgVSTis->button(ix);
+}
+
+std::vector<int> TfVSTInstruments::ShownEntries() const {
+    std::vector<int> entries;
+    for (QAbstractButton* b : bgVSTis->buttons())
+        entries.push_back(bgVSTis->id(b));
+    return entries;
+}
+
+void TfVSTInstruments::bgVSTisMouseDown(int ix, const QPoint& globalPos) {
+    if (ix < 0 || ix >= registry_.NumVSTInst()) return;
+    if (QAbstractButton* b = ButtonOf(ix)) b->setChecked(true);
+    InstNr = ix;
+    ods("VSTi: %s", registry_.VstInsts[size_t(ix)]->Name.c_str());
+    registry_.InstrumentRow = ix;
+    if (noMenu) return;
+    FillInstanceMenu(*instanceMenu_, registry_);
+    instanceMenu_->popup(globalPos);
+}
+
+void TfVSTInstruments::bgVSTisClick() {
+    if (noMenu) done(mrOk);
+}
+
+void TfVSTInstruments::btnManageClick() {
+    done(mrCancel);
+    if (hooks.Manage) hooks.Manage();
+}
+
+void TfVSTInstruments::btnRemoveClick() {
+    done(mrCancel);
+    if (hooks.RemoveFromTrack) hooks.RemoveFromTrack();
+}
+
+} // namespace tv
