@@ -173,6 +173,10 @@ void TMiniAllNotes::DeferredToggle(int wParam) {
 }
 
 bool TMiniAllNotes::MarkEvent(QWidget* mark, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
     const bool start = mark == shStart;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const int mouseX = int(mouse->position().x());
