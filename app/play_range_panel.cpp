@@ -34,6 +34,8 @@ QSpinBox* Spin(QWidget* parent, const char* name, int lo, int hi) {
     s->setObjectName(name);
     s->setRange(lo, hi);
     s->setKeyboardTracking(false);
+    s->setMinimumWidth(64);
+    s->setMinimumHeight(s->sizeHint().height());
     return s;
 }
 
@@ -136,6 +138,8 @@ void TPlayRangePanel::BuildControls() {
     grid->addWidget(spedBarStop, 2, 1);
     grid->addWidget(spedBeatStop, 2, 2);
     grid->addWidget(spedTicksStop, 2, 3);
+    grid->setColumnStretch(4, 1);
+    caBarsBeats->setMinimumHeight(caBarsBeats->sizeHint().height());
     column->addWidget(caBarsBeats);
 
     caMarkers = new QWidget(this);
@@ -184,7 +188,8 @@ void TPlayRangePanel::BuildControls() {
     cbLoop->setObjectName("cbLoop");
     udNumLoops = Spin(this, "udNumLoops", 0, 100);
     udNumLoops->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    udNumLoops->setMaximumWidth(18);
+    udNumLoops->setMinimumWidth(24);
+    udNumLoops->setMaximumWidth(24);
     laNumLoops = new QLabel("(oo)", this);
     laNumLoops->setObjectName("laNumLoops");
     laNumLoops->setMinimumWidth(30);

@@ -27,7 +27,7 @@ namespace {
 std::string SixtyBarSong(const std::string& path) {
     std::ostringstream csv;
     csv << "0, 0, Header, 1, 2, 96\n1, 0, Start_track\n1, 0, Time_signature, 4, 2, 24, 8\n"
-           "1, 768, Time_signature, 3, 2, 24, 8\n1, 0, Tempo, 500000\n"
+           "1, 0, Tempo, 500000\n1, 768, Time_signature, 3, 2, 24, 8\n"
            "1, 768, Marker_t, \"loopStart\"\n1, 1632, Marker_t, \"LOOPEND\"\n"
            "1, 1632, End_track\n2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
     const int32_t end = 768 + 58 * 288;
