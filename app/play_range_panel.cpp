@@ -139,7 +139,6 @@ void TPlayRangePanel::BuildControls() {
     grid->addWidget(spedBeatStop, 2, 2);
     grid->addWidget(spedTicksStop, 2, 3);
     grid->setColumnStretch(4, 1);
-    caBarsBeats->setMinimumHeight(caBarsBeats->sizeHint().height());
     column->addWidget(caBarsBeats);
 
     caMarkers = new QWidget(this);
