@@ -2,6 +2,7 @@
 
 #include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "app/play_range_panel.h"
 #include "app/synth_form.h"
 #include "app/tuning_windows.h"
 #include "banks/override_table.h"
@@ -117,7 +118,11 @@ void AppDocumentViews::SongOpened(const SongDocument& doc) {
     // An arrangement's own tuning was read with its song options.
     if (!doc.HasArrangement) LoadProgramTuning(main_, false);
     main_.SongLoaded();
-    if (TSynthForm* rack = main_.Windows.Get<TSynthForm>()) rack->UpdateCaption();
+    if (TSynthForm* rack = main_.Windows.Get<TSynthForm>()) {
+        rack->UpdateCaption();
+        if (auto* range = rack->findChild<TPlayRangePanel*>()) range->SongOpened();
+    }
+    Hooks().Views.UpdateAllNotes();
 }
 
 void AppDocumentViews::ShowTempo(double bpm, double newTempo) {

@@ -75,6 +75,21 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     s.ComPorts = ws_.Startup.ComPorts;
     s.SysexFileName = ws_.Program.SysexFileName;
     FillRenderVstSources(ws_);
+    s.Loop = engine::LiveValues().LoopChecked;
+    s.LoopCount = engine::LiveValues().LoopCount;
+    s.StartLoopFromBeginning = ws_.Range.StartLoopFromBeginning;
+    s.ContAfterLoop = ws_.Range.ContAfterLoop;
+}
+
+void AppEngineHost::TakePlayRange() {
+    PlayRange& range = ws_.Range;
+    Synchronize([&range] {
+        range.Speed = engine::LiveValues().TempoFactor;
+        if (range.MarkerMode)
+            range.SetStartStopFromMarkers();
+        else
+            range.SetStartStopFromBarsBeatsTicks();
+    });
 }
 
 void AppEngineHost::StatusText(int panel, const std::string& text) {

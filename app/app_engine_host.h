@@ -23,6 +23,8 @@ public:
     void SetBusy(bool busy) override;
     // The workspace's beat-time table at the Synth Rack's speed factor.
     int GetTimeArray() override;
+    // The Synth Rack's range (by markers or by the bar edits) into the song.
+    void TakePlayRange() override;
 
     void TransportPlaying(bool playing, bool toFile) override;
     void LevelsPlayed(const engine::BlockLevels& levels) override;

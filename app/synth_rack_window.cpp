@@ -1,6 +1,8 @@
 #include "app/synth_rack_window.h"
 
 #include "app/main_window.h"
+#include "app/mini_all_notes.h"
+#include "app/play_range_panel.h"
 #include "app/start_deferred.h"
 #include "app/synth_form.h"
 #include "core/core_hooks.h"
@@ -35,15 +37,28 @@ void AddFloatCommand(TMainForm& main, TSynthForm& rack) {
     QObject::connect(item, &QAction::triggered, &rack, [&rack] { rack.Showontop(-1, -1); });
 }
 
-// The Synth Rack's song length: the last beat of the table, rebuilt after every analysis.
-void InstallSongLength(Workspace& ws, TSynthForm& rack) {
+// The Synth Rack's song length: the last beat of the table, rebuilt after every analysis; the
+// range edits' limits follow. Added markers reach the marker lists.
+void InstallSongLength(Workspace& ws, TSynthForm& rack, TPlayRangePanel& panel) {
     Hooks().Views.GetSongLengthSec = [&ws](bool getNew) {
-        if (getNew) ws.BeatTable.Clear();
-        ws.BeatTable.GetTimeArray(Song(), engine::LiveValues().TempoFactor);
-        return ws.BeatTable.SongLengthSec();
+        ws.Range.Speed = engine::LiveValues().TempoFactor;
+        return ws.Range.GetSongLengthSec(getNew);
     };
-    QObject::connect(&rack, &QObject::destroyed,
-                     [] { Hooks().Views.GetSongLengthSec = SongViewHooks{}.GetSongLengthSec; });
+    Hooks().Views.MarkerAdded = [&panel](const TMarker&) { panel.FillMarkerLists(); };
+    QObject::connect(&rack, &QObject::destroyed, [] {
+        Hooks().Views.GetSongLengthSec = SongViewHooks{}.GetSongLengthSec;
+        Hooks().Views.MarkerAdded = SongViewHooks{}.MarkerAdded;
+    });
+}
+
+// The play-range panel under the transport, and the main window's mini view that drags the
+// same range.
+TPlayRangePanel& AddPlayRange(Workspace& ws, TMainForm& main, TSynthForm& rack) {
+    auto* panel = new TPlayRangePanel(ws, main, &rack);
+    if (auto* column = qobject_cast<QBoxLayout*>(rack.layout()))
+        column->insertWidget(column->count() - 1, panel);
+    InstallMiniAllNotes(main, *panel);
+    return *panel;
 }
 
 void InstallFloating(TMainForm& main, TSynthForm& rack) {
@@ -65,7 +80,7 @@ void InstallSynthRack(TMainForm& main) {
     main.Windows.Register<TSynthForm>("TSynthForm", [](Workspace& ws, TMainForm& form) {
         auto* rack = new TSynthForm(ws, form, CreateSynthRackPage(form));
         AddFloatCommand(form, *rack);
-        InstallSongLength(ws, *rack);
+        InstallSongLength(ws, *rack, AddPlayRange(ws, form, *rack));
         InstallFloating(form, *rack);
         return rack;
     });

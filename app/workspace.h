@@ -19,6 +19,7 @@
 #include "engine/tuning/scale_tuning.h"
 #include "options/program_options.h"
 #include "player/beat_time_table.h"
+#include "player/play_range.h"
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ public:
     engine::ScaleTuning Tuning;
     // Every beat's tick and time: the Synth Rack's displays and the render's start read it.
     BeatTimeTable BeatTable;
+    // The Synth Rack's play range and loop settings over the song and the table.
+    PlayRange Range{Song(), BeatTable};
     // The options dialog's settings, read by the rest of the program.
     ProgramOptions Options;
 

@@ -1,0 +1,199 @@
+// The Synth Rack's play-range panel and the main window's mini all-notes view on an opened
+// 60-bar song (4/4, 3/4 from bar 3): the default range, carries in the spin edits, marker mode,
+// loops, the mini view's picture, marks, cursor, seeking and its toggle.
+#include "app_fixture.h"
+
+#include "app/mini_all_notes.h"
+#include "app/play_range_panel.h"
+#include "app/synth_form.h"
+#include "core/song.h"
+#include "player/play_range.h"
+#include "tests/support/temp_files.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <sstream>
+
+namespace tv::test {
+namespace {
+
+// PPQN 96: bars 1-2 in 4/4, then 3/4; a note on every beat up to bar 60.
+std::string SixtyBarSong(const std::string& path) {
+    std::ostringstream csv;
+    csv << "0, 0, Header, 1, 2, 96\n1, 0, Start_track\n1, 0, Time_signature, 4, 2, 24, 8\n"
+           "1, 0, Tempo, 500000\n1, 768, Time_signature, 3, 2, 24, 8\n"
+           "1, 768, Marker_t, \"loopStart\"\n1, 1632, Marker_t, \"LOOPEND\"\n"
+           "1, 1632, End_track\n2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
+    const int32_t end = 768 + 58 * 288;
+    for (int32_t t = 0; t < end; t += 96)
+        csv << "2, " << t << ", Note_on_c, 0, " << 48 + (t / 96) % 24 << ", 90\n2, " << t + 80
+            << ", Note_off_c, 0, " << 48 + (t / 96) % 24 << ", 0\n";
+    csv << "2, " << end << ", End_track\n0, 0, End_of_file\n";
+    return CsvMidi(csv.str(), path);
+}
+
+// A render that records its jumps.
+class JumpRender : public SongRender {
+public:
+    void Stop() override {}
+    void GoToWhen(int32_t tick) override { jumps.push_back(tick); }
+    std::vector<int32_t> jumps;
+};
+
+class PlayRangeWindow : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+        QuietStart();
+        StartProgram({SixtyBarSong(TempPath("sixty.mid"))});
+        ASSERT_TRUE(WaitFor([] { return Song().SongLengthSec > 0; }));
+        rack = main->Windows.Get<TSynthForm>();
+        ASSERT_NE(rack, nullptr);
+        panel = rack->findChild<TPlayRangePanel*>();
+        view = main->findChild<TMiniAllNotes*>("paAllNotes");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(view, nullptr);
+        Pump();
+    }
+    void TearDown() override {
+        if (ws) {
+            ws->Play.Playing = false;
+            ws->Render.reset();
+        }
+        AppTest::TearDown();
+    }
+    int32_t Tick(int bar, int beat) const {
+        return Song().MidiIO->GetWhenFromBarBeat(uint16_t(bar), uint16_t(beat));
+    }
+    void Playing(JumpRender*& render) {
+        auto owned = std::make_unique<JumpRender>();
+        render = owned.get();
+        ws->Render = std::move(owned);
+        ws->Play.Playing = true;
+    }
+
+    TSynthForm* rack = nullptr;
+    TPlayRangePanel* panel = nullptr;
+    TMiniAllNotes* view = nullptr;
+};
+
+TEST_F(PlayRangeWindow, OpenSetsTheWholeSongAsRange) {
+    EXPECT_EQ(panel->spedBarStart->value(), 1);
+    // The notes fill 60 bars; the beat table's last beat (the song's end) is in bar 61.
+    EXPECT_EQ(panel->spedBarStop->value(), 61);
+    EXPECT_EQ(panel->spedBarStop->maximum(), 61);
+    EXPECT_EQ(Song().PlayRangeStart, 0);
+    EXPECT_EQ(panel->laSongLength->text(),
+              QString::fromStdString(MinSecText(Song().SongLengthSec)));
+    EXPECT_EQ(panel->laRangeLength->text(), panel->laSongLength->text());
+    EXPECT_EQ(panel->cbStopAtMarker->itemText(0), "End");
+    EXPECT_EQ(panel->laNumLoops->text(), "(oo)");
+}
+
+TEST_F(PlayRangeWindow, SpinEditsCarryAndMarkerModeMovesNoRange) {
+    panel->spedBarStart->setValue(3);
+    panel->spedBeatStart->setValue(panel->spedBeatStart->maximum()); // 3/4: beat 4
+    EXPECT_EQ(panel->spedBarStart->value(), 4);
+    EXPECT_EQ(panel->spedBeatStart->value(), 1);
+    EXPECT_EQ(Song().PlayRangeStart, Tick(4, 1));
+    panel->spedBarStart->setValue(3);
+    panel->spedTicksStart->setValue(-1);
+    EXPECT_EQ(panel->spedBarStart->value(), 2);
+    EXPECT_EQ(panel->spedBeatStart->value(), 4);
+    EXPECT_EQ(panel->spedTicksStart->value(), 95);
+    const int32_t start = Song().PlayRangeStart;
+    EXPECT_EQ(start, Tick(2, 4) + 95);
+
+    panel->rbMarkers->setChecked(true);
+    EXPECT_TRUE(panel->caMarkers->isVisibleTo(panel));
+    const int32_t markerStart = Song().PlayRangeStart;
+    panel->spedBarStart->setValue(5);
+    EXPECT_EQ(Song().PlayRangeStart, markerStart);
+}
+
+TEST_F(PlayRangeWindow, LoopSwitchedOnTakesTheLoopMarkersAndMenuCountsWrap) {
+    panel->cbLoop->setChecked(true);
+    EXPECT_EQ(Song().PlayRangeStart, 768);
+    EXPECT_EQ(Song().PlayRangeStop, 1632);
+    panel->NumLoopsClick(9);
+    EXPECT_EQ(panel->laNumLoops->text(), "9");
+    EXPECT_EQ(panel->udNumLoops->toolTip(), "9 loops, then stop");
+    EXPECT_TRUE(panel->cbContAfterLoop->isEnabled());
+    panel->cbContAfterLoop->setChecked(true);
+    EXPECT_EQ(panel->udNumLoops->toolTip(), "9 loops, then continue");
+    panel->NumLoopsClick(12);
+    EXPECT_EQ(panel->laNumLoops->text(), "(oo)");
+    EXPECT_FALSE(panel->cbContAfterLoop->isEnabled());
+    EXPECT_EQ(panel->udNumLoops->toolTip(), "Infinite");
+}
+
+TEST_F(PlayRangeWindow, MiniViewPictureMarksAndToggle) {
+    view->pbAllNotes1Paint();
+    ASSERT_FALSE(view->Picture().isNull());
+    EXPECT_EQ(view->Picture().size(), view->size());
+    EXPECT_EQ(view->shStart->x(), 1);
+    EXPECT_EQ(view->shStop->x(), view->width() - 2);
+
+    const bool shown = view->isVisible();
+    view->DeferredToggle(0);
+    view->DeferredToggle(0);
+    EXPECT_EQ(view->isVisible(), shown);
+    view->DeferredToggle(1); // only wParam 0 toggles
+    EXPECT_EQ(view->isVisible(), shown);
+}
+
+TEST_F(PlayRangeWindow, DraggedStartShapeSnapsAndTheRulerFollows) {
+    view->pbAllNotes1Paint();
+    const int span = view->width() - 2;
+    const int32_t full = Song().MidiIO->FullStopWhen;
+    // Drag the start shape to a quarter of the song.
+    QTest::mousePress(view->shStart, Qt::LeftButton, {}, QPoint(0, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(span / 4.0, 5),
+                     view->shStart->mapToGlobal(QPointF(span / 4.0, 5)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(view->shStart, &move);
+    QTest::mouseRelease(view->shStart, Qt::LeftButton, {}, QPoint(0, 5));
+    const int32_t start = Song().PlayRangeStart;
+    EXPECT_GT(start, full / 5);
+    EXPECT_LT(start, full / 3);
+    const TimeEventArray& beats = ws->BeatTable.Entries();
+    EXPECT_GE(BeatAtOrAfterTick(beats, start), 0);
+    EXPECT_EQ(beats[size_t(BeatAtOrAfterTick(beats, start))].Start, start); // on a beat
+    int32_t bar = 0, beat = 0, tick = 0;
+    Song().MidiIO->GetBarBeatTick(start, bar, beat, tick);
+    EXPECT_EQ(panel->spedBarStart->value(), bar);
+    EXPECT_EQ(panel->spedBeatStart->value(), beat);
+    EXPECT_GT(panel->imStartAt->x(), 0);
+}
+
+TEST_F(PlayRangeWindow, CursorFollowsThePositionAndAClickSeeksOnlyWhilePlaying) {
+    const int32_t full = Song().MidiIO->FullStopWhen;
+    view->PlayPosition(full / 2, false);
+    EXPECT_EQ(view->shCursor1->x(), int(int64_t{full / 2} * view->width() / full));
+    view->PlayPosition(full / 2, true);
+    EXPECT_EQ(view->shCursor1->x(), 0);
+
+    view->imAllNotes1MouseUp(view->width() / 2, true); // nothing plays
+    JumpRender* render = nullptr;
+    Playing(render);
+    view->imAllNotes1MouseUp(view->width() / 2, false); // right button
+    EXPECT_TRUE(render->jumps.empty());
+    view->imAllNotes1MouseUp(view->width() / 2, true);
+    ASSERT_EQ(render->jumps.size(), 1u);
+    const float f = ClickFraction(view->width() / 2, view->width(), 2);
+    const TimeEventArray& beats = ws->BeatTable.Entries();
+    EXPECT_EQ(render->jumps[0], beats[size_t(SeekBeat(beats, f, full))].Start);
+    EXPECT_GE(render->jumps[0], full * f);
+    view->imAllNotes1MouseUp(view->width() * 2, true); // right of the last beat
+    EXPECT_EQ(render->jumps.size(), 1u);
+}
+
+} // namespace
+} // namespace tv::test
