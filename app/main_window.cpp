@@ -5,9 +5,11 @@
 #include "app/app_section_host.h"
 #include "app/caption_path.h"
 #include "app/instance_handover.h"
+#include "app/main_pages.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_saving.h"
 #include "app/main_window_setup.h"
+#include "app/option_commands.h"
 #include "app/player_windows.h"
 #include "app/song_file_commands.h"
 #include "app/synth_rack_window.h"
@@ -104,6 +106,8 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallPlayerWindows(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
+    InstallOptionCommands(*this);
+    InstallMainPages(*this);
     InstallSetupForm(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied

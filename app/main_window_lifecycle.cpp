@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/main_window_dde.h"
 #include "app/modal_dialogs.h"
+#include "app/open_menu.h"
 #include "app/player_windows.h"
 #include "app/shut_down.h"
 #include "app/start_deferred.h"
@@ -154,6 +155,8 @@ public:
         s.Floating[0] = SynthRackPlace(form_);
         s.Floating[2] = VuMetersPlace(form_);
         if (form_.Windows.Get<TSetupForm1>()) s.AssignToAll = form_.Ws.Options.AssignToAll;
+        s.CurrentPage = form_.PageControl1->currentIndex();
+        s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
         return s;
     }
     void ReleaseTracks() override {
