@@ -35,11 +35,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) last_ = nullptr;
         if (event->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || (widget != &form_ && !form_.isAncestorOf(widget))) return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        // A key travels up to the parents: it is looked at once.
+        // A key travels up from the focused control to its parents: it is looked at once.
         if (key == last_ && key->timestamp() == lastTime_) return false;
         last_ = key;
         lastTime_ = key->timestamp();

@@ -46,6 +46,11 @@ protected:
         savedArrFolder = Common().ArrFolder;
         root = TempPath("openmenu/");
         fs::remove_all(root);
+    }
+    // The program with a fresh arrangement folder.
+    void Start() {
+        StartProgram();
+        ui.shown.clear(); // the start's own boxes
         Common().ArrFolder = root + "arr/";
         fs::create_directories(Common().ArrFolder);
     }
@@ -61,7 +66,7 @@ protected:
 };
 
 TEST_F(OpenMenuTest, FixedEntriesThenLetterAndFolderSubmenus) {
-    StartProgram();
+    Start();
     EXPECT_EQ(Captions(Menu().OpenMenu, 0).size(), 12u);
     EXPECT_EQ(Captions(Menu().OpenMenu).front(), "Delete Arrangement");
     EXPECT_EQ(Captions(Menu().Alternatives),
@@ -83,7 +88,7 @@ TEST_F(OpenMenuTest, FixedEntriesThenLetterAndFolderSubmenus) {
 }
 
 TEST_F(OpenMenuTest, CommandsFollowTheNumberOfFiles) {
-    StartProgram();
+    Start();
     struct Case {
         int Files;
         bool Delete, Sort;
@@ -105,7 +110,7 @@ TEST_F(OpenMenuTest, CommandsFollowTheNumberOfFiles) {
 }
 
 TEST_F(OpenMenuTest, RecentListsHoldNineteenAndTwentyOneFilesAndClear) {
-    StartProgram();
+    Start();
     const std::string first = PutText(root + "0.mid");
     Menu().AddRecentFile(first, true);
     Menu().AddRecentFile(first, true);
@@ -125,7 +130,7 @@ TEST_F(OpenMenuTest, RecentListsHoldNineteenAndTwentyOneFilesAndClear) {
 }
 
 TEST_F(OpenMenuTest, DeletingAnArrangementUpdatesTheMenuAndStatus) {
-    StartProgram();
+    Start();
     const std::string gone = PutText(Common().ArrFolder + "gone.t2arr");
     PutText(Common().ArrFolder + "kept.t2arr");
     Menu().CreateOpenMenu();
@@ -140,7 +145,7 @@ TEST_F(OpenMenuTest, DeletingAnArrangementUpdatesTheMenuAndStatus) {
 }
 
 TEST_F(OpenMenuTest, DeletingTheOpenArrangementAsksFirst) {
-    StartProgram();
+    Start();
     const std::string open = PutText(Common().ArrFolder + "open.t2arr");
     main->Doc.ArrFileName = open;
     dialogs.chosenArrangements = {open};
@@ -153,7 +158,7 @@ TEST_F(OpenMenuTest, DeletingTheOpenArrangementAsksFirst) {
 }
 
 TEST_F(OpenMenuTest, AlternativesGoToTheFirstFreeSlotOnce) {
-    StartProgram();
+    Start();
     const std::string open =
         PutText(Common().ArrFolder + "open.t2arr",
                 "[Alternatives]\n0=\n1=" + Common().ArrFolder + "listed.t2arr\n");
@@ -175,7 +180,7 @@ TEST_F(OpenMenuTest, AlternativesGoToTheFirstFreeSlotOnce) {
 }
 
 TEST_F(OpenMenuTest, PageKeysAndLiveInputHoldTheTrackPage) {
-    StartProgram();
+    Start();
     QTabWidget* pages = main->PageControl1;
     pages->setCurrentIndex(0);
     QTest::keyClick(main.get(), Qt::Key_4, Qt::AltModifier);
@@ -192,17 +197,26 @@ TEST_F(OpenMenuTest, PageKeysAndLiveInputHoldTheTrackPage) {
 }
 
 TEST_F(OpenMenuTest, OnlyThePlayKeyPlays) {
-    StartProgram();
-    main->PageControl1->setCurrentIndex(kTracksPage);
+    Start();
+    int played = 0, markerFocus = 0;
+    MainPagesHooks().PlayListPlay = [&played] { return ++played > 0; };
+    MainPagesHooks().FocusMarkerList = [&markerFocus] { ++markerFocus; };
+    main->PageControl1->setCurrentIndex(kFilesPage);
     main->Ws.Options.UseHomeKey = true;
     QTest::keyClick(main.get(), Qt::Key_Space);
-    EXPECT_TRUE(dialogs.openRequests.empty());
-    // Without a song the play request asks for a file.
+    EXPECT_EQ(played, 0);
     QTest::keyClick(main.get(), Qt::Key_Home);
-    EXPECT_EQ(dialogs.openRequests.size(), 1u);
+    EXPECT_EQ(played, 1);
     main->Ws.Options.UseHomeKey = false;
     QTest::keyClick(main.get(), Qt::Key_Space);
-    EXPECT_EQ(dialogs.openRequests.size(), 2u);
+    EXPECT_EQ(played, 2);
+    // With Home as play key, Space on the piano-roll page only focuses the marker list.
+    main->Ws.Options.UseHomeKey = true;
+    main->PageControl1->setCurrentIndex(kPianoRollPage);
+    QTest::keyClick(main.get(), Qt::Key_Space);
+    EXPECT_EQ(markerFocus, 1);
+    EXPECT_EQ(played, 2);
+    MainPagesHooks() = MainPageHooks{};
 }
 
 TEST_F(OpenMenuTest, ScriptHelpNeedsItsPdf) {
