@@ -102,7 +102,6 @@ void PageControl1Change(TMainForm& form) {
     if (auto* floating = form.findChild<QWidget*>("btnShowFloating"))
         floating->setEnabled(page != kTracksPage);
     if (page == kTracksPage) form.TrackInfoGrid->setFocus();
-    form.activateWindow();
 }
 
 void InstallMainPages(TMainForm& form) {
