@@ -3,6 +3,7 @@
 #include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "app/play_range_panel.h"
+#include "app/open_menu.h"
 #include "app/synth_form.h"
 #include "app/tuning_windows.h"
 #include "banks/override_table.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace tv {
 
@@ -102,8 +104,29 @@ void AppDocumentViews::EnableRemoveAlternative(bool enabled) {
     if (auto* action = main_.findChild<QAction*>("RemoveAlternative1")) action->setEnabled(enabled);
 }
 
+void AppDocumentViews::EnableAddAlternative(bool enabled) {
+    OpenMenuOf(main_).EnableAddAlternative(enabled);
+}
+
+void AppDocumentViews::AddAlternativeMenuItem(const std::string& caption, const std::string& path) {
+    OpenMenuOf(main_).AddAlternativeMenuItem(caption, path);
+}
+
+void AppDocumentViews::AddRecentFile(const std::string& path) {
+    OpenMenuOf(main_).AddRecentFile(path, true);
+}
+
+void AppDocumentViews::NewArrangementFile(const std::string& /*path*/) {
+    OpenMenuOf(main_).CreateOpenMenu();
+}
+
+void AppDocumentViews::ShowFirstPage() {
+    main_.PageControl1->setCurrentIndex(0);
+}
+
 void AppDocumentViews::ResetViews() {
     main_.TrackInfoGrid->Clear();
+    OpenMenuOf(main_).ShowAlternatives({});
 }
 
 void AppDocumentViews::TrackCreated(int track) {

@@ -47,6 +47,11 @@ public:
     void SongOpened(const SongDocument& doc) override;
     void ShowTempo(double bpm, double newTempo) override;
     void EnableRemoveAlternative(bool enabled) override;
+    void EnableAddAlternative(bool enabled) override;
+    void AddAlternativeMenuItem(const std::string& caption, const std::string& path) override;
+    void AddRecentFile(const std::string& path) override;
+    void NewArrangementFile(const std::string& path) override;
+    void ShowFirstPage() override;
 
 private:
     TMainForm& main_;

@@ -171,6 +171,13 @@ std::optional<OpenSongChoice> QtDialogService::OpenSong(const std::string& capti
     });
 }
 
+std::optional<std::string> QtDialogService::ChooseArrangement(const std::string& caption,
+                                                              const std::string& start,
+                                                              bool deleteMode) {
+    return OnWindowThread(
+        [&] { return browser::RunChooseArrangement(MidiArrDialog(), caption, start, deleteMode); });
+}
+
 void QtDialogService::MakeTagWindows() {
     if (!metaTags_) metaTags_ = std::make_unique<browser::TfMetaTags>(Common().IniFileName);
     if (!loudness_) loudness_ = std::make_unique<browser::TfFileLoudness>();

@@ -46,6 +46,13 @@ public:
     virtual bool ChooseOutputFolder(const browser::OutputFolderSetup& setup) = 0;
     // "Save arrangement": the chosen file and the "MIDI data" box; nothing on Cancel.
     virtual std::optional<ArrDialogResult> SaveArrangement(const ArrDialogRequest& request) = 0;
+    // An arrangement file to delete ("Delete Arrangement", deleteMode) or to add as an
+    // alternative; nothing on Cancel.
+    virtual std::optional<std::string> ChooseArrangement(const std::string& /*caption*/,
+                                                         const std::string& /*start*/,
+                                                         bool /*deleteMode*/) {
+        return std::nullopt;
+    }
 };
 
 // The installed dialogs (the Qt ones unless a test installed others).
@@ -73,6 +80,9 @@ public:
     SaveAudioDialog& CreateSaveAudio(bool xp, const browser::SaveAudioSetup& setup) override;
     bool ChooseOutputFolder(const browser::OutputFolderSetup& setup) override;
     std::optional<ArrDialogResult> SaveArrangement(const ArrDialogRequest& request) override;
+    std::optional<std::string> ChooseArrangement(const std::string& caption,
+                                                 const std::string& start,
+                                                 bool deleteMode) override;
 
     // Where status texts go (the main window's status bar).
     std::function<void(int panel, const std::string& text)> StatusSink;

@@ -5,10 +5,12 @@
 #include "app/app_section_host.h"
 #include "app/caption_path.h"
 #include "app/instance_handover.h"
+#include "app/main_pages.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_mixer.h"
 #include "app/main_window_saving.h"
 #include "app/main_window_setup.h"
+#include "app/option_commands.h"
 #include "app/player_windows.h"
 #include "app/song_file_commands.h"
 #include "app/synth_rack_window.h"
@@ -106,6 +108,8 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallPlayerWindows(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
+    InstallOptionCommands(*this);
+    InstallMainPages(*this);
     InstallSetupForm(*this);
     InstallTrackMixer(*this);
     InstallVstInstrumentChooser(*this);

@@ -6,6 +6,7 @@
 #include "app/main_window_dde.h"
 #include "app/main_window_mixer.h"
 #include "app/modal_dialogs.h"
+#include "app/open_menu.h"
 #include "app/player_windows.h"
 #include "app/shut_down.h"
 #include "app/start_deferred.h"
@@ -158,6 +159,8 @@ public:
         const MainWindowMixer& mixer = MixerOf(form_);
         s.Mixer = CloseSettings::MixerPanel{mixer.MixerPanelHidden(), mixer.MixerPanelWidth()};
         s.UserMixerValues = mixer.User.Values;
+        s.CurrentPage = form_.PageControl1->currentIndex();
+        s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
         return s;
     }
     void ReleaseTracks() override {

@@ -2,6 +2,7 @@
 // of the GM bank), the override table and the request that opens the start file; ExitApp.
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
+#include "app/open_menu.h"
 #include "app/speakers_device.h"
 #include "app/startup_hooks.h"
 #include "app/tuning_windows.h"
@@ -44,6 +45,7 @@ void TMainForm::FormShow() {
     try {
         RestoreWindowPlacement(*this);
         FollowToolbarWidth(*this);
+        StartOpenMenu(*this);
         PublishAndWatch(*this);
         ReadStartFile();
         SetPlayControlsEnabled(true);

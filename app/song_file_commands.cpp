@@ -1,6 +1,7 @@
 #include "app/song_file_commands.h"
 
 #include "app/main_window.h"
+#include "app/open_menu.h"
 #include "app/rem_arr_alt_form.h"
 #include "app/search_for_midi_form.h"
 #include "platform/file_util.h"
@@ -50,7 +51,11 @@ void InstallSongFileCommands(TMainForm& form) {
         TSearchForMidiForm window(form.Doc.MidiFileName, &form);
         window.exec();
     });
-    QObject::connect(remove, &QAction::triggered, &form, [&form] { RemoveAlternativeClick(form); });
+    QObject::connect(remove, &QAction::triggered, &form, [&form] {
+        RemoveAlternativeClick(form);
+        OpenMenuOf(form).ShowAlternatives(form.Settings.Alternatives);
+    });
+    InstallOpenMenu(form);
 }
 
 } // namespace tv

@@ -6,7 +6,8 @@ namespace tv {
 
 class TMainForm;
 
-// Adds both commands to the File menu, before "Change Default SoundFont".
+// Adds both commands to the File menu, before "Change Default SoundFont", then the open
+// button's menu that offers them too.
 void InstallSongFileCommands(TMainForm& form);
 
 // "Remove alternative arrangement": the song's alternatives in the removal window; when lines

@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 
 #include <chrono>
 #include <optional>
@@ -145,7 +146,9 @@ public:
     void SelectTrackRow(int track) override {
         f_.TrackInfoGrid->SetCurrentGridRow(f_.GetRowForTrack(track));
     }
-    void SetActivePage(int) override {} // one page until the page control lands
+    void SetActivePage(int page) override {
+        if (page >= 0 && page < f_.PageControl1->count()) f_.PageControl1->setCurrentIndex(page);
+    }
 
 private:
     TMainForm& f_;

@@ -1,6 +1,7 @@
 // The track set after the MIDI tracks: layer and audio tracks from the arrangement, the
 // effect chains, the alternatives, the reverbs and equalizers.
 #include "core/arrangement_keys.h"
+#include "core/arrangement_menu.h"
 #include "core/common.h"
 #include "core/layer_tracks.h"
 #include "core/open_steps.h"
@@ -24,15 +25,6 @@ void RecreateEffectChains(OpenContext& ctx) {
     FilterChain(s.MainBusChain, ctx.host);
     for (EffectChain& chain : s.BusChains)
         FilterChain(chain, ctx.host);
-}
-
-std::string MenuCaption(const std::string& path) {
-    std::string caption;
-    for (char c : ExtractFileName(path)) {
-        caption += c;
-        if (c == '&') caption += '&';
-    }
-    return caption;
 }
 
 // [Alternatives]: stale entries are dropped, the others offered in the menu.

@@ -38,4 +38,21 @@ std::optional<MidiArrChoice> RunSaveArrangement(TfOpenMidiArrDlg& dialog,
     return choice;
 }
 
+std::optional<std::string> RunChooseArrangement(TfOpenMidiArrDlg& dialog,
+                                                const std::string& caption,
+                                                const std::string& start, bool deleteMode) {
+    dialog.setWindowTitle(QString::fromStdString(caption));
+    dialog.SaveFileTypes("Arrangements (V2) (*.t2arr)", "*.t2arr");
+    dialog.paArrData->setFixedHeight(1);
+    dialog.SelectFile(start);
+    dialog.DeleteArrDlg = deleteMode;
+    std::optional<std::string> chosen;
+    if (dialog.exec() == 1) chosen = dialog.Filename;
+    dialog.DeleteArrDlg = false;
+    dialog.RestoreFileTypes();
+    dialog.paArrData->setFixedHeight(30);
+    dialog.btnOpenSave->setText("Open");
+    return chosen;
+}
+
 } // namespace tv::browser

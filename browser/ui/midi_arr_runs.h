@@ -19,5 +19,10 @@ std::optional<MidiArrChoice> RunOpenMidiOrArr(TfOpenMidiArrDlg& dialog, const st
 // "Save arrangement": only ".t2arr" files, proposed selected, midiData the box's start state.
 std::optional<MidiArrChoice> RunSaveArrangement(TfOpenMidiArrDlg& dialog,
                                                 const std::string& proposed, bool midiData);
+// An arrangement (".t2arr" only, the arrangement strip collapsed) under caption, starting at
+// start; in delete mode the button reads "Delete".
+std::optional<std::string> RunChooseArrangement(TfOpenMidiArrDlg& dialog,
+                                                const std::string& caption,
+                                                const std::string& start, bool deleteMode);
 
 } // namespace tv::browser

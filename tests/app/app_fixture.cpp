@@ -82,6 +82,13 @@ std::optional<ArrDialogResult> ScriptedDialogs::SaveArrangement(const ArrDialogR
     return Next(arrangements);
 }
 
+std::optional<std::string> ScriptedDialogs::ChooseArrangement(const std::string& caption,
+                                                              const std::string& start,
+                                                              bool deleteMode) {
+    chooseRequests.push_back(caption + "|" + start + "|" + (deleteMode ? "delete" : "open"));
+    return Next(chosenArrangements);
+}
+
 FakeRender::FakeRender(Workspace& ws, RenderRequest r) : request(std::move(r)) {
     ++created;
     current = this;

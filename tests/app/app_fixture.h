@@ -68,8 +68,13 @@ public:
     SaveAudioDialog& CreateSaveAudio(bool xp, const browser::SaveAudioSetup& setup) override;
     bool ChooseOutputFolder(const browser::OutputFolderSetup& setup) override;
     std::optional<ArrDialogResult> SaveArrangement(const ArrDialogRequest& request) override;
+    std::optional<std::string> ChooseArrangement(const std::string& caption,
+                                                 const std::string& start,
+                                                 bool deleteMode) override;
 
     std::deque<std::optional<OpenSongChoice>> opens;
+    std::deque<std::optional<std::string>> chosenArrangements;
+    std::vector<std::string> chooseRequests; // "caption|start|delete"
     std::deque<std::optional<SaveAudioChoice>> saves;
     std::deque<std::optional<ArrDialogResult>> arrangements;
     std::deque<bool> outputFolders;

@@ -1,0 +1,30 @@
+// The main window's page control and its window-wide keys: what a page change does, live MIDI
+// input holding the track page, the play key (Space or Home), Delete on the piano-roll page
+// and Alt+1..Alt+4 for the first four pages.
+#pragma once
+#include <functional>
+
+namespace tv {
+
+class TMainForm;
+
+// Calls into windows that land later; each rests until installed.
+struct MainPageHooks {
+    std::function<void()> DeletePianoRollNotes = [] {}; // Delete on the piano-roll page
+    std::function<void()> FocusMarkerList = [] {};      // Space on the piano-roll page
+    std::function<void()> FocusPlayFromMark = [] {};    // after the play key on that page
+    std::function<bool()> PianoRollInsertingNotes = [] { return false; };
+    // The play list's "To Speakers" button plays on the files page when it exists.
+    std::function<bool()> PlayListPlay = [] { return false; };
+};
+MainPageHooks& MainPagesHooks();
+
+enum MainPage { kFilesPage = 0, kPianoRollPage = 1, kEventsPage = 2, kTracksPage = 3 };
+
+// Connects the page control and previews the window's keys.
+void InstallMainPages(TMainForm& form);
+
+// After the page changed (also when code sets it).
+void PageControl1Change(TMainForm& form);
+
+} // namespace tv
