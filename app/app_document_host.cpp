@@ -2,8 +2,8 @@
 
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "app/play_range_panel.h"
 #include "app/open_menu.h"
+#include "app/play_range_panel.h"
 #include "app/synth_form.h"
 #include "app/tuning_windows.h"
 #include "banks/override_table.h"
