@@ -1,7 +1,8 @@
 // Any bytes as a program or bank file, read from memory and from a file, into a fake plug-in
 // ('TVFZ', 4 parameters, 2 programs) that aborts on any index, size or name it should never
 // be handed, and reads every chunk byte it is given.
-#include "platform/ui_host.h"
+#include "tests/fuzz/input_file.h"
+#include "tests/fuzz/silent_ui.h"
 #include "vst/byte_stream.h"
 #include "vst/fx_files.h"
 #include "vst/vst_plugin.h"
@@ -66,33 +67,11 @@ float GetParam(AEffect*, std::int32_t) {
     return 0;
 }
 
-// Boxes answered silently, so a long run does not fill the log.
-class SilentUi : public UiHost {
-public:
-    int ShowMessage(const MessageRequest& request) override { return DefaultAnswer(request); }
-    void SetStatusText(int, const std::string&) override {}
-    void ProcessMessages() override {}
-    void SetBusy(bool) override {}
-};
-
-// A temporary file for the file forms, removed at exit.
-struct TempFile {
-    TempFile() {
-        const char* dir = std::getenv("TMPDIR");
-        path = std::string(dir ? dir : "/tmp") + "/fxp_reader.XXXXXX";
-        int fd = mkstemp(path.data());
-        if (fd >= 0) close(fd);
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-    std::string path;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SilentUi ui;
-    static const TempFile temp;
-    const std::string& file = temp.path;
+    static fuzz::SilentUi ui;
+    const std::string& file = fuzz::InputFile("fxp_reader", "");
     SetUiHost(&ui);
     AEffect effect{};
     effect.magic = kEffectMagic;

@@ -3,7 +3,8 @@
 // formats) into a fake plug-in (3 parameters, 2 programs) that aborts on any index it should
 // never be handed.
 #include "platform/ini_file.h"
-#include "platform/ui_host.h"
+#include "tests/fuzz/input_file.h"
+#include "tests/fuzz/silent_ui.h"
 #include "vst/program_blocks.h"
 #include "vst/program_store.h"
 #include "vst/vst_plugin.h"
@@ -42,30 +43,11 @@ float GetParam(AEffect*, std::int32_t index) {
     return 0;
 }
 
-class SilentUi : public UiHost {
-public:
-    int ShowMessage(const MessageRequest& request) override { return DefaultAnswer(request); }
-    void SetStatusText(int, const std::string&) override {}
-    void ProcessMessages() override {}
-    void SetBusy(bool) override {}
-};
-
-struct TempFile {
-    TempFile() {
-        const char* dir = std::getenv("TMPDIR");
-        path = std::string(dir ? dir : "/tmp") + "/prog_store.XXXXXX";
-        int fd = mkstemp(path.data());
-        if (fd >= 0) close(fd);
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-    std::string path;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SilentUi ui;
-    static const TempFile temp;
+    static fuzz::SilentUi ui;
+    const std::string& file = fuzz::InputFile("prog_store", "");
     SetUiHost(&ui);
     MemIniFile ini;
     ini.SetText(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -92,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plugin.FnumPrograms = kPrograms;
     plugin.FuID = "TVFZ";
     plugin.Instance = 1;
-    if (std::FILE* out = std::fopen(temp.path.c_str(), "wb")) {
+    if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, out);
         std::fclose(out);
         StoreView view;
         TProgramStore store(plugin, "fz", view);
-        store.ReadSavedProgsFile(0, StoreFiles{temp.path, temp.path});
-        store.ReadSavedProgsFile(1, StoreFiles{{}, temp.path});
+        store.ReadSavedProgsFile(0, StoreFiles{file, file});
+        store.ReadSavedProgsFile(1, StoreFiles{{}, file});
     }
     plugin.PVSTEffect = nullptr;
     SetUiHost(nullptr);
