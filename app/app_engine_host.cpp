@@ -92,6 +92,16 @@ void AppEngineHost::TakePlayRange() {
     });
 }
 
+// The panel's edits change on the window thread while the render waits, as the range they
+// show is the one the render reads.
+void AppEngineHost::PlayRangeStopCleared() {
+    Synchronize([this] { emit ws_.Transport.playRangeStopCleared(); });
+}
+
+void AppEngineHost::ShowNumLoops(int count) {
+    Synchronize([this, count] { emit ws_.Transport.loopsLeft(count); });
+}
+
 void AppEngineHost::StatusText(int panel, const std::string& text) {
     Synchronize([&] { Ui().SetStatusText(panel, text); });
 }

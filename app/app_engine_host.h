@@ -25,6 +25,8 @@ public:
     int GetTimeArray() override;
     // The Synth Rack's range (by markers or by the bar edits) into the song.
     void TakePlayRange() override;
+    void PlayRangeStopCleared() override;
+    void ShowNumLoops(int count) override;
 
     void TransportPlaying(bool playing, bool toFile) override;
     void LevelsPlayed(const engine::BlockLevels& levels) override;

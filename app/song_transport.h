@@ -35,6 +35,9 @@ signals:
     void controllerChanged(int track, int controller, int value);
     void seekDone(int tick);
     void recordedAudioReady(int track);
+    // The loops a render has still to play, and its stop mark given up for the song's end.
+    void loopsLeft(int count);
+    void playRangeStopCleared();
     void statusText(int panel, const QString& text);
     // The render's thread has finished: its owner may release it.
     void playEnded(tv::engine::PlayEndReason reason);

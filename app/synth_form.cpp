@@ -569,4 +569,8 @@ void TSynthForm::PositionButtonReleased() {
     btnPlayPos->setEnabled(true);
 }
 
+bool TSynthForm::InfiniteLoop() {
+    return engine::LiveValues().LoopChecked && engine::LiveValues().LoopCount == 0;
+}
+
 } // namespace tv

@@ -62,6 +62,8 @@ public:
     // What a play request asks of the rack: pause, the level-test button and the lock of the
     // play buttons while a list song plays to its end.
     void PauseSynth() override { btnPauseClick(); }
+    // Looping switched on with the count "oo".
+    bool InfiniteLoop() override;
     void SetTestButton(bool enabled, const std::string& caption) override;
     void LockPlayButtons(uint8_t previous, bool locked) override;
 

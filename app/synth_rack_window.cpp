@@ -5,6 +5,7 @@
 #include "app/play_range_panel.h"
 #include "app/start_deferred.h"
 #include "app/synth_form.h"
+#include "app/workspace.h"
 #include "core/core_hooks.h"
 #include "core/song.h"
 #include "engine/render_settings.h"
@@ -55,6 +56,10 @@ void InstallSongLength(Workspace& ws, TSynthForm& rack, TPlayRangePanel& panel) 
 // same range.
 TPlayRangePanel& AddPlayRange(Workspace& ws, TMainForm& main, TSynthForm& rack) {
     auto* panel = new TPlayRangePanel(ws, main, &rack);
+    QObject::connect(&ws.Transport, &SongTransport::loopsLeft, panel,
+                     [panel](int count) { panel->ShowNumLoops(count, false); });
+    QObject::connect(&ws.Transport, &SongTransport::playRangeStopCleared, panel,
+                     &TPlayRangePanel::PlayRangeStopCleared);
     if (auto* column = qobject_cast<QBoxLayout*>(rack.layout()))
         column->insertWidget(column->count() - 1, panel);
     InstallMiniAllNotes(main, *panel);

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <sstream>
+#include <thread>
 
 namespace tv::test {
 namespace {
@@ -132,6 +133,26 @@ TEST_F(PlayRangeWindow, LoopSwitchedOnTakesTheLoopMarkersAndMenuCountsWrap) {
     EXPECT_EQ(panel->laNumLoops->text(), "(oo)");
     EXPECT_FALSE(panel->cbContAfterLoop->isEnabled());
     EXPECT_EQ(panel->udNumLoops->toolTip(), "Infinite");
+}
+
+TEST_F(PlayRangeWindow, RenderThreadShowsLoopsLeftAndAGivenUpStop) {
+    panel->spedBarStop->setValue(10);
+    ASSERT_EQ(Song().PlayRangeStop, Tick(10, 1));
+    panel->cbLoop->setChecked(true);
+    panel->NumLoopsClick(12);
+    EXPECT_TRUE(rack->InfiniteLoop());
+    panel->NumLoopsClick(2);
+    EXPECT_FALSE(rack->InfiniteLoop());
+
+    // The render calls from its own thread and waits for the window.
+    std::thread render([this] {
+        ws->EngineHost.ShowNumLoops(1);
+        ws->EngineHost.PlayRangeStopCleared();
+    });
+    const bool cleared = WaitFor([this] { return panel->spedBarStop->value() == 61; });
+    render.join();
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(panel->laNumLoops->text(), "1");
 }
 
 TEST_F(PlayRangeWindow, MiniViewPictureMarksAndToggle) {
