@@ -81,7 +81,10 @@ void SetFlagOfOrigTrack(int r, bool flag, bool active) {
     for (int t = 1; t <= std::clamp(song.NumTracks, 0, 255); ++t) {
         TrackInfoRec& ti = song.TrackInfo[static_cast<size_t>(t)];
         if (ti.OrigTrack != r) continue;
-        (active ? ti.Active : ti.Play) = flag;
+        if (active)
+            ti.Active = flag;
+        else
+            ti.Play = flag;
     }
 }
 
@@ -138,7 +141,7 @@ std::string PlayFlagsText(bool active) {
     for (int r = 1; r <= n; ++r)
         for (int t = 1; t <= n; ++t) {
             const TrackInfoRec& ti = song.TrackInfo[static_cast<size_t>(t)];
-            if (ti.OrigTrack == r) text += (active ? ti.Active : ti.Play) ? ",1" : ",0";
+            if (ti.OrigTrack == r) text += (active ? ti.Active : bool(ti.Play)) ? ",1" : ",0";
         }
     return text;
 }
@@ -203,8 +206,8 @@ void DeleteObsoleteBusKeys(MemIniFile& arr, int first, int last) {
 std::string ExtrasText(const TrackInfoRec& ti) {
     const int vol = static_cast<int>(std::nearbyint(ti.NewVol * 1.27));
     const int chnl = ti.MidiChnl == ti.DefMidiChnl ? -1 : ti.MidiChnl;
-    return Format("%d,%d,%d,%d,%d,%d,%d,%d,", vol, ti.NewPan, ti.Transpose, ti.VelDyn, ti.Groove, 1,
-                  chnl, ti.LPFIlterAmount);
+    return Format("%d,%d,%d,%d,%d,%d,%d,%d,", vol, int(ti.NewPan), int(ti.Transpose),
+                  int(ti.VelDyn), ti.Groove, 1, chnl, int(ti.LPFIlterAmount));
 }
 
 void ParseExtras(const std::string& text, int32_t version, bool isLayer, TrackInfoRec& ti) {

@@ -2,6 +2,7 @@
 // markers, chords and time-signature entries.
 #pragma once
 #include "core/activity_queue.h"
+#include "core/relaxed.h"
 #include "core/track_data.h"
 
 #include <cstdint>
@@ -63,14 +64,14 @@ struct StoredSoundRec {
 };
 
 // One track of the track table (tracks 1..255). The main window keeps the track's window
-// controls in a table of its own.
+// controls in a table of its own. The mixer's values are written while a render plays.
 struct TrackInfoRec {
     std::string TrName;
     std::string TrName0;
     int32_t NumNotes = 0;
     int8_t MidiChnl = -1; // 0..15, 16..63 layer and input slots; -1 none
     int8_t DefMidiChnl = -1;
-    int8_t Transpose = 0;
+    Relaxed<int8_t> Transpose = 0;
     uint16_t MidiOutPort = 0;
     uint16_t OrigTrack = 0;
     uint16_t numProgs = 0;
@@ -91,22 +92,22 @@ struct TrackInfoRec {
     bool VSTILockedProg = false, VSTIMustBeChnlZero = false;
     uint8_t DefBank = 0, DefPreset = 0;
     uint8_t Groove = 0;
-    uint8_t LPFIlterAmount = 255;
-    uint16_t NewVol = 100;
+    Relaxed<uint8_t> LPFIlterAmount = 255;
+    Relaxed<uint16_t> NewVol = 100;
     uint16_t DefVol = 127;
-    uint16_t VelDyn = 0;
-    int8_t NewPan = 0;
+    Relaxed<uint16_t> VelDyn = 0;
+    Relaxed<int8_t> NewPan = 0;
     int8_t DefPan = 0;
     uint8_t PerfectPitch = 0;
     uint8_t PanSpreadType = 0, PanSpreadAmountLeft = 100, PanSpreadAmountRight = 100;
     bool PanSpreadNoPan = false;
-    bool Play = true;
+    Relaxed<bool> Play = true;
     bool Active = true;
     bool NewName = false;
     bool IgnoreBanks = false;
     bool HasProgChange = false;
     bool LockPresetLive = false;
-    bool Muted = false;
+    Relaxed<bool> Muted = false;
     SelNoterec SelNote;
     TSerialComm* CommOut = nullptr;
 };
