@@ -74,9 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plugin.FnumPrograms = kPrograms;
     plugin.FuID = "TVFZ";
     plugin.Instance = 1;
-    if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
-        if (size) std::fwrite(data, 1, size, out);
-        std::fclose(out);
+    if (fuzz::WriteInput(file, data, size)) {
         StoreView view;
         TProgramStore store(plugin, "fz", view);
         store.ReadSavedProgsFile(0, StoreFiles{file, file});
