@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_mixer.h"
+#include "app/mini_all_notes.h"
 #include "app/modal_dialogs.h"
 #include "app/open_menu.h"
 #include "app/player_windows.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -159,6 +161,9 @@ public:
         const MainWindowMixer& mixer = MixerOf(form_);
         s.Mixer = CloseSettings::MixerPanel{mixer.MixerPanelHidden(), mixer.MixerPanelWidth()};
         s.UserMixerValues = mixer.User.Values;
+        if (const auto* mini = form_.findChild<TMiniAllNotes*>("paAllNotes"))
+            s.MiniPianoroll = CloseSettings::MiniAllNotes{mini->btnMiniPianoroll->isChecked(),
+                                                          mini->height(), mini->RangeOnly};
         s.CurrentPage = form_.PageControl1->currentIndex();
         s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
         return s;

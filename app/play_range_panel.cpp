@@ -92,6 +92,8 @@ TPlayRangePanel::TPlayRangePanel(Workspace& ws, TMainForm& main, QWidget* parent
     Connect();
     ToEdits();
     NumLoopsClick(-1);
+    // A render reads the loop switch from the live values: they start as the box shows.
+    engine::LiveValues().LoopChecked = cbLoop->isChecked();
 }
 
 void TPlayRangePanel::BuildControls() {

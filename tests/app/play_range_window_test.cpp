@@ -7,6 +7,7 @@
 #include "app/play_range_panel.h"
 #include "app/synth_form.h"
 #include "core/song.h"
+#include "platform/ini_file.h"
 #include "player/play_range.h"
 #include "tests/support/temp_files.h"
 
@@ -168,10 +169,21 @@ TEST_F(PlayRangeWindow, MiniViewPictureMarksAndToggle) {
     EXPECT_EQ(view->isVisible(), shown);
     view->DeferredToggle(1); // only wParam 0 toggles
     EXPECT_EQ(view->isVisible(), shown);
+
+    // The button's state is what the next start shows.
+    view->DeferredToggle(0);
+    main->close();
+    ASSERT_FALSE(main->isVisible());
+    EXPECT_EQ(DirectIniFile(SettingsFile()).ReadBool("Options", "Show mini pianoroll", shown),
+              !shown);
 }
 
-TEST_F(PlayRangeWindow, DraggedStartShapeSnapsAndTheRulerFollows) {
+TEST_F(PlayRangeWindow, DraggedStartShapeSnapsTheRulerFollowsAndTheSpeakersJump) {
     view->pbAllNotes1Paint();
+    JumpRender* render = nullptr;
+    Playing(render);
+    int fadeOuts = 0;
+    panel->hooks.FadeOutSec2BBT = [&fadeOuts] { ++fadeOuts; };
     const int span = view->width() - 2;
     const int32_t full = Song().MidiIO->FullStopWhen;
     // Drag the start shape to a quarter of the song.
@@ -192,6 +204,13 @@ TEST_F(PlayRangeWindow, DraggedStartShapeSnapsAndTheRulerFollows) {
     EXPECT_EQ(panel->spedBarStart->value(), bar);
     EXPECT_EQ(panel->spedBeatStart->value(), beat);
     EXPECT_GT(panel->imStartAt->x(), 0);
+    // Releasing the start jumps the playing speakers there; the stop recomputes the fade-out.
+    EXPECT_EQ(render->jumps, std::vector<int32_t>{start});
+    EXPECT_EQ(fadeOuts, 0);
+    QTest::mousePress(view->shStop, Qt::LeftButton, {}, QPoint(0, 5));
+    QTest::mouseRelease(view->shStop, Qt::LeftButton, {}, QPoint(0, 5));
+    EXPECT_EQ(render->jumps.size(), 1u);
+    EXPECT_EQ(fadeOuts, 1);
 }
 
 TEST_F(PlayRangeWindow, CursorFollowsThePositionAndAClickSeeksOnlyWhilePlaying) {
@@ -214,6 +233,33 @@ TEST_F(PlayRangeWindow, CursorFollowsThePositionAndAClickSeeksOnlyWhilePlaying) 
     EXPECT_GE(render->jumps[0], full * f);
     view->imAllNotes1MouseUp(view->width() * 2, true); // right of the last beat
     EXPECT_EQ(render->jumps.size(), 1u);
+}
+
+// Pictures of the main window's mini view and the Synth Rack's range panel with a range dragged
+// over bars 15-45, for people to look at; written only when asked for.
+TEST_F(PlayRangeWindow, ScreenshotOfADraggedRange) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the pictures";
+    main->resize(1100, 700);
+    rack->show();
+    Pump();
+    view->pbAllNotes1Paint();
+    const int span = view->width() - 2;
+    for (auto [shape, x] :
+         {std::pair{view->shStart, span / 4}, std::pair{view->shStop, span * 3 / 4}}) {
+        const int from = shape->x();
+        QTest::mousePress(shape, Qt::LeftButton, {}, QPoint(0, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(x - from, 5),
+                         shape->mapToGlobal(QPointF(x - from, 5)), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(shape, &move);
+        QTest::mouseRelease(shape, Qt::LeftButton, {}, QPoint(x - from, 5));
+    }
+    Pump();
+    EXPECT_GT(Song().PlayRangeStart, 0);
+    EXPECT_GT(Song().PlayRangeStop, Song().PlayRangeStart);
+    EXPECT_TRUE(main->grab().save(QString(folder) + "/main-window-dragged-range.png"));
+    EXPECT_TRUE(rack->grab().save(QString(folder) + "/synth-rack-dragged-range.png"));
 }
 
 } // namespace

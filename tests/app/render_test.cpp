@@ -5,12 +5,16 @@
 #include "app_fixture.h"
 
 #include "app/app_engine_host.h"
+#include "app/play_range_panel.h"
+#include "app/synth_form.h"
 #include "core/song.h"
 #include "engine/effects/reverb_settings.h"
 #include "engine/output/encoder_outputs.h"
 #include "engine/output/render_files.h"
+#include "engine/render/play_notes.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
+#include "player/play_range.h"
 #include "tests/support/loudness.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/temp_files.h"
@@ -19,6 +23,7 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <fstream>
@@ -303,6 +308,26 @@ TEST_F(Render, UnwritableOutputFolderGivesTheRendersErrorAndANormalEnd) {
     EXPECT_TRUE(main->btnOpenDlg->isEnabled());
     EXPECT_EQ(ws->Play.PlayDestination, 0);
     EXPECT_FALSE(FileExists(TempPath("missing/folder/bars.wav")));
+}
+
+// Bars 3-5 of the play range (4 s to 10 s) rendered to a file: the file lasts the range time
+// the panel shows, within one block.
+TEST_F(Render, PlayRangeOfThreeBarsLastsTheRangeTime) {
+    if (TimGm6mbPath().empty() || !HaveTool("sox")) GTEST_SKIP() << "TimGM6mb or sox missing";
+    StartOn(SixteenBars(TempPath("bars.mid")));
+    auto* panel = main->Windows.Get<TSynthForm>()->findChild<TPlayRangePanel*>();
+    ASSERT_NE(panel, nullptr);
+    panel->spedBarStart->setValue(3);
+    panel->spedBarStop->setValue(6);
+    EXPECT_FLOAT_EQ(panel->Range().RangeLengthSec(), 6.0f);
+    EXPECT_EQ(Song().PlayRangeStart, 2 * 4 * 480);
+    EXPECT_EQ(Song().PlayRangeStop, 5 * 4 * 480);
+
+    const std::string out = TempPath("range.wav");
+    RenderToFile(out);
+    const double block = double(engine::kBufferSize) / 44100.0;
+    EXPECT_NEAR(Stat(out).length, panel->Range().RangeLengthSec(), block);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 }
 
 } // namespace
