@@ -14,6 +14,7 @@
 #include "app/player_windows.h"
 #include "app/song_file_commands.h"
 #include "app/synth_rack_window.h"
+#include "app/tray_transport.h"
 #include "app/tuning_windows.h"
 #include "app/vst_host_window.h"
 #include "app/vst_instruments_window.h"
@@ -113,6 +114,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSetupForm(*this);
     InstallTrackMixer(*this);
     InstallVstInstrumentChooser(*this);
+    InstallTrayTransport(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }

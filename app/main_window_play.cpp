@@ -59,6 +59,7 @@ void TMainForm::PlayStart() {
         return;
     }
     SetPlayControlsEnabled(false);
+    play.PlayPrev = false;
     QPushButton* stopButton = play.PlayDestination == 2   ? btnPlayToFile
                               : play.PlayDestination == 3 ? btnPlayToBoth
                                                           : btnPlayToLine;

@@ -7,6 +7,7 @@
 #include "app/app_engine_host.h"
 #include "app/play_range_panel.h"
 #include "app/synth_form.h"
+#include "app/tray_transport.h"
 #include "core/song.h"
 #include "engine/effects/reverb_settings.h"
 #include "engine/output/encoder_outputs.h"
@@ -20,6 +21,7 @@
 #include "tests/support/temp_files.h"
 #include "tests/support/tool_run.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -294,6 +296,32 @@ TEST_F(Render, SpeakersPlayUntilTheStopButton) {
     EXPECT_EQ(main->btnPlayToLine->text(), "Play to\n&Speakers");
     EXPECT_FALSE(ws->Play.Playing);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+}
+
+// The notification-area transport: play starts the speakers, stop ends them; previous and next
+// song only while a list plays, and they stop the song with the direction for the list.
+TEST_F(Render, TrayTransportPlaysAndStopsTheSpeakers) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    StartOn(SixteenBars(TempPath("bars.mid")));
+    auto* tray = main->findChild<TrayTransport*>("TrayTransport");
+    ASSERT_NE(tray, nullptr);
+    auto enabled = [tray] {
+        return std::vector<bool>{tray->acPrevSong->isEnabled(), tray->acPlay->isEnabled(),
+                                 tray->acStop->isEnabled(), tray->acNextSong->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, false, false}));
+    tray->acPlay->trigger();
+    ASSERT_TRUE(main->RenderRunning());
+    ASSERT_TRUE(WaitFor([&] { return tray->acStop->isEnabled(); }));
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, true, false}));
+    tray->PlayStarted(true);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, true}));
+    tray->acPrevSong->trigger();
+    EXPECT_FALSE(main->RenderRunning());
+    EXPECT_TRUE(ws->Play.PlayPrev);
+    ASSERT_TRUE(WaitFor([&] { return tray->acPlay->isEnabled(); }));
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(main->btnPlayToLine->text(), "Play to\n&Speakers");
 }
 
 TEST_F(Render, UnwritableOutputFolderGivesTheRendersErrorAndANormalEnd) {
