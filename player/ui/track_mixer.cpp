@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +40,29 @@ QWidget* StripArea(QWidget* page, const char* name) {
     return panel;
 }
 
+// Tabs of half the page control's width less 2 px each, once the control is 6 px wide.
+class HalfWidthTabBar : public QTabBar {
+public:
+    explicit HalfWidthTabBar(QWidget* tabs) : QTabBar(tabs), tabs_(tabs) {}
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize size = QTabBar::tabSizeHint(index);
+        if (tabs_->width() >= 6) size.setWidth(tabs_->width() / 2 - 2);
+        return size;
+    }
+
+private:
+    QWidget* tabs_;
+};
+
+class MixerTabs : public QTabWidget {
+public:
+    explicit MixerTabs(QWidget* parent) : QTabWidget(parent) {
+        setTabBar(new HalfWidthTabBar(this));
+    }
+};
+
 } // namespace
 
 TrackMixer::TrackMixer(QWidget* parent) : QWidget(parent) {
@@ -46,7 +70,7 @@ TrackMixer::TrackMixer(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Px(2));
-    MixerPageControl = new QTabWidget(this);
+    MixerPageControl = new MixerTabs(this);
     MixerPageControl->setObjectName("MixerPageControl");
     auto* standard = new QWidget(MixerPageControl);
     standard->setObjectName("tabMixerStd");
@@ -58,6 +82,7 @@ TrackMixer::TrackMixer(QWidget* parent) : QWidget(parent) {
     paTabMixerExt = StripArea(extended, "paTabMixerExt");
     for (QWidget* page : {standard, extended})
         page->installEventFilter(this);
+    MixerPageControl->installEventFilter(this);
     // The extended view's column headings sit in the page's top strip, over the fields.
     const char* headings[] = {"Vol", "Pan", "Dyn", "Tra"};
     for (int i = 1; i <= 4; ++i) {
@@ -192,7 +217,18 @@ int TrackMixer::FindMixEdit(const QObject* edit, int& index) const {
     return 0;
 }
 
+// The tab captions are set again, so the tab bar lays its tabs out at the new width.
+void TrackMixer::SpreadTabs() {
+    if (MixerPageControl->width() < 6) return;
+    MixerPageControl->setTabText(0, "&Q Standard");
+    MixerPageControl->setTabText(1, "&R Extended");
+}
+
 bool TrackMixer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == MixerPageControl) {
+        SpreadTabs();
+        return false;
+    }
     if (event->type() == QEvent::Resize && watched == paTabMixerStd->parentWidget()) {
         paTabMixerStd->resize(paTabMixerStd->parentWidget()->width(), paTabMixerStd->height());
         for (const MixerStrip& s : strips_)

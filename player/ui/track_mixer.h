@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SpreadTabs();
     QLineEdit* NewField(QWidget* parent, int track, int index);
 
     std::array<MixerStrip, 256> strips_{};

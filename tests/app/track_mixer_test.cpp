@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -122,6 +123,11 @@ TEST_F(TrackMixerTest, StripsForChannelTracksLevelWithTheirRows) {
     EXPECT_EQ(Mixer().Panel->MixerPageControl->tabText(0), "&Q Standard");
     EXPECT_EQ(Mixer().Panel->MixerPageControl->tabText(1), "&R Extended");
     EXPECT_EQ(Mixer().Panel->Strip(6), nullptr); // no channel
+    // The two tabs share the page control's width.
+    QTabWidget* pages = Mixer().Panel->MixerPageControl;
+    ASSERT_GE(pages->width(), 100);
+    for (int tab : {0, 1})
+        EXPECT_EQ(pages->tabBar()->tabRect(tab).width(), pages->width() / 2 - 2) << tab;
     auto rowTop = [&](int t) {
         const QRect cell = grid.visualRect(grid.Model().index(T(t).GridRow - 1, 0));
         return grid.viewport()->mapToGlobal(cell.topLeft()).y();
@@ -375,6 +381,19 @@ TEST_F(TrackMixerTest, VoiceLimitLastEntryShowsTheFirstAndMarksTheArrangement) {
     Mixer().cbVoiceLimitChange(true);
     EXPECT_EQ(MemIniFile(Common().IniFileName).ReadInteger("Options", "Max polyphony", 0), 100);
     Common().IniFileName = iniBefore;
+}
+
+// A picture of the extended view beside the grid, for people to look at; written only when
+// asked for.
+TEST_F(TrackMixerTest, ScreenshotOfTheExtendedView) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the pictures";
+    Select({1, 2});
+    Mixer().Panel->MixerPageControl->setCurrentIndex(1);
+    Type(1, 1, "2.5");
+    Type(2, 2, "-20");
+    Pump();
+    EXPECT_TRUE(main->grab().save(QString(folder) + "/mixer-extended-view.png"));
 }
 
 } // namespace
