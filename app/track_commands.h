@@ -20,7 +20,7 @@ struct TrackCommandHooks {
     std::function<std::optional<std::string>()> AskKeyRanges;
     // The controller lane's program for new program changes.
     std::function<int()> NewProgramNumber = [] { return 0; };
-    // The "MIDI Program" command for a new track.
+    // The "MIDI Program" command for a new track (the header commands install it).
     std::function<void()> ChooseProgram = [] {};
 };
 

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/main_window_mixer.h"
 #include "app/midi_out_menu.h"
+#include "app/track_commands.h"
 #include "banks/sf2_pool.h"
 #include "banks/sound_assignment.h"
 #include "core/channel_change.h"
@@ -141,6 +142,16 @@ void TrackHeaderCommands::ConnectButtons() {
     onClick("btnTracks", [this] {
         if (hooks.TrackOrderDialog) hooks.TrackOrderDialog();
     });
+    EnableDialogButtons();
+}
+
+void TrackHeaderCommands::EnableDialogButtons() {
+    TrackList& grid = *main_.TrackInfoGrid;
+    const std::pair<const char*, bool> buttons[] = {{"btnVol", bool(hooks.VolumeDialog)},
+                                                    {"btnPan", bool(hooks.PanDialog)},
+                                                    {"btnTracks", bool(hooks.TrackOrderDialog)}};
+    for (const auto& [name, present] : buttons)
+        if (QToolButton* b = grid.HeaderButton(name)) b->setEnabled(present);
 }
 
 void TrackHeaderCommands::PopupBelow(QMenu& menu, const char* button) {
@@ -255,7 +266,7 @@ void TrackHeaderCommands::Disablebanks1Click(bool disable) {
         for (size_t p = 0; p < ti.Progs.size(); ++p) {
             TProgsRec& prog = ti.Progs[p];
             if (prog.Sf2Orig.empty()) prog.Sf2Orig = Sf2Pool().DefSf2FileName();
-            if (!prog.Sf2 || prog.Sf2->FileName != prog.Sf2Orig)
+            if (!prog.Sf2Orig.empty() && (!prog.Sf2 || prog.Sf2->FileName != prog.Sf2Orig))
                 prog.Sf2 = Sf2Pool().GetSF(prog.Sf2Orig, false, true);
             if (!ti.VSTInstrument)
                 main_.Assignment.Assign_Preset(t, int(p), prog.Sf2Orig, false, {1, 5},
@@ -392,6 +403,7 @@ void TrackHeaderCommands::WMBankSelect(int track, int controller, int value) {
 
 void InstallTrackHeaderCommands(TMainForm& main) {
     auto* commands = new TrackHeaderCommands(main);
+    TrackCommandsOf(main).hooks.ChooseProgram = [commands] { commands->btnMidiProgClick(); };
     QObject::connect(&main.Ws.Transport, &SongTransport::controllerChanged, commands,
                      [commands](int track, int controller, int value) {
                          commands->WMBankSelect(track, controller, value);

@@ -40,6 +40,8 @@ public:
     void pmMidiOutPopup();
     void SetMidiOutPort(int tag);
     void MidiOutSendGM2SysEx();
+    // The dialog buttons follow their hooks (after a dialog's window installs its hook).
+    void EnableDialogButtons();
     // A controller the running engine reports for a track.
     void WMBankSelect(int track, int controller, int value);
 

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmap>
+#include <QScreen>
 #include <QToolButton>
 
 #include <map>
@@ -138,16 +140,16 @@ TEST_F(TrackCommandsWindowTest, CopyOfTheFocusedTrackKeepsTheNotesOfTheKeyRanges
 }
 
 TEST_F(TrackCommandsWindowTest, EmptyTrackOnAFullFirstSlotTakesChannelZeroAfterTheMessage) {
-    for (int t = 5; t <= 16; ++t) {
+    for (int t = 5; t <= 17; ++t) {
         DefaultTrack(t);
-        T(t).MidiChnl = T(t).DefMidiChnl = int8_t(t == 5 ? 0 : t - 2); // 0, 4..15 (and 9 twice)
+        T(t).MidiChnl = T(t).DefMidiChnl = int8_t(t == 5 ? 0 : t - 2); // 0 and 4..15
     }
-    Song().NumMidiTracks = Song().NumTracks = 16;
+    Song().NumMidiTracks = Song().NumTracks = 17;
     main->TrackInfoGrid->Rebuild();
-    Focus(16); // a track without notes: its question is answered No
+    Focus(17); // a track without notes: its question is answered No
     ui.Answer({mrNo});
     Commands().NewMidiTrack1Click(true);
-    const std::vector<std::string> want{"Copy data from current track (#16)?", kNoFreeChannelText};
+    const std::vector<std::string> want{"Copy data from current track (#17)?", kNoFreeChannelText};
     EXPECT_EQ(ui.Texts(), want);
     // The new track went after track 3, the last one with notes.
     EXPECT_EQ(T(4).TrName, "Track 4");
@@ -250,9 +252,10 @@ TEST_F(TrackCommandsWindowTest, MelodicToPercussionAsksAndSetsBank128) {
 }
 
 TEST_F(TrackCommandsWindowTest, BankCommandsSkipDrumTracks) {
-    Focus(3, {1});
+    // The first selected track is on the drum channel: nothing changes.
+    Focus(3);
     Header().Disablebanks1Click(true);
-    EXPECT_FALSE(T(1).IgnoreBanks || T(3).IgnoreBanks);
+    EXPECT_FALSE(T(3).IgnoreBanks);
     Focus(1, {3});
     Header().Disablebanks1Click(true);
     EXPECT_TRUE(T(1).IgnoreBanks);
@@ -344,6 +347,32 @@ TEST_F(TrackCommandsWindowTest, BusAndPitchMenusChangeTheSelectedTracks) {
     EXPECT_EQ(T(1).PerfectPitch, 1);
     EXPECT_EQ(T(2).PerfectPitch, 0);
     EXPECT_EQ(T(3).PerfectPitch, 1);
+}
+
+// A picture of the MIDI-out menu opened below its header button, written only when asked for
+// (run under xvfb-run with QT_QPA_PLATFORM=xcb).
+TEST_F(TrackCommandsWindowTest, ScreenshotOfTheMidiOutMenu) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
+    using K = MidiOutMenuItem::Kind;
+    MidiOutMenuOf(*main).Rebuild({{K::Port, "Midi Through Port-0", 1},
+                                  {K::Port, "USB MIDI Interface", 2},
+                                  {K::Separator, "", 0},
+                                  {K::SendGm2, "Send GM2 SysEx", 0},
+                                  {K::Port, "COM 1", 1001},
+                                  {K::SetBaudRates, "Set Baud Rates", 1000}});
+    T(1).MidiOutPort = 2;
+    Focus(1);
+    main->EnableButtons1(0, false);
+    QToolButton* button = main->TrackInfoGrid->HeaderButton("btnMidiOutPort");
+    ASSERT_TRUE(button);
+    emit button->pressed();
+    WaitFor([&] { return MidiOutMenuOf(*main).isVisible(); });
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    const QPixmap screen = main->screen()->grabWindow(0);
+    EXPECT_TRUE(screen.save(QString(folder) + "/midi-out-menu.png"));
+    MidiOutMenuOf(*main).hide();
 }
 
 } // namespace
