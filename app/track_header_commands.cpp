@@ -322,7 +322,7 @@ void TrackHeaderCommands::btnMidiProgClick() {
     const uint8_t p = uint8_t(*program & 127);
     for (int t : targets) {
         TrackInfoRec& ti = Track(t);
-        if (ti.DefPreset == p && !ti.Progs.empty()) continue;
+        if (ti.DefPreset == p) continue;
         if (!ti.Progs.empty() && ti.VSTInstrument && !main_.Doc.HasArrangement) {
             TProgsRec& cur = ti.Progs[ti.currProg < ti.Progs.size() ? ti.currProg : 0];
             if (cur.Ovride == -1)

@@ -4,6 +4,7 @@
 // SysEx", and the values a running engine reports.
 #include "app_fixture.h"
 
+#include "app/main_window_mixer.h"
 #include "app/midi_out_menu.h"
 #include "app/track_commands.h"
 #include "app/track_header_commands.h"
@@ -14,6 +15,7 @@
 #include "engine/midi_out/external_ports.h"
 #include "platform/midi_out.h"
 #include "player/ui/track_list.h"
+#include "player/ui/track_mixer.h"
 #include "tests/support/pty_pair.h"
 
 #include <QAction>
@@ -176,6 +178,10 @@ TEST_F(TrackCommandsWindowTest, LayersAndTheirDeletion) {
     EXPECT_EQ(Song().NumMidiTracks, 3);
     EXPECT_EQ(T(4).MidiChnl, 25);
     EXPECT_EQ(T(4).ParentTrack, 2);
+    // The strips of the two tracks that went are gone with their fields.
+    EXPECT_EQ(MixerOf(*main).Panel->Strip(5), nullptr);
+    EXPECT_EQ(MixerOf(*main).Panel->Strip(6), nullptr);
+    EXPECT_NE(MixerOf(*main).Panel->Strip(4), nullptr);
     // Deleting only the layer keeps its parent.
     Focus(4);
     Commands().Deletetrack1Click();
@@ -364,6 +370,8 @@ TEST_F(TrackCommandsWindowTest, ScreenshotOfTheMidiOutMenu) {
     T(1).MidiOutPort = 2;
     Focus(1);
     main->EnableButtons1(0, false);
+    Pump();
+    EXPECT_TRUE(main->grab().save(QString(folder) + "/track-page.png"));
     QToolButton* button = main->TrackInfoGrid->HeaderButton("btnMidiOutPort");
     ASSERT_TRUE(button);
     emit button->pressed();
