@@ -127,7 +127,7 @@ void MainWindowTrackCommands::NewMidiTrack1Click(bool fromUser) {
     main_.TrackInfoGrid->SelectCell(Track(n).GridRow, Qt::NoModifier);
     if (!live) {
         if (fromUser) hooks.ChooseProgram();
-        if (source) Song().MidiIO->AnalyzeTracks(n, false);
+        if (source && Song().MidiIO) Song().MidiIO->AnalyzeTracks(n, false);
         if (Options().CreateTrackMarkers) AddMarkers(n);
         main_.MidiHasChanged(true);
     }
@@ -214,6 +214,10 @@ void MainWindowTrackCommands::Deletetrack1Click() {
     };
     main_.TrackInfoGrid->ReleaseTrackButtons();
     const TrackDeletion d = DeleteSelectedTracks(ask, freeTrack);
+    if (d.Cancelled) {
+        main_.CreateTracksInfoGrid(false); // the row buttons come back, the selection stays
+        return;
+    }
     if (d.MidiChanged) main_.MidiHasChanged(true);
     if (d.Deleted && main_.Doc.HasArrangement) {
         main_.ArrHasChanged(true);

@@ -329,7 +329,7 @@ void TrackHeaderCommands::btnMidiProgClick() {
                 main_.Assignment.Find_Preset(t, cur.Sf2, p, cur.DefBank, true, true, cur.PPreset,
                                              false);
         }
-        if (SetTrackProgram(t, p)) Song().MidiIO->AnalyzeTracks(t, false);
+        if (SetTrackProgram(t, p) && Song().MidiIO) Song().MidiIO->AnalyzeTracks(t, false);
         if (!ti.Progs.empty() && !ti.VSTInstrument)
             main_.Assignment.Assign_Preset(t, -1, "", false, {0, 5}, 0, -1);
     }
