@@ -13,6 +13,8 @@
 #include "core/track_delete.h"
 #include "core/track_insert.h"
 #include "engine/midi_out/external_ports.h"
+#include "engine/render_globals.h"
+#include "engine/run_state.h"
 #include "platform/midi_out.h"
 #include "player/ui/track_list.h"
 #include "player/ui/track_mixer.h"
@@ -343,6 +345,9 @@ TEST_F(TrackCommandsWindowTest, ComItemsAreEnabledOnlyForPortsThatOpen) {
 TEST_F(TrackCommandsWindowTest, ReportedControllersShowWhilePlaying) {
     Header().WMBankSelect(1, 10, 0);
     EXPECT_EQ(T(1).DefPan, 0); // not playing: nothing
+    // A render that plays on (an earlier render of this process may have left its end marks).
+    engine::StopRequested() = false;
+    engine::RunState().PlayEnding = false;
     main->Ws.Render = std::make_unique<RunningRender>();
     Header().WMBankSelect(1, 10, 0);
     EXPECT_EQ(T(1).DefPan, -64);
