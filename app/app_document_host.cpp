@@ -2,6 +2,7 @@
 
 #include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "app/midi_out_port_names.h"
 #include "app/open_menu.h"
 #include "app/play_range_panel.h"
 #include "app/synth_form.h"
@@ -15,6 +16,7 @@
 #include "options/ui/setup_form.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
+#include "platform/serial_port.h"
 #include "platform/ui_host.h"
 #include "player/ui/track_list.h"
 
@@ -75,6 +77,8 @@ public:
         TSetupForm1* setup = main_.Windows.Get<TSetupForm1>();
         return setup && setup->VstSlices().AssignStoredVsti(track, fields);
     }
+    int MidiPortNumber(const std::string& name) override { return MidiOutPortNumber(name); }
+    bool SerialPortPresent(int com) override { return !ComPortDevicePath(com).empty(); }
     std::optional<std::string> AskSoundFont(const std::string& caption,
                                             const std::string& startFile) override {
         const std::string chosen =
@@ -94,6 +98,15 @@ bool AppSongSounds::ResolveTrackSounds(MemIniFile& arr) {
     const MemIniFile programIni(Common().IniFileName);
     ProgramTrackSounds host(main_);
     return tv::ResolveTrackSounds(arr, programIni, host);
+}
+
+std::string AppSongSounds::MidiOutPortName(int port) {
+    return tv::MidiOutPortName(port);
+}
+
+void AppSongSounds::RouteTracksToDefaultPort() {
+    ProgramTrackSounds host(main_);
+    CheckUseMidiOutAlways(MemIniFile(Common().IniFileName), host);
 }
 
 void AppDocumentViews::RefreshCaption() {

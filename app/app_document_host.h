@@ -21,6 +21,8 @@ public:
     std::string OverrideFileName() override;
     void ReadOverrides(const std::string& file) override;
     bool ResolveTrackSounds(MemIniFile& arr) override;
+    std::string MidiOutPortName(int port) override;
+    void RouteTracksToDefaultPort() override;
 
 private:
     TMainForm& main_;

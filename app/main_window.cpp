@@ -14,6 +14,9 @@
 #include "app/player_windows.h"
 #include "app/song_file_commands.h"
 #include "app/synth_rack_window.h"
+#include "app/track_commands.h"
+#include "app/track_header_commands.h"
+#include "app/track_sound_menus.h"
 #include "app/tray_transport.h"
 #include "app/tuning_windows.h"
 #include "app/vst_host_window.h"
@@ -115,6 +118,9 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallTrackMixer(*this);
     InstallVstInstrumentChooser(*this);
     InstallTrayTransport(*this);
+    InstallTrackCommands(*this);
+    InstallTrackHeaderCommands(*this);
+    InstallTrackSoundMenus(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }

@@ -76,8 +76,25 @@ void InitLayerTrack(int track, int parent, int chnl, const DocumentHost& host) {
     ti.ParentTrack = static_cast<uint16_t>(parent);
     ti.OrigTrack = static_cast<uint16_t>(track);
     ti.MidiChnl = ti.DefMidiChnl = static_cast<int8_t>(chnl);
+    ti.MidiOutPort = 0;
+    ti.Play = true;
+    ti.Active = true;
+    ti.Muted = false;
+    ti.Selected = false;
+    if (ti.currProg >= ti.Progs.size()) ti.currProg = 0;
     ti.NumNotes = 0;
     host.ViewsHost().TrackCreated(track);
+}
+
+int AddLayerTrack(int focused, const DocumentHost& host) {
+    SongGlobals& song = Song();
+    if (focused < 1 || focused > song.NumTracks || song.NumTracks >= 255) return 0;
+    const int parent = Track(focused).ParentTrack != 0 ? Track(focused).ParentTrack : focused;
+    const int chnl = IsDrumChannel(Track(parent).MidiChnl) ? 25 : GetNextFreeMidiChnl(2);
+    if (chnl < 0) return 0;
+    song.NumTracks += 1;
+    InitLayerTrack(song.NumTracks, parent, chnl, host);
+    return song.NumTracks;
 }
 
 bool SetAudioTrack(int track, std::string fileName, bool noMessages) {

@@ -16,6 +16,9 @@ int GetNextFreeMidiChnl(int slot, bool percussion = false);
 bool IsDrumChannel(int chnl);
 // Track becomes a copy of its parent on the channel: "Layer for track " + parent, no events.
 void InitLayerTrack(int track, int parent, int chnl, const DocumentHost& host);
+// "Add layer": a layer of the focused track (of its parent for a layer) at the table's end, on
+// channel 25 for a drum parent, else on a free layer channel. Its number; 0 when none is free.
+int AddLayerTrack(int focused, const DocumentHost& host);
 // Binds a WAV file (".wav" appended when missing) to an audio track: header read, file
 // mapped read-only on demand. False (with an error box unless noMessages) for a bad file.
 bool SetAudioTrack(int track, std::string fileName, bool noMessages);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 
 extern "C" int ioctl(int fd, unsigned long request, ...) noexcept;
@@ -86,10 +87,29 @@ std::vector<std::string> SerialDeviceNames(const std::string& sysTtyFolder) {
     return devices;
 }
 
+int ComNumberOfDevice(const std::string& name) {
+    static const struct {
+        const char* Prefix;
+        int First;
+    } kinds[] = {{"ttyUSB", 65}, {"ttyACM", 97}, {"ttyS", 1}};
+    for (const auto& kind : kinds) {
+        const std::string prefix = kind.Prefix;
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        int k = 0;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), k);
+        if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size() || k > 999)
+            return 0;
+        return kind.First + k;
+    }
+    return 0;
+}
+
 std::string ComPortDevicePath(int comNumber, const std::string& sysTtyFolder) {
-    const std::vector<std::string> devices = SerialDeviceNames(sysTtyFolder);
-    if (comNumber < 1 || size_t(comNumber) > devices.size()) return {};
-    return "/dev/" + devices[size_t(comNumber) - 1];
+    if (comNumber < 1) return {};
+    for (const std::string& device : SerialDeviceNames(sysTtyFolder))
+        if (ComNumberOfDevice(device) == comNumber) return "/dev/" + device;
+    return {};
 }
 
 } // namespace tv

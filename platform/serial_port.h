@@ -1,6 +1,7 @@
 // A serial port through termios: raw output with 8 data bits, no parity and one stop bit at any
 // baud rate (termios2 with BOTHER, so MIDI's 31250 works), opened exclusively. Also the
-// program's COM numbering: COM n is the n-th serial device of the system in name order.
+// program's COM numbering: a fixed number per device, so that unplugging one port renumbers no
+// other: ttyS k is COM k + 1, ttyUSB k is COM 65 + k, ttyACM k is COM 97 + k.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,8 @@ private:
 
 // The system's serial devices with a driver behind them ("ttyS0", "ttyUSB0" ...), sorted.
 std::vector<std::string> SerialDeviceNames(const std::string& sysTtyFolder = "/sys/class/tty/");
+// The COM number of a device name ("ttyUSB2" -> 67); 0 for any other name.
+int ComNumberOfDevice(const std::string& name);
 // The device path of COM n ("/dev/ttyS0" for COM1); empty when there is no such port.
 std::string ComPortDevicePath(int comNumber, const std::string& sysTtyFolder = "/sys/class/tty/");
 

@@ -62,10 +62,13 @@ int CPU_Count(const std::string& sysCpuFolder) {
 }
 
 std::vector<std::string> SerialPortNames(const std::string& sysTtyFolder) {
-    const std::vector<std::string> devices = SerialDeviceNames(sysTtyFolder);
+    std::vector<int> numbers;
+    for (const std::string& device : SerialDeviceNames(sysTtyFolder))
+        if (const int com = ComNumberOfDevice(device); com > 0) numbers.push_back(com);
+    std::sort(numbers.begin(), numbers.end());
     std::vector<std::string> names;
-    for (size_t i = 0; i < devices.size(); ++i)
-        names.push_back("COM" + std::to_string(i + 1));
+    for (int com : numbers)
+        names.push_back("COM" + std::to_string(com));
     return names;
 }
 

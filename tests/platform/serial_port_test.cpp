@@ -38,7 +38,7 @@ TEST(SerialPort, MissingDeviceDoesNotOpen) {
     EXPECT_FALSE(port.IsOpen());
 }
 
-TEST(SerialPort, ComNumbersFollowTheDevicesInNameOrder) {
+TEST(SerialPort, ComNumbersAreFixedPerDevice) {
     const std::filesystem::path sys =
         std::filesystem::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "sys_tty";
     std::filesystem::remove_all(sys);
@@ -50,10 +50,28 @@ TEST(SerialPort, ComNumbersFollowTheDevicesInNameOrder) {
     const std::string folder = sys.string() + "/";
     EXPECT_EQ(SerialDeviceNames(folder),
               (std::vector<std::string>{"ttyACM0", "ttyS0", "ttyS1", "ttyUSB0"}));
-    EXPECT_EQ(ComPortDevicePath(1, folder), "/dev/ttyACM0");
-    EXPECT_EQ(ComPortDevicePath(4, folder), "/dev/ttyUSB0");
-    EXPECT_EQ(ComPortDevicePath(0, folder), "");
-    EXPECT_EQ(ComPortDevicePath(5, folder), "");
+    const struct {
+        int com;
+        const char* path;
+    } cases[] = {{1, "/dev/ttyS0"},
+                 {2, "/dev/ttyS1"},
+                 {65, "/dev/ttyUSB0"},
+                 {97, "/dev/ttyACM0"},
+                 {0, ""},
+                 {3, ""},
+                 {8, ""} /* ttyS7 has no device */,
+                 {66, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ComPortDevicePath(c.com, folder), c.path) << c.com;
+    for (const auto& [name, com] : std::vector<std::pair<std::string, int>>{{"ttyS0", 1},
+                                                                            {"ttyS31", 32},
+                                                                            {"ttyUSB3", 68},
+                                                                            {"ttyACM1", 98},
+                                                                            {"tty1", 0},
+                                                                            {"ttyS", 0},
+                                                                            {"ttyUSBx", 0},
+                                                                            {"ttyS-1", 0}})
+        EXPECT_EQ(ComNumberOfDevice(name), com) << name;
 }
 
 } // namespace
