@@ -28,8 +28,8 @@ struct ReloadHooks {
     // The default SoundFont is being set (activation waits for its end).
     std::function<bool()> SettingDefaultSf2 = [] { return false; };
     // The SoundFont editor shows the bank at bank:preset, modally.
-    std::function<void(TSf2Riff* bank, int bank, int preset)> UseSoundFont = [](TSf2Riff*, int,
-                                                                                int) {};
+    std::function<void(TSf2Riff* sf2, int bank, int preset)> UseSoundFont = [](TSf2Riff*, int,
+                                                                               int) {};
 };
 
 class ReloadCommands : public QObject {

@@ -8,6 +8,8 @@
 #include "app/track_commands.h"
 #include "app/track_name_dialog.h"
 #include "banks/sf2_riff.h"
+#include "core/common.h"
+#include "core/file_types.h"
 #include "core/song.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
@@ -44,10 +46,14 @@ protected:
     }
     void Focus(int track) { main->SetTracksInfoGridRow(track); }
     // Answers the name dialog when it shows: the text, the revert boxes, OK or Cancel.
+    // Answers the name dialog once it shows: the text, the revert boxes, OK or Cancel.
     void AnswerNameDialog(const QString& text, bool ok, bool revertAll = false) {
-        QTimer::singleShot(0, [this, text, ok, revertAll] {
+        auto* timer = new QTimer(main.get());
+        QObject::connect(timer, &QTimer::timeout, [this, timer, text, ok, revertAll] {
             auto* dialog = qobject_cast<TfEditTrackName*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
+            if (!dialog) return; // the grid repaints before the dialog shows
+            timer->deleteLater();
+            timer->stop();
             editingSeen = TrackCommandsOf(*main).NameEditing();
             shownName = dialog->edName->text();
             revertEnabled = dialog->cbRevert->isEnabled();
@@ -56,6 +62,7 @@ protected:
             dialog->cbRevertAll->setChecked(revertAll);
             ok ? dialog->accept() : dialog->reject();
         });
+        timer->start(10);
     }
     int NameEvents(int track) {
         int n = 0;

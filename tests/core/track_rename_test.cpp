@@ -108,7 +108,7 @@ TEST(TimeOrderedInsertTest, EqualTicksKeepArrivalOrder) {
                         Ev(10, kController, 0, 7, 3), Ev(20, kController, 0, 7, 4)};
     EXPECT_EQ(InsertInTimeOrder(data, Ev(10, kController, 0, 7, 9)), 3u);
     EXPECT_EQ(InsertInTimeOrder(data, Ev(-5, kController, 0, 7, 8)), 0u);
-    EXPECT_EQ(InsertInTimeOrder(data, Ev(30, kController, 0, 7, 7)), data.size() - 1);
+    EXPECT_EQ(InsertInTimeOrder(data, Ev(30, kController, 0, 7, 7)), 6u); // behind all six
     TrackEvents one = {Ev(0, kController, 0, 7, 1), Ev(10, kController, 0, 7, 2)};
     MergeInTimeOrder(one, {Ev(0, kController, 0, 7, 5), Ev(5, kController, 0, 7, 6),
                            Ev(10, kController, 0, 7, 7)});
