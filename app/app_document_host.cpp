@@ -5,6 +5,7 @@
 #include "app/midi_out_port_names.h"
 #include "app/open_menu.h"
 #include "app/play_range_panel.h"
+#include "app/reload_commands.h"
 #include "app/synth_form.h"
 #include "app/tuning_windows.h"
 #include "banks/override_table.h"
@@ -119,6 +120,10 @@ void AppDocumentViews::EnableRemoveAlternative(bool enabled) {
 
 void AppDocumentViews::EnableAddAlternative(bool enabled) {
     OpenMenuOf(main_).EnableAddAlternative(enabled);
+}
+
+void AppDocumentViews::EnableReloadWithoutArr(bool enabled) {
+    if (QAction* action = ReloadCommandsOf(main_).ReOpenMIDI_noArr1) action->setEnabled(enabled);
 }
 
 void AppDocumentViews::AddAlternativeMenuItem(const std::string& caption, const std::string& path) {

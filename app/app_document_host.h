@@ -50,6 +50,7 @@ public:
     void ShowTempo(double bpm, double newTempo) override;
     void EnableRemoveAlternative(bool enabled) override;
     void EnableAddAlternative(bool enabled) override;
+    void EnableReloadWithoutArr(bool enabled) override;
     void AddAlternativeMenuItem(const std::string& caption, const std::string& path) override;
     void AddRecentFile(const std::string& path) override;
     void NewArrangementFile(const std::string& path) override;

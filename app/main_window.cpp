@@ -4,18 +4,23 @@
 #include "app/app_pool_host.h"
 #include "app/app_section_host.h"
 #include "app/caption_path.h"
+#include "app/concat_midi_command.h"
 #include "app/instance_handover.h"
 #include "app/main_pages.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_mixer.h"
+#include "app/main_window_resize.h"
 #include "app/main_window_saving.h"
 #include "app/main_window_setup.h"
 #include "app/option_commands.h"
 #include "app/player_windows.h"
+#include "app/program_menu.h"
+#include "app/reload_commands.h"
 #include "app/song_file_commands.h"
 #include "app/synth_rack_window.h"
 #include "app/track_commands.h"
 #include "app/track_header_commands.h"
+#include "app/track_name_commands.h"
 #include "app/track_sound_menus.h"
 #include "app/tray_transport.h"
 #include "app/tuning_windows.h"
@@ -121,6 +126,11 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallTrackCommands(*this);
     InstallTrackHeaderCommands(*this);
     InstallTrackSoundMenus(*this);
+    InstallTrackNameCommands(*this);
+    InstallProgramMenu(*this);
+    InstallReloadCommands(*this);
+    InstallConcatMidiCommand(*this);
+    InstallFormResize(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }

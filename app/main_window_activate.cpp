@@ -1,18 +1,25 @@
 // The program becomes active again: what changed outside it meanwhile is taken in.
 #include "app/main_window.h"
 #include "app/main_window_setup.h"
+#include "app/reload_commands.h"
 
 #include "banks/sf2_pool.h"
 #include "player/ui/track_list.h"
 
 namespace tv {
 
-// Banks changed on disk while the program was in the background are offered for reloading
-// (not during start-up, a render or an open).
+// Port lists, copied notes, banks changed on disk and the MIDI file changed on disk (not
+// during start-up, a render, the live engine or an open).
 void TMainForm::ApplicationEvents1Activate() {
-    if (!StartupDone || Ws.Program.Terminating || RenderRunning() || Doc.FileLoading) return;
+    ReloadCommands& reload = ReloadCommandsOf(*this);
+    if (!StartupDone || Ws.Program.Terminating || RenderRunning() || Ws.Live || Doc.FileLoading ||
+        reload.Hooks.SettingDefaultSf2())
+        return;
+    if (reload.ChooserBroughtForward()) return;
     ListPortsOnActivate(*this);
+    reload.Hooks.NotesInClipboard();
     if (Sf2Pool().CheckChanged(false)) TrackInfoGrid->Refresh();
+    reload.OfferReload();
 }
 
 } // namespace tv

@@ -3,7 +3,6 @@
 #include "core/song.h"
 
 namespace tv {
-namespace {
 
 bool HoldsPoolText(const TrackDataRec& ev) {
     if (ev.Ctrl != kMeta) return false;
@@ -11,8 +10,6 @@ bool HoldsPoolText(const TrackDataRec& ev) {
     if (ev.Note == 0x7F) return ev.Vel == 0; // sequencer data that is not a chord
     return ev.Note <= 9 && ev.Note != 3;     // texts; the name lives in TrName
 }
-
-} // namespace
 
 void RepointTextPool(TMidiIO& io, int lastTrack) {
     for (auto& entry : io.TextMessages)

@@ -4,6 +4,11 @@
 namespace tv {
 
 class TMidiIO;
+struct TrackDataRec;
+
+// The event's Pointr indexes the text pool (texts, markers, sequence numbers stored as text,
+// sequencer-specific data that is not a chord).
+bool HoldsPoolText(const TrackDataRec& ev);
 
 // Points every TextMessages entry at the event of tracks 1..lastTrack that holds its index
 // (texts, markers, sequence numbers stored as text, sequencer-specific data). Call after the
