@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/ui_host.h"
 #include "vst/registry/plugin_registry.h"
+#include "vst/ui/chooser_buttons.h"
 #include "vst/ui/vst_instance_menu.h"
 #include "vst/vst_plugin.h"
 
@@ -105,9 +106,6 @@ void TfVSTInstruments::CreateList(int track) {
         cb32Bit->setChecked(true);
         cb64Bit->setChecked(true);
     }
-    const QFontMetrics metrics(font());
-    const int frame = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) +
-                           style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     int widest = 0;
     for (int ix = 0; ix < registry_.NumVSTInst(); ++ix) {
         const TVstRecord& record = *registry_.VstInsts[size_t(ix)];
@@ -117,7 +115,7 @@ void TfVSTInstruments::CreateList(int track) {
         b->setCheckable(true);
         b->setFocusPolicy(Qt::StrongFocus);
         bgVSTis->addButton(b, ix);
-        widest = std::max(widest, metrics.horizontalAdvance(b->text().replace("&&", "&")) + frame);
+        widest = std::max(widest, ChooserCaptionWidth(*this, b->text()));
         if (!current.empty() && record.FilePath == current) b->setChecked(true);
         connect(b, &QPushButton::pressed, this, [this, b, ix] {
             const QPoint mouse = QCursor::pos();
@@ -139,35 +137,12 @@ void TfVSTInstruments::CreateList(int track) {
 }
 
 void TfVSTInstruments::PlaceButtons() {
-    const QList<QAbstractButton*> buttons = bgVSTis->buttons();
-    const int columns = std::max(layout_.LayoutColumns, 1);
-    const int rows = (int(buttons.size()) + columns - 1) / columns;
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setGeometry((i % columns) * layout_.ButtonWidth,
-                                (i / columns) * layout_.ButtonHeight, layout_.ButtonWidth,
-                                layout_.ButtonHeight);
-    // Rows beyond the client height scroll into view.
-    buttonPanel_->resize(columns * layout_.ButtonWidth, rows * layout_.ButtonHeight);
+    PlaceChooserButtons(bgVSTis->buttons(), layout_, buttonPanel_);
 }
 
 int TfVSTInstruments::PlaceToolBar(int width) {
-    const int gap = ScaledBy(Common().ScreenScale, 4);
-    int x = gap, y = gap, rowHeight = 0;
-    for (QWidget* item :
-         std::initializer_list<QWidget*>{btnManage, btnRemove, cb32Bit, cb64Bit, cbVST3}) {
-        const QSize size = item->sizeHint();
-        if (x > gap && x + size.width() + gap > width) {
-            x = gap;
-            y += rowHeight + gap;
-            rowHeight = 0;
-        }
-        item->setGeometry(x, y, size.width(), size.height());
-        x += size.width() + gap;
-        rowHeight = std::max(rowHeight, size.height());
-    }
-    const int height = y + rowHeight + gap;
-    ToolBar1->setFixedSize(width, height);
-    return height;
+    return PlaceChooserToolBar(ToolBar1, {btnManage, btnRemove, cb32Bit, cb64Bit, cbVST3}, width,
+                               Common().ScreenScale);
 }
 
 QAbstractButton* TfVSTInstruments::ButtonOf(int ix) const {
