@@ -1,6 +1,7 @@
 // The program becomes active again: what changed outside it meanwhile is taken in.
 #include "app/main_window.h"
 #include "app/main_window_setup.h"
+#include "app/vst_effects_panel.h"
 
 #include "banks/sf2_pool.h"
 #include "player/ui/track_list.h"
@@ -12,6 +13,8 @@ namespace tv {
 void TMainForm::ApplicationEvents1Activate() {
     if (!StartupDone || Ws.Program.Terminating || RenderRunning() || Doc.FileLoading) return;
     ListPortsOnActivate(*this);
+    // Editor windows a window manager let fall behind come back over the main window.
+    if (TVstEffectsPanel* effects = EffectsPanelOf(*this)) effects->BringVSTEditorsFront();
     if (Sf2Pool().CheckChanged(false)) TrackInfoGrid->Refresh();
 }
 

@@ -45,7 +45,8 @@ TEST(DefaultChains, SavingRewritesTheBusAndErasingKeepsTheOtherEdition) {
     ini.SetText("[Default VST MX Effects 64]\nOld=/o.so?1\n[Default VST Effects]\nKeep=/k.so?1\n");
     FxDefaultValue v{"/a/Hall.so", true, 3, false, true, 120, 80};
     // Two effects of one library share a key: the later one wins.
-    WriteDefaultChain(ini, true, -1, 1, {{-1, "Hall", v}, {-1, "", v}, {-1, "Hall", {"/a/Hall.so"}}});
+    WriteDefaultChain(ini, true, -1, 1,
+                      {{-1, "Hall", v}, {-1, "", v}, {-1, "Hall", {"/a/Hall.so"}}});
     EXPECT_EQ(ini.ReadSection("Default VST MX Effects 64"),
               (std::vector<std::string>{"Use mode", "Hall"}));
     EXPECT_EQ(ini.ReadString("Default VST MX Effects 64", "Use mode", ""), "1");

@@ -118,7 +118,7 @@ TEST_F(ChainSetTest, StoredFormRoundTrips) {
     chains_.ClearVSTUsage();
     EXPECT_FALSE(a->inUse);
     a->chk = false;
-    chains_.LoadFrom(s);
+    chains_.LoadFrom(s, FindOpenEffect);
     EXPECT_EQ(chains_.At(-1), TEffectChainSet::Chain{a});
     EXPECT_EQ(chains_.At(0), TEffectChainSet::Chain{b});
     EXPECT_TRUE(a->chk);

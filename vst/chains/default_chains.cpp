@@ -13,7 +13,7 @@ int UseModeOf(const std::string& text) {
     int mode = -1;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), mode);
     return ec == std::errc() && end == text.data() + text.size() && mode >= 0 && mode <= 2 ? mode
-                                                                                            : -1;
+                                                                                           : -1;
 }
 
 } // namespace

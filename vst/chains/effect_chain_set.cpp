@@ -16,15 +16,15 @@ bool IsOpen(const TVSTPlugin* plugin) {
     return false;
 }
 
-TVSTPlugin* OpenObject(const std::string& file, int instance) {
+} // namespace
+
+TVSTPlugin* FindOpenEffect(const EffectEntry& entry) {
     for (size_t i = 0; i < VSTPlugins().Count(); ++i)
         if (TVSTPlugin* p = VSTPlugins().At(i);
-            p && !p->isSynth && p->FVSTFileName == file && p->Instance == instance)
+            p && !p->isSynth && p->FVSTFileName == entry.FileName && p->Instance == entry.Instance)
             return p;
     return nullptr;
 }
-
-} // namespace
 
 bool isVstOk(const TVSTPlugin* plugin) {
     if (plugin && IsOpen(plugin) && plugin->PVSTEffect &&
@@ -132,11 +132,12 @@ void TEffectChainSet::StoreInto(SongSettings& settings,
     }
 }
 
-void TEffectChainSet::LoadFrom(const SongSettings& settings) {
+void TEffectChainSet::LoadFrom(const SongSettings& settings,
+                               const std::function<TVSTPlugin*(const EffectEntry&)>& find) {
     ClearAll();
     for (int bus = kMainExBus; bus <= kLastBus; ++bus)
         for (const EffectEntry& e : StoredChain(settings, bus)) {
-            TVSTPlugin* p = OpenObject(e.FileName, e.Instance);
+            TVSTPlugin* p = find(e);
             if (!p || Contains(bus, p)) continue;
             p->inUse = true;
             p->chk = e.Active;

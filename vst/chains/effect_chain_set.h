@@ -51,14 +51,18 @@ public:
     bool DropEffectFromAllBuses(const TVSTPlugin* plugin, int shownBus);
 
     // The stored form of every chain (entries named by name(plug-in)); and back: each stored
-    // entry's open object (same library and instance) with its switches.
+    // entry's object as find gives it (entries without one are left out), with its switches.
     void StoreInto(SongSettings& settings,
                    const std::function<std::string(const TVSTPlugin&)>& name) const;
-    void LoadFrom(const SongSettings& settings);
+    void LoadFrom(const SongSettings& settings,
+                  const std::function<TVSTPlugin*(const EffectEntry&)>& find);
 
 private:
     std::array<Chain, kLastBus + 2> chains_;
 };
+
+// The open effect object of the entry's library and instance, or nullptr.
+TVSTPlugin* FindOpenEffect(const EffectEntry& entry);
 
 // The stored chain of a bus in the song settings.
 EffectChain& StoredChain(SongSettings& settings, int bus);
