@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,7 +92,7 @@ void TVstEffectsPanel::BuildControls() {
     cklVSTEffects->setObjectName("cklVSTEffects");
     cklVSTEffects->setToolTip(kListHint);
     cklVSTEffects->viewport()->installEventFilter(this);
-    cklVSTEffects->setMinimumHeight(Scaled(90));
+    cklVSTEffects->setMinimumHeight(4 * cklVSTEffects->fontMetrics().height() + Scaled(8));
     btnAddEffect = button("btnAddEffect", "Add Fx", "Add a VST effect to the chain");
     btnDropEffect = button("btnDropEffect", "Drop effect", "Remove the selected effect");
     btnDropALLEffects = button("btnDropALLEffects", "Drop all", "Remove every effect of the chain");
@@ -105,26 +104,23 @@ void TVstEffectsPanel::BuildControls() {
     btnVSTEffUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     btnVSTEffDn->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
 
+    // The chain and its switches on top, the commands in one row, the chain's lines below.
     auto* top = new QHBoxLayout;
     top->addWidget(btnBusChain);
     top->addWidget(btnPreProc);
-    top->addStretch();
     top->addWidget(cbBypassAllEffects);
-    auto* side = new QGridLayout;
-    side->addWidget(btnAddEffect, 0, 0, 1, 2);
-    side->addWidget(btnDropEffect, 1, 0, 1, 2);
-    side->addWidget(btnDropALLEffects, 2, 0, 1, 2);
-    side->addWidget(btnVSTEffUp, 3, 0);
-    side->addWidget(btnVSTEffDn, 3, 1);
-    side->addWidget(btnVSTBus, 4, 0, 1, 2);
-    side->addWidget(btnVSTSetAsDefault, 5, 0, 1, 2);
-    side->setRowStretch(6, 1);
-    auto* body = new QHBoxLayout;
-    body->addWidget(cklVSTEffects, 1);
-    body->addLayout(side);
+    top->addStretch();
+    top->addWidget(btnVSTBus);
+    top->addWidget(btnVSTSetAsDefault);
+    auto* commands = new QHBoxLayout;
+    for (QPushButton* b :
+         {btnAddEffect, btnDropEffect, btnDropALLEffects, btnVSTEffUp, btnVSTEffDn})
+        commands->addWidget(b);
+    commands->addStretch();
     auto* column = new QVBoxLayout(this);
     column->addLayout(top);
-    column->addLayout(body, 1);
+    column->addLayout(commands);
+    column->addWidget(cklVSTEffects, 1);
 
     connect(btnAddEffect, &QPushButton::clicked, this, &TVstEffectsPanel::btnAddEffectClick);
     connect(btnDropEffect, &QPushButton::clicked, this, &TVstEffectsPanel::btnDropEffectClick);

@@ -31,7 +31,7 @@
 namespace tv::test {
 namespace {
 
-const std::string kRealReverb = "/usr/lib/vst/MVerb-vst.so";
+const std::string kRealReverb = "/usr/lib/vst/MaFreeverb-vst.so";
 
 std::string Plugin(const std::string& variant) {
     return std::string(TVT_DIR) + "/tvt_" + variant + ".so";
@@ -147,13 +147,17 @@ TEST_F(SongEffects, PictureOfAThreeEffectChain) {
     if (!FileExists(kRealReverb)) GTEST_SKIP() << "dpf-plugins-vst is missing";
     Start(song);
     Add(kRealReverb);
-    Add("/usr/lib/vst/MaFreeverb-vst.so");
+    Add(Plugin("fxparams"));
     Add(Plugin("gain"));
     panel->cklVSTEffects->item(1)->setCheckState(Qt::Unchecked);
     QTest::qWait(200);
     EXPECT_TRUE(main->Windows.Get<TSynthForm>()->window()->grab().save(QString(folder) +
                                                                        "/vst-effects-panel.png"));
-    EXPECT_TRUE(panel->grab().save(QString(folder) + "/vst-effects-panel-only.png"));
+    // The rack floating on its own, at its full size.
+    TSynthForm* rack = main->Windows.Get<TSynthForm>();
+    rack->Showontop(0, 0);
+    QTest::qWait(300);
+    EXPECT_TRUE(rack->grab().save(QString(folder) + "/vst-effects-rack-floating.png"));
 }
 
 } // namespace
