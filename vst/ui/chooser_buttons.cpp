@@ -1,12 +1,48 @@
 #include "vst/ui/chooser_buttons.h"
 
 #include <QAbstractButton>
-#include <QStyle>
+#include <QCheckBox>
+#include <QDialog>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace tv {
+
+QToolButton* ChooserToolButton(QWidget* bar, const char* name, const QString& caption,
+                               QStyle::StandardPixmap picture) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(caption);
+    button->setIcon(bar->style()->standardIcon(picture));
+    button->setAutoRaise(true);
+    return button;
+}
+
+QCheckBox* ChooserCheckBox(QWidget* bar, const char* name, const QString& caption) {
+    auto* box = new QCheckBox(caption, bar);
+    box->setObjectName(name);
+    box->setChecked(true);
+    return box;
+}
+
+QScrollArea* ChooserColumn(QDialog* chooser, QWidget* bar, QWidget* panel, const char* panelName) {
+    auto* scroll = new QScrollArea(chooser);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel->setObjectName(panelName);
+    scroll->setWidget(panel);
+    auto* column = new QVBoxLayout(chooser);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    column->addWidget(scroll, 1);
+    return scroll;
+}
 
 void PlaceChooserButtons(const QList<QAbstractButton*>& buttons, const ChooserLayout& layout,
                          QWidget* panel) {

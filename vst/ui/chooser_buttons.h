@@ -5,13 +5,28 @@
 #include "vst/ui/chooser_layout.h"
 
 #include <QList>
+#include <QStyle>
 
 #include <initializer_list>
 
 class QAbstractButton;
+class QCheckBox;
+class QDialog;
+class QScrollArea;
+class QToolButton;
 class QWidget;
 
 namespace tv {
+
+// A picture button of the tool bar with its caption as hint, so that the bar fits a narrow
+// chooser.
+QToolButton* ChooserToolButton(QWidget* bar, const char* name, const QString& caption,
+                               QStyle::StandardPixmap picture);
+// A ticked check box of the tool bar.
+QCheckBox* ChooserCheckBox(QWidget* bar, const char* name, const QString& caption);
+// The chooser's column: the tool bar over a scroll area (no horizontal bar) holding the
+// button panel, which gets panelName.
+QScrollArea* ChooserColumn(QDialog* chooser, QWidget* bar, QWidget* panel, const char* panelName);
 
 // Places the buttons row by row; the panel takes the size of all rows (the ones beyond the
 // client height scroll into view).

@@ -35,36 +35,14 @@ TfVSTEffects::TfVSTEffects(TPluginRegistry& registry, std::string iniFileName, Q
 
     ToolBar1 = new QWidget(this);
     ToolBar1->setObjectName("ToolBar1");
-    btnManage = new QToolButton(ToolBar1);
-    btnManage->setObjectName("btnManage");
-    btnManage->setText("Manage VST Effects");
-    btnManage->setToolTip(btnManage->text());
-    btnManage->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    btnManage->setAutoRaise(true);
-    btnAddDefault = new QToolButton(ToolBar1);
-    btnAddDefault->setObjectName("btnAddDefault");
-    btnAddDefault->setText("Add default VST Effects");
-    btnAddDefault->setToolTip(btnAddDefault->text());
-    btnAddDefault->setIcon(style()->standardIcon(QStyle::SP_FileDialogStart));
-    btnAddDefault->setAutoRaise(true);
-    cb32Bit = new QCheckBox("32 bit", ToolBar1);
-    cb32Bit->setObjectName("cb32Bit");
-    cb64Bit = new QCheckBox("64 bit", ToolBar1);
-    cb64Bit->setObjectName("cb64Bit");
-    cb32Bit->setChecked(true);
-    cb64Bit->setChecked(true);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    btnManage = ChooserToolButton(ToolBar1, "btnManage", "Manage VST Effects",
+                                  QStyle::SP_FileDialogDetailedView);
+    btnAddDefault = ChooserToolButton(ToolBar1, "btnAddDefault", "Add default VST Effects",
+                                      QStyle::SP_FileDialogStart);
+    cb32Bit = ChooserCheckBox(ToolBar1, "cb32Bit", "32 bit");
+    cb64Bit = ChooserCheckBox(ToolBar1, "cb64Bit", "64 bit");
     buttonPanel_ = new QWidget;
-    buttonPanel_->setObjectName("bgVSTFxs");
-    scroll_->setWidget(buttonPanel_);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(ToolBar1);
-    column->addWidget(scroll_, 1);
+    scroll_ = ChooserColumn(this, ToolBar1, buttonPanel_, "bgVSTFxs");
 
     connect(btnManage, &QToolButton::clicked, this, [this] { done(mrYes); });
     connect(btnAddDefault, &QToolButton::clicked, this, [this] { done(mrYesToAll); });
@@ -83,8 +61,7 @@ TfVSTEffects::TfVSTEffects(TPluginRegistry& registry, std::string iniFileName, Q
 
 TfVSTEffects::~TfVSTEffects() {
     MemIniFile ini(iniFileName_);
-    ini.WriteString(kPlaceSection, "Pos Size",
-                    Format("%d,%d,%d,%d", x(), y(), width(), height()));
+    ini.WriteString(kPlaceSection, "Pos Size", Format("%d,%d,%d,%d", x(), y(), width(), height()));
     ini.UpdateFile();
 }
 
@@ -106,8 +83,8 @@ void TfVSTEffects::FormShow() {
         const TVstRecord& record = *registry_.VstEffects[size_t(ix)];
         const bool wanted = record.DLLType == T64BIT ? cb64Bit->isChecked() : cb32Bit->isChecked();
         if (!wanted) continue;
-        auto* b = new QPushButton(QString::fromStdString(record.Name).replace("&", "&&"),
-                                  buttonPanel_);
+        auto* b =
+            new QPushButton(QString::fromStdString(record.Name).replace("&", "&&"), buttonPanel_);
         b->setFocusPolicy(Qt::StrongFocus);
         bgVSTFxs->addButton(b, ix);
         widest = std::max(widest, ChooserCaptionWidth(*this, b->text()));

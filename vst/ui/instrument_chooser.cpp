@@ -48,39 +48,16 @@ TfVSTInstruments::TfVSTInstruments(TPluginRegistry& registry, QWidget* parent)
 
     ToolBar1 = new QWidget(this);
     ToolBar1->setObjectName("ToolBar1");
-    // Picture buttons with their captions as hints, so that the bar fits a narrow chooser.
-    btnManage = new QToolButton(ToolBar1);
-    btnManage->setObjectName("btnManage");
-    btnManage->setText("Manage VST Instruments");
-    btnManage->setToolTip(btnManage->text());
-    btnManage->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    btnManage->setAutoRaise(true);
-    btnRemove = new QToolButton(ToolBar1);
-    btnRemove->setObjectName("btnRemove");
-    btnRemove->setText("Remove VSTi from track");
-    btnRemove->setToolTip(btnRemove->text());
-    btnRemove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-    btnRemove->setAutoRaise(true);
-    cb32Bit = new QCheckBox("32 bit", ToolBar1);
-    cb32Bit->setObjectName("cb32Bit");
-    cb64Bit = new QCheckBox("64 bit {*}", ToolBar1);
-    cb64Bit->setObjectName("cb64Bit");
-    cbVST3 = new QCheckBox("VST3 {~}", ToolBar1);
-    cbVST3->setObjectName("cbVST3");
-    cb32Bit->setChecked(true);
-    cb64Bit->setChecked(true);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    btnManage = ChooserToolButton(ToolBar1, "btnManage", "Manage VST Instruments",
+                                  QStyle::SP_FileDialogDetailedView);
+    btnRemove = ChooserToolButton(ToolBar1, "btnRemove", "Remove VSTi from track",
+                                  QStyle::SP_DialogDiscardButton);
+    cb32Bit = ChooserCheckBox(ToolBar1, "cb32Bit", "32 bit");
+    cb64Bit = ChooserCheckBox(ToolBar1, "cb64Bit", "64 bit {*}");
+    cbVST3 = ChooserCheckBox(ToolBar1, "cbVST3", "VST3 {~}");
+    cbVST3->setChecked(false);
     buttonPanel_ = new QWidget;
-    buttonPanel_->setObjectName("bgVSTis");
-    scroll_->setWidget(buttonPanel_);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(ToolBar1);
-    column->addWidget(scroll_, 1);
+    scroll_ = ChooserColumn(this, ToolBar1, buttonPanel_, "bgVSTis");
 
     instanceMenu_ = new QMenu(this);
     instanceMenu_->setObjectName("pmVSTIInstance");
