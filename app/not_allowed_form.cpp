@@ -78,8 +78,7 @@ void ShowNotAllowed(QWidget* owner, const QString& text) {
 
 // The rack's refusal of changes that would alter a render writing one file per channel.
 bool TSynthForm::NotAllowedNow(const QString& msg) {
-    const bool refused =
-        ws_.Render && ws_.Render->WritingFile() && ws_.Output.SeparateChannels;
+    const bool refused = ws_.Render && ws_.Render->WritingFile() && ws_.Output.SeparateChannels;
     if (refused) ShowNotAllowed(this, msg);
     return refused;
 }

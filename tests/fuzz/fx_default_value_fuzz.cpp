@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Paths without the value's own marks come back with their switches.
     if (fx.Path.find_first_of("?\"^;") == std::string::npos) {
         const tv::FxDefaultValue again = tv::ParseFxDefaultValue(tv::FormatFxDefaultValue(fx));
-        if (again.Path != fx.Path || again.On != fx.On || again.Replace != fx.Replace)
-            std::abort();
+        if (again.Path != fx.Path || again.On != fx.On || again.Replace != fx.Replace) std::abort();
     }
     tv::MemIniFile ini;
     ini.SetText(bytes);
