@@ -8,6 +8,7 @@
 #include "app/reload_commands.h"
 #include "app/synth_form.h"
 #include "app/tuning_windows.h"
+#include "app/vst_effects_panel.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "banks/track_sounds.h"
@@ -144,6 +145,10 @@ void AppDocumentViews::ShowFirstPage() {
 
 void AppDocumentViews::ResetViews() {
     main_.TrackInfoGrid->Clear();
+    if (TVstEffectsPanel* effects = EffectsPanelOf(main_)) {
+        effects->ClearVSTUsage();
+        effects->ClearAllBuses();
+    }
     OpenMenuOf(main_).ShowAlternatives({});
 }
 
@@ -162,6 +167,7 @@ void AppDocumentViews::SongOpened(const SongDocument& doc) {
     if (TSynthForm* rack = main_.Windows.Get<TSynthForm>()) {
         rack->UpdateCaption();
         if (auto* range = rack->findChild<TPlayRangePanel*>()) range->SongOpened();
+        if (auto* effects = rack->findChild<TVstEffectsPanel*>()) effects->SongOpened();
     }
     Hooks().Views.UpdateAllNotes();
 }

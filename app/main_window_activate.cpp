@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/main_window_setup.h"
 #include "app/reload_commands.h"
+#include "app/vst_effects_panel.h"
 
 #include "banks/sf2_pool.h"
 #include "player/ui/track_list.h"
@@ -18,6 +19,8 @@ void TMainForm::ApplicationEvents1Activate() {
     if (reload.ChooserBroughtForward()) return;
     ListPortsOnActivate(*this);
     reload.Hooks.NotesInClipboard();
+    // Editor windows a window manager let fall behind come back over the main window.
+    if (TVstEffectsPanel* effects = EffectsPanelOf(*this)) effects->BringVSTEditorsFront();
     if (Sf2Pool().CheckChanged(false)) TrackInfoGrid->Refresh();
     reload.OfferReload();
 }

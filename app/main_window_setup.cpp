@@ -1,5 +1,6 @@
 #include "app/main_window_setup.h"
 
+#include "app/effect_chain_host.h"
 #include "app/main_window.h"
 #include "app/midi_out_menu.h"
 #include "app/speakers_device.h"
@@ -51,7 +52,7 @@ void ConnectVstRegistry(TSetupForm1& form, TMainForm& main) {
         main.TrackInfoGrid->viewport()->update();
     };
     InstallVstEditorHooks(main, hooks);
-    main.DocHost.Plugins = &form.VstSlices();
+    InstallEffectChainHooks(main, form);
     main.Assignment.Host().Plugins = &form.VstSlices();
     form.Populate();
 }

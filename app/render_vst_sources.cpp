@@ -8,6 +8,8 @@
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
 
+#include <mutex>
+
 namespace tv {
 namespace {
 
@@ -30,26 +32,52 @@ std::vector<TVSTPlugin*> OpenChain(const EffectChain& chain) {
     return out;
 }
 
+// The chains the render thread takes when it re-checks its effects; the window thread replaces
+// them. The lock is taken once per check, never per block.
+struct PublishedChains {
+    std::mutex lock;
+    SongSettings chains;
+    std::array<int32_t, 64> buses{};
+};
+
+PublishedChains& Published() {
+    static PublishedChains published;
+    return published;
+}
+
+engine::VstEffectChains OpenChains() {
+    PublishedChains& p = Published();
+    std::lock_guard guard(p.lock);
+    const SongSettings& s = p.chains;
+    engine::VstEffectChains chains;
+    chains.Main = OpenChain(s.PreProcChain);
+    chains.PreProcTag = s.PreProcUseMode;
+    chains.MainExtra = OpenChain(s.MainBusChain);
+    for (size_t bus = 0; bus < chains.Bus.size(); ++bus)
+        chains.Bus[bus] = OpenChain(s.BusChains[bus]);
+    chains.ChannelBus = p.buses;
+    return chains;
+}
+
 } // namespace
+
+void PublishVstEffectChains(Workspace& ws) {
+    PublishedChains& p = Published();
+    std::lock_guard guard(p.lock);
+    p.chains.PreProcChain = ws.Settings.PreProcChain;
+    p.chains.PreProcUseMode = ws.Settings.PreProcUseMode;
+    p.chains.MainBusChain = ws.Settings.MainBusChain;
+    p.chains.BusChains = ws.Settings.BusChains;
+    p.buses = ws.Doc.MidiChnlToVSTBus;
+}
 
 void FillRenderVstSources(Workspace& ws) {
     engine::OutputOptions().VstiName = [](const TVSTPlugin* p) { return GetVSTiName(p); };
     engine::LiveValues().BypassAll = ws.Settings.BypassAll;
-    // The stored chains as they are at the start; the plug-in objects (and their switches)
-    // are looked up again whenever the render re-checks its effects.
-    const SongSettings& s = ws.Settings;
-    engine::VstEffectSource() = [pre = s.PreProcChain, tag = s.PreProcUseMode,
-                                 mainBus = s.MainBusChain, busChains = s.BusChains,
-                                 buses = ws.Doc.MidiChnlToVSTBus] {
-        engine::VstEffectChains chains;
-        chains.Main = OpenChain(pre);
-        chains.PreProcTag = tag;
-        chains.MainExtra = OpenChain(mainBus);
-        for (size_t bus = 0; bus < chains.Bus.size(); ++bus)
-            chains.Bus[bus] = OpenChain(busChains[bus]);
-        chains.ChannelBus = buses;
-        return chains;
-    };
+    // The plug-in objects (and their switches) are looked up again whenever the render
+    // re-checks its effects.
+    PublishVstEffectChains(ws);
+    engine::VstEffectSource() = OpenChains;
 }
 
 } // namespace tv

@@ -77,6 +77,9 @@ public:
     void ShowPlayPosition();
     // Transport buttons for playing (true) or stopped.
     void TransportPlaying(bool playing);
+    // True, after the "Not allowed" popup with msg, while a render writes one file per
+    // channel: the caller then gives up its change.
+    bool NotAllowedNow(const QString& msg);
 
     // The parts other windows own. Each does nothing until its owner sets it.
     struct RackHooks {

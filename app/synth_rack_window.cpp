@@ -5,6 +5,7 @@
 #include "app/play_range_panel.h"
 #include "app/start_deferred.h"
 #include "app/synth_form.h"
+#include "app/vst_effects_panel.h"
 #include "app/workspace.h"
 #include "core/core_hooks.h"
 #include "core/song.h"
@@ -66,6 +67,12 @@ TPlayRangePanel& AddPlayRange(Workspace& ws, TMainForm& main, TSynthForm& rack) 
     return *panel;
 }
 
+// The effect chains' panel under the play range.
+void AddEffectsPanel(Workspace& ws, TMainForm& main, TSynthForm& rack) {
+    if (auto* column = qobject_cast<QBoxLayout*>(rack.layout()))
+        column->insertWidget(column->count() - 1, new TVstEffectsPanel(ws, main, rack));
+}
+
 void InstallFloating(TMainForm& main, TSynthForm& rack) {
     auto others = DeferredStartHooks().FloatWindow;
     QObject::connect(&rack, &QObject::destroyed,
@@ -86,6 +93,7 @@ void InstallSynthRack(TMainForm& main) {
         auto* rack = new TSynthForm(ws, form, CreateSynthRackPage(form));
         AddFloatCommand(form, *rack);
         InstallSongLength(ws, *rack, AddPlayRange(ws, form, *rack));
+        AddEffectsPanel(ws, form, *rack);
         InstallFloating(form, *rack);
         return rack;
     });

@@ -1,6 +1,7 @@
 #include "app/vst_editor_host.h"
 
 #include "app/main_window.h"
+#include "app/vst_effects_panel.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "player/ui/player_piano_form.h"
@@ -25,6 +26,17 @@ EditorWindowHooks MainWindowAnswers(TMainForm& main) {
     };
     hooks.RepaintTrackGrid = [&main] { main.TrackInfoGrid->viewport()->update(); };
     hooks.ProgramCaptionChanged = [&main] { main.SetProgramCaption(); };
+    hooks.EffectsChanged = [&main] {
+        if (TVstEffectsPanel* effects = EffectsPanelOf(main)) effects->NewEffects();
+    };
+    hooks.InEffectChain = [&main](const TVSTPlugin& plugin) {
+        TVstEffectsPanel* effects = EffectsPanelOf(main);
+        return effects && effects->Chains().InAnyChain(&plugin);
+    };
+    hooks.ChainLineChanged = [&main](const TVSTPlugin& plugin, const std::string& line) {
+        if (TVstEffectsPanel* effects = EffectsPanelOf(main))
+            effects->ChainLineChanged(plugin, line);
+    };
     return hooks;
 }
 

@@ -1,5 +1,6 @@
-// The instrument chooser's geometry: button size, columns, rows and client size for a number
-// of buttons and the widest caption, at the program's screen scale.
+// The plug-in choosers' geometry: button size, columns, rows and client size for a number of
+// buttons and the widest caption, at the program's screen scale. The instrument chooser keeps
+// 28 pixels beside the buttons, the effect chooser 22.
 #pragma once
 
 namespace tv {
@@ -17,6 +18,7 @@ struct ChooserLayout {
 // R(x) = round(x * scale), halves to even.
 int ScaledBy(double scale, int pixels);
 
-ChooserLayout LayoutChooser(int count, int widestCaption, int toolBarHeight, double scale);
+ChooserLayout LayoutChooser(int count, int widestCaption, int toolBarHeight, double scale,
+                            int sideMargin = 28);
 
 } // namespace tv

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/ui_host.h"
 #include "vst/registry/plugin_registry.h"
+#include "vst/ui/chooser_buttons.h"
 #include "vst/ui/vst_instance_menu.h"
 #include "vst/vst_plugin.h"
 
@@ -47,39 +48,16 @@ TfVSTInstruments::TfVSTInstruments(TPluginRegistry& registry, QWidget* parent)
 
     ToolBar1 = new QWidget(this);
     ToolBar1->setObjectName("ToolBar1");
-    // Picture buttons with their captions as hints, so that the bar fits a narrow chooser.
-    btnManage = new QToolButton(ToolBar1);
-    btnManage->setObjectName("btnManage");
-    btnManage->setText("Manage VST Instruments");
-    btnManage->setToolTip(btnManage->text());
-    btnManage->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    btnManage->setAutoRaise(true);
-    btnRemove = new QToolButton(ToolBar1);
-    btnRemove->setObjectName("btnRemove");
-    btnRemove->setText("Remove VSTi from track");
-    btnRemove->setToolTip(btnRemove->text());
-    btnRemove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-    btnRemove->setAutoRaise(true);
-    cb32Bit = new QCheckBox("32 bit", ToolBar1);
-    cb32Bit->setObjectName("cb32Bit");
-    cb64Bit = new QCheckBox("64 bit {*}", ToolBar1);
-    cb64Bit->setObjectName("cb64Bit");
-    cbVST3 = new QCheckBox("VST3 {~}", ToolBar1);
-    cbVST3->setObjectName("cbVST3");
-    cb32Bit->setChecked(true);
-    cb64Bit->setChecked(true);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    btnManage = ChooserToolButton(ToolBar1, "btnManage", "Manage VST Instruments",
+                                  QStyle::SP_FileDialogDetailedView);
+    btnRemove = ChooserToolButton(ToolBar1, "btnRemove", "Remove VSTi from track",
+                                  QStyle::SP_DialogDiscardButton);
+    cb32Bit = ChooserCheckBox(ToolBar1, "cb32Bit", "32 bit");
+    cb64Bit = ChooserCheckBox(ToolBar1, "cb64Bit", "64 bit {*}");
+    cbVST3 = ChooserCheckBox(ToolBar1, "cbVST3", "VST3 {~}");
+    cbVST3->setChecked(false);
     buttonPanel_ = new QWidget;
-    buttonPanel_->setObjectName("bgVSTis");
-    scroll_->setWidget(buttonPanel_);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(ToolBar1);
-    column->addWidget(scroll_, 1);
+    scroll_ = ChooserColumn(this, ToolBar1, buttonPanel_, "bgVSTis");
 
     instanceMenu_ = new QMenu(this);
     instanceMenu_->setObjectName("pmVSTIInstance");
@@ -105,9 +83,6 @@ void TfVSTInstruments::CreateList(int track) {
         cb32Bit->setChecked(true);
         cb64Bit->setChecked(true);
     }
-    const QFontMetrics metrics(font());
-    const int frame = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) +
-                           style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     int widest = 0;
     for (int ix = 0; ix < registry_.NumVSTInst(); ++ix) {
         const TVstRecord& record = *registry_.VstInsts[size_t(ix)];
@@ -117,7 +92,7 @@ void TfVSTInstruments::CreateList(int track) {
         b->setCheckable(true);
         b->setFocusPolicy(Qt::StrongFocus);
         bgVSTis->addButton(b, ix);
-        widest = std::max(widest, metrics.horizontalAdvance(b->text().replace("&&", "&")) + frame);
+        widest = std::max(widest, ChooserCaptionWidth(*this, b->text()));
         if (!current.empty() && record.FilePath == current) b->setChecked(true);
         connect(b, &QPushButton::pressed, this, [this, b, ix] {
             const QPoint mouse = QCursor::pos();
@@ -139,35 +114,12 @@ void TfVSTInstruments::CreateList(int track) {
 }
 
 void TfVSTInstruments::PlaceButtons() {
-    const QList<QAbstractButton*> buttons = bgVSTis->buttons();
-    const int columns = std::max(layout_.LayoutColumns, 1);
-    const int rows = (int(buttons.size()) + columns - 1) / columns;
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setGeometry((i % columns) * layout_.ButtonWidth,
-                                (i / columns) * layout_.ButtonHeight, layout_.ButtonWidth,
-                                layout_.ButtonHeight);
-    // Rows beyond the client height scroll into view.
-    buttonPanel_->resize(columns * layout_.ButtonWidth, rows * layout_.ButtonHeight);
+    PlaceChooserButtons(bgVSTis->buttons(), layout_, buttonPanel_);
 }
 
 int TfVSTInstruments::PlaceToolBar(int width) {
-    const int gap = ScaledBy(Common().ScreenScale, 4);
-    int x = gap, y = gap, rowHeight = 0;
-    for (QWidget* item :
-         std::initializer_list<QWidget*>{btnManage, btnRemove, cb32Bit, cb64Bit, cbVST3}) {
-        const QSize size = item->sizeHint();
-        if (x > gap && x + size.width() + gap > width) {
-            x = gap;
-            y += rowHeight + gap;
-            rowHeight = 0;
-        }
-        item->setGeometry(x, y, size.width(), size.height());
-        x += size.width() + gap;
-        rowHeight = std::max(rowHeight, size.height());
-    }
-    const int height = y + rowHeight + gap;
-    ToolBar1->setFixedSize(width, height);
-    return height;
+    return PlaceChooserToolBar(ToolBar1, {btnManage, btnRemove, cb32Bit, cb64Bit, cbVST3}, width,
+                               Common().ScreenScale);
 }
 
 QAbstractButton* TfVSTInstruments::ButtonOf(int ix) const {
