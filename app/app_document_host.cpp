@@ -2,6 +2,7 @@
 
 #include "app/dialog_service.h"
 #include "app/main_window.h"
+#include "app/master_panels.h"
 #include "app/open_menu.h"
 #include "app/play_range_panel.h"
 #include "app/synth_form.h"
@@ -144,8 +145,14 @@ void AppDocumentViews::SongOpened(const SongDocument& doc) {
     if (TSynthForm* rack = main_.Windows.Get<TSynthForm>()) {
         rack->UpdateCaption();
         if (auto* range = rack->findChild<TPlayRangePanel*>()) range->SongOpened();
+        MasterPanelsSongOpened(*rack);
     }
     Hooks().Views.UpdateAllNotes();
+}
+
+void AppDocumentViews::AutomationSaved(bool volume) {
+    if (TSynthForm* rack = main_.Windows.Get<TSynthForm>())
+        MasterPanelsAutomationSaved(*rack, volume);
 }
 
 void AppDocumentViews::ShowTempo(double bpm, double newTempo) {

@@ -46,6 +46,7 @@ public:
     void TracksReleased() override;
     void SongOpened(const SongDocument& doc) override;
     void ShowTempo(double bpm, double newTempo) override;
+    void AutomationSaved(bool volume) override;
     void EnableRemoveAlternative(bool enabled) override;
     void EnableAddAlternative(bool enabled) override;
     void AddAlternativeMenuItem(const std::string& caption, const std::string& path) override;

@@ -11,6 +11,7 @@
 #include "app/main_window_saving.h"
 #include "app/main_window_setup.h"
 #include "app/option_commands.h"
+#include "app/play_controls_window.h"
 #include "app/player_windows.h"
 #include "app/song_file_commands.h"
 #include "app/synth_rack_window.h"
@@ -111,6 +112,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallOptionCommands(*this);
     InstallMainPages(*this);
     InstallSetupForm(*this);
+    InstallPlayControls(*this);
     InstallTrackMixer(*this);
     InstallVstInstrumentChooser(*this);
     ConnectTransport();
