@@ -326,7 +326,6 @@ void TMasterVolumePanel::mnuVolScale(std::optional<VolScale> chosen) {
     for (int s = 0; s < 2; ++s) {
         const double gain = CurrentVol(s);
         ShowGain(s, gain);
-        ShowMaxLevel(s, gain);
         EngineGain(s) = float(gain);
     }
     pbVol[0]->update();
