@@ -3,6 +3,7 @@
 #include "app/dialog_service.h"
 #include "app/main_window.h"
 #include "app/midi_out_port_names.h"
+#include "app/master_panels.h"
 #include "app/open_menu.h"
 #include "app/play_range_panel.h"
 #include "app/reload_commands.h"
@@ -168,8 +169,14 @@ void AppDocumentViews::SongOpened(const SongDocument& doc) {
         rack->UpdateCaption();
         if (auto* range = rack->findChild<TPlayRangePanel*>()) range->SongOpened();
         if (auto* effects = rack->findChild<TVstEffectsPanel*>()) effects->SongOpened();
+        MasterPanelsSongOpened(*rack);
     }
     Hooks().Views.UpdateAllNotes();
+}
+
+void AppDocumentViews::AutomationSaved(bool volume) {
+    if (TSynthForm* rack = main_.Windows.Get<TSynthForm>())
+        MasterPanelsAutomationSaved(*rack, volume);
 }
 
 void AppDocumentViews::ShowTempo(double bpm, double newTempo) {

@@ -48,6 +48,7 @@ public:
     void TracksReleased() override;
     void SongOpened(const SongDocument& doc) override;
     void ShowTempo(double bpm, double newTempo) override;
+    void AutomationSaved(bool volume) override;
     void EnableRemoveAlternative(bool enabled) override;
     void EnableAddAlternative(bool enabled) override;
     void EnableReloadWithoutArr(bool enabled) override;

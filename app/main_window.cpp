@@ -13,6 +13,7 @@
 #include "app/main_window_saving.h"
 #include "app/main_window_setup.h"
 #include "app/option_commands.h"
+#include "app/play_controls_window.h"
 #include "app/player_windows.h"
 #include "app/program_menu.h"
 #include "app/reload_commands.h"
@@ -120,6 +121,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallOptionCommands(*this);
     InstallMainPages(*this);
     InstallSetupForm(*this);
+    InstallPlayControls(*this);
     InstallTrackMixer(*this);
     InstallVstInstrumentChooser(*this);
     InstallTrayTransport(*this);

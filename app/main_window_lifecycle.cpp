@@ -6,6 +6,7 @@
 #include "app/main_window_dde.h"
 #include "app/main_window_mixer.h"
 #include "app/mini_all_notes.h"
+#include "app/master_panels.h"
 #include "app/modal_dialogs.h"
 #include "app/open_menu.h"
 #include "app/player_windows.h"
@@ -156,6 +157,7 @@ public:
         s.PreviewPlaying = form_.DocHost.PlaybackHost().PreviewPlaying(form_.Doc.MidiFileName);
         s.FocusedTrack = form_.GetFocusedTrack();
         s.Floating[0] = SynthRackPlace(form_);
+        s.SynthRack = SynthRackCloseValues(form_);
         s.Floating[2] = VuMetersPlace(form_);
         if (form_.Windows.Get<TSetupForm1>()) s.AssignToAll = form_.Ws.Options.AssignToAll;
         const MainWindowMixer& mixer = MixerOf(form_);

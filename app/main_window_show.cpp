@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
 #include "app/open_menu.h"
+#include "app/play_controls_window.h"
 #include "app/speakers_device.h"
 #include "app/startup_hooks.h"
 #include "app/tuning_windows.h"
@@ -56,6 +57,7 @@ void TMainForm::FormShow() {
             MessageDlg(kNoAudioDeviceText, DlgType::Information, mbOK);
         }
         StartupDone = true;
+        Playcontrols1Click(*this, false);
         LoadProgramTuning(*this, true);
         ReadOverrideTable(*OverrideHostOfApp);
         ods("<< Tonvale started up normally");

@@ -1,6 +1,7 @@
 #include "app/synth_rack_window.h"
 
 #include "app/main_window.h"
+#include "app/master_panels.h"
 #include "app/mini_all_notes.h"
 #include "app/play_range_panel.h"
 #include "app/start_deferred.h"
@@ -94,6 +95,7 @@ void InstallSynthRack(TMainForm& main) {
         AddFloatCommand(form, *rack);
         InstallSongLength(ws, *rack, AddPlayRange(ws, form, *rack));
         AddEffectsPanel(ws, form, *rack);
+        AddMasterPanels(ws, form, *rack);
         InstallFloating(form, *rack);
         return rack;
     });

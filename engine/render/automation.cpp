@@ -2,6 +2,8 @@
 
 #include "engine/engine_host.h"
 
+#include <optional>
+
 namespace tv::engine {
 
 AutomationHooks& Automation() {
@@ -21,8 +23,8 @@ void StartList(TAutoList& list, TAutoPar first) {
 
 void TRenderAutomation::Create() {
     AutomationHooks& a = Automation();
-    recordVol_ = recordBPM_ = playVol_ = false;
-    nextL_ = nextR_ = 0;
+    recordVol_ = recordBPM_ = playVol_ = playBPM_ = false;
+    nextL_ = nextR_ = nextB_ = 0;
     if (!a.Lists) return;
     if (a.RecordNewAuto()) {
         recordVol_ = true;
@@ -50,24 +52,38 @@ void TRenderAutomation::Restart() {
         nextL_ = nextR_ = 0;
         Host().Synchronize([&] { a.SetAutoVolumes(); });
     }
-    if (!recordBPM_ && a.UseExistingAutoB() && !a.Lists->BPMAuto.empty())
-        Host().Synchronize([&] { a.SetBPMFactor(); });
+    if (!recordBPM_ && a.UseExistingAutoB() && !a.Lists->BPMAuto.empty()) {
+        playBPM_ = true;
+        nextB_ = 1;
+        Host().Synchronize([&] { a.SetBPMFactor(0); });
+    }
 }
 
 void TRenderAutomation::ApplyAutoVol(int32_t tick) {
     AutomationHooks& a = Automation();
-    if (!playVol_ || !a.Lists) return;
-    bool due = false;
-    auto step = [&](const TAutoList& list, size_t& next, int side) {
-        if (next >= list.size() || list[next].When > tick) return;
+    if (!a.Lists) return;
+    // The last point the position has reached, when it is a new one.
+    auto reached = [tick](const TAutoList& list, size_t& next) -> std::optional<size_t> {
+        if (next >= list.size() || list[next].When > tick) return std::nullopt;
         while (next < list.size() && list[next].When <= tick)
             ++next;
-        a.MarkLevel(side);
-        due = true;
+        return next - 1;
     };
-    step(a.Lists->VolAutoL, nextL_, 0);
-    step(a.Lists->VolAutoR, nextR_, 1);
-    if (due) Host().Synchronize([&] { a.SetAutoVolumes(); });
+    if (playVol_) {
+        bool due = false;
+        if (const auto point = reached(a.Lists->VolAutoL, nextL_)) {
+            a.MarkLevel(0, *point);
+            due = true;
+        }
+        if (const auto point = reached(a.Lists->VolAutoR, nextR_)) {
+            a.MarkLevel(1, *point);
+            due = true;
+        }
+        if (due) Host().Synchronize([&] { a.SetAutoVolumes(); });
+    }
+    if (playBPM_)
+        if (const auto point = reached(a.Lists->BPMAuto, nextB_))
+            Host().Synchronize([&] { a.SetBPMFactor(*point); });
 }
 
 void TRenderAutomation::Finish() {
@@ -75,7 +91,7 @@ void TRenderAutomation::Finish() {
     if (recordVol_) a.RecordingDone(true);
     if (recordBPM_) a.RecordingDone(false);
     a.RecordItemsEnabled();
-    recordVol_ = recordBPM_ = playVol_ = false;
+    recordVol_ = recordBPM_ = playVol_ = playBPM_ = false;
 }
 
 } // namespace tv::engine

@@ -21,11 +21,12 @@ struct AutomationHooks {
     std::function<float()> BPMValue = [] { return 1.0f; }; // edBPM
     // Recording starts: the save item (volume or tempo) is enabled.
     std::function<void(bool volume)> RecordingStarted = [](bool) {};
-    // A recorded point is due: the left (0) or right (1) maximum-level mark is set.
-    std::function<void(int side)> MarkLevel = [](int) {};
-    // Apply the automation at the current position (window thread).
+    // A recorded point is due: the left (0) or right (1) maximum-level mark is set to the
+    // list's point that the position has reached.
+    std::function<void(int side, size_t point)> MarkLevel = [](int, size_t) {};
+    // Apply the marked volume points, or the tempo list's point (window thread).
     std::function<void()> SetAutoVolumes = [] {};
-    std::function<void()> SetBPMFactor = [] {};
+    std::function<void(size_t point)> SetBPMFactor = [](size_t) {};
     // The render ended after recording: arrangement changed, "use" checked and enabled,
     // "record" unchecked, "erase" enabled (volume or tempo); then both record items enabled.
     std::function<void(bool volume)> RecordingDone = [](bool) {};
@@ -46,7 +47,7 @@ public:
     // first point and the Synth Rack applies them at once.
     void Restart();
     // Before the next event at tick: each volume list whose next point is due marks its side
-    // and the Synth Rack applies the automation.
+    // and the Synth Rack applies the automation; a due tempo point is applied the same way.
     void ApplyAutoVol(int32_t tick);
     // End of the render.
     void Finish();
@@ -56,8 +57,8 @@ public:
 
 private:
     bool recordVol_ = false, recordBPM_ = false;
-    bool playVol_ = false;
-    size_t nextL_ = 0, nextR_ = 0;
+    bool playVol_ = false, playBPM_ = false;
+    size_t nextL_ = 0, nextR_ = 0, nextB_ = 0;
 };
 
 } // namespace tv::engine

@@ -23,9 +23,13 @@ protected:
         a.VolumeR = [] { return 90; };
         a.BPMValue = [] { return 1.25f; };
         a.RecordingStarted = [this](bool v) { log.push_back(v ? "save vol" : "save bpm"); };
-        a.MarkLevel = [this](int side) { log.push_back(side ? "mark R" : "mark L"); };
+        a.MarkLevel = [this](int side, size_t point) {
+            log.push_back((side ? "mark R" : "mark L") + std::to_string(point));
+        };
         a.SetAutoVolumes = [this] { log.push_back("apply vol"); };
-        a.SetBPMFactor = [this] { log.push_back("apply bpm"); };
+        a.SetBPMFactor = [this](size_t point) {
+            log.push_back("apply bpm" + std::to_string(point));
+        };
         a.RecordingDone = [this](bool v) { log.push_back(v ? "done vol" : "done bpm"); };
         a.RecordItemsEnabled = [this] { log.push_back("record items"); };
     }
@@ -69,22 +73,22 @@ TEST_F(AutomationTest, RecordingStartsNewListsAndHandsThemBack) {
 TEST_F(AutomationTest, RecordedVolumesPlayBackWhenTheirPointsAreDue) {
     settings.VolAutoL = {Point(0, 1), Point(480, 2), Point(490, 3), Point(960, 4)};
     settings.VolAutoR = {Point(0, 1), Point(960, 2)};
-    settings.BPMAuto = {Point(0, 3)};
+    settings.BPMAuto = {Point(0, 3), Point(600, 4), Point(700, 5)};
     use = useB = true;
     TRenderAutomation a;
     a.Create();
     a.Restart();
-    EXPECT_EQ(log, (std::vector<std::string>{"apply vol", "apply bpm"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"apply vol", "apply bpm0"}));
     log.clear();
     struct Step {
         int32_t tick;
         std::vector<std::string> want;
     } steps[] = {
-        {0, {"mark L", "mark R", "apply vol"}},
+        {0, {"mark L0", "mark R0", "apply vol"}},
         {100, {}},
-        {500, {"mark L", "apply vol"}}, // both points up to 500 at once
-        {959, {}},
-        {960, {"mark L", "mark R", "apply vol"}},
+        {500, {"mark L2", "apply vol"}}, // both points up to 500 at once: the later one
+        {959, {"apply bpm2"}},           // tempo points too, the last one reached
+        {960, {"mark L3", "mark R1", "apply vol"}},
         {2000, {}}, // the lists are used up
     };
     for (const Step& s : steps) {
