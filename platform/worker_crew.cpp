@@ -71,28 +71,30 @@ void WorkerCrew::Go() {
 void WorkerCrew::WaitDone() {
     if (!running_) return;
     const int n = count_;
-    SpinFor([&] { return done_.load(std::memory_order_acquire) >= n; });
-    for (int d = done_.load(std::memory_order_acquire); d < n;
-         d = done_.load(std::memory_order_acquire))
-        done_.wait(d, std::memory_order_acquire);
+    if (!SpinFor([&] { return done_.load(std::memory_order_acquire) >= n; }))
+        SleepUntilDone(std::chrono::steady_clock::time_point::max());
     running_ = false;
 }
 
 bool WorkerCrew::WaitDoneFor(std::chrono::milliseconds timeout) {
     if (!running_) return true;
     const int n = count_;
-    if (SpinFor([&] { return done_.load(std::memory_order_acquire) >= n; })) {
-        running_ = false;
-        return true;
-    }
-    // done_ has no timed wait: poll it in short sleeps until the time is over.
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (done_.load(std::memory_order_acquire) < n) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    if (!SpinFor([&] { return done_.load(std::memory_order_acquire) >= n; }) &&
+        !SleepUntilDone(std::chrono::steady_clock::now() + timeout))
+        return false;
     running_ = false;
     return true;
+}
+
+bool WorkerCrew::SleepUntilDone(std::chrono::steady_clock::time_point deadline) {
+    const int n = count_;
+    std::unique_lock lock(doneMutex_);
+    const auto finished = [&] { return done_.load(std::memory_order_acquire) >= n; };
+    if (deadline == std::chrono::steady_clock::time_point::max()) {
+        doneWake_.wait(lock, finished);
+        return true;
+    }
+    return doneWake_.wait_until(lock, deadline, finished);
 }
 
 void WorkerCrew::Terminate() {
@@ -120,7 +122,11 @@ void WorkerCrew::Run(int id) {
             failed_.fetch_add(1, std::memory_order_relaxed);
         }
         // The release hands the round's output to the owner.
-        if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_) done_.notify_all();
+        if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_) {
+            // Taking the mutex orders the wake after an owner's check of the counter.
+            { const std::lock_guard lock(doneMutex_); }
+            doneWake_.notify_all();
+        }
     }
 }
 

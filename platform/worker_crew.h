@@ -1,12 +1,14 @@
 // A fixed crew of worker threads run in lock step with their owner: Go() wakes every worker
 // for one round of work, WaitDone() returns once all have finished it. The gates are a start
-// generation and a done counter on C++20 atomic wait/notify, so no round is lost or run twice;
-// each gate is polled briefly before its thread sleeps.
+// generation (C++20 atomic wait/notify) and a done counter (a condition variable, for the timed
+// wait), so no round is lost or run twice; each gate is polled briefly before its thread sleeps.
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -41,12 +43,16 @@ public:
 
 private:
     void Run(int id);
+    // Sleeps until every worker finished the round or the deadline passed; true when finished.
+    bool SleepUntilDone(std::chrono::steady_clock::time_point deadline);
 
     const int count_;
     Work work_;
     const Priority priority_;
     std::atomic<uint32_t> generation_{0};
     std::atomic<int> done_{0};
+    std::mutex doneMutex_; // taken by the last worker of a round before it wakes the owner
+    std::condition_variable doneWake_;
     std::atomic<bool> terminate_{false};
     std::atomic<uint64_t> failed_{0};
     bool running_ = false; // a round was started and not yet waited for (owner thread only)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace tv::engine {
 
@@ -49,8 +50,9 @@ PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count, WorkerDealing 
         crew_ = std::make_unique<WorkerCrew>(
             count - 1,
             [this](int id) {
-                if (!ctx_.PlayNotesTerminate.load(std::memory_order_relaxed))
-                    workers_[size_t(id) + 1]->RenderPiece(ctx_, work_);
+                if (ctx_.PlayNotesTerminate.load(std::memory_order_relaxed)) return;
+                workers_[size_t(id) + 1]->RenderPiece(ctx_, work_);
+                if (work_.StrideWorkers == 0) FinishChannels(id + 1);
             },
             WorkerCrew::Priority::RealTime);
 }
@@ -97,12 +99,16 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
     ApplyQueuedPans();
     ctx_.FillStart = std::clamp(fillStart, 0, kBufferSize);
     ctx_.FillEnd = std::clamp(fillEnd, ctx_.FillStart, kBufferSize);
-    if (ctx_.FillEnd == ctx_.FillStart || ctx_.PlayNotesTerminate) return;
+    if (ctx_.FillEnd == ctx_.FillStart || ctx_.PlayNotesTerminate) {
+        FinishChannels(-1);
+        return;
+    }
     if (crew_) {
         if (work_.StrideWorkers == 0) DealChannels();
         crew_->Go();
     }
     workers_[0]->RenderPiece(ctx_, work_);
+    if (work_.StrideWorkers == 0) FinishChannels(0);
     bool allDone = true;
     if (crew_) {
         // A worker that does not finish in ten seconds does not stop the render: the piece
@@ -113,6 +119,7 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
         else if (work_.StrideWorkers > 0)
             CombineWorkerBuffers();
     }
+    if (work_.StrideWorkers > 0 && allDone) FinishChannels(-1);
     for (auto& w : workers_) {
         if (!allDone && w->tid > 0) break;
         for (TrackDataRec** slot : w->Emptied)
@@ -120,6 +127,16 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
         zAllNotesPack |= !w->Emptied.empty();
         w->Emptied.clear();
     }
+}
+
+void PlayNotesWorkers::SetChannelBlockEnd(std::function<void(int chnl)> blockEnd) {
+    channelBlockEnd_ = std::move(blockEnd);
+}
+
+void PlayNotesWorkers::FinishChannels(int worker) {
+    if (!channelBlockEnd_ || ctx_.FillEnd != kBufferSize) return;
+    for (int ch = 0; ch < kNumChannels; ++ch)
+        if (worker < 0 || work_.ChannelWorker[size_t(ch)] == worker) channelBlockEnd_(ch);
 }
 
 void PlayNotesWorkers::CombineWorkerBuffers() {

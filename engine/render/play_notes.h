@@ -168,6 +168,10 @@ public:
     // The same for a whole block into zeroed buffers: copies them to left/right (the same as
     // adding to zero) and clears them.
     void MoveChannelBuffers(int chnl, float* left, float* right);
+    // Work on a channel's finished block (its buffers moved out and shaped), run for each
+    // channel by the worker that rendered it, after the piece that ends the block, so that the
+    // channels are finished in parallel. Set it before the first piece; none by default.
+    void SetChannelBlockEnd(std::function<void(int chnl)> blockEnd);
     // Sets PlayNotesTerminate, wakes the workers once more and joins them. Idempotent.
     void Terminate();
 
@@ -212,6 +216,10 @@ private:
     void DealChannels();
     // By stride: adds the other workers' channel buffers of the piece into worker 0's.
     void CombineWorkerBuffers();
+    // After the piece that ends a block: the block end of the channels of `worker` (every
+    // channel for worker -1).
+    void FinishChannels(int worker);
+    std::function<void(int chnl)> channelBlockEnd_;
 
     std::vector<std::unique_ptr<TPlayNotes>> workers_;
     std::unique_ptr<WorkerCrew> crew_;

@@ -138,8 +138,10 @@ private:
     void EndOfLoop();
     // Block pipeline (render_block.cpp, final_output.cpp).
     void RenderBlock();
-    void CombineBuffers();
-    void ProcessControllers();
+    // A channel's finished block: moved from the workers' buffers and shaped by its
+    // controllers (run by the worker that rendered the channel).
+    void FinishChannelBlock(int chnl);
+    void ProcessControllers(int chnl);
     void ProcessFullBuffer();
     void HandleFinalOutput();
     void CalcNumVoices();

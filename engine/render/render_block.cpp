@@ -38,8 +38,6 @@ void TRender::RenderBlock() {
             UpdateAfterTouch();
             if (workers_->zAllNotesPack) workers_->PackNotes();
             if (FillEnd == kBufferSize) {
-                CombineBuffers();
-                ProcessControllers();
                 ProcessFullBuffer();
                 CalcNumVoices();
                 FillStart = 0;
@@ -52,40 +50,38 @@ void TRender::RenderBlock() {
     }
 }
 
-void TRender::CombineBuffers() {
-    for (int ch = 0; ch < kNumChannels; ++ch)
-        if (ChannelHasNoteData[size_t(ch)]) workers_->MoveChannelBuffers(ch, BufL(ch), BufR(ch));
+void TRender::FinishChannelBlock(int chnl) {
+    if (!ChannelHasNoteData[size_t(chnl)]) return;
+    workers_->MoveChannelBuffers(chnl, BufL(chnl), BufR(chnl));
+    ProcessControllers(chnl);
 }
 
 // Volume x pressure x expression and pan per frame, with the controllers' glides.
-void TRender::ProcessControllers() {
+void TRender::ProcessControllers(int ch) {
     ChannelState& cs = ctx_.Channels;
-    for (int ch = 0; ch < kNumChannels; ++ch) {
-        if (!ChannelHasNoteData[size_t(ch)]) continue;
-        TController& vol = cs.CVolume[size_t(ch)];
-        TController& press = cs.CChnlPress[size_t(ch)];
-        TController& expr = cs.CExpression[size_t(ch)];
-        TPanRec& pan = cs.CPan[size_t(ch)];
-        float* l = BufL(ch);
-        float* r = BufR(ch);
-        // Frame by frame while a controller glides; then one gain for the rest of the block (the
-        // gains are finite and not negative, so a zero sample stays as it is either way).
-        int i = 0;
-        for (; i < kBufferSize && (vol.NewVal || press.NewVal || expr.NewVal || pan.NewVal); ++i) {
-            const float gain = vol.Val * press.Val * expr.Val;
-            if (l[i] != 0) l[i] *= gain * pan.Left;
-            if (r[i] != 0) r[i] *= gain * pan.Right;
-            StepGlide(vol);
-            StepGlide(press);
-            StepGlide(expr);
-            StepGlide(pan);
-        }
+    TController& vol = cs.CVolume[size_t(ch)];
+    TController& press = cs.CChnlPress[size_t(ch)];
+    TController& expr = cs.CExpression[size_t(ch)];
+    TPanRec& pan = cs.CPan[size_t(ch)];
+    float* l = BufL(ch);
+    float* r = BufR(ch);
+    // Frame by frame while a controller glides; then one gain for the rest of the block (the
+    // gains are finite and not negative, so a zero sample stays as it is either way).
+    int i = 0;
+    for (; i < kBufferSize && (vol.NewVal || press.NewVal || expr.NewVal || pan.NewVal); ++i) {
         const float gain = vol.Val * press.Val * expr.Val;
-        const float gl = gain * pan.Left, gr = gain * pan.Right;
-        for (; i < kBufferSize; ++i) {
-            l[i] *= gl;
-            r[i] *= gr;
-        }
+        if (l[i] != 0) l[i] *= gain * pan.Left;
+        if (r[i] != 0) r[i] *= gain * pan.Right;
+        StepGlide(vol);
+        StepGlide(press);
+        StepGlide(expr);
+        StepGlide(pan);
+    }
+    const float gain = vol.Val * press.Val * expr.Val;
+    const float gl = gain * pan.Left, gr = gain * pan.Right;
+    for (; i < kBufferSize; ++i) {
+        l[i] *= gl;
+        r[i] *= gr;
     }
 }
 

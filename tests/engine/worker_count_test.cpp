@@ -2,8 +2,10 @@
 // output bit for bit, whichever worker renders a channel.
 #include "voice_loop_fixture.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace tv::test {
 namespace {
@@ -47,6 +49,51 @@ TEST_F(WorkerCountTest, AnyNumberOfWorkersGivesTheSameOutput) {
         ASSERT_EQ(many.size(), one.size());
         EXPECT_EQ(std::memcmp(many.data(), one.data(), one.size() * sizeof(float)), 0);
     }
+}
+
+// The block end of every channel runs once per block, on whichever worker rendered the channel,
+// and receives the channel's whole block: the same for one worker as for four.
+std::vector<std::vector<float>> MovedBlocks(int workers, RPresetData& a, RPresetData& b,
+                                            std::array<int, engine::kNumChannels>& calls) {
+    VoiceRig rig(workers);
+    std::vector<std::vector<float>> moved(engine::kNumChannels);
+    std::vector<float> left(engine::kBufferSize), right(engine::kBufferSize);
+    calls.fill(0);
+    rig.Workers().SetChannelBlockEnd([&](int ch) {
+        ++calls[size_t(ch)];
+        // Per channel: one worker per block, blocks ordered by the workers' gates.
+        std::vector<float> l(engine::kBufferSize), r(engine::kBufferSize);
+        rig.Workers().MoveChannelBuffers(ch, l.data(), r.data());
+        std::vector<float>& out = moved[size_t(ch)];
+        out.insert(out.end(), l.begin(), l.end());
+        out.insert(out.end(), r.begin(), r.end());
+    });
+    for (int n = 0; n < 12; ++n) {
+        rig.NoteOn(n % 2 ? &a : &b, n % 5, 50 + n, 70 + n);
+        rig.Render(611, 700);
+    }
+    rig.Render(3 * engine::kBufferSize, 900);
+    return moved;
+}
+
+TEST_F(WorkerCountTest, ChannelBlockEndRunsOncePerBlockWithTheWholeBlock) {
+    RPresetData& a = Zone(waves::Sine(100, 10), 900, 1000, {{gen::sampleModes, 1}});
+    RPresetData& b = Zone(waves::Sine(37, 30), 37, 74, {{gen::sampleModes, 1}, {gen::pan, 300}});
+    std::array<int, engine::kNumChannels> oneCalls{}, manyCalls{};
+    const auto one = MovedBlocks(1, a, b, oneCalls);
+    const auto many = MovedBlocks(4, a, b, manyCalls);
+    const int blocks = (12 * 611 + 3 * engine::kBufferSize) / engine::kBufferSize;
+    for (int ch = 0; ch < engine::kNumChannels; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(oneCalls[size_t(ch)], blocks);
+        EXPECT_EQ(manyCalls[size_t(ch)], blocks);
+        ASSERT_EQ(many[size_t(ch)].size(), one[size_t(ch)].size());
+        EXPECT_EQ(many[size_t(ch)], one[size_t(ch)]);
+    }
+    float peak = 0;
+    for (float x : one[3])
+        peak = std::max(peak, std::abs(x));
+    EXPECT_GT(peak, 1000);
 }
 
 } // namespace

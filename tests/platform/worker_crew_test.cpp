@@ -124,5 +124,19 @@ TEST(WorkerCrew, WaitDoneForGivesUpOnALateWorkerAndTheNextRoundWaitsForIt) {
     EXPECT_EQ(rounds.load(), 4);
 }
 
+// Workers that finish after the owner stopped polling wake it from its sleep, round after round.
+TEST(WorkerCrew, WaitDoneForWakesForWorkersThatFinishAfterThePolling) {
+    std::atomic<int> rounds{0};
+    WorkerCrew crew(3, [&](int id) {
+        if (id == 2) std::this_thread::sleep_for(std::chrono::microseconds(300));
+        ++rounds;
+    });
+    for (int r = 1; r <= 200; ++r) {
+        crew.Go();
+        ASSERT_TRUE(crew.WaitDoneFor(std::chrono::seconds(10)));
+        ASSERT_EQ(rounds.load(), 3 * r);
+    }
+}
+
 } // namespace
 } // namespace tv
