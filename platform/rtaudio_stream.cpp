@@ -67,9 +67,12 @@ RtAudioStream::Result RtAudioStream::Open(const Setup& setup) {
         RtAudio::StreamOptions options;
         options.streamName = "Tonvale";
         unsigned int frames = setup.frames;
+        unsigned int rate = setup.sampleRate;
+        if (rate == 0) rate = audio_->getDeviceInfo(params.deviceId).preferredSampleRate;
         audio_->openStream(setup.input ? nullptr : &params, setup.input ? &params : nullptr,
-                           setup.format, setup.sampleRate, &frames, setup.callback, setup.user,
-                           &options);
+                           setup.format, rate, &frames, setup.callback, setup.user, &options);
+        sampleRate_ = audio_->getStreamSampleRate();
+        frames_ = frames;
         return Result::Ok;
     } catch (const RtAudioError& e) {
         ods("%s open: %s", logName_, e.what());
