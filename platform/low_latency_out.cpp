@@ -23,21 +23,14 @@ public:
         setup.sampleRate = 0; // the server's
         setup.callback = &JackOut::Play;
         setup.user = this;
-        switch (stream_->Open(setup)) {
-        case RtAudioStream::Result::Ok:
-            return aoOk;
-        case RtAudioStream::Result::NoDevice:
-            return aoBadDevice;
-        default:
-            return aoError;
-        }
+        return AudioOutResultOf(stream_->Open(setup));
     }
     uint32_t SampleRate() const override { return stream_ ? stream_->SampleRate() : 0; }
     uint32_t BlockFrames() const override { return stream_ ? stream_->Frames() : 0; }
     int Start(Render render) override {
         if (!stream_) return aoNotOpen;
         render_ = std::move(render);
-        return stream_->Start() == RtAudioStream::Result::Ok ? aoOk : aoError;
+        return AudioOutResultOf(stream_->Start());
     }
     void Stop() override {
         if (stream_) stream_->Stop();

@@ -47,4 +47,7 @@ private:
     unsigned frames_ = 0;
 };
 
+// The AudioOutResult code of a stream result.
+int AudioOutResultOf(RtAudioStream::Result r);
+
 } // namespace tv
