@@ -77,6 +77,7 @@ void TRenderLive::Execute() {
 
 void TRenderLive::PlayNotesComplete() {
     out_->Restart();
+    if (PlayMode() != PlayModes::PlayKeyboard && LiveValues().newVSTEffects) CheckVSTEffects();
     while (!StopRequested()) {
         try {
             RenderBlock();
@@ -111,7 +112,10 @@ void TRenderLive::RenderBlock() {
     const SongGlobals& song = Song();
     for (int t = 1; t <= std::min(song.NumTracks, 255); ++t)
         if (trackNotesOff_[size_t(t)].exchange(false)) {
-            // A muted track releases its own live notes.
+            // A muted track releases its own live notes, or its instrument's keys.
+            if (song.TrackInfo[size_t(t)].VSTInstrument &&
+                song.TrackInfo[size_t(t)].VSTIEventsIx >= 0)
+                VSTiNotesOff(t, false);
             for (TrackDataRec* e : workers_->zAllNotes)
                 if (e && e->Trck == t) workers_->CutNote(e, false);
         }
@@ -128,6 +132,7 @@ void TRenderLive::MixPiece(int offset, int frames) {
     for (int ch = 0; ch < kNumChannels; ++ch)
         if (ch == 0 || channelHasNoteData_[size_t(ch)])
             workers_->MoveChannelBuffers(ch, BufL(ch), BufR(ch));
+    MixVst();
     for (int ch = 0; ch < kNumChannels; ++ch)
         if (channelHasNoteData_[size_t(ch)]) ProcessOutputEffects(ch, BufL(ch), BufR(ch));
     float* l0 = BufL(0);
@@ -142,6 +147,7 @@ void TRenderLive::MixPiece(int offset, int frames) {
         }
     }
     ProcessOutputEffects(-1, l0, r0);
+    MixMainVst(l0, r0);
     HandleFinalOutput(offset, frames);
 }
 
@@ -277,6 +283,16 @@ void TRenderLive::RunEvent(TMidiEvent& e) {
 }
 
 void TRenderLive::CutAllNotes(int chnl) {
+    if (PlayMode() != PlayModes::PlayKeyboard && !vstis_.Empty()) {
+        const SongGlobals& song = Song();
+        if (chnl < 0)
+            VSTiNotesOff(0, false);
+        else
+            for (int t = 1; t <= std::min(song.NumTracks, 255); ++t)
+                if (song.TrackInfo[size_t(t)].MidiChnl >= 0 &&
+                    song.TrackInfo[size_t(t)].MidiChnl % 16 == chnl % 16)
+                    VSTiNotesOff(t, false);
+    }
     for (TrackDataRec* e : workers_->zAllNotes)
         if (e && e->E && !e->E->WTRz.empty() && (chnl < 0 || e->Chnl == chnl))
             workers_->CutNote(e, false);
@@ -307,6 +323,7 @@ void TRenderLive::AddNotes(const TMidiEvent& ev, bool layers) {
     const int chnl = ev.Chnl & 63;
     const PlayModes mode = PlayMode();
     const bool keyboard = mode == PlayModes::PlayKeyboard;
+    if (VstNote(ev, true)) return;
     const int track = keyboard ? 0 : FirstTrackOn(chnl, 1);
     if (!keyboard && track >= 1 && !Song().TrackInfo[size_t(track)].Play) return;
     TrackDataRec* E = TakeNote();
@@ -364,6 +381,7 @@ void TRenderLive::AddNotes(const TMidiEvent& ev, bool layers) {
 }
 
 void TRenderLive::CloseNotes(const TMidiEvent& ev, bool layers) {
+    if (VstNote(ev, false)) return;
     const int chnl = ev.Chnl & 63;
     int track = 0;
     for (TrackDataRec* e : workers_->zAllNotes)

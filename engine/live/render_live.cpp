@@ -117,6 +117,7 @@ void TRenderLive::RenderLiveStart() {
         PrepareOutputEffects(settings_.SamplesPerSec, uint16_t(pieceFrames_));
         chnlBuf_.assign(size_t(kNumChannels) * 2 * kBufferSize, 0.0f);
         FillModWheelBuf(ctx_, 0, pieceFrames_);
+        CreateLiveVst();
         ods("Live buf size= %d ms", blockFrames_ * 1000 / settings_.SamplesPerSec);
     } catch (const std::exception& e) {
         ods("RenderLiveStart: %s", e.what());
@@ -219,6 +220,7 @@ void TRenderLive::RenderLiveStop() {
     if (stopped_) return;
     stopped_ = true;
     playing_ = false;
+    if (workers_ && mode_ != PlayModes::NotPlaying) ReleaseLiveVst();
     if (workers_) {
         workers_->Terminate();
         workers_->DisposeAllNotes();

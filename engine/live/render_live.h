@@ -17,6 +17,8 @@
 #include "engine/live/live_event_queue.h"
 #include "engine/live/live_recording.h"
 #include "engine/render/play_notes.h"
+#include "engine/render/vst_effects.h"
+#include "engine/render/vst_instruments.h"
 #include "engine/render_settings.h"
 
 #include <array>
@@ -156,6 +158,15 @@ private:
     void PlayLowLatency();
     void RenderPeriod(float* frames, uint32_t count);
     int16_t* CurrentBlock();
+    // Plug-ins (live_vst.cpp).
+    void CreateLiveVst();
+    void CheckVSTEffects();
+    int VstTrackOn(int chnl) const;
+    bool VstNote(const TMidiEvent& ev, bool on);
+    void VSTiNotesOff(int track, bool flush);
+    void MixVst();
+    void MixMainVst(float* left, float* right);
+    void ReleaseLiveVst();
     // Thread body and blocks (live_block.cpp).
     void Execute();
     void PlayNotesComplete();
@@ -221,6 +232,10 @@ private:
     std::mutex asioStopMutex_;
     std::condition_variable asioStop_; // LiveStopPlayEvent
     bool asioStopped_ = false;
+
+    // Plug-ins.
+    VstInstrumentSet vstis_;
+    std::unique_ptr<VstEffectStage> vstEffects_;
 
     // MIDI input.
     std::array<std::unique_ptr<MidiInPort>, 2> midiIns_;
