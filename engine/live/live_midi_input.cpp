@@ -131,7 +131,7 @@ void TRenderLive::MidiInProc(int slot, uint32_t msg, uint32_t timeMs) {
     r.Note = data1;
     r.Vel = data2;
     r.xClockTime = timeMs;
-    recording_.Add(r);
+    recording_->Add(r);
 }
 
 // A bank select taken from the queue: every MIDI track on the channel gets the bank as its

@@ -9,9 +9,13 @@
 // Live MIDI input (mode LiveMidiInput): Create opens the input devices of the settings
 // (MidiInputPort0 as slot 0 for live channels 0..15, MidiInputPort1 as slot 1 for 16..31)
 // through LiveHooks::OpenMidiIn. With RecordMidi set every handled message is also appended to
-// RecordedChannelLists. When the engine thread ends in this mode it reports
-// EngineHost::LiveEnded and then EngineHost::PlayEnded; the window then resets its engine
-// (the destructor closes the ports) and ends the playing (DonePlaying).
+// RecordedChannelLists (keep the pointer to take them over after the engine has gone). The
+// program's engine host fills the ports and UseASIO from the options; RecordMidi is the
+// caller's to set (LiveRecordingUsed). To end the input, call Stop and wait until the window
+// has let the engine go: when the engine thread ends in this mode it reports
+// EngineHost::LiveEnded and then EngineHost::PlayEnded, on which the main window resets its
+// engine (the destructor flushes plug-ins and closes the ports) and ends the playing
+// (DonePlaying), as after a song.
 #pragma once
 #include "engine/engine_host.h"
 #include "engine/live/live_event_queue.h"
@@ -111,8 +115,9 @@ public:
     // The muted track's live notes are released after the next block.
     void TrackNotesOff(int Track);
 
-    // The recorded input so far (RecordMidi); the lists are empty afterwards.
-    LiveRecording::Lists RecordedChannelLists() { return recording_.Take(); }
+    // The recording lists of the input (filled while RecordMidi was set at the start). The
+    // window may keep them beyond the engine's life and take them over with Take().
+    std::shared_ptr<LiveRecording> RecordedChannelLists() const { return recording_; }
     // Whether MIDI input slot 0 or 1 is open.
     bool MidiInOpen(int slot) const { return midiIns_[size_t(slot & 1)] != nullptr; }
     // Output through the JACK server (the settings' UseASIO).
@@ -239,7 +244,7 @@ private:
 
     // MIDI input.
     std::array<std::unique_ptr<MidiInPort>, 2> midiIns_;
-    LiveRecording recording_;
+    std::shared_ptr<LiveRecording> recording_ = std::make_shared<LiveRecording>();
     bool recordMidi_ = false;
 
     // Thread.

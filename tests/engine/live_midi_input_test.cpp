@@ -152,9 +152,10 @@ TEST_F(LiveMidiInputTest, RecordingListsHoldEveryHandledMessagePerChannel) {
     for (const Sent& m : sent)
         ASSERT_TRUE(ports->Send(m.Port, m.Status, m.Data1, m.Data2, m.Ms));
     Settle(*live);
+    const std::shared_ptr<engine::LiveRecording> recording = live->RecordedChannelLists();
     live->Stop();
-    live->Wait();
-    const engine::LiveRecording::Lists lists = live->RecordedChannelLists();
+    live.reset(); // the lists outlive the engine
+    const engine::LiveRecording::Lists lists = recording->Take();
     struct Want {
         uint8_t Ctrl, Note, Vel;
         uint32_t Ms;
@@ -177,7 +178,7 @@ TEST_F(LiveMidiInputTest, RecordingListsHoldEveryHandledMessagePerChannel) {
             EXPECT_EQ(e.xClockTime, want[i].Ms) << ch << ":" << i;
         }
     }
-    EXPECT_TRUE(live->RecordedChannelLists()[2].empty()); // taken over
+    EXPECT_TRUE(recording->Take()[2].empty()); // taken over
 }
 
 TEST_F(LiveMidiInputTest, PortFailuresShowTheirBoxOrLeaveTheEngineWithoutInput) {

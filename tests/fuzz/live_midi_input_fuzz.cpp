@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t at = engine.live->BlocksRendered();
     while (engine.live->BlocksRendered() < at + 2)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
-    engine.live->RecordedChannelLists();
+    engine.live->RecordedChannelLists()->Take();
     return 0;
 }
