@@ -67,6 +67,10 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     s.DefBankCC = o.DefBankCC;
     s.LiveBlockFrames = o.SmallBufferSamples();
     s.LiveNumBuffers = o.SmallBufferNumber;
+    s.MidiInputPort0 = o.MidiInputPort0;
+    s.MidiInputPort1 = o.MidiInputPort1;
+    s.UseASIO = o.UseASIOOutput;
+    s.ASIOOutputPort = o.ASIOOutputPort;
     s.OverlappingNotes = o.OverlappingNotes;
     // The physical cores counted at start; the logical count when they could not be had.
     const int cores =

@@ -5,6 +5,7 @@
 #include "app/startup_hooks.h"
 #include "core/file_types.h"
 #include "core/song.h"
+#include "engine/live/render_live.h"
 #include "platform/file_util.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
@@ -93,9 +94,14 @@ void TMainForm::PlayStop() {
 }
 
 void TMainForm::RenderEnded() {
-    if (!Ws.Render) return;
-    Ws.Render.reset();
-    DonePlaying();
+    if (Ws.Render) {
+        Ws.Render.reset();
+        DonePlaying();
+    } else if (Ws.Live && Ws.Live->StartMode() == engine::PlayModes::LiveMidiInput) {
+        // Live MIDI input ended: its engine goes (closing the ports) and the playing ends.
+        Ws.Live.reset();
+        DonePlaying();
+    }
 }
 
 void TMainForm::DonePlaying() {

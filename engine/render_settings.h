@@ -40,6 +40,11 @@ struct RenderSettings {
     int VoiceLimit = -1;         // -1 = no limit
     int LiveBlockFrames = 3072;  // the live engine's "Samples / buffer"
     int LiveNumBuffers = 4;      // and its "Number of buffers"
+    int MidiInputPort0 = -1;     // live MIDI input devices, slots 0 and 1; -1 = none
+    int MidiInputPort1 = -1;
+    bool RecordMidi = false; // the live engine records its MIDI input (LiveRecordingUsed)
+    bool UseASIO = false;    // "Use ASIO": the live engine plays through the JACK server
+    int ASIOOutputPort = -1; // the JACK server's device; -1 = the default
 
     // Loop (Synth Rack) at render start.
     bool Loop = false;

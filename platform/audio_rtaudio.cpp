@@ -16,20 +16,6 @@ int Play(void* out, void*, unsigned int frames, double, RtAudioStreamStatus, voi
     return 0;
 }
 
-int ResultCode(RtAudioStream::Result r) {
-    switch (r) {
-    case RtAudioStream::Result::Ok:
-        return aoOk;
-    case RtAudioStream::Result::NotOpen:
-        return aoNotOpen;
-    case RtAudioStream::Result::NoDevice:
-        return aoBadDevice;
-    case RtAudioStream::Result::Error:
-        break;
-    }
-    return aoError;
-}
-
 } // namespace
 
 bool RtAudioDevice::AnyDevice() {
@@ -50,11 +36,11 @@ int RtAudioDevice::Open(uint32_t sampleRate, uint32_t blockFrames, AudioPull& pu
     setup.frames = blockFrames;
     setup.callback = Play;
     setup.user = &pull;
-    return ResultCode(impl_->stream.Open(setup));
+    return AudioOutResultOf(impl_->stream.Open(setup));
 }
 
 int RtAudioDevice::Start() {
-    return ResultCode(impl_->stream.Start());
+    return AudioOutResultOf(impl_->stream.Start());
 }
 
 void RtAudioDevice::Stop() {

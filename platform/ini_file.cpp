@@ -79,7 +79,8 @@ void MemIniFile::SetText(std::string_view bytes) {
         if (end == std::string::npos) end = text.size();
         std::string_view raw(text.data() + pos, end - pos);
         pos = end + 1;
-        while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        while (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
 
         std::string_view t = Trim(raw);
         if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {

@@ -1,6 +1,7 @@
 #include "platform/midi_out_rtmidi.h"
 
 #include "platform/device_names.h"
+#include "platform/rtmidi_ports.h"
 
 #include <RtMidi.h>
 
@@ -8,28 +9,6 @@
 
 namespace tv {
 namespace {
-
-// An RtMidi output of the API, or null when its server is not there.
-std::unique_ptr<RtMidiOut> MakeOut(RtMidi::Api api) {
-    try {
-        auto out = std::make_unique<RtMidiOut>(api, "Tonvale");
-        // Errors come back as results, never as text on stderr.
-        out->setErrorCallback([](RtMidiError::Type, const std::string&, void*) {});
-        return out;
-    } catch (const RtMidiError&) {
-        return nullptr;
-    }
-}
-
-// The first API with at least one output port.
-std::unique_ptr<RtMidiOut> FirstApiWithPorts() {
-    for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
-        if (api == RtMidi::UNIX_JACK && !JackServerRunning()) break;
-        auto out = MakeOut(api);
-        if (out && out->getPortCount() > 0) return out;
-    }
-    return nullptr;
-}
 
 class RtMidiOutPort final : public MidiOutPort {
 public:
@@ -61,7 +40,7 @@ private:
 } // namespace
 
 std::unique_ptr<MidiOutPort> OpenRtMidiOut(int device) {
-    auto out = FirstApiWithPorts();
+    auto out = FirstRtMidiApiWithPorts<RtMidiOut>();
     if (!out || device < 0 || unsigned(device) >= out->getPortCount()) return nullptr;
     try {
         out->openPort(unsigned(device), "Tonvale out");
@@ -74,7 +53,7 @@ std::unique_ptr<MidiOutPort> OpenRtMidiOut(int device) {
 
 std::vector<std::string> RtMidiOutNames() {
     std::vector<std::string> names;
-    auto out = FirstApiWithPorts();
+    auto out = FirstRtMidiApiWithPorts<RtMidiOut>();
     if (!out) return names;
     for (unsigned i = 0; i < out->getPortCount(); ++i)
         names.push_back(CleanDeviceName(out->getPortName(i)));

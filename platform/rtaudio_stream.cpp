@@ -1,6 +1,7 @@
 // Compiled into the 64-bit tree only; the 32-bit tree has no RtAudio library.
 #include "platform/rtaudio_stream.h"
 
+#include "platform/audio_out.h"
 #include "platform/log.h"
 
 namespace tv {
@@ -32,6 +33,20 @@ RtAudioStream::Result ErrorResult(const RtAudioError& e) {
 }
 
 } // namespace
+
+int AudioOutResultOf(RtAudioStream::Result r) {
+    switch (r) {
+    case RtAudioStream::Result::Ok:
+        return aoOk;
+    case RtAudioStream::Result::NotOpen:
+        return aoNotOpen;
+    case RtAudioStream::Result::NoDevice:
+        return aoBadDevice;
+    case RtAudioStream::Result::Error:
+        break;
+    }
+    return aoError;
+}
 
 RtAudioStream::RtAudioStream(RtAudioDevice::Api api, int device, const char* logName)
     : api_(ToRtApi(api)), device_(device), logName_(logName) {}
@@ -67,9 +82,12 @@ RtAudioStream::Result RtAudioStream::Open(const Setup& setup) {
         RtAudio::StreamOptions options;
         options.streamName = "Tonvale";
         unsigned int frames = setup.frames;
+        unsigned int rate = setup.sampleRate;
+        if (rate == 0) rate = audio_->getDeviceInfo(params.deviceId).preferredSampleRate;
         audio_->openStream(setup.input ? nullptr : &params, setup.input ? &params : nullptr,
-                           setup.format, setup.sampleRate, &frames, setup.callback, setup.user,
-                           &options);
+                           setup.format, rate, &frames, setup.callback, setup.user, &options);
+        sampleRate_ = audio_->getStreamSampleRate();
+        frames_ = frames;
         return Result::Ok;
     } catch (const RtAudioError& e) {
         ods("%s open: %s", logName_, e.what());

@@ -22,7 +22,7 @@ public:
         bool input = false;
         unsigned channels = 2;
         RtAudioFormat format = RTAUDIO_SINT16;
-        unsigned sampleRate = 44100;
+        unsigned sampleRate = 44100; // 0: the device's own rate (a JACK server's)
         unsigned frames = 1024;
         RtAudioCallback callback = nullptr;
         void* user = nullptr;
@@ -30,6 +30,9 @@ public:
     Result Open(const Setup& setup);
     // The devices of the first driver or server that has any; 0 when none (or on an error).
     static unsigned DeviceCount();
+    // The open stream's rate and frames per callback (the server may set both).
+    unsigned SampleRate() const { return sampleRate_; }
+    unsigned Frames() const { return frames_; }
     // NotOpen without an open stream.
     Result Start();
     void Stop();
@@ -40,6 +43,11 @@ private:
     int device_;
     const char* logName_;
     std::unique_ptr<RtAudio> audio_;
+    unsigned sampleRate_ = 0;
+    unsigned frames_ = 0;
 };
+
+// The AudioOutResult code of a stream result.
+int AudioOutResultOf(RtAudioStream::Result r);
 
 } // namespace tv

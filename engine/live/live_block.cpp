@@ -14,6 +14,7 @@
 #include "engine/run_state.h"
 #include "engine/voice/create_wave.h"
 #include "engine/voice/lookup_tables.h"
+#include "engine/voice/modulators.h"
 #include "engine/voice/voice_filter.h"
 #include "platform/audio_out.h"
 #include "platform/log.h"
@@ -47,6 +48,7 @@ template <class Each> void ForLayerTracks(int track, Each each) {
 } // namespace
 
 void TRenderLive::Execute() {
+    PlayEndReason reason = PlayEndReason::NotStarted;
     if (PlayMode() == PlayModes::NotPlaying) {
         ods("PlayMode=NotPlaying");
         Host().LiveEnded(PlayEndReason::NotStarted);
@@ -54,13 +56,19 @@ void TRenderLive::Execute() {
         playing_ = true;
         FlushDenormalsOnThisThread();
         try {
-            PlayNotesComplete();
+            if (useAsio_)
+                PlayLowLatency();
+            else
+                PlayNotesComplete();
         } catch (const std::exception& e) {
             ods("exception 2: %s", e.what());
         }
         playing_ = false;
-        Host().LiveEnded(PlayEndReason::Stopped);
+        reason = PlayEndReason::Stopped;
+        Host().LiveEnded(reason);
     }
+    // Live MIDI input ends like a play command: the window ends the playing (DonePlaying).
+    if (startMode_ == PlayModes::LiveMidiInput) Host().PlayEnded(reason);
     ods("Done Execute");
     std::lock_guard lock(endMutex_);
     ended_ = true;
@@ -69,6 +77,7 @@ void TRenderLive::Execute() {
 
 void TRenderLive::PlayNotesComplete() {
     out_->Restart();
+    if (PlayMode() != PlayModes::PlayKeyboard && LiveValues().newVSTEffects) CheckVSTEffects();
     while (!StopRequested()) {
         try {
             RenderBlock();
@@ -103,7 +112,10 @@ void TRenderLive::RenderBlock() {
     const SongGlobals& song = Song();
     for (int t = 1; t <= std::min(song.NumTracks, 255); ++t)
         if (trackNotesOff_[size_t(t)].exchange(false)) {
-            // A muted track releases its own live notes.
+            // A muted track releases its own live notes, or its instrument's keys.
+            if (song.TrackInfo[size_t(t)].VSTInstrument &&
+                song.TrackInfo[size_t(t)].VSTIEventsIx >= 0)
+                VSTiNotesOff(t, false);
             for (TrackDataRec* e : workers_->zAllNotes)
                 if (e && e->Trck == t) workers_->CutNote(e, false);
         }
@@ -120,6 +132,7 @@ void TRenderLive::MixPiece(int offset, int frames) {
     for (int ch = 0; ch < kNumChannels; ++ch)
         if (ch == 0 || channelHasNoteData_[size_t(ch)])
             workers_->MoveChannelBuffers(ch, BufL(ch), BufR(ch));
+    MixVst();
     for (int ch = 0; ch < kNumChannels; ++ch)
         if (channelHasNoteData_[size_t(ch)]) ProcessOutputEffects(ch, BufL(ch), BufR(ch));
     float* l0 = BufL(0);
@@ -134,6 +147,7 @@ void TRenderLive::MixPiece(int offset, int frames) {
         }
     }
     ProcessOutputEffects(-1, l0, r0);
+    MixMainVst(l0, r0);
     HandleFinalOutput(offset, frames);
 }
 
@@ -149,14 +163,18 @@ void TRenderLive::HandleFinalOutput(int offset, int frames) {
         maxLevelL_ = std::max(maxLevelL_, std::fabs(l[i] * gainL));
         maxLevelR_ = std::max(maxLevelR_, std::fabs(r[i] * gainR));
     }
-    int16_t* block = out_->Block(nextBuf_) + size_t(offset) * 2;
+    int16_t* block = CurrentBlock() + size_t(offset) * 2;
     ConvertBlock16(l, r, uint32_t(frames), gainL, gainR, block);
 }
 
 // The filled block goes to the ring; the next one is waited for while it still plays.
 void TRenderLive::QueueBlock() {
-    if (const auto& onBlock = CurrentObserver().OnBlock)
-        onBlock(out_->Block(nextBuf_), blockFrames_);
+    if (const auto& onBlock = CurrentObserver().OnBlock) onBlock(CurrentBlock(), blockFrames_);
+    if (useAsio_) {
+        // The server's thread hands the block over in the periods that follow.
+        blocks_.fetch_add(1, std::memory_order_acq_rel);
+        return;
+    }
     out_->Write(nextBuf_);
     nextBuf_ = (nextBuf_ + 1) % out_->NumBlocks();
     while (out_->IsQueued(nextBuf_) && !StopRequested())
@@ -230,9 +248,20 @@ void TRenderLive::RunEvent(TMidiEvent& e) {
         AddNotes(e);
         break;
     case kLiveController:
-        workers_->Controllers().ApplyController(nullptr, chnl, e.Note, false, e.Vel);
+        if ((e.Note == 0 && settings_.DefBankCC == 0) || (e.Note == 32 && settings_.DefBankCC == 1))
+            BankSelected(chnl, e.Vel);
+        // A drum bank (value + 128) is a bank number, not a controller value.
+        workers_->Controllers().ApplyController(nullptr, chnl, e.Note, false,
+                                                std::min<int>(e.Vel, 127));
         if (e.Note == 0 || e.Note == 7 || e.Note == 8 || e.Note == 10 || e.Note == 32)
             Host().ControllerChanged(FirstTrackOn(chnl, 0), e.Note, e.Vel);
+        break;
+    case kLiveKeyPressure:
+        engine::ChangeAftertouch(ctx_.Channels, chnl, e.Note, e.Vel,
+                                 [this](int c, int k) { return KeySounds(*workers_, c, k); });
+        break;
+    case kLiveProgram:
+        ProgramChange(chnl, e.Note);
         break;
     case kLivePitchWheel:
         ctx_.Channels.CPitchWheel[size_t(chnl)] = ScalePitchWheel(e.Vel * 128 + e.Note - 8192);
@@ -254,6 +283,16 @@ void TRenderLive::RunEvent(TMidiEvent& e) {
 }
 
 void TRenderLive::CutAllNotes(int chnl) {
+    if (PlayMode() != PlayModes::PlayKeyboard && !vstis_.Empty()) {
+        const SongGlobals& song = Song();
+        if (chnl < 0)
+            VSTiNotesOff(0, false);
+        else
+            for (int t = 1; t <= std::min(song.NumTracks, 255); ++t)
+                if (song.TrackInfo[size_t(t)].MidiChnl >= 0 &&
+                    song.TrackInfo[size_t(t)].MidiChnl % 16 == chnl % 16)
+                    VSTiNotesOff(t, false);
+    }
     for (TrackDataRec* e : workers_->zAllNotes)
         if (e && e->E && !e->E->WTRz.empty() && (chnl < 0 || e->Chnl == chnl))
             workers_->CutNote(e, false);
@@ -284,6 +323,7 @@ void TRenderLive::AddNotes(const TMidiEvent& ev, bool layers) {
     const int chnl = ev.Chnl & 63;
     const PlayModes mode = PlayMode();
     const bool keyboard = mode == PlayModes::PlayKeyboard;
+    if (VstNote(ev, true)) return;
     const int track = keyboard ? 0 : FirstTrackOn(chnl, 1);
     if (!keyboard && track >= 1 && !Song().TrackInfo[size_t(track)].Play) return;
     TrackDataRec* E = TakeNote();
@@ -295,7 +335,8 @@ void TRenderLive::AddNotes(const TMidiEvent& ev, bool layers) {
     E->When = int32_t(ev.xClockTime);
     E->Trck = uint16_t(track);
     channelHasNoteData_[size_t(chnl)] = true;
-    RPresetData* preset = ctx_.ChannelPreset[size_t(chnl)];
+    RPresetData* preset = mode == PlayModes::LiveMidiInput ? InputPreset(chnl, track)
+                                                           : ctx_.ChannelPreset[size_t(chnl)];
     // A note without an explicit preset or instrument sounds the channel's preset.
     const TCreateWaveEx& sound = ev.CreateWaveEx;
     const TCreateWaveEx* ex = ev.HasSound && (sound.Preset || sound.Instrument) ? &sound : nullptr;
@@ -310,6 +351,12 @@ void TRenderLive::AddNotes(const TMidiEvent& ev, bool layers) {
     if (settings_.VoiceLimit >= 0) CheckVoiceLimit(*workers_, *E, settings_.VoiceLimit);
     workers_->AddNewNote(E);
     ChannelState& cs = ctx_.Channels;
+    if (!keyboard) {
+        // Controller modulators start from the channel's last controller values.
+        UpdateCCModulators(*E->E, chnl, cs);
+        for (WNoteWaveRec* v : E->E->WTRz)
+            v->WcShiftFactor = uint32_t(std::lrint(double(v->WShiftFactorPW) * 32768));
+    }
     const float release = cs.CReleaseTime[size_t(chnl)];
     const uint16_t fcNrpn = cs.FilterFcNRPN[size_t(chnl)];
     const int steps = Tables().EnvDecaySteps;
@@ -334,6 +381,7 @@ void TRenderLive::AddNotes(const TMidiEvent& ev, bool layers) {
 }
 
 void TRenderLive::CloseNotes(const TMidiEvent& ev, bool layers) {
+    if (VstNote(ev, false)) return;
     const int chnl = ev.Chnl & 63;
     int track = 0;
     for (TrackDataRec* e : workers_->zAllNotes)

@@ -21,7 +21,9 @@ enum LiveEventKind : uint8_t {
     kLivePreset = 3,     // Chnl, Sound.Preset: the channel's new preset
     kLiveNoteOff = 0x80,
     kLiveNoteOn = 0x90,
+    kLiveKeyPressure = 0xA0, // Note: key, Vel: pressure
     kLiveController = 0xB0,
+    kLiveProgram = 0xC0,    // Note: program
     kLivePitchWheel = 0xE0, // Note: LSB, Vel: MSB
 };
 

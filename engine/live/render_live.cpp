@@ -11,6 +11,8 @@
 #include "engine/voice_settings.h"
 #include "platform/audio_out.h"
 #include "platform/log.h"
+#include "platform/low_latency_out.h"
+#include "platform/midi_in.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,7 +60,7 @@ std::unique_ptr<TRenderLive> TRenderLive::Create(PlayModes mode) {
     return live;
 }
 
-TRenderLive::TRenderLive(PlayModes mode) : mode_(mode) {
+TRenderLive::TRenderLive(PlayModes mode) : mode_(mode), startMode_(mode) {
     for (auto& t : trackNotesOff_)
         t.store(false);
     StopRequested() = false;
@@ -89,13 +91,24 @@ TRenderLive::TRenderLive(PlayModes mode) : mode_(mode) {
     }
 }
 
-// The output ring, the start step and the buffers; a failure leaves NotPlaying.
+// The input ports, the output, the start step and the buffers; a failure leaves NotPlaying.
 void TRenderLive::RenderLiveStart() {
     currMidiChnl_ = 0;
+    if (PlayMode() == PlayModes::LiveMidiInput) {
+        if (settings_.MidiInputPort0 >= 0 && !OpenPort(settings_.MidiInputPort0)) {
+            mode_ = PlayModes::NotPlaying;
+            return;
+        }
+        // A second port the user chose plays on channels 16..31; without it slot 0 is enough.
+        if (settings_.MidiInputPort1 >= 0 && settings_.MidiInputPort1 != settings_.MidiInputPort0)
+            OpenPort(settings_.MidiInputPort1);
+    }
     RunState().SamplesPerSec = 44100;
+    useAsio_ = settings_.UseASIO;
     try {
+        if (useAsio_) OpenLowLatencyOutput();
         StartStep();
-        if (!OpenOutput()) {
+        if (!useAsio_ && !OpenOutput()) {
             mode_ = PlayModes::NotPlaying;
             return;
         }
@@ -104,6 +117,7 @@ void TRenderLive::RenderLiveStart() {
         PrepareOutputEffects(settings_.SamplesPerSec, uint16_t(pieceFrames_));
         chnlBuf_.assign(size_t(kNumChannels) * 2 * kBufferSize, 0.0f);
         FillModWheelBuf(ctx_, 0, pieceFrames_);
+        CreateLiveVst();
         ods("Live buf size= %d ms", blockFrames_ * 1000 / settings_.SamplesPerSec);
     } catch (const std::exception& e) {
         ods("RenderLiveStart: %s", e.what());
@@ -116,6 +130,7 @@ void TRenderLive::RenderLiveStart() {
         b.store(0);
     liveBank_[9] = 128;
     liveBank_[25] = 128;
+    recordMidi_ = settings_.RecordMidi;
 }
 
 void TRenderLive::StartStep() {
@@ -205,10 +220,14 @@ void TRenderLive::RenderLiveStop() {
     if (stopped_) return;
     stopped_ = true;
     playing_ = false;
+    if (workers_ && mode_ != PlayModes::NotPlaying) ReleaseLiveVst();
     if (workers_) {
         workers_->Terminate();
         workers_->DisposeAllNotes();
     }
+    CloseMidiInPort(0);
+    CloseMidiInPort(1);
+    asio_.reset();
     if (out_) {
         out_->Reset();
         if (out_->Close() != aoOk) {

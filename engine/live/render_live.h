@@ -1,13 +1,28 @@
-// TRenderLive: the real-time synthesizer for the on-screen keyboards and previews. It sounds
-// notes as they are played, on a thread of its own, through the song render's voice start,
-// voice loop, voice limit, effects and output stages, into a ring of blocks on the speakers.
+// TRenderLive: the real-time synthesizer for the on-screen keyboards, previews and live MIDI
+// input. It sounds notes as they are played, on a thread of its own, through the song render's
+// voice start, voice loop, voice limit, effects and output stages, into a ring of blocks on the
+// speakers, or (settings UseASIO) one block per period of a JACK server on the server's thread.
 // One live engine exists at a time and never beside a song render. The window thread creates
 // and owns it; every operation from other threads reaches the engine thread through its event
 // queue, so notes, voices and channel state are only touched there.
+//
+// Live MIDI input (mode LiveMidiInput): Create opens the input devices of the settings
+// (MidiInputPort0 as slot 0 for live channels 0..15, MidiInputPort1 as slot 1 for 16..31)
+// through LiveHooks::OpenMidiIn. With RecordMidi set every handled message is also appended to
+// RecordedChannelLists (keep the pointer to take them over after the engine has gone). The
+// program's engine host fills the ports and UseASIO from the options; RecordMidi is the
+// caller's to set (LiveRecordingUsed). To end the input, call Stop and wait until the window
+// has let the engine go: when the engine thread ends in this mode it reports
+// EngineHost::LiveEnded and then EngineHost::PlayEnded, on which the main window resets its
+// engine (the destructor flushes plug-ins and closes the ports) and ends the playing
+// (DonePlaying), as after a song.
 #pragma once
 #include "engine/engine_host.h"
 #include "engine/live/live_event_queue.h"
+#include "engine/live/live_recording.h"
 #include "engine/render/play_notes.h"
+#include "engine/render/vst_effects.h"
+#include "engine/render/vst_instruments.h"
 #include "engine/render_settings.h"
 
 #include <array>
@@ -22,6 +37,9 @@
 
 namespace tv {
 class AudioOut;
+class LowLatencyOut;
+class MidiInPort;
+struct MidiInOpened;
 struct RPresetData;
 } // namespace tv
 
@@ -41,6 +59,11 @@ struct LiveHooks {
     std::function<int()> FocusedTrack;
     // The preset (bank, program) of the default sound bank (TMainForm.Find_Preset), or null.
     std::function<RPresetData*(int bank, int program)> FindDefaultPreset;
+    // Opens a MIDI input device (default: the system's, OpenSystemMidiIn).
+    std::function<MidiInOpened(int device, std::function<void(uint32_t msg, uint32_t ms)>)>
+        OpenMidiIn;
+    // The low-latency output (default: the JACK client, MakeJackOut).
+    std::function<std::unique_ptr<LowLatencyOut>()> MakeLowLatencyOut;
 };
 LiveHooks& LiveEngineHooks();
 
@@ -56,6 +79,8 @@ public:
     TRenderLive& operator=(const TRenderLive&) = delete;
 
     PlayModes PlayMode() const { return mode_.load(std::memory_order_acquire); }
+    // The mode Create was given (PlayMode becomes NotPlaying on failure and at the end).
+    PlayModes StartMode() const { return startMode_; }
     // True from the start of the block loop until the shutdown.
     bool Playing() const { return playing_.load(std::memory_order_acquire); }
     // Whether the engine thread has finished.
@@ -90,6 +115,15 @@ public:
     // The muted track's live notes are released after the next block.
     void TrackNotesOff(int Track);
 
+    // The recording lists of the input (filled while RecordMidi was set at the start). The
+    // window may keep them beyond the engine's life and take them over with Take().
+    std::shared_ptr<LiveRecording> RecordedChannelLists() const { return recording_; }
+    // Whether MIDI input slot 0 or 1 is open.
+    bool MidiInOpen(int slot) const { return midiIns_[size_t(slot & 1)] != nullptr; }
+    // Output through the JACK server (the settings' UseASIO).
+    bool UseASIO() const { return useAsio_; }
+    int SampleRate() const { return settings_.SamplesPerSec; }
+
     int LiveBank(int chnl) const { return liveBank_[size_t(chnl & 63)].load(); }
     RPresetData* ChannelPreset(int chnl) const { return presets_[size_t(chnl & 63)].load(); }
     int BlockFrames() const { return blockFrames_; }
@@ -115,6 +149,29 @@ private:
     void StartStep();
     bool OpenOutput();
     void RenderLiveStop();
+    // MIDI input (live_midi_input.cpp).
+    bool OpenPort(int device);
+    void CloseMidiInPort(int slot);
+    void MidiInProc(int slot, uint32_t msg, uint32_t timeMs);
+    // Engine thread: the bank and program commands of the input.
+    void BankSelected(int chnl, int bank);
+    void ProgramChange(int chnl, int program);
+    RPresetData* MidiIn_FindPreset(int chnl, int program, int bank);
+    RPresetData* InputPreset(int chnl, int track);
+    // Low-latency output (live_low_latency.cpp).
+    void OpenLowLatencyOutput();
+    void PlayLowLatency();
+    void RenderPeriod(float* frames, uint32_t count);
+    int16_t* CurrentBlock();
+    // Plug-ins (live_vst.cpp).
+    void CreateLiveVst();
+    void CheckVSTEffects();
+    int VstTrackOn(int chnl) const;
+    bool VstNote(const TMidiEvent& ev, bool on);
+    void VSTiNotesOff(int track, bool flush);
+    void MixVst();
+    void MixMainVst(float* left, float* right);
+    void ReleaseLiveVst();
     // Thread body and blocks (live_block.cpp).
     void Execute();
     void PlayNotesComplete();
@@ -136,6 +193,7 @@ private:
     bool Queue(const TMidiEvent& e) { return queue_.Push(e); }
 
     std::atomic<PlayModes> mode_;
+    const PlayModes startMode_;
     RenderSettings settings_;
     int blockFrames_ = 3072; // VSTBufferSize
     int pieceFrames_ = 1536; // frames rendered at once (at most kBufferSize)
@@ -171,6 +229,23 @@ private:
     // Output.
     std::unique_ptr<AudioOut> out_;
     int nextBuf_ = 0;
+    // Low-latency output: one block, rendered on the server's thread per period.
+    bool useAsio_ = false;
+    std::unique_ptr<LowLatencyOut> asio_;
+    std::vector<int16_t> asioBlock_;
+    uint32_t asioDone_ = 0; // frames of asioBlock_ already handed to the server
+    std::mutex asioStopMutex_;
+    std::condition_variable asioStop_; // LiveStopPlayEvent
+    bool asioStopped_ = false;
+
+    // Plug-ins.
+    VstInstrumentSet vstis_;
+    std::unique_ptr<VstEffectStage> vstEffects_;
+
+    // MIDI input.
+    std::array<std::unique_ptr<MidiInPort>, 2> midiIns_;
+    std::shared_ptr<LiveRecording> recording_ = std::make_shared<LiveRecording>();
+    bool recordMidi_ = false;
 
     // Thread.
     std::atomic<bool> playing_{false};

@@ -4,6 +4,7 @@
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
 #include "engine/render/render.h"
+#include "engine/render/vst_host_setup.h"
 #include "engine/run_state.h"
 #include "vst/host_time_info.h"
 #include "vst/vst_host.h"
@@ -14,23 +15,26 @@
 
 namespace tv::engine {
 
-// Every open plug-in learns the render's rate and block size and is switched on (the end of the
-// last render switched its effects off).
-void TRender::SetUpVstHost() {
+// The end of the last render switched the plug-ins' effects off.
+void SetUpVstPlugins(int sampleRate, int blockSize) {
     TfVSTHost& host = fVSTHost();
-    host.SetSampleRate(settings_.SamplesPerSec);
-    host.SetBlockSize(kBufferSize);
+    host.SetSampleRate(sampleRate);
+    host.SetBlockSize(blockSize);
     TVSTPluginList& plugins = VSTPlugins();
     for (size_t i = 0; i < plugins.Count(); ++i) {
         TVSTPlugin* p = plugins.At(i);
         if (!p || !p->PVSTEffect) continue;
-        p->SetBlockSize(kBufferSize);
-        p->SetSampleRate(float(settings_.SamplesPerSec));
+        p->SetBlockSize(blockSize);
+        p->SetSampleRate(float(sampleRate));
         p->CanDo("sendVstTimeInfo");
         p->CanDo("receiveVstTimeInfo");
         p->MainsChanged(true);
         p->EditIdle();
     }
+}
+
+void TRender::SetUpVstHost() {
+    SetUpVstPlugins(settings_.SamplesPerSec, kBufferSize);
 }
 
 void TRender::CreateVSTBuffers() {

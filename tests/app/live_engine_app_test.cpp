@@ -1,5 +1,6 @@
-// The live engine in the program: a play request stops it before the song render starts, and
-// closing the main window ends it before the song's resources go.
+// The live engine in the program: a play request stops it before the song render starts,
+// closing the main window ends it before the song's resources go, and the end of live MIDI
+// input ends the playing in the window thread.
 #include "app_fixture.h"
 
 #include "core/song.h"
@@ -7,6 +8,7 @@
 #include "engine/output/render_output_host.h"
 #include "platform/audio_null.h"
 #include "platform/ini_file.h"
+#include "platform/midi_in.h"
 #include "tests/support/temp_files.h"
 
 #include <QPushButton>
@@ -59,6 +61,25 @@ TEST_F(LiveEngineInProgram, ClosingTheProgramEndsTheLiveEngine) {
     form.close();
     ASSERT_TRUE(WaitFor([&] { return ws->Live == nullptr; }));
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(LiveEngineInProgram, EndOfMidiInputEndsThePlayingInTheWindow) {
+    TMainForm& form = StartWithLiveEngine();
+    ws->Live.reset();
+    auto ports = std::make_shared<LoopbackMidiIns>();
+    engine::LiveEngineHooks().OpenMidiIn = ports->Factory();
+    ws->Options.MidiInputPort0 = 0;
+    ws->Live = engine::TRenderLive::Create(engine::PlayModes::LiveMidiInput);
+    ASSERT_TRUE(ws->Live);
+    ASSERT_TRUE(WaitFor([&] { return ws->Live->Playing(); }));
+    EXPECT_TRUE(ports->IsOpen(0));
+    form.btnPlayToLine->setEnabled(false); // as the input command leaves it
+    ws->Live->Stop();
+    ASSERT_TRUE(WaitFor([&] { return ws->Live == nullptr; }));
+    EXPECT_FALSE(ports->IsOpen(0));
+    EXPECT_TRUE(form.btnPlayToLine->isEnabled());
+    EXPECT_EQ(form.btnPlayToLine->text(), "Play to\n&Speakers");
+    engine::LiveEngineHooks() = {};
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The live engine: keyboard notes through its queue, its start and failure boxes, its workers'
 // stride, its voice limit and culling, its controllers, its level reports and its queue under
 // two producers.
-#include "engine_fixture.h"
 #include "fake_output_host.h"
+#include "live_engine_fixture.h"
 
 #include "core/song.h"
 #include "engine/live/live_event_queue.h"
@@ -29,62 +29,6 @@ namespace {
 using engine::PlayModes;
 using engine::TRenderLive;
 using namespace std::chrono_literals;
-
-// Polls until ready() or five seconds passed.
-template <class Ready> bool WaitFor(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-class LiveEngineTest : public ::testing::Test {
-protected:
-    FakeEngineHost host;
-    FakeHostScope scope{host};
-    ModelBank bank;
-    RPresetData* preset = nullptr;
-
-    void SetUp() override {
-        BuildEngineTables();
-        engine::StopRequested() = false;
-        host.Settings.LiveBlockFrames = 1024;
-        host.Settings.LiveNumBuffers = 2;
-        engine::OutputOptions().SpeakerDevice = [] {
-            return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Instant);
-        };
-        // A looped tone with a two-second release.
-        RSampleData& s = bank.AddSample(4410, 100, 4000);
-        RInstData& inst = bank.AddInstrument();
-        ModelBank::AddSplit(inst, &s, {{54, 1}, {38, 1200}});
-        preset = &bank.AddPreset(0, 0);
-        ModelBank::AddLayer(*preset, &inst);
-        Song().NumTracks = 0;
-        Song().NumMidiTracks = 0;
-    }
-    void TearDown() override {
-        engine::OutputOptions().SpeakerDevice = {};
-        TRenderLive::SetObserver({});
-        for (int t = 1; t <= 4; ++t)
-            Song().TrackInfo[size_t(t)] = TrackInfoRec{};
-        Song().NumTracks = Song().NumMidiTracks = 0;
-    }
-
-    std::unique_ptr<TRenderLive> Started(PlayModes mode = PlayModes::PlayKeyboard) {
-        auto live = TRenderLive::Create(mode);
-        EXPECT_TRUE(live);
-        EXPECT_TRUE(WaitFor([&] { return live->Playing(); }));
-        return live;
-    }
-    engine::TCreateWaveEx Sound() const {
-        engine::TCreateWaveEx s;
-        s.Preset = preset;
-        s.UseGlobal = true;
-        return s;
-    }
-};
 
 TEST_F(LiveEngineTest, KeyboardNotesSoundAndRelease) {
     std::atomic<int64_t> loud{0};

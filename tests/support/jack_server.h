@@ -14,16 +14,18 @@ namespace tv::test {
 
 class JackServer {
 public:
-    // playbackPorts > 0: the dummy driver's number of playback ports (2 otherwise).
-    explicit JackServer(int playbackPorts = 0) {
+    // playbackPorts > 0: the dummy driver's number of playback ports (2 otherwise); period:
+    // its frames per period.
+    explicit JackServer(int playbackPorts = 0, int period = 1024) {
         name_ = "tonvale_test_" + std::to_string(getpid());
         const std::string ports = std::to_string(playbackPorts > 0 ? playbackPorts : 2);
+        const std::string frames = std::to_string(period);
         setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         pid_ = fork();
         if (pid_ == 0) {
             execlp("jackd", "jackd", "-n", name_.c_str(), "-d", "dummy", "-r", "44100", "-p",
-                   "1024", "-P", ports.c_str(), static_cast<char*>(nullptr));
+                   frames.c_str(), "-P", ports.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }
