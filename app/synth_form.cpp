@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,8 +66,6 @@ TSynthForm::TSynthForm(Workspace& ws, TMainForm& main, QWidget* page)
     : QWidget(page), ws_(ws), main_(main), page_(page) {
     setObjectName("SynthForm");
     BuildControls();
-    // The main window keeps its own smallest size; the rack's controls crowd instead.
-    setMinimumSize(1, 1);
     FormCreate();
     ConnectTransport();
     if (page_ && page_->layout()) page_->layout()->addWidget(this);
@@ -265,9 +264,11 @@ void TSynthForm::DockBack() {
     show();
 }
 
-// The page's tab in the main window: the frame around the page.
+// The page's tab in the main window: the dock around the page.
 QWidget* TSynthForm::PageTab() const {
-    return page_ && page_->parentWidget() ? page_->parentWidget() : page_;
+    for (QWidget* w = page_; w; w = w->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) return dock;
+    return page_;
 }
 
 void TSynthForm::closeEvent(QCloseEvent* event) {

@@ -15,20 +15,26 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tv {
 namespace {
 
-// The main window's "Synth Rack" page: the rack docks into its layout.
+// The main window's "Synth Rack" page: the rack docks into its layout. The page scrolls, so
+// the rack's panels keep their sizes however small the main window is.
 QWidget* CreateSynthRackPage(TMainForm& main) {
     auto* dock = new QDockWidget("Synth Rack", &main);
     dock->setObjectName("SynthRackPage");
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    auto* page = new QWidget(dock);
+    auto* scroll = new QScrollArea(dock);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    dock->setWidget(page);
+    scroll->setWidget(page);
+    dock->setWidget(scroll);
     main.addDockWidget(Qt::BottomDockWidgetArea, dock);
     return page;
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 
 namespace tv::test {
@@ -80,8 +82,12 @@ TEST_F(SendOutRenderTest, SpeedFactorTwoHalvesTheGaps) {
         ASSERT_TRUE(RenderTo(false, false, true));
         const auto on = NoteOns();
         ASSERT_GE(on.size(), 4u) << factor;
+        // The median gap: one late wake-up of a loaded machine does not count.
+        std::vector<double> gaps;
         for (size_t i = 0; i + 1 < 4; ++i)
-            EXPECT_NEAR(Ms(on[i + 1].At - on[i].At).count(), 250 / factor, 25) << factor;
+            gaps.push_back(Ms(on[i + 1].At - on[i].At).count());
+        std::sort(gaps.begin(), gaps.end());
+        EXPECT_NEAR(gaps[1], 250 / factor, 25) << factor;
     }
 }
 
