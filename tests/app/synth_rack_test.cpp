@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace tv::test {
 namespace {
@@ -294,7 +295,14 @@ TEST_F(SynthRackPlaying, ShowsThePositionOfARealRender) {
     ws->Play.Playing = true;
     ws->Render = ws->RenderFactory(*ws, request);
     ASSERT_NE(ws->Render, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return rack->lblInfo->text().startsWith(" Bar 3."); }, 120))
+    // The render may run ahead of a silent device: any bar from the third on shows it moving.
+    const QRegularExpression shown(R"(^ Bar (\d+)\.\d, Time = \d+:\d\d \()");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QRegularExpressionMatch m = shown.match(rack->lblInfo->text());
+            return m.hasMatch() && m.captured(1).toInt() >= 3;
+        },
+        120))
         << rack->lblInfo->text().toStdString();
     ws->Render->Stop();
     ws->Render.reset();
