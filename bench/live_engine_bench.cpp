@@ -1,6 +1,7 @@
 // Live engine figures: time per 1024-frame block with 128 and 512 sounding voices (as a share of
 // the block's duration), the linear voice loop's voice-samples per second, heap allocations per
 // block once notes sound, and how many blocks a queued note-on needs to sound.
+#include "bench/first_loud_block.h"
 #include "bench/heap_meter.h"
 #include "core/song.h"
 #include "engine/live/render_live.h"
@@ -115,17 +116,8 @@ void BM_LiveBlock(benchmark::State& state) {
 // Blocks from a queued note-on to the first block that sounds it.
 void BM_NoteOnToSound(benchmark::State& state) {
     LiveScene scene(0);
-    std::atomic<uint64_t> firstLoud{0};
-    std::atomic<uint64_t> blocks{0};
-    engine::TRenderLive::SetObserver({.OnBlock = [&](const int16_t* f, int count) {
-        const uint64_t b = blocks.fetch_add(1) + 1;
-        for (int i = 0; i < 2 * count; ++i)
-            if (f[i] != 0) {
-                uint64_t none = 0;
-                firstLoud.compare_exchange_strong(none, b);
-                break;
-            }
-    }});
+    bench::FirstLoudBlock watch;
+    auto& [blocks, firstLoud] = watch;
     engine::TCreateWaveEx sound;
     sound.Preset = scene.sines.preset;
     double sum = 0;
@@ -143,7 +135,6 @@ void BM_NoteOnToSound(benchmark::State& state) {
         for (int i = 0; i < 40; ++i)
             scene.OneBlock();
     }
-    engine::TRenderLive::SetObserver({});
     state.counters["blocks_to_sound"] = sum / double(state.iterations());
 }
 

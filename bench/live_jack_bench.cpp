@@ -1,6 +1,7 @@
 // Live engine figures for the low-latency output at 256 frames and 44.1 kHz: one block with 64
 // sounding voices rendered back to back (instant null device) as a share of the period, and on
 // a JACK dummy server the periods from a MIDI-input note-on to the first period that sounds it.
+#include "bench/first_loud_block.h"
 #include "core/song.h"
 #include "engine/live/render_live.h"
 #include "engine/output/render_output_host.h"
@@ -112,16 +113,8 @@ void BM_JackNoteOnToSound(benchmark::State& state) {
         state.SkipWithError("the engine did not start on the JACK server");
         return;
     }
-    std::atomic<uint64_t> blocks{0}, firstLoud{0};
-    engine::TRenderLive::SetObserver({.OnBlock = [&](const int16_t* f, int count) {
-        const uint64_t b = blocks.fetch_add(1) + 1;
-        for (int i = 0; i < 2 * count; ++i)
-            if (f[i] != 0) {
-                uint64_t none = 0;
-                firstLoud.compare_exchange_strong(none, b);
-                break;
-            }
-    }});
+    bench::FirstLoudBlock watch;
+    auto& [blocks, firstLoud] = watch;
     double sum = 0, worst = 0;
     uint8_t key = 40;
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "tests/support/tool_run.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <fstream>
 
@@ -204,6 +205,19 @@ void ThreeTrackSongTest::SetUp() {
 void AppTest::QuietStart() {
     UseTimGm6mbAsDefault();
     DirectIniFile(SettingsFile()).WriteBool("Options", "Start with parameter", false);
+}
+
+bool AppTest::WaitForEnd() {
+    for (int i = 0; i < 12000 && main->RenderRunning(); ++i)
+        main->ProcessMessagesAndSleep();
+    return !main->RenderRunning();
+}
+
+void AppTest::RenderToFile(const std::string& out) {
+    dialogs.saves.push_back(SaveAudioChoice{.FileName = out});
+    main->btnPlayToFile->click();
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_TRUE(FileExists(out));
 }
 
 } // namespace tv::test

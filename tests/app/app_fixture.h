@@ -133,6 +133,10 @@ protected:
     void UseTimGm6mbAsDefault();
     // As UseTimGm6mbAsDefault, and a start with a file does not ask to play.
     void QuietStart();
+    // Processes messages until the render has ended (at most about ten minutes).
+    bool WaitForEnd();
+    // Renders the open song to the file through the Play to File button.
+    void RenderToFile(const std::string& out);
 
     ScriptedUi ui;
     ScriptedDialogs dialogs;

@@ -133,19 +133,6 @@ protected:
         ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 2; }));
         ws->RenderFactory = EngineRenderFactory();
     }
-    // Processes messages until the render has ended (at most about ten minutes).
-    bool WaitForEnd() {
-        for (int i = 0; i < 12000 && main->RenderRunning(); ++i)
-            main->ProcessMessagesAndSleep();
-        return !main->RenderRunning();
-    }
-    // Renders the open song to a WAV file through the Play to File button.
-    void RenderToFile(const std::string& out) {
-        dialogs.saves.push_back(SaveAudioChoice{.FileName = out});
-        main->btnPlayToFile->click();
-        ASSERT_TRUE(WaitForEnd());
-        ASSERT_TRUE(FileExists(out));
-    }
 };
 
 TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {

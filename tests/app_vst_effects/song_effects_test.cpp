@@ -84,17 +84,6 @@ protected:
         main->Doc.MidiFileName = path;
         return main->OpenFile(true, false) == 0;
     }
-    bool WaitForEnd() {
-        for (int i = 0; i < 12000 && main->RenderRunning(); ++i)
-            main->ProcessMessagesAndSleep();
-        return !main->RenderRunning();
-    }
-    void RenderToFile(const std::string& out) {
-        dialogs.saves.push_back(SaveAudioChoice{.FileName = out});
-        main->btnPlayToFile->click();
-        ASSERT_TRUE(WaitForEnd());
-        ASSERT_TRUE(FileExists(out));
-    }
 
     TSetupForm1* setup = nullptr;
     TVstEffectsPanel* panel = nullptr;
