@@ -13,6 +13,13 @@ template <typename Same> bool Append(TAutoList& list, int32_t tick, TAutoPar poi
     return true;
 }
 
+// A new list holding only its first point, with room for the points recorded after it.
+void Start(TAutoList& list, const TAutoPar& first) {
+    list.clear();
+    list.reserve(kListRoom);
+    list.push_back(first);
+}
+
 } // namespace
 
 bool AppendVolumePoint(TAutoList& list, int32_t tick, int32_t position) {
@@ -29,19 +36,15 @@ bool AppendSpeedPoint(TAutoList& list, int32_t tick, float factor) {
 }
 
 void StartVolumeList(TAutoList& list, int32_t position) {
-    list.clear();
-    list.reserve(kListRoom);
     TAutoPar p;
     p.IValue = position;
-    list.push_back(p);
+    Start(list, p);
 }
 
 void StartSpeedList(TAutoList& list, float factor) {
-    list.clear();
-    list.reserve(kListRoom);
     TAutoPar p;
     p.SValue = factor;
-    list.push_back(p);
+    Start(list, p);
 }
 
 bool FinishBuiltAutomation(TAutoList& left, TAutoList& right) {
