@@ -2,6 +2,7 @@
 
 #include "app/automation_menu.h"
 #include "app/main_window.h"
+#include "app/main_window_mixer.h"
 #include "app/master_volume_panel.h"
 #include "app/speed_factor_panel.h"
 #include "app/synth_form.h"
@@ -10,11 +11,14 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace tv {
@@ -98,6 +102,28 @@ void ConnectTransport(Workspace& ws, TMasterVolumePanel& volume, TSpeedFactorPan
                      [&volume] { volume.ResetVolumes(); });
 }
 
+// The Play menu's tempo and master-volume steps move the panels' own controls.
+void InstallPlayMenuSteps(MainWindowMixer& mixer, TMasterVolumePanel& volume,
+                          TSpeedFactorPanel& speed) {
+    mixer.StepBpm = [factor = QPointer(speed.edBPM)](int hundredths) {
+        if (!factor) return;
+        const double step = std::abs(hundredths) * 0.01;
+        if (hundredths > 0 && factor->value() < factor->maximum() - step)
+            factor->setValue(factor->value() + step);
+        if (hundredths < 0 && factor->value() >= factor->minimum() + step)
+            factor->setValue(factor->value() - step);
+    };
+    mixer.StepMasterVolume = [&volume, alive = QPointer(&volume)](bool up) {
+        if (!alive) return;
+        const bool synced = volume.cbSyncVolLR->isChecked();
+        for (QScrollBar* bar : {volume.sbVolume[0], volume.sbVolume[1]}) {
+            if (up && bar->value() < bar->maximum() - 10) bar->setValue(bar->value() + 10);
+            if (!up && bar->value() > bar->minimum()) bar->setValue(bar->value() - 10);
+            if (synced) break; // the sync moves the right bar
+        }
+    };
+}
+
 } // namespace
 
 void AddMasterPanels(Workspace& ws, TMainForm& main, TSynthForm& rack) {
@@ -113,6 +139,7 @@ void AddMasterPanels(Workspace& ws, TMainForm& main, TSynthForm& rack) {
     speed->TempoShown = [&rack](double bpm, double newBpm) { rack.ShowTempo(bpm, newBpm); };
     InstallAutomation(ws, *volume, *speed);
     ConnectTransport(ws, *volume, *speed);
+    InstallPlayMenuSteps(MixerOf(main), *volume, *speed);
 }
 
 void MasterPanelsSongOpened(TSynthForm& rack) {

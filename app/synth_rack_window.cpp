@@ -74,10 +74,23 @@ TPlayRangePanel& AddPlayRange(Workspace& ws, TMainForm& main, TSynthForm& rack) 
     return *panel;
 }
 
-// The effect chains' panel under the play range.
+// The effect chains' panel under the play range; the track functions' "Add VST Effect" and
+// "Drop VST Effect" run its buttons.
 void AddEffectsPanel(Workspace& ws, TMainForm& main, TSynthForm& rack) {
+    auto* panel = new TVstEffectsPanel(ws, main, rack);
     if (auto* column = qobject_cast<QBoxLayout*>(rack.layout()))
-        column->insertWidget(column->count() - 1, new TVstEffectsPanel(ws, main, rack));
+        column->insertWidget(column->count() - 1, panel);
+    QMenu* functions = nullptr;
+    for (QAction* item : main.MenuOf("&Edit")->actions())
+        if (item->menu() && item->text() == "Track functions") functions = item->menu();
+    if (!functions) return;
+    functions->setEnabled(true);
+    QAction* add = functions->addAction("Add VST Effect");
+    add->setObjectName("AddVSTEffect1");
+    QObject::connect(add, &QAction::triggered, panel, [panel] { panel->btnAddEffectClick(); });
+    QAction* drop = functions->addAction("Drop VST Effect");
+    drop->setObjectName("DropVSTEffect1");
+    QObject::connect(drop, &QAction::triggered, panel, [panel] { panel->btnDropEffectClick(); });
 }
 
 void InstallFloating(TMainForm& main, TSynthForm& rack) {

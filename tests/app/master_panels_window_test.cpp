@@ -20,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -146,6 +147,43 @@ TEST_F(MasterPanels, SpeedFactorShowsTheNewTempoAndFreezesAsBits) {
     speed->SetFactor(3.0);
     EXPECT_FLOAT_EQ(engine::LiveValues().TempoFactor, 1.0f);
     Song().CurrentTempo = 500000;
+}
+
+// The Play menu's steps move the speed factor by 0.1 or 0.01 and both volume bars by 10; the
+// Edit menu's track functions reach the effect commands.
+TEST_F(MasterPanels, PlayMenuStepsMoveTheFactorAndTheVolumes) {
+    auto item = [this](const char* menu, const QString& caption) -> QAction* {
+        for (QAction* a : main->MenuOf(menu)->actions()) {
+            if (a->text() == caption) return a;
+            if (a->menu())
+                for (QAction* inner : a->menu()->actions())
+                    if (inner->text() == caption) return inner;
+        }
+        return nullptr;
+    };
+    for (const char* caption :
+         {"BPM Up", "BPM Up fine", "BPM Down", "BPM Down fine", "Vol Up", "Vol down"})
+        ASSERT_NE(item("&Play", caption), nullptr) << caption;
+    speed->SetFactor(1.0);
+    item("&Play", "BPM Up fine")->trigger();
+    EXPECT_DOUBLE_EQ(speed->Factor(), 1.01);
+    item("&Play", "BPM Down")->trigger();
+    EXPECT_NEAR(speed->Factor(), 0.91, 1e-9);
+    EXPECT_FLOAT_EQ(engine::LiveValues().TempoFactor, 0.91f);
+
+    Gains(1.0, 0.5);
+    const int left = volume->sbVolume[0]->value(), right = volume->sbVolume[1]->value();
+    item("&Play", "Vol Up")->trigger();
+    EXPECT_EQ(volume->sbVolume[0]->value(), left + 10);
+    EXPECT_EQ(volume->sbVolume[1]->value(), right + 10);
+    item("&Play", "Vol down")->trigger();
+    EXPECT_EQ(volume->sbVolume[0]->value(), left);
+    EXPECT_EQ(volume->sbVolume[1]->value(), right);
+
+    QAction* add = item("&Edit", "Add VST Effect");
+    ASSERT_NE(add, nullptr);
+    EXPECT_NE(item("&Edit", "Drop VST Effect"), nullptr);
+    EXPECT_TRUE(add->parentWidget() == nullptr || add->parentWidget()->isEnabled());
 }
 
 TEST_F(MasterPanels, BuildingAVolumeAutomationByHand) {
