@@ -92,13 +92,20 @@ MainWindowMixer::MainWindowMixer(TMainForm& main) : QObject(&main), main_(main) 
     AskCustomValue = [this](const CustomValueAsk& ask) {
         return ShowCustomValueWindow(&main_, ask);
     };
-    // The grid and the mixer share the track page's width through a splitter.
+    // The grid and the mixer share the track page's width through a splitter. The grid's side
+    // holds what sits above the grid, so the mixer reaches higher and its headings fit above
+    // the first row.
     auto* column = qobject_cast<QVBoxLayout*>(main.tabTracksInfo->layout());
     MixerSplitter = new QSplitter(Qt::Horizontal, main.tabTracksInfo);
     MixerSplitter->setObjectName("MixerSplitter");
     delete column->replaceWidget(main.TrackInfoGrid, MixerSplitter);
+    auto* gridSide = new QWidget(MixerSplitter);
+    gridSide->setObjectName("paGridSide");
+    auto* gridColumn = new QVBoxLayout(gridSide);
+    gridColumn->setContentsMargins(0, 0, 0, 0);
+    gridColumn->addWidget(main.TrackInfoGrid, 1);
     Panel = new TrackMixer(MixerSplitter);
-    MixerSplitter->addWidget(main.TrackInfoGrid);
+    MixerSplitter->addWidget(gridSide);
     MixerSplitter->addWidget(Panel);
     MixerSplitter->setStretchFactor(0, 1);
     MixerSplitter->setStretchFactor(1, 0);
@@ -365,6 +372,9 @@ void MainWindowMixer::CreateMoveMixer(int track) {
 void MainWindowMixer::AdjustPanels() {
     AdjustSidePanels(main_.Ws.Program, *main_.TrackInfoGrid, Panel->paTabMixerStd,
                      Panel->paTabMixerExt);
+    const QWidget* viewport = main_.TrackInfoGrid->viewport();
+    const QWidget* page = Panel->paTabMixerStd->parentWidget();
+    Panel->SetHeadHeight(page->mapFromGlobal(viewport->mapToGlobal(QPoint(0, 0))).y());
 }
 
 // The bar of a track set up for the current kind, with its text.

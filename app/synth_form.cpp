@@ -240,7 +240,8 @@ void TSynthForm::Showontop(int x, int y) {
     const bool wasVisible = isVisible();
     hide();
     if (QWidget* tab = PageTab()) tab->hide();
-    setParent(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    // Still owned by the main window, so it goes with it.
+    setParent(&main_, Qt::Dialog | Qt::WindowStaysOnTopHint);
     resize(std::max(kDesignWidth, sizeHint().width()), sizeHint().height());
     UpdateCaption();
     if (x >= 0 && y >= 0)

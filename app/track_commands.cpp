@@ -74,7 +74,9 @@ void MainWindowTrackCommands::BuildControls() {
         button("btnAddTrackLayer", "Add layer", "Add a layer track to the current track (Ctrl+L)");
     btnDeleteTrack = button("btnDeleteTrack", "Delete track", "Delete the selected tracks");
     row->addStretch();
-    if (auto* column = qobject_cast<QBoxLayout*>(page->layout())) column->insertLayout(0, row);
+    // The row heads the grid's own column (beside the mixer when there is one).
+    if (auto* column = qobject_cast<QBoxLayout*>(main_.TrackInfoGrid->parentWidget()->layout()))
+        column->insertLayout(0, row);
     connect(btnNewTrack, &QPushButton::clicked, this, [this] { NewMidiTrack1Click(true); });
     connect(btnAddTrackLayer, &QPushButton::clicked, this, [this] { btnAddTrackLayerClick(); });
     connect(btnDeleteTrack, &QPushButton::clicked, this, [this] { Deletetrack1Click(); });

@@ -40,6 +40,16 @@ QWidget* StripArea(QWidget* page, const char* name) {
     return panel;
 }
 
+// A page's band over its strips' area, level with the grid's header.
+QWidget* HeadBand(QWidget* page, const char* name) {
+    auto* band = new QWidget(page);
+    band->setObjectName(name);
+    band->setAutoFillBackground(true);
+    band->setGeometry(0, 0, page->width(), 0);
+    band->raise();
+    return band;
+}
+
 // Tabs of half the page control's width less 2 px each, once the control is 6 px wide.
 class HalfWidthTabBar : public QTabBar {
 public:
@@ -83,11 +93,12 @@ TrackMixer::TrackMixer(QWidget* parent) : QWidget(parent) {
     for (QWidget* page : {standard, extended})
         page->installEventFilter(this);
     MixerPageControl->installEventFilter(this);
-    // The extended view's column headings sit in the page's top strip, over the fields.
+    heads_ = {HeadBand(standard, "paMixerHeadStd"), HeadBand(extended, "paMixerHeadExt")};
+    // The extended view's column headings sit at the foot of its head band, over the fields.
     const char* headings[] = {"Vol", "Pan", "Dyn", "Tra"};
     for (int i = 1; i <= 4; ++i) {
-        auto* label = new QLabel(headings[i - 1], extended);
-        label->setGeometry(Px(33 * i - 29), 0, Px(34), Px(14));
+        auto* label = new QLabel(headings[i - 1], heads_[1]);
+        label->setObjectName("laMixerHead");
         label->setAlignment(Qt::AlignCenter);
     }
     udMixer3 = new MixerUpDown(paTabMixerExt);
@@ -120,6 +131,15 @@ bool TrackMixer::Extended() const {
 
 void TrackMixer::SetExtended(bool extended) {
     MixerPageControl->setCurrentIndex(extended ? 1 : 0);
+}
+
+void TrackMixer::SetHeadHeight(int height) {
+    height = std::max(height, 0);
+    for (QWidget* band : heads_)
+        band->setGeometry(0, 0, band->parentWidget()->width(), height);
+    const QList<QLabel*> labels = heads_[1]->findChildren<QLabel*>("laMixerHead");
+    for (int i = 1; i <= int(labels.size()); ++i)
+        labels[i - 1]->setGeometry(Px(33 * i - 29), height - Px(15), Px(34), Px(14));
 }
 
 void TrackMixer::SetRows(int rowHeight, int rows) {
@@ -229,6 +249,10 @@ bool TrackMixer::eventFilter(QObject* watched, QEvent* event) {
         SpreadTabs();
         return false;
     }
+    if (event->type() == QEvent::Resize)
+        for (QWidget* band : heads_)
+            if (band->parentWidget() == watched)
+                band->resize(band->parentWidget()->width(), band->height());
     if (event->type() == QEvent::Resize && watched == paTabMixerStd->parentWidget()) {
         paTabMixerStd->resize(paTabMixerStd->parentWidget()->width(), paTabMixerStd->height());
         for (const MixerStrip& s : strips_)

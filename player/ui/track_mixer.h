@@ -44,6 +44,9 @@ public:
     int FindMixEdit(const QObject* edit, int& index) const;
     bool Extended() const;
     void SetExtended(bool extended);
+    // Height of the pages' head bands, level with the grid's header: they hide strips scrolled
+    // above the first visible row, and the extended one carries the column headings.
+    void SetHeadHeight(int height);
 
     QTabWidget* MixerPageControl;
     QWidget* paTabMixerStd; // the strips of the standard view, moved with the grid
@@ -69,6 +72,7 @@ private:
     void SpreadTabs();
     QLineEdit* NewField(QWidget* parent, int track, int index);
 
+    std::array<QWidget*, 2> heads_{}; // standard, extended
     std::array<MixerStrip, 256> strips_{};
     int rowHeight_ = 22;
 };

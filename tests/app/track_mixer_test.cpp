@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -136,12 +137,31 @@ TEST_F(TrackMixerTest, StripsForChannelTracksLevelWithTheirRows) {
     for (int t : {1, 2, 7})
         EXPECT_NEAR(stripTop(t), rowTop(t), 1) << t;
     EXPECT_EQ(Strip(7).TrackBar->toolTip(), "Change Mixer for Track 1L");
-    // Scrolling the grid moves the strips with it.
+    // The extended view's headings sit above the first strip, inside the page.
+    pages->setCurrentIndex(1);
+    Pump();
+    auto* headBand = pages->findChild<QWidget*>("paMixerHeadExt");
+    ASSERT_NE(headBand, nullptr);
+    const int headBottom = headBand->mapToGlobal(QPoint(0, headBand->height())).y();
+    EXPECT_NEAR(headBottom, rowTop(1), 1);
+    for (QLabel* heading : headBand->findChildren<QLabel*>()) {
+        EXPECT_GE(heading->y(), 0) << heading->text().toStdString();
+        EXPECT_LE(heading->mapToGlobal(QPoint(0, heading->height())).y(), rowTop(1));
+    }
+    pages->setCurrentIndex(0);
+    // Scrolling the grid moves the strips with it; the head band covers the strips scrolled
+    // above the first visible row.
     grid.setFixedHeight(grid.horizontalHeader()->height() + 3 * grid.rowHeight(0));
     Pump();
     grid.verticalScrollBar()->setValue(2);
     Pump();
     EXPECT_NEAR(stripTop(4), rowTop(4), 1);
+    auto* standardHead = pages->findChild<QWidget*>("paMixerHeadStd");
+    ASSERT_NE(standardHead, nullptr);
+    EXPECT_NEAR(standardHead->mapToGlobal(QPoint(0, standardHead->height())).y(),
+                grid.viewport()->mapToGlobal(QPoint(0, 0)).y(), 1);
+    const QObjectList& stack = standardHead->parentWidget()->children();
+    EXPECT_GT(stack.indexOf(standardHead), stack.indexOf(Mixer().Panel->paTabMixerStd));
 }
 
 TEST_F(TrackMixerTest, VolumeBarReachesEverySelectedTrack) {
