@@ -3,6 +3,7 @@
 #include "app/synth_form.h"
 
 #include "app/app_section_host.h"
+#include "app/floating_position.h"
 #include "app/main_window.h"
 #include "app/workspace.h"
 #include "core/markers.h"
@@ -243,12 +244,7 @@ void TSynthForm::Showontop(int x, int y) {
     setParent(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
     resize(std::max(kDesignWidth, sizeHint().width()), sizeHint().height());
     UpdateCaption();
-    if (x >= 0 && y >= 0)
-        move(x, y);
-    else if (lastX >= 0 && lastY >= 0)
-        move(lastX, lastY);
-    else
-        move(main_.geometry().center() - QPoint(width() / 2, height() / 2));
+    move(FloatingPosition(x, y, lastX, lastY, main_.geometry(), size()));
     if (wasVisible || main_.isVisible()) show();
 }
 

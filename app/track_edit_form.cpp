@@ -1,5 +1,6 @@
 #include "app/track_edit_form.h"
 
+#include "app/floating_position.h"
 #include "app/main_window.h"
 #include "app/main_window_mixer.h"
 #include "app/workspace.h"
@@ -106,6 +107,31 @@ QPushButton* TTrackEditForm::CommandButton(QWidget* parent, const char* name,
     return b;
 }
 
+void TTrackEditForm::AddButtons(QFrame* group, std::initializer_list<ButtonDef> buttons) {
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(6, 0, 6, 0);
+    int i = 0;
+    for (const ButtonDef& b : buttons) {
+        grid->addWidget(CommandButton(group, b.Name, b.Caption), i / 2, i % 2);
+        ++i;
+    }
+    static_cast<QVBoxLayout*>(group->layout())->addLayout(grid);
+}
+
+void TTrackEditForm::AddRow(QFrame* group, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(6, 0, 6, 0);
+    for (QWidget* w : widgets)
+        w ? row->addWidget(w) : row->addStretch();
+    static_cast<QVBoxLayout*>(group->layout())->addLayout(row);
+}
+
+QCheckBox* TTrackEditForm::CheckBox(QWidget* parent, const char* name, const QString& caption) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
 void TTrackEditForm::BuildControls() {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
@@ -119,8 +145,17 @@ void TTrackEditForm::BuildControls() {
     row->addLayout(middle, 1);
     row->addLayout(right);
 
-    QFrame* sounds = AddGroup(left, "Synthsizer sounds");
-    sounds->layout()->addWidget(BuildSounds());
+    AddButtons(AddGroup(left, "Synthsizer sounds"), {{"btnSoundFont", "SoundFont"},
+                                                     {"btnVSTi", "VST Instr."},
+                                                     {"btnPreset", "Preset"},
+                                                     {"btnMidiChnlSlot", "MIDI Out"},
+                                                     {"btnSf2Overrides", "Sf2 Overrides\n&& Banks"},
+                                                     {"btnGroupFile", "Group file"},
+                                                     {"btnDalmik", "Edit SoundFont"}});
+    AddButtons(AddGroup(left, "Additional Functions"), {{"btnNewMidiTrack", "New Midi Track"},
+                                                        {"btnDeleteTrack", "Delete track"},
+                                                        {"btnAddLayer", "Add Layer"},
+                                                        {"btnMergeSplit", "Merge/Split"}});
     left->addStretch();
 
     QFrame* mixer = AddGroup(middle, "Track modifier (MIXER)");
@@ -128,69 +163,22 @@ void TTrackEditForm::BuildControls() {
     mixer->setFocusPolicy(Qt::ClickFocus);
     mixer->layout()->addWidget(BuildMixer());
 
-    QFrame* functions = AddGroup(left, "Additional Functions");
-    auto* fgrid = new QGridLayout;
-    fgrid->setContentsMargins(6, 0, 6, 0);
-    fgrid->addWidget(CommandButton(functions, "btnNewMidiTrack", "New Midi Track"), 0, 0);
-    fgrid->addWidget(CommandButton(functions, "btnDeleteTrack", "Delete track"), 0, 1);
-    fgrid->addWidget(CommandButton(functions, "btnAddLayer", "Add Layer"), 1, 0);
-    fgrid->addWidget(CommandButton(functions, "btnMergeSplit", "Merge/Split"), 1, 1);
-    static_cast<QVBoxLayout*>(functions->layout())->addLayout(fgrid);
-    left->insertWidget(1, functions);
-
-    QFrame* audio = AddGroup(right, "Audio track");
-    auto* agrid = new QGridLayout;
-    agrid->setContentsMargins(6, 0, 6, 0);
-    agrid->addWidget(CommandButton(audio, "btnRecordAudio", "Record Audio"), 0, 0);
-    agrid->addWidget(CommandButton(audio, "btnNewAudioTrack", "New Audio Track"), 0, 1);
-    agrid->addWidget(CommandButton(audio, "btnChangeAudio", "Change Audio"), 1, 0);
-    static_cast<QVBoxLayout*>(audio->layout())->addLayout(agrid);
-
+    AddButtons(AddGroup(right, "Audio track"), {{"btnRecordAudio", "Record Audio"},
+                                                {"btnNewAudioTrack", "New Audio Track"},
+                                                {"btnChangeAudio", "Change Audio"}});
     QFrame* muteSolo = AddGroup(right, "Mute / Solo");
-    auto* mrow = new QHBoxLayout;
-    mrow->setContentsMargins(6, 0, 6, 0);
-    cbMute = new QCheckBox("Mute", muteSolo);
-    cbMute->setObjectName("cbMute");
-    cbSolo = new QCheckBox("Solo", muteSolo);
-    cbSolo->setObjectName("cbSolo");
+    cbMute = CheckBox(muteSolo, "cbMute", "Mute");
+    cbSolo = CheckBox(muteSolo, "cbSolo", "Solo");
     btnPlayAll = CommandButton(muteSolo, "btnPlayAll", "Play all");
-    mrow->addWidget(cbMute);
-    mrow->addWidget(cbSolo);
-    mrow->addStretch();
-    mrow->addWidget(btnPlayAll);
-    static_cast<QVBoxLayout*>(muteSolo->layout())->addLayout(mrow);
-
+    AddRow(muteSolo, {cbMute, cbSolo, nullptr, btnPlayAll});
     QFrame* ccs = AddGroup(right, "Mute CCs");
-    auto* crow = new QHBoxLayout;
-    crow->setContentsMargins(6, 0, 6, 0);
-    cbNoHoldPedal = new QCheckBox("Piano Hold (64)", ccs);
-    cbNoHoldPedal->setObjectName("cbNoHoldPedal");
-    cbNoLegato = new QCheckBox("Legato (68)", ccs);
-    cbNoLegato->setObjectName("cbNoLegato");
-    cbAllTracks = new QCheckBox("All tracks", ccs);
-    cbAllTracks->setObjectName("cbAllTracks");
+    cbNoHoldPedal = CheckBox(ccs, "cbNoHoldPedal", "Piano Hold (64)");
+    cbNoLegato = CheckBox(ccs, "cbNoLegato", "Legato (68)");
+    cbAllTracks = CheckBox(ccs, "cbAllTracks", "All tracks");
     cbAllTracks->setChecked(true);
     cbAllTracks->setEnabled(false);
-    crow->addWidget(cbNoHoldPedal);
-    crow->addWidget(cbNoLegato);
-    crow->addWidget(cbAllTracks);
-    crow->addStretch();
-    static_cast<QVBoxLayout*>(ccs->layout())->addLayout(crow);
+    AddRow(ccs, {cbNoHoldPedal, cbNoLegato, cbAllTracks, nullptr});
     right->addStretch();
-}
-
-QWidget* TTrackEditForm::BuildSounds() {
-    auto* box = new QWidget(this);
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(6, 0, 6, 0);
-    grid->addWidget(CommandButton(box, "btnSoundFont", "SoundFont"), 0, 0);
-    grid->addWidget(CommandButton(box, "btnVSTi", "VST Instr."), 0, 1);
-    grid->addWidget(CommandButton(box, "btnPreset", "Preset"), 1, 0);
-    grid->addWidget(CommandButton(box, "btnMidiChnlSlot", "MIDI Out"), 1, 1);
-    grid->addWidget(CommandButton(box, "btnSf2Overrides", "Sf2 Overrides\n&& Banks"), 2, 0);
-    grid->addWidget(CommandButton(box, "btnGroupFile", "Group file"), 2, 1);
-    grid->addWidget(CommandButton(box, "btnDalmik", "Edit SoundFont"), 3, 0, 1, 2);
-    return box;
 }
 
 QWidget* TTrackEditForm::BuildMixer() {
@@ -365,12 +353,7 @@ void TTrackEditForm::Showontop(int x, int y) {
     setParent(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
     resize(sizeHint());
     UpdateCaption();
-    if (x >= 0 && y >= 0)
-        move(x, y);
-    else if (lastX >= 0 && lastY >= 0)
-        move(lastX, lastY);
-    else
-        move(main_.geometry().center() - QPoint(width() / 2, height() / 2));
+    move(FloatingPosition(x, y, lastX, lastY, main_.geometry(), size()));
     if (wasVisible || main_.isVisible()) show();
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -90,7 +91,14 @@ protected:
 private:
     void BuildControls();
     QFrame* AddGroup(QVBoxLayout* column, const QString& caption);
-    QWidget* BuildSounds();
+    struct ButtonDef {
+        const char* Name;
+        const char* Caption;
+    };
+    // Command buttons in two columns; a row of widgets (null: a stretch).
+    void AddButtons(QFrame* group, std::initializer_list<ButtonDef> buttons);
+    void AddRow(QFrame* group, std::initializer_list<QWidget*> widgets);
+    QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption);
     QWidget* BuildMixer();
     void ConnectEdits();
     QPushButton* CommandButton(QWidget* parent, const char* name, const QString& caption);
