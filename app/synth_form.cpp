@@ -5,6 +5,7 @@
 #include "app/app_section_host.h"
 #include "app/floating_position.h"
 #include "app/main_window.h"
+#include "app/synth_pages.h"
 #include "app/workspace.h"
 #include "core/markers.h"
 #include "core/song.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDockWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -240,7 +240,7 @@ void TSynthForm::Showontop(int x, int y) {
     LayoutChange changing;
     const bool wasVisible = isVisible();
     hide();
-    if (QWidget* tab = PageTab()) tab->hide();
+    SetPageTabVisible(PageTab(), false);
     setParent(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
     resize(std::max(kDesignWidth, sizeHint().width()), sizeHint().height());
     UpdateCaption();
@@ -256,15 +256,13 @@ void TSynthForm::DockBack() {
     hide();
     setParent(page_, Qt::Widget);
     if (page_ && page_->layout()) page_->layout()->addWidget(this);
-    if (QWidget* tab = PageTab()) tab->show();
+    SetPageTabVisible(PageTab(), true);
     show();
 }
 
-// The page's tab in the main window: the dock around the page.
+// The main window's page the rack docks into ("Synth Rack").
 QWidget* TSynthForm::PageTab() const {
-    for (QWidget* w = page_; w; w = w->parentWidget())
-        if (auto* dock = qobject_cast<QDockWidget*>(w)) return dock;
-    return page_;
+    return PageHolding(page_);
 }
 
 void TSynthForm::closeEvent(QCloseEvent* event) {
