@@ -3,6 +3,7 @@
 #include "app/floating_position.h"
 #include "app/main_window.h"
 #include "app/main_window_mixer.h"
+#include "app/synth_pages.h"
 #include "app/workspace.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -41,24 +42,6 @@ constexpr const char* kBarNames[TTrackEditForm::kBars] = {"tbVolume", "tbPan", "
                                                           "tbVelDyn", "tbLPFilter"};
 constexpr const char* kCustomNames[TTrackEditForm::kBars] = {
     "btnCustomVol", "btnCustomPan", "btnCustomTra", "btnCustomDyn", "btnCustomLPF"};
-
-// The tab page control that shows page, and the page's index in it.
-QTabWidget* TabsOf(QWidget* page, int& index) {
-    for (QWidget* w = page ? page->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-            index = tabs->indexOf(page);
-            if (index >= 0) return tabs;
-        }
-    return nullptr;
-}
-
-void SetTabVisible(QWidget* page, bool visible) {
-    int index = -1;
-    if (QTabWidget* tabs = TabsOf(page, index)) {
-        tabs->setTabVisible(index, visible);
-        if (visible) tabs->setCurrentIndex(index);
-    }
-}
 
 } // namespace
 
@@ -349,7 +332,7 @@ void TTrackEditForm::Showontop(int x, int y) {
     if (Floating()) return;
     const bool wasVisible = isVisible();
     hide();
-    SetTabVisible(page_, false);
+    SetPageTabVisible(page_, false);
     setParent(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
     resize(sizeHint());
     UpdateCaption();
@@ -364,7 +347,10 @@ void TTrackEditForm::DockBack() {
     hide();
     setParent(page_, Qt::Widget);
     if (page_ && page_->layout()) page_->layout()->addWidget(this);
-    SetTabVisible(page_, true);
+    SetPageTabVisible(page_, true);
+    if (auto* pages =
+            qobject_cast<QTabWidget*>(page_ ? page_->parentWidget()->parentWidget() : nullptr))
+        pages->setCurrentWidget(page_);
     show();
 }
 

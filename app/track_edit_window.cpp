@@ -2,17 +2,12 @@
 
 #include "app/main_window.h"
 #include "app/start_deferred.h"
+#include "app/synth_pages.h"
 #include "app/track_edit_form.h"
 #include "player/ui/track_list.h"
 
 namespace tv {
 namespace {
-
-// The page the panel docks into.
-QWidget* TrackEditPage(TMainForm& main) {
-    (void)main;
-    return nullptr;
-}
 
 // Start-up's floating windows: Track Edit floats at its stored place.
 void InstallFloating(TMainForm& main, TTrackEditForm& edit) {
@@ -41,7 +36,7 @@ void FollowGrid(TMainForm& main, TTrackEditForm& edit) {
 
 void InstallTrackEdit(TMainForm& main) {
     main.Windows.Register<TTrackEditForm>("TTrackEditForm", [](Workspace& ws, TMainForm& form) {
-        auto* edit = new TTrackEditForm(ws, form, TrackEditPage(form));
+        auto* edit = new TTrackEditForm(ws, form, SynthPage(form, kTrackEditPage));
         if (!edit->parentWidget())
             QObject::connect(&form, &QObject::destroyed, edit, [edit] { delete edit; });
         FollowGrid(form, *edit);
