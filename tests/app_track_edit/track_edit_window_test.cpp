@@ -9,8 +9,10 @@
 #include "app/not_allowed_form.h"
 #include "app/track_edit_form.h"
 #include "app/track_edit_window.h"
+#include "core/common.h"
 #include "core/song.h"
 #include "engine/render_settings.h"
+#include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
 #include "player/ui/track_mixer.h"
@@ -65,6 +67,8 @@ protected:
             T(t).Progs.assign(1, TProgsRec{});
         }
         Song().NumTracks = Song().NumMidiTracks = 6;
+        ForceDirectories(UserDataFolder());
+        Common().IniFileName = SettingsFile(); // as the start chooses it
         DirectIniFile(SettingsFile()).WriteBool("Options", "No Piano Hold", true);
         main = std::make_unique<TMainForm>(*ws);
         main->Windows.CreateAll(*ws, *main);
