@@ -14,6 +14,7 @@
 #include "player/ui/track_list.h"
 #include "player/ui/track_mixer.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -61,6 +62,9 @@ TTrackEditForm::TTrackEditForm(Workspace& ws, TMainForm& main, QWidget* page)
     ConnectEdits();
     ReadMuteControllers();
     SetColorScheme(Common().ColorScheme);
+    // The main window's header colours replace these when its colour scheme is applied.
+    const QPalette plain = QApplication::palette(this);
+    SetHeadGradient(plain.color(QPalette::Button).darker(125), plain.color(QPalette::Button));
     SetData(0);
 }
 
@@ -393,15 +397,17 @@ void TTrackEditForm::SetColorScheme(int scheme) {
     QPalette back = palette();
     QLinearGradient fill(0, 0, 0, 400);
     fill.setColorAt(0, gradient);
-    fill.setColorAt(1, palette().color(QPalette::Window));
+    fill.setColorAt(1, QApplication::palette(this).color(QPalette::Window));
     back.setBrush(QPalette::Window, fill);
     setPalette(back);
     for (QFrame* group : groups_) {
         QPalette p = group->palette();
         p.setColor(QPalette::Window, panels);
-        p.setColor(QPalette::WindowText, text);
-        p.setColor(QPalette::Text, text);
-        p.setColor(QPalette::ButtonText, text);
+        // Disabled controls keep their greyed text.
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(g, role, text);
         group->setPalette(p);
     }
 }
