@@ -2,12 +2,13 @@
 
 #include "app/dialog_service.h"
 #include "app/main_window.h"
-#include "app/midi_out_port_names.h"
 #include "app/master_panels.h"
+#include "app/midi_out_port_names.h"
 #include "app/open_menu.h"
 #include "app/play_range_panel.h"
 #include "app/reload_commands.h"
 #include "app/synth_form.h"
+#include "app/track_edit_form.h"
 #include "app/tuning_windows.h"
 #include "app/vst_effects_panel.h"
 #include "banks/override_table.h"
@@ -171,6 +172,7 @@ void AppDocumentViews::SongOpened(const SongDocument& doc) {
         if (auto* effects = rack->findChild<TVstEffectsPanel*>()) effects->SongOpened();
         MasterPanelsSongOpened(*rack);
     }
+    if (auto* edit = main_.Windows.Get<TTrackEditForm>()) edit->SongOpened(doc.HasArrangement);
     Hooks().Views.UpdateAllNotes();
 }
 

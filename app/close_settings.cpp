@@ -46,6 +46,10 @@ void WriteCloseSettings(MemIniFile& ini, const CloseSettings& s) {
         ini.WriteString("Floating tabs", floatingKeys[i],
                         (place.Docked ? "0;" : "1;") + Format("%d;%d", place.Left, place.Top));
     }
+    if (s.MutedCCs) {
+        ini.WriteBool("Options", "No Piano Hold", s.MutedCCs->NoPianoHold);
+        ini.WriteBool("Options", "No Legato", s.MutedCCs->NoLegato);
+    }
     if (s.ShowDarkKeys) ini.WriteBool("Pianoroll", "Show dark keys", *s.ShowDarkKeys);
     // Stored from the root, so that a start from any folder finds it.
     if (!s.ArrFileName.empty())

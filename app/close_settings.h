@@ -53,6 +53,11 @@ struct CloseSettings {
     std::optional<Rack> SynthRack;
     // [Floating tabs] "Synth", "Track edit", "VU meters", "More options".
     std::array<std::optional<ToolWindowPlace>, 4> Floating;
+    // Track Edit's "Piano Hold (64)" and "Legato (68)" boxes.
+    struct MutedControllers {
+        bool NoPianoHold = false, NoLegato = false;
+    };
+    std::optional<MutedControllers> MutedCCs;
     // Piano roll: dark keys; track colours 1..255 when changed in this run.
     std::optional<bool> ShowDarkKeys;
     bool NewColors = false;

@@ -20,6 +20,7 @@
 #include "app/song_file_commands.h"
 #include "app/synth_rack_window.h"
 #include "app/track_commands.h"
+#include "app/track_edit_window.h"
 #include "app/track_header_commands.h"
 #include "app/track_name_commands.h"
 #include "app/track_sound_menus.h"
@@ -123,6 +124,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSetupForm(*this);
     InstallPlayControls(*this);
     InstallTrackMixer(*this);
+    InstallTrackEdit(*this);
     InstallVstInstrumentChooser(*this);
     InstallTrayTransport(*this);
     InstallTrackCommands(*this);

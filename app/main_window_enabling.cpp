@@ -3,6 +3,7 @@
 // Controls of windows that do not exist yet are skipped.
 #include "app/main_window.h"
 #include "app/synth_form.h"
+#include "app/track_edit_form.h"
 #include "core/song.h"
 #include "options/ui/setup_form.h"
 #include "platform/log.h"
@@ -25,7 +26,8 @@ QObject* WindowOf(TMainForm& main, const std::string& window) {
     if (window == "Main") return &main;
     if (window == "SynthRack") return main.Windows.Get<TSynthForm>();
     if (window == "Setup") return main.Windows.Get<TSetupForm1>();
-    return nullptr; // Track Edit has not landed
+    if (window == "TrackEdit") return main.Windows.Get<TTrackEditForm>();
+    return nullptr;
 }
 
 void SetEnabled(TMainForm& main, const std::string& command, bool enabled) {

@@ -2,6 +2,7 @@
 // grid's select-cell handler, the track activity while playing, and the grid commands
 // (CreateTracksInfoGrid, SetTracksInfoGridRow, TrackHasSoundFont).
 #include "app/main_window.h"
+#include "app/synth_pages.h"
 #include "banks/sf2_model.h"
 #include "banks/sound_assignment.h"
 #include "core/core_hooks.h"
@@ -67,6 +68,7 @@ QWidget* TMainForm::BuildPages(QWidget* parent) {
     voices->addWidget(laVoices);
     voices->addStretch();
     column->addLayout(voices);
+    column->addWidget(BuildSynthPageControl(tabTracksInfo));
     PageControl1->setCurrentWidget(tabTracksInfo);
     ConnectTrackGrid();
     return PageControl1;

@@ -1,12 +1,13 @@
 #include "app/main_window_lifecycle.h"
 #include "app/synth_rack_window.h"
+#include "app/track_edit_window.h"
 
 #include "app/instance_handover.h"
 #include "app/main_window.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_mixer.h"
-#include "app/mini_all_notes.h"
 #include "app/master_panels.h"
+#include "app/mini_all_notes.h"
 #include "app/modal_dialogs.h"
 #include "app/open_menu.h"
 #include "app/player_windows.h"
@@ -158,6 +159,8 @@ public:
         s.FocusedTrack = form_.GetFocusedTrack();
         s.Floating[0] = SynthRackPlace(form_);
         s.SynthRack = SynthRackCloseValues(form_);
+        s.Floating[1] = TrackEditPlace(form_);
+        s.MutedCCs = TrackEditMutedControllers(form_);
         s.Floating[2] = VuMetersPlace(form_);
         if (form_.Windows.Get<TSetupForm1>()) s.AssignToAll = form_.Ws.Options.AssignToAll;
         const MainWindowMixer& mixer = MixerOf(form_);

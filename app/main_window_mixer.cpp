@@ -641,7 +641,7 @@ void MainWindowMixer::MixerPageControlChange() {
 
 // ---- Quick values ----
 
-void MainWindowMixer::Minimum1Click(std::optional<QuickValue> which) {
+void MainWindowMixer::Minimum1Click(std::optional<QuickValue> which, QWidget* askUnder) {
     const bool ask = !User.DontAsk || (Modifiers() & Qt::ControlModifier);
     int first = 0;
     for (int t = 1; t <= Song().NumTracks && !first; ++t)
@@ -653,8 +653,9 @@ void MainWindowMixer::Minimum1Click(std::optional<QuickValue> which) {
     } else {
         const int slot = CustomSlot(kind_);
         if (ask || User.FirstUse[size_t(slot)]) {
-            const auto answer = AskCustomValue(
-                {kind_, User.Values[size_t(slot)], Panel->btnMixCustomVal, User.DontAsk});
+            const auto answer =
+                AskCustomValue({kind_, User.Values[size_t(slot)],
+                                askUnder ? askUnder : Panel->btnMixCustomVal, User.DontAsk});
             if (!answer) return;
             User.Values[size_t(slot)] = answer->Value;
             User.FirstUse[size_t(slot)] = false;

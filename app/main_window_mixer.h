@@ -63,8 +63,9 @@ public:
     void udMixer3Click();
     void StepUp1Click(bool up, bool coarse);
     void MixerPageControlChange();
-    // Quick values: Minimum, Default, Maximum or (nothing) the custom value.
-    void Minimum1Click(std::optional<QuickValue> which);
+    // Quick values: Minimum, Default, Maximum or (nothing) the custom value, whose window
+    // opens under askUnder (else under the mixer's custom button).
+    void Minimum1Click(std::optional<QuickValue> which, QWidget* askUnder = nullptr);
 
     // Play switches.
     void MuteTracksClick(bool activation);

@@ -3,7 +3,9 @@
 #include "app/synth_form.h"
 
 #include "app/app_section_host.h"
+#include "app/floating_position.h"
 #include "app/main_window.h"
+#include "app/synth_pages.h"
 #include "app/workspace.h"
 #include "core/markers.h"
 #include "core/song.h"
@@ -17,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDockWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -239,17 +240,12 @@ void TSynthForm::Showontop(int x, int y) {
     LayoutChange changing;
     const bool wasVisible = isVisible();
     hide();
-    if (QWidget* tab = PageTab()) tab->hide();
+    SetPageTabVisible(PageTab(), false);
     // Still owned by the main window, so it goes with it.
     setParent(&main_, Qt::Dialog | Qt::WindowStaysOnTopHint);
     resize(std::max(kDesignWidth, sizeHint().width()), sizeHint().height());
     UpdateCaption();
-    if (x >= 0 && y >= 0)
-        move(x, y);
-    else if (lastX >= 0 && lastY >= 0)
-        move(lastX, lastY);
-    else
-        move(main_.geometry().center() - QPoint(width() / 2, height() / 2));
+    move(FloatingPosition(x, y, lastX, lastY, main_.geometry(), size()));
     if (wasVisible || main_.isVisible()) show();
 }
 
@@ -261,15 +257,13 @@ void TSynthForm::DockBack() {
     hide();
     setParent(page_, Qt::Widget);
     if (page_ && page_->layout()) page_->layout()->addWidget(this);
-    if (QWidget* tab = PageTab()) tab->show();
+    SetPageTabVisible(PageTab(), true);
     show();
 }
 
-// The page's tab in the main window: the dock around the page.
+// The main window's page the rack docks into ("Synth Rack").
 QWidget* TSynthForm::PageTab() const {
-    for (QWidget* w = page_; w; w = w->parentWidget())
-        if (auto* dock = qobject_cast<QDockWidget*>(w)) return dock;
-    return page_;
+    return PageHolding(page_);
 }
 
 void TSynthForm::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include "app/play_range_panel.h"
 #include "app/start_deferred.h"
 #include "app/synth_form.h"
+#include "app/synth_pages.h"
 #include "app/vst_effects_panel.h"
 #include "app/workspace.h"
 #include "core/core_hooks.h"
@@ -13,31 +14,11 @@
 #include "engine/render_settings.h"
 
 #include <QAction>
-#include <QDockWidget>
+#include <QBoxLayout>
 #include <QMenu>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace tv {
 namespace {
-
-// The main window's "Synth Rack" page: the rack docks into its layout. The page scrolls, so
-// the rack's panels keep their sizes however small the main window is.
-QWidget* CreateSynthRackPage(TMainForm& main) {
-    auto* dock = new QDockWidget("Synth Rack", &main);
-    dock->setObjectName("SynthRackPage");
-    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    auto* scroll = new QScrollArea(dock);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(page);
-    dock->setWidget(scroll);
-    main.addDockWidget(Qt::BottomDockWidgetArea, dock);
-    return page;
-}
 
 // "Synth Rack on top" in the Play menu: the rack floats.
 void AddFloatCommand(TMainForm& main, TSynthForm& rack) {
@@ -110,7 +91,7 @@ void InstallFloating(TMainForm& main, TSynthForm& rack) {
 
 void InstallSynthRack(TMainForm& main) {
     main.Windows.Register<TSynthForm>("TSynthForm", [](Workspace& ws, TMainForm& form) {
-        auto* rack = new TSynthForm(ws, form, CreateSynthRackPage(form));
+        auto* rack = new TSynthForm(ws, form, SynthRackHolder(form));
         AddFloatCommand(form, *rack);
         InstallSongLength(ws, *rack, AddPlayRange(ws, form, *rack));
         AddEffectsPanel(ws, form, *rack);

@@ -1,4 +1,4 @@
-// The Synth Rack in the program: its "Synth Rack" page of the main window, its registration
+// The Synth Rack in the program: docked on the Synth page control's first page, its registration
 // among the long-lived windows, the song length from the beat-time table and the floating
 // place restored at start.
 #pragma once

@@ -103,6 +103,10 @@ struct RenderLiveValues {
     std::atomic<int> ReverbModel{0};        // 0 = comb reverb, else plate reverb
     std::atomic<bool> MetronomeOn{false};
     std::atomic<bool> ChangingLayout{false}; // the Synth Rack rebuilds its layout
+    // Track Edit's "Piano Hold (64)" and "Legato (68)": the song render skips these
+    // controllers on every track.
+    std::atomic<bool> NoHoldPedal{false};
+    std::atomic<bool> NoLegato{false};
 };
 
 RenderLiveValues& LiveValues();

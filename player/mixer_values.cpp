@@ -274,6 +274,27 @@ std::string CustomValueText(int position, float factor, bool decimals) {
     return decimals ? Format("%.2f", double(float(position) * factor)) : std::to_string(position);
 }
 
+void SetTrackValue(TrackInfoRec& ti, MixerKind kind, int value) {
+    switch (kind) {
+    case MixerKind::Volume:
+        ti.NewVol = uint16_t(value);
+        break;
+    case MixerKind::Pan:
+        ti.NewPan = int8_t(value);
+        break;
+    case MixerKind::VelDyn:
+        ti.VelDyn = uint16_t(value);
+        break;
+    case MixerKind::Transpose:
+    case MixerKind::TransposeAll:
+        ti.Transpose = int8_t(value);
+        break;
+    case MixerKind::LPFilter:
+        ti.LPFIlterAmount = uint8_t(value);
+        break;
+    }
+}
+
 MixerChange ApplyMixerValue(MixerKind kind, int sourceTrack, int value, int focusedTrack,
                             const std::function<bool(int track)>& hasStrip) {
     MixerChange change;
@@ -292,27 +313,9 @@ MixerChange ApplyMixerValue(MixerKind kind, int sourceTrack, int value, int focu
         if (!hasStrip(t)) continue;
         if (t == focusedTrack) ti.Selected = true;
         if (!ti.Selected || TrackValue(ti, kind) == value) continue;
-        switch (kind) {
-        case MixerKind::Volume:
-            ti.NewVol = uint16_t(value);
-            break;
-        case MixerKind::Pan:
-            ti.NewPan = int8_t(value);
-            change.PanChanged.push_back(t);
-            break;
-        case MixerKind::VelDyn:
-            ti.VelDyn = uint16_t(value);
-            break;
-        case MixerKind::Transpose:
-            if (Percussion(ti)) continue;
-            ti.Transpose = int8_t(value);
-            break;
-        case MixerKind::LPFilter:
-            ti.LPFIlterAmount = uint8_t(value);
-            break;
-        case MixerKind::TransposeAll:
-            break;
-        }
+        if (kind == MixerKind::Transpose && Percussion(ti)) continue;
+        SetTrackValue(ti, kind, value);
+        if (kind == MixerKind::Pan) change.PanChanged.push_back(t);
         change.Changed.push_back(t);
     }
     // Tracks that share one VST instrument share one volume.

@@ -89,6 +89,9 @@ CustomValueSetup CustomValueSetupOf(MixerKind kind);
 // The window's value label: "%.2f" of position x factor, or "%d" of the position.
 std::string CustomValueText(int position, float factor, bool decimals);
 
+// Writes a kind's value into its field of the track (both transpose kinds: Transpose).
+void SetTrackValue(TrackInfoRec& ti, MixerKind kind, int value);
+
 // Writing a bar's value: into every selected track with a strip (the focused track counts as
 // selected and becomes so), by kind; transpose skips percussion channels; "Transpose all" sets
 // every non-percussion track with a strip; volume reaches every track sharing the source track's

@@ -60,7 +60,8 @@ struct RenderContext {
     // Overlapping-notes option "Cut short time (fast release)" and its length in samples.
     bool CutShort = false;
     int CutShortSamples = 0;
-    // Track editor boxes "Piano Hold (64)" and "Legato (68)" per track 0..255.
+    // Track editor boxes "Piano Hold (64)" and "Legato (68)" per track 0..255 (the song
+    // render takes them at its start and before every block).
     std::array<bool, 256> NoHoldPedal{};
     std::array<bool, 256> NoLegato{};
     // Per track: set by the window thread to silence the track at once, cleared by

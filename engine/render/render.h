@@ -138,6 +138,8 @@ private:
     void EndOfLoop();
     // Block pipeline (render_block.cpp, final_output.cpp).
     void RenderBlock();
+    // Track Edit's muted controllers into every track's flags (render thread, between pieces).
+    void TakeMutedControllers();
     // A channel's finished block: moved from the workers' buffers and shaped by its
     // controllers (run by the worker that rendered the channel).
     void FinishChannelBlock(int chnl);

@@ -14,8 +14,14 @@
 
 namespace tv::engine {
 
+void TRender::TakeMutedControllers() {
+    ctx_.NoHoldPedal.fill(LiveValues().NoHoldPedal);
+    ctx_.NoLegato.fill(LiveValues().NoLegato);
+}
+
 void TRender::RenderBlock() {
     if (LiveValues().newVSTEffects) CheckVSTEffects();
+    TakeMutedControllers();
     try {
         while (!StopRequested()) {
             if (EventDelay < 1 || GoToWhenNow) break;

@@ -136,6 +136,7 @@ void TRender::Start1() {
     run.SamplesPerSec = settings_.SamplesPerSec;
     ctx_.SamplesPerSec = settings_.SamplesPerSec;
     ctx_.CutShort = settings_.CutShort;
+    TakeMutedControllers();
     ctx_.CutShortSamples =
         int(std::nearbyint(settings_.CutShortMs / 1000.0 * settings_.SamplesPerSec));
     OutputGain = float(std::pow(1.122462048, settings_.OutputVolume));

@@ -4,6 +4,7 @@
 
 #include "app/app_engine_host.h"
 #include "app/synth_form.h"
+#include "app/synth_pages.h"
 #include "banks/sf2_riff.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
@@ -15,11 +16,11 @@
 #include "platform/audio_null.h"
 #include "tests/support/source_tree.h"
 
-#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 namespace tv::test {
 namespace {
@@ -77,11 +78,12 @@ protected:
 };
 
 TEST_F(SynthRack, StartsDockedInItsPageWithTheTransportDisabled) {
-    auto* page = main->findChild<QDockWidget*>("SynthRackPage");
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->windowTitle(), "Synth Rack");
+    QTabWidget* pages = SynthPageControlOf(*main);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->tabText(kSynthRackPage), "Synth Rack");
+    EXPECT_EQ(pages->currentIndex(), kSynthRackPage);
     EXPECT_FALSE(rack->Floating());
-    EXPECT_TRUE(page->isAncestorOf(rack));
+    EXPECT_TRUE(SynthPage(*main, kSynthRackPage)->isAncestorOf(rack));
     for (QPushButton* b :
          {rack->btnForward, rack->btnBackward, rack->btnForwardBars, rack->btnBackwardBars,
           rack->btnAddMarkerNow, rack->btnPause, rack->btnPlayNextSong})
@@ -97,14 +99,14 @@ TEST_F(SynthRack, FloatsOnTopAndDocksBackKeepingItsPlace) {
     ASSERT_TRUE(rack->Floating());
     EXPECT_TRUE(rack->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(rack->windowTitle(), "Playback details - tune.mid");
-    EXPECT_FALSE(main->findChild<QDockWidget*>("SynthRackPage")->isVisible());
+    EXPECT_FALSE(PageTabVisible(SynthPage(*main, kSynthRackPage)));
     EXPECT_EQ(rack->pos(), QPoint(120, 140));
 
     rack->close(); // closing the floating window docks it
     Pump();
     EXPECT_FALSE(rack->Floating());
-    EXPECT_TRUE(main->findChild<QDockWidget*>("SynthRackPage")->isVisible());
-    EXPECT_TRUE(main->findChild<QDockWidget*>("SynthRackPage")->isAncestorOf(rack));
+    EXPECT_TRUE(PageTabVisible(SynthPage(*main, kSynthRackPage)));
+    EXPECT_TRUE(SynthPage(*main, kSynthRackPage)->isAncestorOf(rack));
     EXPECT_EQ(rack->LastX(), 120);
     EXPECT_EQ(rack->LastY(), 140);
 

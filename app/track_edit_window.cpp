@@ -1,0 +1,61 @@
+#include "app/track_edit_window.h"
+
+#include "app/main_window.h"
+#include "app/start_deferred.h"
+#include "app/synth_pages.h"
+#include "app/track_edit_form.h"
+#include "player/ui/track_list.h"
+
+namespace tv {
+namespace {
+
+// Start-up's floating windows: Track Edit floats at its stored place.
+void InstallFloating(TMainForm& main, TTrackEditForm& edit) {
+    auto others = DeferredStartHooks().FloatWindow;
+    QObject::connect(&edit, &QObject::destroyed,
+                     [others] { DeferredStartHooks().FloatWindow = others; });
+    DeferredStartHooks().FloatWindow = [&main, others](ToolWindow window, int x, int y) {
+        TTrackEditForm* edit = main.Windows.Get<TTrackEditForm>();
+        if (window == ToolWindow::TrackEdit && edit)
+            edit->Showontop(x, y);
+        else
+            others(window, x, y);
+    };
+}
+
+// The panel shows the grid's focused track.
+void FollowGrid(TMainForm& main, TTrackEditForm& edit) {
+    TrackList* grid = main.TrackInfoGrid;
+    QObject::connect(grid, &TrackList::trackSelected, &edit,
+                     [&edit](int track) { edit.SetData(track); });
+    QObject::connect(grid, &TrackList::rebuilt, &edit,
+                     [&main, &edit] { edit.SetData(main.GetFocusedTrack()); });
+}
+
+} // namespace
+
+void InstallTrackEdit(TMainForm& main) {
+    main.Windows.Register<TTrackEditForm>("TTrackEditForm", [](Workspace& ws, TMainForm& form) {
+        auto* edit = new TTrackEditForm(ws, form, SynthPage(form, kTrackEditPage));
+        if (!edit->parentWidget())
+            QObject::connect(&form, &QObject::destroyed, edit, [edit] { delete edit; });
+        FollowGrid(form, *edit);
+        InstallFloating(form, *edit);
+        return edit;
+    });
+}
+
+std::optional<ToolWindowPlace> TrackEditPlace(TMainForm& main) {
+    const TTrackEditForm* edit = main.Windows.Get<TTrackEditForm>();
+    if (!edit) return std::nullopt;
+    if (edit->Floating()) return ToolWindowPlace{false, edit->x(), edit->y()};
+    return ToolWindowPlace{true, edit->LastX(), edit->LastY()};
+}
+
+std::optional<CloseSettings::MutedControllers> TrackEditMutedControllers(TMainForm& main) {
+    const TTrackEditForm* edit = main.Windows.Get<TTrackEditForm>();
+    if (!edit) return std::nullopt;
+    return CloseSettings::MutedControllers{edit->NoPianoHold(), edit->NoLegato()};
+}
+
+} // namespace tv
