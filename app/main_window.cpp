@@ -3,8 +3,10 @@
 
 #include "app/app_pool_host.h"
 #include "app/app_section_host.h"
+#include "app/auxiliary_commands.h"
 #include "app/caption_path.h"
 #include "app/concat_midi_command.h"
+#include "app/file_drops.h"
 #include "app/instance_handover.h"
 #include "app/main_pages.h"
 #include "app/main_window_dde.h"
@@ -13,11 +15,14 @@
 #include "app/main_window_saving.h"
 #include "app/main_window_setup.h"
 #include "app/option_commands.h"
+#include "app/page_float_commands.h"
 #include "app/play_controls_window.h"
 #include "app/player_windows.h"
 #include "app/program_menu.h"
 #include "app/reload_commands.h"
+#include "app/right_view.h"
 #include "app/song_file_commands.h"
+#include "app/synth_page_change.h"
 #include "app/synth_rack_window.h"
 #include "app/track_commands.h"
 #include "app/track_edit_window.h"
@@ -26,6 +31,7 @@
 #include "app/track_sound_menus.h"
 #include "app/tray_transport.h"
 #include "app/tuning_windows.h"
+#include "app/view_options.h"
 #include "app/vst_host_window.h"
 #include "app/vst_instruments_window.h"
 #include "app/wait_window.h"
@@ -121,6 +127,9 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);
     InstallMainPages(*this);
+    InstallSynthPageChange(*this);
+    InstallRightView(*this);
+    InstallPageFloatCommands(*this);
     InstallSetupForm(*this);
     InstallPlayControls(*this);
     InstallTrackMixer(*this);
@@ -135,6 +144,9 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallReloadCommands(*this);
     InstallConcatMidiCommand(*this);
     InstallFormResize(*this);
+    InstallAuxiliaryCommands(*this);
+    InstallViewOptions(*this);
+    InstallFileDrops(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }

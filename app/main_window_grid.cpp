@@ -68,7 +68,7 @@ QWidget* TMainForm::BuildPages(QWidget* parent) {
     voices->addWidget(laVoices);
     voices->addStretch();
     column->addLayout(voices);
-    column->addWidget(BuildSynthPageControl(tabTracksInfo));
+    column->addWidget(BuildSynthPageControl(tabTracksInfo), 1);
     PageControl1->setCurrentWidget(tabTracksInfo);
     ConnectTrackGrid();
     return PageControl1;

@@ -3,6 +3,8 @@
 #include "app/app_section_host.h"
 #include "app/main_window.h"
 #include "app/start_deferred.h"
+#include "app/synth_page_forms.h"
+#include "app/synth_pages.h"
 #include "engine/ui/equalizer_form.h"
 #include "engine/ui/reverb_form.h"
 #include "player/ui/player_piano_form.h"
@@ -27,8 +29,24 @@ void ShowEqualizer(TMainForm& main, int midiChnl) {
     form->raise();
 }
 
+// The meters live in the "VU Meters" page; closing them while they float docks them back.
+void DockMeters(TMainForm& main, TfVUMeters& meters) {
+    QWidget* page = SynthPage(main, kVuMetersPage);
+    if (!page) return;
+    meters.hooks.Undocked = [page] { SetPageTabVisible(page, false); };
+    meters.hooks.DockBack = [page, &meters] {
+        DockIntoPage(page, &meters);
+        return true;
+    };
+    DockIntoPage(page, &meters);
+    RegisterSynthPageForm(main, kVuMetersPage,
+                          {&meters, [&main, &meters] { meters.Showontop(-1, -1, &main); },
+                           [&meters] { return meters.UsedWidth(); }});
+}
+
 TfVUMeters* MakeMeters(TMainForm& main) {
     auto* meters = new TfVUMeters(&main);
+    DockMeters(main, *meters);
     VUMetersHooks& hooks = meters->hooks;
     hooks.ShowEqualizer = [&main](int c) { ShowEqualizer(main, c); };
     hooks.ShowReverb = [&main](int c) { ShowReverbDialog(main, c); };
@@ -129,9 +147,9 @@ std::optional<ToolWindowPlace> VuMetersPlace(TMainForm& main) {
     TfVUMeters* m = Meters(main);
     if (!m) return std::nullopt;
     ToolWindowPlace place;
-    place.Docked = !m->isVisible();
-    place.Left = m->isVisible() ? m->x() : m->lastX;
-    place.Top = m->isVisible() ? m->y() : m->lastY;
+    place.Docked = !m->isWindow();
+    place.Left = m->isWindow() ? m->x() : m->lastX;
+    place.Top = m->isWindow() ? m->y() : m->lastY;
     return place;
 }
 
@@ -167,7 +185,7 @@ void InstallPlayerWindows(TMainForm& main) {
     QObject::connect(meters, &QAction::triggered, &main, [&main] {
         TfVUMeters* m = Meters(main);
         if (!m) return;
-        if (!m->isVisible()) m->Showontop(-1, -1, &main);
+        if (!m->isWindow()) m->Showontop(-1, -1, &main);
         m->show();
         m->raise();
     });

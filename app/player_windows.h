@@ -31,7 +31,8 @@ private:
 // Registers "TFmReverb", "TfVUMeters" and "TSKeyboardForm", adds their commands to the main
 // window's menus and routes the render's levels to the meters.
 void InstallPlayerWindows(TMainForm& main);
-// Where the meters are at close: floating while they show (they have no dock yet).
+// Where the meters are at close: floating at their place, or docked with their last
+// floating place.
 std::optional<ToolWindowPlace> VuMetersPlace(TMainForm& main);
 // Shows the reverb dialog on an output (-1 the main output).
 void ShowReverbDialog(TMainForm& main, int midiChnl);

@@ -146,4 +146,13 @@ bool PageTabVisible(QWidget* page) {
     return pages && pages->isTabVisible(pages->indexOf(page));
 }
 
+void DockIntoPage(QWidget* page, QWidget* form) {
+    if (!page || !form) return;
+    form->hide();
+    form->setParent(page, Qt::Widget);
+    page->layout()->addWidget(form);
+    form->show();
+    SetPageTabVisible(page, true);
+}
+
 } // namespace tv

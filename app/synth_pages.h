@@ -35,5 +35,7 @@ QWidget* PageHolding(QWidget* w);
 // Shows or hides the tab of that page.
 void SetPageTabVisible(QWidget* page, bool visible);
 bool PageTabVisible(QWidget* page);
+// Puts a form (floating or elsewhere) into a page's layout and shows it and the page's tab.
+void DockIntoPage(QWidget* page, QWidget* form);
 
 } // namespace tv

@@ -6,6 +6,7 @@
 #include "app/play_range_panel.h"
 #include "app/start_deferred.h"
 #include "app/synth_form.h"
+#include "app/synth_page_forms.h"
 #include "app/synth_pages.h"
 #include "app/vst_effects_panel.h"
 #include "app/workspace.h"
@@ -97,6 +98,9 @@ void InstallSynthRack(TMainForm& main) {
         AddEffectsPanel(ws, form, *rack);
         AddMasterPanels(ws, form, *rack);
         InstallFloating(form, *rack);
+        RegisterSynthPageForm(form, kSynthRackPage,
+                              {rack, [rack] { rack->Showontop(-1, -1); },
+                               [rack] { return rack->Floating() ? 0 : rack->width(); }});
         return rack;
     });
 }

@@ -25,6 +25,8 @@ public:
     QAction* acPlay = nullptr;
     QAction* acStop = nullptr;
     QAction* acNextSong = nullptr;
+    // The notification-area icon, null where the desktop has no notification area.
+    QSystemTrayIcon* Icon() const { return icon_; }
 
 private:
     // Next and previous stop the song; the play list then goes on forwards or back.

@@ -251,6 +251,12 @@ void TSetupForm1::MinimizeToTrayFromMenu(bool checked) {
     Call(hooks.OptionsChanged);
 }
 
+void TSetupForm1::ShowHintsFromMenu(bool checked) {
+    cbShowHints->setChecked(checked);
+    options_.ShowHints = checked;
+    cbShowHintsClick();
+}
+
 void TSetupForm1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ListPorts();

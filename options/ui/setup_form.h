@@ -50,6 +50,8 @@ public:
     void EnableSome(bool enabled);
     // The main window's "Minimize to the Notification Area" item: the box takes its state.
     void MinimizeToTrayFromMenu(bool checked);
+    // The main window's "Show popup hints" item: the box takes its state, the hints follow.
+    void ShowHintsFromMenu(bool checked);
     // The model the controls stand for.
     const ProgramOptions& Options() const { return options_; }
 

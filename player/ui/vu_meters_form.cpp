@@ -342,8 +342,12 @@ bool TfVUMeters::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfVUMeters::Showontop(int x, int y, QWidget* mainWindow) {
-    const bool wasVisible = isVisible();
+    const bool wasVisible = isWindow() ? isVisible() : !isHidden();
     hide();
+    if (!isWindow()) {
+        hooks.Undocked();
+        setParent(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint);
+    }
     const QScreen* screen = mainWindow && mainWindow->screen() ? mainWindow->screen()
                                                                : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : wantedWidth_;
@@ -360,6 +364,10 @@ void TfVUMeters::Showontop(int x, int y, QWidget* mainWindow) {
 void TfVUMeters::closeEvent(QCloseEvent* event) {
     lastX = x();
     lastY = y();
+    if (isWindow() && hooks.DockBack()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

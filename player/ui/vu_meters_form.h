@@ -35,6 +35,10 @@ struct VUMetersHooks {
     // The main output's EQ or reverb switch changed (the Synth Rack's button images).
     std::function<void(bool enabled)> MainEqualizerState = [](bool) {};
     std::function<void(bool enabled)> MainReverbState = [](bool) {};
+    // Docked in a page: the page's tab hides when the window floats, and closing the floating
+    // window docks it back (true: it docked, the window stays).
+    std::function<void()> Undocked = [] {};
+    std::function<bool()> DockBack = [] { return false; };
 };
 
 class TfVUMeters : public QWidget {
@@ -65,8 +69,11 @@ public:
                        bool hasArrangement);
     void SetReverbState(int midiChl, bool checked);
     void SetEQState(int midiChl, bool checked);
-    // Floats the window at (x, y), or where it was, or centred on the main window.
+    // Floats the window at (x, y), or where it was, or centred on the main window; a docked
+    // window leaves its page and stays on top.
     void Showontop(int x, int y, QWidget* mainWindow);
+    // The width the channel groups need.
+    int UsedWidth() const { return wantedWidth_; }
 
     VUMetersHooks hooks;
     int lastX = -1, lastY = -1;

@@ -278,7 +278,16 @@ TEST_F(Lifecycle, XOrShiftXThenTheCloseBoxClosesOnTheSecondRequest) {
         main->close();
         EXPECT_TRUE(main->isVisible());
     }
+    // Ctrl+X is "Show keyboard shortcuts": its window shows and closes, the close is not armed.
+    QString shown;
+    QTimer::singleShot(200, [&shown] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            shown = window->windowTitle();
+            window->close();
+        }
+    });
     PressKey(main->btnPlayToLine, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(shown, "Keyboard shortcuts");
     main->close();
     EXPECT_FALSE(main->isVisible());
 }

@@ -1,0 +1,52 @@
+// The main window's commands that open other windows: the on-screen keyboard, lyrics,
+// overrides, sound-file manager, group file, script editor, practice window, keyboard
+// shortcuts, help, the what's-new notice, the pitch methods' explanation, saving for MIDI
+// input, and "Tracks" (F6). What the main window does before and around each window is here;
+// the windows themselves belong to their subsystems and reach these commands through hooks.
+#pragma once
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace tv {
+
+class TMainForm;
+
+// The windows opened here that land later; each command does nothing while its hook is unset
+// (a null window, an empty call).
+struct AuxiliaryWindowHooks {
+    std::function<QWidget*()> KeyboardWindow = [] { return nullptr; }; // the on-screen keyboard
+    std::function<QWidget*()> LyricsWindow = [] { return nullptr; };
+    std::function<void()> ClosePresetChooser = [] {};
+    std::function<void()> ShowOverrides = [] {};        // hidden, then shown modally
+    std::function<void()> ShowSoundFileManager = [] {}; // modal
+    // The group-file dialog, modal; groupFile is the focused track's group file or empty.
+    std::function<void(const std::string& groupFile)> ShowGroupFile = [](const std::string&) {};
+    std::function<void()> ShowScriptEditor = [] {};   // modal
+    std::function<void()> ShowPracticeWindow = [] {}; // modal
+    // The what's-new window with its file, modal; false while that window does not exist.
+    std::function<bool(const std::string& file)> ShowAboutVersion = [](const std::string&) {
+        return false;
+    };
+};
+AuxiliaryWindowHooks& AuxiliaryWindows();
+
+// Adds the commands to the main window's menus.
+void InstallAuxiliaryCommands(TMainForm& main);
+
+void btnShowKeyBoardClick(TMainForm& main);
+void KaraokeLyricsClick(TMainForm& main);
+void btnSf2OverridesClick(TMainForm& main);
+void SoundFileManagerClick(TMainForm& main);
+void CreateGroupfile1Click(TMainForm& main);
+void JVEditorClick(TMainForm& main);
+void Pontaro1Click(TMainForm& main);
+void ShowShortcutsClick(TMainForm& main);
+void Help2Click(TMainForm& main);
+void AboutThisVersionClick(TMainForm& main);
+void Explanations2Click(TMainForm& main);
+void SaveforMIDIInputmodeClick(TMainForm& main);
+void nmuGoToTracksClick(TMainForm& main);
+
+} // namespace tv

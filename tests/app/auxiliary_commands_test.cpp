@@ -1,0 +1,245 @@
+// The main window's auxiliary commands around windows of other subsystems (through their
+// hooks), the keyboard-shortcut window, "Tracks" (F6) and files dropped on the main window.
+#include "app_fixture.h"
+
+#include "app/auxiliary_commands.h"
+#include "app/file_drops.h"
+#include "app/key_shortcuts_dialog.h"
+#include "app/open_menu.h"
+#include "banks/sf2_riff.h"
+#include "core/common.h"
+#include "core/song.h"
+#include "player/ui/track_list.h"
+#include "tests/support/temp_files.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tv::test {
+namespace {
+
+TrackInfoRec& Track(int track) {
+    return Song().TrackInfo[size_t(track)];
+}
+
+// A render that stands for a playing song.
+class IdleRender : public SongRender {
+public:
+    void Stop() override {}
+    void StoreRecordedAudio() override {}
+};
+
+// A fresh folder of the test's own temporary folder, with a trailing "/".
+std::string EmptyFolder(const std::string& name) {
+    const std::string folder = TempPath(name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder + "/";
+}
+
+// The three-track song open; the hooks of this file put back after each test.
+class AuxiliaryCommands : public ThreeTrackSongTest {
+protected:
+    void SetUp() override {
+        ThreeTrackSongTest::SetUp();
+        if (IsSkipped()) return;
+        saved_ = AuxiliaryWindows();
+        savedDrops_ = FileDrops();
+    }
+    void TearDown() override {
+        AuxiliaryWindows() = saved_;
+        FileDrops() = savedDrops_;
+        ThreeTrackSongTest::TearDown();
+    }
+    void Open() {
+        StartProgram({song});
+        ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
+    }
+    static int FirstTrackOn(int chnl) {
+        for (int t = 1; t <= Song().NumTracks; ++t)
+            if (Track(t).MidiChnl == chnl) return t;
+        return 0;
+    }
+    void Focus(int track) {
+        main->TrackInfoGrid->SetCurrentGridRow(main->GetRowForTrack(track));
+        Pump();
+    }
+
+private:
+    AuxiliaryWindowHooks saved_;
+    FileDropHooks savedDrops_;
+};
+
+// Opened only with MIDI tracks and never twice at once.
+TEST_F(AuxiliaryCommands, SoundFileManagerNeedsMidiTracksAndOpensOnce) {
+    int opened = 0;
+    AuxiliaryWindows().ShowSoundFileManager = [&] {
+        ++opened;
+        SoundFileManagerClick(*main); // from inside: the guard holds
+    };
+    StartProgram();
+    ASSERT_EQ(Song().NumMidiTracks, 0);
+    main->findChild<QAction*>("SoundFileManager")->trigger();
+    EXPECT_EQ(opened, 0);
+    main.reset();
+    NewWorkspace();
+    Open();
+    main->findChild<QAction*>("SoundFileManager")->trigger();
+    EXPECT_EQ(opened, 1);
+}
+
+// A SoundFont track opens an empty dialog; a track on a group file loads that file.
+TEST_F(AuxiliaryCommands, GroupFileDialogGetsTheFocusedTracksGroupFile) {
+    Open();
+    std::vector<std::string> opened;
+    AuxiliaryWindows().ShowGroupFile = [&](const std::string& file) { opened.push_back(file); };
+    const int piano = FirstTrackOn(0);
+    ASSERT_GT(piano, 0);
+    Focus(piano);
+    CreateGroupfile1Click(*main);
+    TSf2Riff group;
+    group.FileType = ftype::Group;
+    group.FileName = "/banks/strings.grp";
+    TProgsRec& program = Track(piano).Progs.at(Track(piano).currProg);
+    TSf2Riff* const bank = program.Sf2;
+    program.Sf2 = &group;
+    CreateGroupfile1Click(*main);
+    program.Sf2 = bank;
+    EXPECT_EQ(opened, (std::vector<std::string>{"", "/banks/strings.grp"}));
+}
+
+// Nothing for an audio track, a track without channel or while a song plays; a shown
+// keyboard hides.
+TEST_F(AuxiliaryCommands, VirtualKeysOnlyForAChannelTrackWhileNothingPlays) {
+    Open();
+    QWidget keys;
+    AuxiliaryWindows().KeyboardWindow = [&] { return &keys; };
+    const int piano = FirstTrackOn(0);
+    ASSERT_GT(piano, 0);
+    Focus(piano);
+    Track(piano).MidiChnl = -1;
+    btnShowKeyBoardClick(*main);
+    EXPECT_FALSE(keys.isVisible());
+    Track(piano).MidiChnl = 0;
+    AudioTrackRec audio;
+    Track(piano).AudioData = &audio;
+    btnShowKeyBoardClick(*main);
+    Track(piano).AudioData = nullptr;
+    EXPECT_FALSE(keys.isVisible());
+    ws->Render = std::make_unique<IdleRender>();
+    btnShowKeyBoardClick(*main);
+    EXPECT_FALSE(keys.isVisible());
+    ws->Render.reset();
+
+    keys.show();
+    btnShowKeyBoardClick(*main);
+    EXPECT_FALSE(keys.isVisible());
+}
+
+TEST_F(AuxiliaryCommands, LyricsItemCaptionFollowsTheWindow) {
+    StartProgram();
+    QWidget lyrics;
+    AuxiliaryWindows().LyricsWindow = [&] { return &lyrics; };
+    QAction* item = main->findChild<QAction*>("KaraokeLyrics1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Show Karaoke Lyrics");
+    item->trigger();
+    EXPECT_TRUE(lyrics.isVisible());
+    EXPECT_EQ(item->text(), "Hide Karaoke Lyrics");
+    item->trigger();
+    EXPECT_FALSE(lyrics.isVisible());
+    EXPECT_EQ(item->text(), "Show Karaoke Lyrics");
+}
+
+TEST_F(AuxiliaryCommands, AboutThisVersionOnlyWithItsFile) {
+    StartProgram();
+    std::vector<std::string> shown;
+    AuxiliaryWindows().ShowAboutVersion = [&](const std::string& file) {
+        shown.push_back(file);
+        return true;
+    };
+    const std::string folder = EmptyFolder("program");
+    const std::string saved = Common().AppFolder;
+    Common().AppFolder = folder;
+    AboutThisVersionClick(*main);
+    EXPECT_TRUE(shown.empty());
+    std::ofstream(folder + "New2.rtf") << "{\\rtf1 new}";
+    AboutThisVersionClick(*main);
+    Common().AppFolder = saved;
+    EXPECT_EQ(shown, (std::vector<std::string>{folder + "New2.rtf"}));
+}
+
+TEST_F(AuxiliaryCommands, SaveForMidiInputAsksFirst) {
+    StartProgram();
+    ui.Answer({mrNo});
+    const size_t before = ui.shown.size();
+    SaveforMIDIInputmodeClick(*main);
+    ASSERT_EQ(ui.shown.size(), before + 1);
+    EXPECT_EQ(ui.shown.back().text,
+              "Save as an Arrangement to be used with Live Midi Input playback?");
+    EXPECT_EQ(ui.shown.back().buttons, unsigned(mbYes | mbNo));
+}
+
+TEST_F(AuxiliaryCommands, F6GoesToTheTrackGrid) {
+    StartProgram();
+    main->PageControl1->setCurrentIndex(0);
+    QAction* item = main->findChild<QAction*>("nmuGoToTracks");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F6));
+    item->trigger();
+    EXPECT_EQ(main->PageControl1->currentWidget(), main->tabTracksInfo);
+}
+
+// On the track page the first file opens and joins the recent files; on another page all
+// of them go to the play list.
+TEST_F(AuxiliaryCommands, DroppedFilesByPage) {
+    StartProgram();
+    const std::string second = MakeThreeTrackSong(TempPath("second.mid"));
+    const std::vector<std::string> files = {song, second, TempPath("third.mid")};
+    std::vector<std::string> listed;
+    FileDrops().AddToPlayList = [&](const std::vector<std::string>& f) { listed = f; };
+
+    main->PageControl1->setCurrentIndex(1);
+    DropFiles(*main, files);
+    EXPECT_EQ(listed, files);
+    EXPECT_TRUE(main->Doc.MidiFileName.empty());
+
+    main->PageControl1->setCurrentWidget(main->tabTracksInfo);
+    DropFiles(*main, files);
+    EXPECT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
+    EXPECT_EQ(main->Doc.MidiFileName, song);
+    const std::vector<std::string> recent = OpenMenuOf(*main).MostRecentItems();
+    EXPECT_NE(std::find(recent.begin(), recent.end(), song), recent.end());
+}
+
+// A file that does not exist gets the open's own error and stays out of the recent files.
+TEST_F(AuxiliaryCommands, DroppedMissingFileIsNotRecent) {
+    StartProgram();
+    main->PageControl1->setCurrentWidget(main->tabTracksInfo);
+    const std::string missing = TempPath("missing.mid");
+    const size_t before = ui.shown.size();
+    DropFiles(*main, {missing});
+    EXPECT_GT(ui.shown.size(), before);
+    const std::vector<std::string> recent = OpenMenuOf(*main).MostRecentItems();
+    EXPECT_EQ(std::find(recent.begin(), recent.end(), missing), recent.end());
+}
+
+class KeyShortcuts : public AppTest {};
+
+TEST_F(KeyShortcuts, ShowsTheFileOrFileNotFound) {
+    const std::string path = EmptyFolder("shortcuts");
+    EXPECT_EQ(TfKeyShortcuts(path, false, nullptr).Memo->toPlainText(), "File not found");
+    std::ofstream(path + "ShortKeys.txt") << "F6  Tracks\nCtrl+K  Virtual keyboard\n";
+    TfKeyShortcuts window(path, false, nullptr);
+    EXPECT_EQ(window.windowTitle(), "Keyboard shortcuts");
+    EXPECT_EQ(window.Memo->toPlainText(), "F6  Tracks\nCtrl+K  Virtual keyboard\n");
+    EXPECT_TRUE(window.Memo->isReadOnly());
+    EXPECT_EQ(TfKeyShortcuts(path, true, nullptr).Memo->toPlainText(), "File not found");
+}
+
+} // namespace
+} // namespace tv::test
