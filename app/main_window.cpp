@@ -4,6 +4,7 @@
 #include "app/app_pool_host.h"
 #include "app/app_section_host.h"
 #include "app/caption_path.h"
+#include "app/color_scheme_commands.h"
 #include "app/concat_midi_command.h"
 #include "app/instance_handover.h"
 #include "app/main_pages.h"
@@ -19,6 +20,7 @@
 #include "app/reload_commands.h"
 #include "app/song_file_commands.h"
 #include "app/synth_rack_window.h"
+#include "app/track_color_menu.h"
 #include "app/track_commands.h"
 #include "app/track_header_commands.h"
 #include "app/track_name_commands.h"
@@ -127,12 +129,14 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallTrayTransport(*this);
     InstallTrackCommands(*this);
     InstallTrackHeaderCommands(*this);
+    InstallTrackColorMenu(*this);
     InstallTrackSoundMenus(*this);
     InstallTrackNameCommands(*this);
     InstallProgramMenu(*this);
     InstallReloadCommands(*this);
     InstallConcatMidiCommand(*this);
     InstallFormResize(*this);
+    InstallColorSchemeCommands(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }

@@ -5,13 +5,14 @@
 #include "app/main_window.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_mixer.h"
-#include "app/mini_all_notes.h"
 #include "app/master_panels.h"
+#include "app/mini_all_notes.h"
 #include "app/modal_dialogs.h"
 #include "app/open_menu.h"
 #include "app/player_windows.h"
 #include "app/shut_down.h"
 #include "app/start_deferred.h"
+#include "app/track_color_menu.h"
 #include "banks/sf2_pool.h"
 #include "banks/sfark.h"
 #include "core/arrangement_writer.h"
@@ -168,6 +169,8 @@ public:
                                                           mini->height(), mini->RangeOnly};
         s.CurrentPage = form_.PageControl1->currentIndex();
         s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
+        s.NewColors = TrackColorMenuOf(form_).NewColors();
+        if (s.NewColors) s.TrackColors = TrackColorMenuOf(form_).Colors();
         return s;
     }
     void ReleaseTracks() override {
