@@ -103,10 +103,9 @@ void ColorSchemeCommands::StyleClick(int index, bool byUser) {
     JoinWindows();
     ApplyStyle(index, byUser);
     Check(index);
+    // The windows take the look once the style is in force: a style switch re-polishes them.
+    if (byUser) SetStyle(GetSchemeName(index), *Editors);
     main_.Ws.Looks.Publish(StyleLook(index, main_.Ws.Looks.Current()));
-    if (!byUser) return;
-    SetStyle(GetSchemeName(index), *Editors);
-    MixerOf(main_).ColourFields(); // the fields' colours follow the new style
 }
 
 void ColorSchemeCommands::ApplyStyle(int index, bool byUser) {

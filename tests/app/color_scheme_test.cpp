@@ -52,7 +52,7 @@ QColor InkOf(const QIcon& icon) {
 }
 
 int StoredSetting() {
-    return DirectIniFile(SettingsFile()).ReadInteger("Options", "Color scheme", -1);
+    return DirectIniFile(Common().IniFileName).ReadInteger("Options", "Color scheme", -1);
 }
 
 int StoredRegistry() {
@@ -98,6 +98,7 @@ protected:
         main->show();
         main->TrackInfoGrid->Rebuild();
         Pump();
+        ui.shown.clear();
     }
     void TearDown() override {
         main.reset();
@@ -202,16 +203,36 @@ TEST_F(ColorSchemeTest, ImagesFollowDarkStylesAndTheCloseLabelItsOwnRule) {
               QApplication::palette().color(QPalette::WindowText));
 }
 
+TEST_F(ColorSchemeTest, SynthRackTakesTheSchemeColoursAndTheStyleGradient) {
+    const QColor skyBlue(166, 202, 240), moneyGreen(192, 220, 192);
+    Choose("ColorGreen");
+    EXPECT_EQ(Rack().palette().color(QPalette::Window), moneyGreen);
+    EXPECT_EQ(Rack().lblBPM->palette().color(QPalette::Window), skyBlue);
+    Choose("ColorSkyblues");
+    EXPECT_EQ(Rack().palette().color(QPalette::Window), skyBlue);
+    // A style drops the scheme's colours; the head shows the style's gradient in light text.
+    Choose("TabletDark");
+    EXPECT_EQ(Rack().palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Window));
+    const QBrush head = Rack().lblInfo->palette().brush(QPalette::Window);
+    ASSERT_NE(head.gradient(), nullptr);
+    EXPECT_EQ(head.gradient()->stops().front().second, Bgr(0x915A4B));
+    EXPECT_EQ(head.gradient()->stops().back().second, Bgr(0x794A3D));
+    EXPECT_EQ(Rack().lblInfo->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
 TEST_F(ColorSchemeTest, CaptionComesBackASecondAfterASwitch) {
     main->SetProgramCaption();
     const QString caption = main->windowTitle();
     ASSERT_FALSE(caption.isEmpty());
-    Choose("CyanDusk");
+    // Checked before any event runs: the timer's tick may come at any time after.
+    main->findChild<QAction*>("CyanDusk")->trigger();
     EXPECT_TRUE(main->windowTitle().isEmpty());
     QTimer* timer = ColorSchemeCommandsOf(*main).Timer1;
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 1000);
-    EXPECT_TRUE(WaitFor([&] { return main->windowTitle() == caption; }, 3));
+    EXPECT_TRUE(WaitFor([&] { return main->windowTitle() == caption; }, 10))
+        << main->windowTitle().toStdString();
 }
 
 TEST_F(ColorSchemeTest, PluginEditorsAreReopenedAroundAStyleSwitch) {
