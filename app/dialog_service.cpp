@@ -8,6 +8,7 @@
 #include "core/common.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -176,6 +177,16 @@ std::optional<std::string> QtDialogService::ChooseArrangement(const std::string&
                                                               bool deleteMode) {
     return OnWindowThread(
         [&] { return browser::RunChooseArrangement(MidiArrDialog(), caption, start, deleteMode); });
+}
+
+std::optional<uint32_t> QtDialogService::ChooseColor(uint32_t start) {
+    return OnWindowThread([&]() -> std::optional<uint32_t> {
+        const QColor initial(int(start & 255), int((start >> 8) & 255), int((start >> 16) & 255));
+        const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+        if (!chosen.isValid()) return std::nullopt;
+        return uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 |
+               uint32_t(chosen.blue()) << 16;
+    });
 }
 
 void QtDialogService::MakeTagWindows() {

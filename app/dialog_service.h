@@ -7,6 +7,7 @@
 #include "core/document_host.h"
 #include "platform/ui_host.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,8 @@ public:
                                                          bool /*deleteMode*/) {
         return std::nullopt;
     }
+    // The colour dialog opened on start (0x00BBGGRR); the chosen colour, nothing on Cancel.
+    virtual std::optional<uint32_t> ChooseColor(uint32_t /*start*/) { return std::nullopt; }
 };
 
 // The installed dialogs (the Qt ones unless a test installed others).
@@ -83,6 +86,7 @@ public:
     std::optional<std::string> ChooseArrangement(const std::string& caption,
                                                  const std::string& start,
                                                  bool deleteMode) override;
+    std::optional<uint32_t> ChooseColor(uint32_t start) override;
 
     // Where status texts go (the main window's status bar).
     std::function<void(int panel, const std::string& text)> StatusSink;

@@ -5,6 +5,7 @@
 #include "app/app_section_host.h"
 #include "app/auxiliary_commands.h"
 #include "app/caption_path.h"
+#include "app/color_scheme_commands.h"
 #include "app/concat_midi_command.h"
 #include "app/file_drops.h"
 #include "app/instance_handover.h"
@@ -24,6 +25,7 @@
 #include "app/song_file_commands.h"
 #include "app/synth_page_change.h"
 #include "app/synth_rack_window.h"
+#include "app/track_color_menu.h"
 #include "app/track_commands.h"
 #include "app/track_edit_window.h"
 #include "app/track_header_commands.h"
@@ -138,6 +140,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallTrayTransport(*this);
     InstallTrackCommands(*this);
     InstallTrackHeaderCommands(*this);
+    InstallTrackColorMenu(*this);
     InstallTrackSoundMenus(*this);
     InstallTrackNameCommands(*this);
     InstallProgramMenu(*this);
@@ -147,6 +150,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallAuxiliaryCommands(*this);
     InstallViewOptions(*this);
     InstallFileDrops(*this);
+    InstallColorSchemeCommands(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
 }

@@ -13,6 +13,7 @@
 #include "app/player_windows.h"
 #include "app/shut_down.h"
 #include "app/start_deferred.h"
+#include "app/track_color_menu.h"
 #include "banks/sf2_pool.h"
 #include "banks/sfark.h"
 #include "core/arrangement_writer.h"
@@ -171,6 +172,8 @@ public:
                                                           mini->height(), mini->RangeOnly};
         s.CurrentPage = form_.PageControl1->currentIndex();
         s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
+        s.NewColors = TrackColorMenuOf(form_).NewColors();
+        if (s.NewColors) s.TrackColors = TrackColorMenuOf(form_).Colors();
         return s;
     }
     void ReleaseTracks() override {

@@ -78,6 +78,8 @@ public:
     void UpdateMuteSoloButtons();
     void TrackInfoGridDblClick();
     void cbVoiceLimitChange(bool user);
+    // The value fields in the look's colours: selected tracks' on the button colour.
+    void ColourFields();
 
     // Settings: the panel width (unscaled) and whether it is collapsed, the custom values.
     int MixerPanelWidth() const { return panelWidth_; }
@@ -109,7 +111,6 @@ private:
     void ApplyStartSettings();
     void ConfigureBar(int track);
     void ShowTexts(int track);
-    void ColourFields();
     void GridSelected(int track);
     void TellEngine(int track);
     void SetImage(QToolButton* button, int image);

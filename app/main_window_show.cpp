@@ -1,5 +1,6 @@
 // TMainForm.FormShow on the main road: the start file, the default SoundFont (with the offer
 // of the GM bank), the override table and the request that opens the start file; ExitApp.
+#include "app/color_scheme_commands.h"
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
 #include "app/open_menu.h"
@@ -49,6 +50,7 @@ void TMainForm::FormShow() {
         StartOpenMenu(*this);
         PublishAndWatch(*this);
         ReadStartFile();
+        ColorSchemeCommandsOf(*this).ApplyStartScheme();
         SetPlayControlsEnabled(true);
         if (!CheckDefaultSoundFont()) return;
         if (!Ws.AudioOutputProbe()) {

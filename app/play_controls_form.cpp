@@ -184,8 +184,19 @@ void TPlayControlsForm::TransportPlaying(bool playing) {
 void TPlayControlsForm::SetPauseLook(int image, const QString& hint) {
     btnPause->setProperty("imageIndex", image);
     btnPause->setToolTip(hint);
-    btnPause->setIcon(style()->standardIcon(hint.contains("continue") ? QStyle::SP_MediaPlay
-                                                                      : QStyle::SP_MediaPause));
+    btnPause->setIcon(TransportIcon(*btnImages_, hint.contains("continue") ? 4 : 6));
+}
+
+void TPlayControlsForm::SetBtnImages(const TransportImageList& images) {
+    btnImages_ = &images;
+    QPushButton* const buttons[] = {btnBackward,     btnBackwardBars, btnPlay,
+                                    btnPause,        btnForwardBars,  btnForward,
+                                    btnAddMarkerNow, btnPlayNextSong};
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        buttons[i]->setText({});
+        buttons[i]->setIcon(TransportIcon(images, int(2 * i)));
+    }
+    SetPauseLook(btnPause->property("imageIndex").toInt(), btnPause->toolTip());
 }
 
 void TPlayControlsForm::SetRenderInfo(const QString& text) {

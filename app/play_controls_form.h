@@ -3,6 +3,8 @@
 // fades to semi-transparent when it loses the focus and hands the focus back to the main
 // window 3 s after it was activated. Its buttons forward to the Synth Rack.
 #pragma once
+#include "player/ui/transport_images.h"
+
 #include <QWidget>
 
 class QAction;
@@ -26,6 +28,8 @@ public:
     // The transport buttons for playing (true) or stopped.
     void TransportPlaying(bool playing);
     void SetPauseLook(int image, const QString& hint);
+    // The transport buttons' images (the white list under dark styles).
+    void SetBtnImages(const TransportImageList& images);
     void SetRenderInfo(const QString& text);
     // "Always on top": from the menu item (toggles it) or from the options (takes their value).
     void Alwaysontop1Click(bool fromMenu, bool onTop = false);
@@ -67,6 +71,7 @@ private:
 
     Workspace& ws_;
     TMainForm& main_;
+    const TransportImageList* btnImages_ = &TransportImages(false);
     QWidget* expanded_ = nullptr; // slider and info line
     bool alphaBlend_ = false;
     int alphaValue_ = 255;

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/color_scheme_commands.h"
 #include "app/dialog_service.h"
 #include "app/instance_handover.h"
 #include "app/main_window.h"
@@ -8,20 +9,11 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QStyleFactory>
 
 #include <cstdlib>
 #include <memory>
 
 namespace tv {
-namespace {
-
-// The visual style: Fusion, the base of the named schemes.
-void SetDefStyle() {
-    if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
-}
-
-} // namespace
 
 int ProgramMain(int argc, char** argv) {
     // The song named on the command line, from the root: the running program and the stored

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -171,6 +172,7 @@ void TSynthForm::FormCreate() {
     ReadReverbSettings();
     TransportPlaying(false);
     btnPause->setProperty("imageIndex", kImagePause);
+    SetBtnImages(*btnImages_);
 }
 
 // The main reverb as the program settings hold it: its model for the render, its state on the
@@ -279,7 +281,7 @@ void TSynthForm::SetColorScheme(int scheme) {
     struct Colours {
         QColor Top, Sub, Bpm;
     };
-    const QColor moneyGreen(0xC0, 0xDC, 0xC0), skyBlue(0xF0, 0xCA, 0xA6);
+    const QColor moneyGreen(0xC0, 0xDC, 0xC0), skyBlue(0xA6, 0xCA, 0xF0);
     const QColor face = palette().color(QPalette::Button);
     const QColor window = palette().color(QPalette::Base);
     Colours c{face, face, window};
@@ -316,6 +318,35 @@ void TSynthForm::SetColorScheme(int scheme) {
     lblBPM->setPalette(bpm);
 }
 
+void TSynthForm::SetHeadGradient(const QColor& start, const QColor& end) {
+    QLinearGradient g(0, 0, 1, 0);
+    g.setCoordinateMode(QGradient::ObjectMode);
+    g.setColorAt(0, start);
+    g.setColorAt(1, end);
+    QPalette p = lblInfo->palette();
+    p.setBrush(QPalette::Window, QBrush(g));
+    // The text stays readable on the dark gradients of the dark styles.
+    p.setColor(QPalette::WindowText, start.lightness() < 128 ? Qt::white : Qt::black);
+    lblInfo->setPalette(p);
+    lblInfo->setAutoFillBackground(true);
+}
+
+void TSynthForm::ClearSchemeColours() {
+    for (QWidget* w : {static_cast<QWidget*>(this), pbRange, static_cast<QWidget*>(lblBPM)})
+        w->setPalette(QPalette());
+    setAutoFillBackground(false);
+}
+
+void TSynthForm::SetBtnImages(const TransportImageList& images) {
+    btnImages_ = &images;
+    QPushButton* const buttons[] = {btnBackward,     btnBackwardBars, btnPlay,
+                                    btnPause,        btnForwardBars,  btnForward,
+                                    btnAddMarkerNow, btnPlayNextSong};
+    for (size_t i = 0; i < std::size(buttons); ++i)
+        buttons[i]->setIcon(TransportIcon(images, int(2 * i)));
+    SetPauseLook(btnPause->property("imageIndex").toInt() == kImageContinue);
+}
+
 // ---- Transport -------------------------------------------------------------------------
 
 void TSynthForm::btnPlayClick() {
@@ -341,7 +372,7 @@ void TSynthForm::SetPauseLook(bool paused) {
     const QString hint = paused ? "Press to continue" : "Press to pause";
     btnPause->setProperty("imageIndex", image);
     btnPause->setToolTip(hint);
-    btnPause->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    btnPause->setIcon(TransportIcon(*btnImages_, paused ? 4 : 6));
     hooks.PauseButtonChanged(image, hint);
 }
 

@@ -7,6 +7,7 @@
 #include "app/process_cpu_load.h"
 #include "app/startup/play_request.h"
 #include "engine/engine_host.h"
+#include "player/ui/transport_images.h"
 
 #include <QString>
 #include <QWidget>
@@ -44,6 +45,12 @@ public:
     int LastY() const { return lastY; }
     void UpdateCaption();
     void SetColorScheme(int scheme);
+    // The head's gradient (the position line) in the look's colours.
+    void SetHeadGradient(const QColor& start, const QColor& end);
+    // A visual style's own colours in place of a colour scheme's.
+    void ClearSchemeColours();
+    // The transport buttons' images (the white list under dark styles).
+    void SetBtnImages(const TransportImageList& images);
 
     // Transport commands.
     void btnPlayClick();
@@ -131,6 +138,7 @@ protected:
 private:
     void BuildControls();
     void FormCreate();
+    const TransportImageList* btnImages_ = &TransportImages(false);
     void ConnectTransport();
     void ReadReverbSettings();
     bool RenderSteerable() const; // a render exists and does not write a file

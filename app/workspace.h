@@ -4,6 +4,7 @@
 // the main window and the window factories receive it.
 #pragma once
 #include "app/app_engine_host.h"
+#include "app/color_looks.h"
 #include "app/program_state.h"
 #include "app/song_render.h"
 #include "app/song_transport.h"
@@ -51,6 +52,8 @@ public:
     PlayRange Range{Song(), BeatTable};
     // The options dialog's settings, read by the rest of the program.
     ProgramOptions Options;
+    // The colour scheme or style in force; windows join its re-colouring.
+    ColorLooks Looks;
 
     // The render's reports and synchronized calls (declared before the render, which uses
     // them until it is gone).

@@ -187,6 +187,15 @@ void TSKeyboardForm::BuildTransport(QWidget* row) {
     connect(btnMoreOrLess, &QPushButton::clicked, this, [this] { btnMoreOrLessClick(); });
 }
 
+void TSKeyboardForm::SetBtnImages(const TransportImageList& images) {
+    QPushButton* const buttons[] = {btnBackward,    btnBackwardBars, btnPlay,        btnPause,
+                                    btnForwardBars, btnForward,      btnAddMarkerNow};
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        buttons[i]->setText({});
+        buttons[i]->setIcon(TransportIcon(images, int(2 * i)));
+    }
+}
+
 void TSKeyboardForm::CreateTrackList() {
     DirectIniFile ini = Settings();
     const bool selectAll = ini.ReadBool(kSection, "Select all", false);

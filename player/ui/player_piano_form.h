@@ -3,6 +3,7 @@
 // and the Synth Rack's transport buttons.
 #pragma once
 #include "player/player_piano_keys.h"
+#include "player/ui/transport_images.h"
 
 #include <QColor>
 #include <QTimer>
@@ -55,6 +56,8 @@ public:
     // "Always play all" from the track list's creation.
     void SetAlwaysPlayAll(bool on);
     void NoteClrClick(int item);
+    // The seven transport buttons' images (the white list under dark styles).
+    void SetBtnImages(const TransportImageList& images);
     bool ShowsMore() const;
     int Columns() const { return columns_; }
     // The keys the last refresh redrew.

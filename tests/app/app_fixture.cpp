@@ -90,6 +90,11 @@ std::optional<std::string> ScriptedDialogs::ChooseArrangement(const std::string&
     return Next(chosenArrangements);
 }
 
+std::optional<uint32_t> ScriptedDialogs::ChooseColor(uint32_t start) {
+    colorStarts.push_back(start);
+    return Next(colors);
+}
+
 FakeRender::FakeRender(Workspace& ws, RenderRequest r) : request(std::move(r)) {
     ++created;
     current = this;
@@ -126,6 +131,18 @@ std::string MakeThreeTrackSong(const std::string& path, bool noBassProgram) {
            "4, 480, Note_on_c, 9, 38, 100\n4, 720, Note_off_c, 9, 38, 0\n4, 960, End_track\n"
            "0, 0, End_of_file\n";
     return CsvMidi(csv, path);
+}
+
+void MakeTracks(const std::vector<int>& channels) {
+    for (int t = 1; t <= int(channels.size()); ++t) {
+        DefaultTrack(t);
+        TrackInfoRec& ti = Song().TrackInfo[size_t(t)];
+        ti.OrigTrack = uint16_t(t);
+        ti.MidiChnl = ti.DefMidiChnl = int8_t(channels[size_t(t - 1)]);
+        ti.NumNotes = 10;
+        ti.TrName = "Track " + std::to_string(t);
+        ti.Progs.assign(1, TProgsRec{});
+    }
 }
 
 std::string SettingsFile() {

@@ -71,8 +71,11 @@ public:
     std::optional<std::string> ChooseArrangement(const std::string& caption,
                                                  const std::string& start,
                                                  bool deleteMode) override;
+    std::optional<uint32_t> ChooseColor(uint32_t start) override;
 
     std::deque<std::optional<OpenSongChoice>> opens;
+    std::deque<std::optional<uint32_t>> colors; // answers of the colour dialog
+    std::vector<uint32_t> colorStarts;
     std::deque<std::optional<std::string>> chosenArrangements;
     std::vector<std::string> chooseRequests; // "caption|start|delete"
     std::deque<std::optional<SaveAudioChoice>> saves;
@@ -110,6 +113,9 @@ std::string MakeThreeTrackSong(const std::string& path, bool noBassProgram = fal
 std::string CsvMidi(const std::string& csv, const std::string& path);
 // The settings file of the running test.
 std::string SettingsFile();
+// Tracks 1..n on the channels given (-1 none), each with ten notes, the name "Track t" and
+// one program entry; the song's counts are left to the caller.
+void MakeTracks(const std::vector<int>& channels);
 
 class AppTest : public testing::Test {
 protected:

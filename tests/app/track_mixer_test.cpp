@@ -50,16 +50,7 @@ class TrackMixerTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        const int channels[] = {0, 1, 9, 3, 4, -1, 32};
-        for (int t = 1; t <= 7; ++t) {
-            DefaultTrack(t);
-            TrackInfoRec& ti = T(t);
-            ti.OrigTrack = uint16_t(t);
-            ti.MidiChnl = ti.DefMidiChnl = int8_t(channels[t - 1]);
-            ti.NumNotes = 10;
-            ti.TrName = "Track " + std::to_string(t);
-            ti.Progs.assign(1, TProgsRec{});
-        }
+        MakeTracks({0, 1, 9, 3, 4, -1, 32});
         T(5).MidiOutPort = 1;
         T(6).Play = false;
         T(7).ParentTrack = 1;

@@ -449,6 +449,10 @@ void TVSTEWindow::showEvent(QShowEvent* event) {
         ShowFileLabel(store_->ProgramNum);
     }
     if (!firstShow_) watch_->start();
+    if (reopenOnShow_ && !firstShow_) {
+        reopenOnShow_ = false;
+        QTimer::singleShot(250, this, [this] { ReopenEditor(); });
+    }
     cbChnl0->setText(QString("Force to MIDI channel ") + (hooks_.ChannelsFromOne() ? "1" : "0"));
     donotclose = false;
 }

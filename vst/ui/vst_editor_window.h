@@ -70,6 +70,9 @@ public:
     void SelectProg(int& progNum);
     std::string GetProgName() const;
     void ReopenEditor();
+    // The plug-in's editor was closed around a style switch: the next show opens it again,
+    // 250 ms later.
+    void ReopenOnNextShow() { reopenOnShow_ = true; }
     void FitIn_tabPresetData(QWidget* tab);
     void ShowAsWindow();
 
@@ -161,6 +164,7 @@ private:
     int chooserWidth_ = 0, chooserHeight_ = 0;
     int mixValue_ = 50;
     bool firstShow_ = true;
+    bool reopenOnShow_ = false;
     bool updating_ = false;
     bool wasVisible_ = false;
     bool docked_ = false;

@@ -1,0 +1,14 @@
+// The open plug-ins' editor windows as a style switch sees them.
+#pragma once
+#include "app/style_manager.h"
+
+namespace tv {
+
+class AppPluginEditorWindows : public PluginEditorWindows {
+public:
+    std::vector<QWidget*> Windows() override;
+    void CloseEditor(QWidget* window) override;
+    void ReopenOnShow(QWidget* window) override;
+};
+
+} // namespace tv
