@@ -3,6 +3,7 @@
 
 #include "app/app_pool_host.h"
 #include "app/app_section_host.h"
+#include "app/audio_track_commands.h"
 #include "app/caption_path.h"
 #include "app/concat_midi_command.h"
 #include "app/instance_handover.h"
@@ -132,6 +133,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallProgramMenu(*this);
     InstallReloadCommands(*this);
     InstallConcatMidiCommand(*this);
+    InstallAudioTrackCommands(*this);
     InstallFormResize(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
@@ -172,9 +174,6 @@ void TMainForm::ConnectTransport() {
     connect(&t, &SongTransport::playRequestEnded, this, [this] { Assignment.PlayEnded(); });
     connect(&t, &SongTransport::programChanged, this,
             [this](int track, int program) { Assignment.Show_Preset(track, program); });
-    connect(&t, &SongTransport::recordedAudioReady, this, [this] {
-        if (Ws.Render) Ws.Render->StoreRecordedAudio();
-    });
 }
 
 void TMainForm::BuildControls() {

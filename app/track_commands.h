@@ -35,6 +35,9 @@ public:
     void Deletetrack1Click();
     void Newmidifile1Click();
 
+    // Grid, strips, pool and commands after the table changed; the track's row is selected.
+    void TracksChanged(int select);
+
     TrackCommandHooks hooks;
     QPushButton* btnNewTrack = nullptr;
     QPushButton* btnAddTrackLayer = nullptr;
@@ -43,8 +46,6 @@ public:
 private:
     void BuildControls();
     void FillEmptyTrack(int n);
-    // Grid, strips, pool and commands after the table changed; the track's row is selected.
-    void TracksChanged(int select);
 
     TMainForm& main_;
 };
