@@ -1,7 +1,7 @@
 #include "app/audio_track_commands.h"
 
 #include "app/main_window.h"
-#include "app/track_commands.h"
+#include "app/main_window_mixer.h"
 #include "core/common.h"
 #include "core/layer_tracks.h"
 #include "core/song.h"
@@ -246,7 +246,11 @@ void AudioTrackCommands::PlaceMarks() {
 
 void AudioTrackCommands::TrackBound(int track) {
     main_.CreateTracksInfoGrid(true);
-    TrackCommandsOf(main_).TracksChanged(track);
+    MixerOf(main_).RebuildStrips();
+    main_.TrackInfoGrid->SelectCell(Track(track).GridRow, Qt::NoModifier);
+    main_.SetTracksInfoGridRow(track);
+    main_.EnableButtons1(0, false);
+    main_.Doc.TrackSetChanged = true;
 }
 
 void InstallAudioTrackCommands(TMainForm& main) {

@@ -35,9 +35,6 @@ public:
     void Deletetrack1Click();
     void Newmidifile1Click();
 
-    // Grid, strips, pool and commands after the table changed; the track's row is selected.
-    void TracksChanged(int select);
-
     TrackCommandHooks hooks;
     QPushButton* btnNewTrack = nullptr;
     QPushButton* btnAddTrackLayer = nullptr;
@@ -46,6 +43,8 @@ public:
 private:
     void BuildControls();
     void FillEmptyTrack(int n);
+    // Grid, strips, pool and commands after the table changed; the track's row is selected.
+    void TracksChanged(int select);
 
     TMainForm& main_;
 };

@@ -114,7 +114,9 @@ void TrackRecorder::Append(const uint8_t* bytes, size_t count) {
     const uint32_t room = std::numeric_limits<uint32_t>::max() - 36 - total_;
     if (count > room) count = room;
     if (count == 0 || writeFailed_) return;
-    if (std::fseek(file_, 0, SEEK_END) != 0 || std::fwrite(bytes, 1, count, file_) != count) {
+    // Flushed at once: what was recorded is on disk while the render still plays.
+    if (std::fseek(file_, 0, SEEK_END) != 0 || std::fwrite(bytes, 1, count, file_) != count ||
+        std::fflush(file_) != 0) {
         writeFailed_ = true;
         return;
     }

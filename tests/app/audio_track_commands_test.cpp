@@ -20,8 +20,10 @@
 #include "tests/support/tool_run.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 
 #include <chrono>
 #include <cmath>
@@ -487,7 +489,7 @@ TEST_F(AudioRecordingTest, EachBufferGrowsTheFileAndIsQueuedAgain) {
 TEST_F(AudioRecordingTest, RecordedSineMeasuredBySox) {
     if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
     const std::string in = TempPath("in.wav"), take = TempPath("rec.wav");
-    Run("sox -n -r 48000 -c 2 -b 16 '" + in + "' synth 2 sine 440 2>&1");
+    test::Run("sox -n -r 48000 -c 2 -b 16 '" + in + "' synth 2 sine 440 2>&1");
     const std::vector<uint8_t> source = ReadBytes(in);
     ASSERT_GT(source.size(), 44u + 48000u * 4);
     // The sine's file plays as a track once the engine runs at its rate.
@@ -518,19 +520,30 @@ TEST_F(AudioRecordingTest, RecordedSineMeasuredBySox) {
     main->PlayStop();
     Pump();
 
-    const std::string stat = Run("sox '" + take + "' -n stat 2>&1");
-    auto value = [&](const char* name) {
+    const std::string stat = test::Run("sox '" + take + "' -n stat 2>&1");
+    auto value = [](const std::string& text, const char* name) {
         std::smatch m;
         const std::regex line(std::string(name) + R"(:\s*([-0-9.]+))");
-        return std::regex_search(stat, m, line) ? std::stod(m[1]) : -1.0;
+        return std::regex_search(text, m, line) ? std::stod(m[1]) : -1.0;
     };
-    const std::string sourceStat = Run("sox '" + in + "' -n stat 2>&1");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(sourceStat, m, std::regex(R"(RMS\s+amplitude:\s*([0-9.]+))")));
-    const double sourceRms = std::stod(m[1]);
-    EXPECT_NEAR(value("Length \\(seconds\\)"), 4.0, 0.02) << stat;
-    EXPECT_NEAR(value("Rough\\s+frequency"), 440, 15) << stat;
-    EXPECT_NEAR(value("RMS\\s+amplitude"), sourceRms, 0.01) << stat;
+    const std::string sourceStat = test::Run("sox '" + in + "' -n stat 2>&1");
+    EXPECT_NEAR(value(stat, "Length \\(seconds\\)"), 4.0, 0.02) << stat;
+    EXPECT_NEAR(value(stat, "RMS\\s+amplitude"), value(sourceStat, "RMS\\s+amplitude"), 0.01)
+        << stat;
+    EXPECT_NEAR(value(stat, "Maximum\\s+amplitude"), value(sourceStat, "Maximum\\s+amplitude"),
+                0.01)
+        << stat;
+    // The tone's pitch from the left channel's upward zero crossings.
+    const std::vector<uint8_t> rec = ReadBytes(take);
+    int crossings = 0;
+    int16_t before = 0;
+    for (size_t i = 44; i + 4 <= rec.size(); i += 4) {
+        const auto left = int16_t(uint16_t(rec[i] | rec[i + 1] << 8));
+        crossings += before < 0 && left >= 0;
+        before = left;
+    }
+    const double seconds = double(rec.size() - 44) / (48000 * 4);
+    EXPECT_NEAR(crossings / seconds, 440, 2);
     EXPECT_EQ(T(t).AudioData->SampleRate, 48000);
     EXPECT_EQ(T(t).AudioData->NumSmpls, 4 * 48000);
 }
