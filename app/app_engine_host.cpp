@@ -83,6 +83,7 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     s.LoopCount = engine::LiveValues().LoopCount;
     s.StartLoopFromBeginning = ws_.Range.StartLoopFromBeginning;
     s.ContAfterLoop = ws_.Range.ContAfterLoop;
+    s.RecordTrack = ws_.Play.ArmedTrack;
 }
 
 void AppEngineHost::TakePlayRange() {

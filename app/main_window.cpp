@@ -3,6 +3,7 @@
 
 #include "app/app_pool_host.h"
 #include "app/app_section_host.h"
+#include "app/audio_track_commands.h"
 #include "app/auxiliary_commands.h"
 #include "app/caption_path.h"
 #include "app/color_scheme_commands.h"
@@ -146,6 +147,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallProgramMenu(*this);
     InstallReloadCommands(*this);
     InstallConcatMidiCommand(*this);
+    InstallAudioTrackCommands(*this);
     InstallFormResize(*this);
     InstallAuxiliaryCommands(*this);
     InstallViewOptions(*this);
@@ -190,9 +192,6 @@ void TMainForm::ConnectTransport() {
     connect(&t, &SongTransport::playRequestEnded, this, [this] { Assignment.PlayEnded(); });
     connect(&t, &SongTransport::programChanged, this,
             [this](int track, int program) { Assignment.Show_Preset(track, program); });
-    connect(&t, &SongTransport::recordedAudioReady, this, [this] {
-        if (Ws.Render) Ws.Render->StoreRecordedAudio();
-    });
 }
 
 void TMainForm::BuildControls() {

@@ -53,6 +53,7 @@ CommandInputs TMainForm::CommandInputsFor(int track) {
     in.RenderExists = Ws.Render != nullptr;
     in.Playing = Ws.Render != nullptr;
     in.AudioOutputPort = Ws.Program.AudioOutputPort;
+    in.ArmedTrack = Ws.Play.ArmedTrack;
     in.XPMode = Ws.Program.XPMode;
     in.TrackPageShown = PageControl1 && PageControl1->currentWidget() == tabTracksInfo;
     if (in.Track >= 1 && in.Track <= song.NumTracks) {

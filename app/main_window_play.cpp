@@ -1,6 +1,7 @@
 // Play requests: btnPlayClick (stop what plays, or choose the destination and start),
 // PlayStart (lock the commands, create the song render), PlayStop, and the render's end:
 // RenderEnded releases it and DonePlaying ends the playing.
+#include "app/audio_track_commands.h"
 #include "app/main_window.h"
 #include "app/startup_hooks.h"
 #include "core/file_types.h"
@@ -74,6 +75,7 @@ void TMainForm::PlayStart() {
     request.File = play.PlayDestination == 2 || play.PlayDestination == 3;
     play.Playing = true;
     play.StopRequested = false;
+    AudioTrackCommandsOf(*this).PlayStarting();
     renderStarting_ = true;
     Ws.Render = Ws.RenderFactory ? Ws.RenderFactory(Ws, request) : nullptr;
     renderStarting_ = false;

@@ -1,11 +1,11 @@
 #include "core/layer_tracks.h"
 
+#include "core/audio_track_file.h"
 #include "core/core_options.h"
 #include "core/document_host.h"
 #include "core/file_types.h"
 #include "core/memory_mapped_file.h"
 #include "core/song.h"
-#include "core/wave_info.h"
 #include "platform/file_util.h"
 #include "platform/ui_host.h"
 
@@ -22,17 +22,6 @@ bool ChannelUsed(int chnl, int first, int last) {
     for (int t = first; t <= last && t <= 255; ++t)
         if (Track(t).MidiChnl == chnl) return true;
     return false;
-}
-
-// Sample type of the render: 0/1 8-bit, 2/3 16-bit, 4/5 24-bit, 6/7 float; odd = stereo.
-int SampleType(const TWaveFormatEx& f) {
-    int typ = -1;
-    if (f.wFormatTag == kWaveFormatIeeeFloat && f.wBitsPerSample == 32)
-        typ = 6;
-    else if (f.wBitsPerSample == 8 || f.wBitsPerSample == 16 || f.wBitsPerSample == 24)
-        typ = (f.wBitsPerSample / 8 - 1) * 2;
-    if (typ < 0 || f.nChannels < 1 || f.nChannels > 2) return -1;
-    return typ + (f.nChannels == 2 ? 1 : 0);
 }
 
 } // namespace
@@ -99,26 +88,16 @@ int AddLayerTrack(int focused, const DocumentHost& host) {
 
 bool SetAudioTrack(int track, std::string fileName, bool noMessages) {
     if (!fileName.empty() && LowCaseFileExt(fileName).empty()) fileName += ".wav";
-    TWaveFormatEx format;
-    uint32_t dataSize = 0;
-    int32_t dataOffset = 0;
-    const bool ok = GetWaveInfo(fileName, format, dataSize, dataOffset) && SampleType(format) >= 0;
     auto audio = std::make_unique<AudioTrackRec>();
     audio->FileName = fileName;
     TrackInfoRec& ti = Track(track);
-    if (!ok) {
+    if (!ReadAudioTrackRec(fileName, *audio)) {
         if (!noMessages)
             MessageDlg("Audio file not found or not supported: " + fileName, DlgType::Error, mbOK);
         FreeAudioData(ti);
         ti.AudioData = audio.release(); // the file name stays for the next save
         return false;
     }
-    audio->HeaderSize = dataOffset;
-    audio->NumSmpls = static_cast<int32_t>(dataSize / std::max<uint16_t>(format.nBlockAlign, 1));
-    audio->SampleRate = static_cast<int32_t>(format.nSamplesPerSec);
-    audio->Bits = static_cast<uint8_t>(format.wBitsPerSample);
-    audio->Chnls = static_cast<uint8_t>(format.nChannels);
-    audio->typ = static_cast<uint8_t>(SampleType(format));
     audio->Active = true;
     auto mem = std::make_unique<TMemoryMappedFile>();
     mem->SetAccessMode(amRead);

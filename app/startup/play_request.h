@@ -39,6 +39,7 @@ struct PlayState {
     bool RenderEnding = false;  // the render's end steps run
     bool TestModeRequested = false;
     bool PlayPrev = false;
+    int ArmedTrack = 0; // the audio track a render records from the audio input; 0 = none
     // The tracks' Play flags saved during the piano roll's solo play; empty when none.
     std::vector<bool> TrackInfoPlay;
     bool HaveTrackInfoPlay = false;

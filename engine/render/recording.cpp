@@ -3,6 +3,7 @@
 #include "platform/file_util.h"
 #include "platform/log.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tv::engine {
@@ -21,6 +22,15 @@ bool WriteAt(std::FILE* f, long offset, uint32_t value) {
 
 } // namespace
 
+int LeftChannelPeak(const uint8_t* bytes, size_t count) {
+    int peak = 0;
+    for (size_t i = 0; i + 4 <= count; i += 4) {
+        const int v = int16_t(uint16_t(bytes[i] | bytes[i + 1] << 8));
+        peak = std::max(peak, v < 0 ? -v : v);
+    }
+    return peak;
+}
+
 TrackRecorder::~TrackRecorder() {
     Abandon();
 }
@@ -28,6 +38,7 @@ TrackRecorder::~TrackRecorder() {
 std::string TrackRecorder::Open(const std::string& fileName, const WavFmt& fmt,
                                 std::unique_ptr<AudioInDevice> device,
                                 std::function<void()> bufferFull) {
+    std::lock_guard lock(mutex_);
     Abandon();
     const std::string error = "Could not open audio input";
     if (fmt.formatTag != 1) return error; // the header has room for PCM only
@@ -64,17 +75,22 @@ void TrackRecorder::Start() {
     if (in_ && in_->Start() != 0) ods("Recording: the audio input does not start");
 }
 
-void TrackRecorder::StoreFullBuffers() {
+void TrackRecorder::StoreFullBuffers(const std::function<void(const uint8_t*, size_t)>& stored) {
+    std::lock_guard lock(mutex_);
     if (!in_) return;
     // The input fills its buffers in turn, so they are stored in that order.
     while (in_->IsFull(nextToStore_)) {
-        Append(in_->Data(nextToStore_), in_->BytesRecorded(nextToStore_));
+        const uint8_t* bytes = in_->Data(nextToStore_);
+        const size_t count = in_->BytesRecorded(nextToStore_);
+        Append(bytes, count);
+        if (stored) stored(bytes, count);
         in_->Requeue(nextToStore_);
         nextToStore_ = (nextToStore_ + 1) % in_->NumBuffers();
     }
 }
 
 uint32_t TrackRecorder::Finish() {
+    std::lock_guard lock(mutex_);
     if (!in_) return 0;
     in_->Stop();
     for (int k = 0; k < in_->NumBuffers(); ++k) {
@@ -98,7 +114,9 @@ void TrackRecorder::Append(const uint8_t* bytes, size_t count) {
     const uint32_t room = std::numeric_limits<uint32_t>::max() - 36 - total_;
     if (count > room) count = room;
     if (count == 0 || writeFailed_) return;
-    if (std::fseek(file_, 0, SEEK_END) != 0 || std::fwrite(bytes, 1, count, file_) != count) {
+    // Flushed at once: what was recorded is on disk while the render still plays.
+    if (std::fseek(file_, 0, SEEK_END) != 0 || std::fwrite(bytes, 1, count, file_) != count ||
+        std::fflush(file_) != 0) {
         writeFailed_ = true;
         return;
     }

@@ -10,12 +10,16 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tv::engine {
 
 // Bytes of the header this writer puts in front of the samples.
 constexpr uint32_t kRecordingHeaderBytes = 44;
+
+// The largest absolute left sample of 16-bit stereo frames (the recording level shown).
+int LeftChannelPeak(const uint8_t* bytes, size_t count);
 
 class TrackRecorder {
 public:
@@ -34,8 +38,8 @@ public:
     // Starts capturing (at the render's start position).
     void Start();
     // The program's answer to a full buffer: appends every full buffer, in recording
-    // order, and hands it back to the input.
-    void StoreFullBuffers();
+    // order, and hands it back to the input; stored sees each buffer's bytes before that.
+    void StoreFullBuffers(const std::function<void(const uint8_t*, size_t)>& stored = {});
     // End of the render: stops the input, appends the bytes both buffers still hold, patches
     // offset 4 (bytes + 36) and offset 40 (bytes) and puts the file in place. The bytes
     // recorded.
@@ -46,6 +50,8 @@ private:
     void Append(const uint8_t* bytes, size_t count);
     void Abandon();
 
+    // The window thread stores buffers while the render's end may finish the file.
+    std::mutex mutex_;
     std::unique_ptr<AudioIn> in_;
     std::FILE* file_ = nullptr;
     std::string name_, partName_;

@@ -189,9 +189,14 @@ void TRender::ApplyAutoVol() {
     if (!StopRequested()) extras_.Automation.ApplyAutoVol(currentTick_);
 }
 
-// The program's answer to RecordedAudioReady: the full recording buffers go to the file.
+// The program's answer to RecordedAudioReady (window thread): the full recording buffers go to
+// the file, and each one's left-channel peak to the recorded track's activity.
 void TRender::StoreRecordedAudio() {
-    extras_.Recorder.StoreFullBuffers();
+    const int t = settings_.RecordTrack;
+    extras_.Recorder.StoreFullBuffers([t](const uint8_t* bytes, size_t count) {
+        if (t >= 1 && t <= 255)
+            Song().TrackInfo[size_t(t)].MaxNotesPlaying.Push(LeftChannelPeak(bytes, count));
+    });
 }
 
 // End of the render: the recording is closed with its sizes, the audio tracks are unmapped

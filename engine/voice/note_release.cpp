@@ -127,6 +127,9 @@ void PlayNotesWorkers::CountTrackVoices() {
     int sum = 0;
     for (int t = 1; t <= std::min(song.NumTracks, 255); ++t) {
         TrackInfoRec& ti = song.TrackInfo[size_t(t)];
+        // An audio track sounds no voices; its queue carries the recording level, which the
+        // window thread pushes.
+        if (ti.AudioData) continue;
         int n = counts[size_t(t)];
         if (ctx_.Hooks.VstNotesHeld) {
             const int held = ctx_.Hooks.VstNotesHeld(t);

@@ -93,5 +93,45 @@ TEST(TrackRecorder, FailureLeavesNoFile) {
     }
 }
 
+// Each stored buffer is shown to the caller once, in recording order, with its left-channel
+// peak: the largest absolute value of every second 16-bit sample.
+TEST(TrackRecorder, StoredBuffersAndTheirLeftPeaks) {
+    const std::string path = test::TempPath("peaks.wav");
+    Input input;
+    TrackRecorder rec;
+    ASSERT_EQ(rec.Open(path, MakeWavFmt(wdPcm16, 8), input.Make(), {}), ""); // 8-byte buffers
+    rec.Start();
+    auto frame = [](int16_t left, int16_t right) {
+        const auto l = uint16_t(left), r = uint16_t(right);
+        return std::vector<uint8_t>{uint8_t(l), uint8_t(l >> 8), uint8_t(r), uint8_t(r >> 8)};
+    };
+    const struct {
+        int16_t frames[2][2];
+        int peak;
+    } buffers[] = {
+        {{{100, 30000}, {-200, 0}}, 200},   // the right channel does not count
+        {{{-32768, 5}, {32767, 5}}, 32768}, // the most negative sample
+        {{{0, -32768}, {0, 0}}, 0},
+    };
+    std::vector<int> peaks;
+    std::vector<size_t> sizes;
+    for (const auto& b : buffers) {
+        for (const auto& f : b.frames) {
+            const std::vector<uint8_t> bytes = frame(f[0], f[1]);
+            input.device->Feed(bytes.data(), bytes.size());
+        }
+        rec.StoreFullBuffers([&](const uint8_t* bytes, size_t count) {
+            peaks.push_back(LeftChannelPeak(bytes, count));
+            sizes.push_back(count);
+        });
+    }
+    EXPECT_EQ(peaks, (std::vector<int>{200, 32768, 0}));
+    EXPECT_EQ(sizes, (std::vector<size_t>{8, 8, 8}));
+    EXPECT_EQ(rec.TotBytesRecorded(), 24u);
+    rec.StoreFullBuffers([&](const uint8_t*, size_t) { ADD_FAILURE() << "nothing is full"; });
+    EXPECT_EQ(rec.Finish(), 24u);
+    EXPECT_EQ(LeftChannelPeak(nullptr, 0), 0);
+}
+
 } // namespace
 } // namespace tv::engine
