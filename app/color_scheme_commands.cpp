@@ -7,6 +7,7 @@
 #include "app/play_controls_form.h"
 #include "app/plugin_editor_windows.h"
 #include "app/synth_form.h"
+#include "app/track_edit_form.h"
 #include "core/common.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
@@ -155,6 +156,13 @@ void ColorSchemeCommands::JoinWindows() {
                                     : QApplication::palette().color(QPalette::Button);
             for (const char* name : {"pbLeftVol", "pbRightVol"})
                 Colour(rack->findChild<QWidget*>(name), QPalette::Base, back);
+        });
+    if (auto* edit = main_.Windows.Get<TTrackEditForm>())
+        connect(&looks, &ColorLooks::lookChanged, edit, [edit](const ColorLook& look) {
+            if (look.IsStyle())
+                edit->SetHeadGradient(look.HeadGradientStart, look.HeadGradientEnd);
+            else
+                edit->SetColorScheme(look.Index);
         });
     if (auto* controls = main_.Windows.Get<TPlayControlsForm>())
         connect(&looks, &ColorLooks::lookChanged, controls, [controls](const ColorLook& look) {

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/start_deferred.h"
+#include "app/synth_page_forms.h"
 #include "app/synth_pages.h"
 #include "app/track_edit_form.h"
 #include "player/ui/track_list.h"
@@ -41,6 +42,9 @@ void InstallTrackEdit(TMainForm& main) {
             QObject::connect(&form, &QObject::destroyed, edit, [edit] { delete edit; });
         FollowGrid(form, *edit);
         InstallFloating(form, *edit);
+        RegisterSynthPageForm(form, kTrackEditPage,
+                              {edit, [edit] { edit->Showontop(-1, -1); },
+                               [edit] { return edit->Floating() ? 0 : edit->sizeHint().width(); }});
         return edit;
     });
 }
