@@ -46,6 +46,9 @@ struct Grid {
                               255 * list.verticalHeader()->defaultSectionSize() + 4);
         list.show();
         QApplication::processEvents();
+        // Choosing the current row selected only it: put the selection of the song back.
+        for (int t = 1; t <= 255; ++t)
+            tv::Song().TrackInfo[size_t(t)].Selected = t % 2 == 0;
     }
 };
 

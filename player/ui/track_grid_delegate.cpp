@@ -77,11 +77,11 @@ void TrackGridDelegate::PaintActivity(QPainter& p, const QRect& cell, int track,
         p.fillRect(bar & cell, colour);
     }
     p.setPen(text);
-    DrawCellText(p, cell, LaidOut(QString::fromStdString(ti.TrName), p.font()), false);
+    DrawCellText(p, cell, LaidOut(QString::fromStdString(ti.TrName), p.font()), false, nullptr);
 }
 
 void TrackGridDelegate::PaintCell(QPainter& p, const QRect& cell, int row, int column,
-                                  const QFont& font) const {
+                                  const QFont& font, const QBrush& base) const {
     if (look_.FileLoading()) return;
     const int track = model_.TrackOfRow(row);
     if (track == 0) return;
@@ -95,8 +95,11 @@ void TrackGridDelegate::PaintCell(QPainter& p, const QRect& cell, int row, int c
         PaintColour(p, cell, track, column);
         return;
     }
-    if (column >= colName && !look_.Terminating() && ti.Selected)
+    const QBrush* background = &base;
+    if (column >= colName && !look_.Terminating() && ti.Selected) {
         p.fillRect(cell, look_.SelectionBrush);
+        background = &look_.SelectionBrush;
+    }
     // Within one paint the font changes only between bold and regular cells.
     const bool boldCell = bold && column >= colName;
     if (p.font().bold() != boldCell) {
@@ -121,7 +124,7 @@ void TrackGridDelegate::PaintCell(QPainter& p, const QRect& cell, int row, int c
         const int needed = int(std::ceil(laid.size().width())) + Px(4);
         if (needed > cell.width()) emit const_cast<TrackGridDelegate*>(this)->widen(column, needed);
     }
-    DrawCellText(p, cell, laid, RightAligned(column));
+    DrawCellText(p, cell, laid, RightAligned(column), background);
 }
 
 const QStaticText& TrackGridDelegate::LaidOut(const QString& s, const QFont& font) const {
@@ -129,6 +132,7 @@ const QStaticText& TrackGridDelegate::LaidOut(const QString& s, const QFont& fon
     regular.setBold(false);
     if (regular != textFont_ || texts_.size() > kMaxCachedTexts) {
         texts_.clear();
+        images_.Clear();
         textFont_ = regular;
     }
     const std::pair<bool, QString> key{font.bold(), s};
@@ -142,13 +146,16 @@ const QStaticText& TrackGridDelegate::LaidOut(const QString& s, const QFont& fon
 }
 
 void TrackGridDelegate::DrawCellText(QPainter& p, const QRect& cell, const QStaticText& text,
-                                     bool rightAligned) const {
+                                     bool rightAligned, const QBrush* background) const {
     const QRect area = cell.adjusted(Px(2), Px(2), -Px(2), 0);
     const int width = int(std::ceil(text.size().width()));
     if (width == 0) return;
     const int x = rightAligned ? area.right() + 1 - width : area.left();
     // Only a text wider than its cell needs the (costly) clip.
     const bool clip = width > area.width();
+    if (!clip && background &&
+        images_.Draw(p, cell, QPoint(x, area.top()), text, width, *background))
+        return;
     if (clip) {
         p.save();
         p.setClipRect(cell);

@@ -1,6 +1,8 @@
 // Paints the track grid's cells from the track table: colours, greyed silent tracks, bold
 // parents of layers, the selection bitmap, and the activity bars while a render plays.
 #pragma once
+#include "player/ui/cell_text_images.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QHash>
@@ -32,8 +34,9 @@ public:
                       QObject* parent = nullptr);
 
     // Paints one cell of view row `row` in the view's font (the painter holds it, regular or
-    // bold); the cell is already filled with the view's base colour.
-    void PaintCell(QPainter& p, const QRect& cell, int row, int column, const QFont& font) const;
+    // bold); the cell is already filled with the view's base brush `base`.
+    void PaintCell(QPainter& p, const QRect& cell, int row, int column, const QFont& font,
+                   const QBrush& base) const;
 
 signals:
     // A note count needs a wider column.
@@ -44,16 +47,18 @@ private:
     void PaintActivity(QPainter& p, const QRect& cell, int track, bool selected,
                        const QColor& ink) const;
     // The text laid out in the font (kept per string: the same texts are painted on every
-    // repaint), and drawn at the top of its cell, left or right aligned.
+    // repaint), and drawn at the top of its cell, left or right aligned, over the cell's
+    // uniform background (null when the cell holds more than its background).
     const QStaticText& LaidOut(const QString& s, const QFont& font) const;
-    void DrawCellText(QPainter& p, const QRect& cell, const QStaticText& text,
-                      bool rightAligned) const;
+    void DrawCellText(QPainter& p, const QRect& cell, const QStaticText& text, bool rightAligned,
+                      const QBrush* background) const;
 
     const TrackGridModel& model_;
     const TrackGridLook& look_;
     static constexpr qsizetype kMaxCachedTexts = 8192;
     mutable QHash<std::pair<bool, QString>, QStaticText> texts_; // bold or not, in textFont_
     mutable QFont textFont_;
+    mutable CellTextImages images_; // in textFont_
 };
 
 // The default selection bitmap: a soft vertical gradient.

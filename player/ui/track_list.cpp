@@ -3,6 +3,7 @@
 #include "core/common.h"
 #include "core/song.h"
 #include "player/column_spread.h"
+#include "player/ui/cached_tool_button.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -275,6 +276,7 @@ void TrackList::paintEvent(QPaintEvent* event) {
     // The viewport has filled the area with the base colour already.
     const QFont font = this->font();
     p.setFont(font);
+    const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
     int right = dirty.left(), bottom = dirty.top();
     for (int row = firstRow; row <= lastRow; ++row) {
         const int y = rowViewportPosition(row), height = rowHeight(row) - 1;
@@ -283,7 +285,7 @@ void TrackList::paintEvent(QPaintEvent* event) {
             const int column = columns->logicalIndex(visual);
             if (isColumnHidden(column)) continue;
             const QRect cell(columnViewportPosition(column), y, columnWidth(column) - 1, height);
-            delegate_.PaintCell(p, cell, row, column, font);
+            delegate_.PaintCell(p, cell, row, column, font, base);
         }
     }
     // Grid lines on each cell's right and bottom edge.
@@ -339,7 +341,7 @@ void TrackList::CreateTrackButtons(int track) {
     TrackRowButtons& b = rowButtons_[size_t(track)];
     const int size = Px(17);
     auto rowButton = [this, size, track](const char* text, const QString& hint) {
-        auto* button = new QToolButton(viewport());
+        auto* button = new CachedToolButton(viewport());
         button->setText(text);
         button->setToolTip(hint);
         button->setProperty("track", track);
@@ -360,7 +362,7 @@ void TrackList::CreateTrackButtons(int track) {
     }
     if (ti.numProgs >= 2) {
         if (!b.btnMidiProgs) {
-            b.btnMidiProgs = new QToolButton(viewport());
+            b.btnMidiProgs = new CachedToolButton(viewport());
             b.btnMidiProgs->setObjectName("btnMidiProgs");
             b.btnMidiProgs->setArrowType(Qt::DownArrow);
             b.btnMidiProgs->setAutoRaise(true);
