@@ -32,6 +32,7 @@ public:
     void SetFields(const PanSpreadValues& values) { settings_.Values = values; }
     const PanSpreadValues& Fields() const { return settings_.Values; }
     bool UseOnAll() const { return settings_.UseOnAll; }
+    void reject() override { done(kCancel); } // Escape and the close box are "Cancel"
 
     QRadioButton* rbNoSpread;
     QRadioButton* rbPianoBack;
@@ -50,7 +51,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override { done(kCancel); } // Escape and the close box are "Cancel"
 
 private:
     void ShowFields();

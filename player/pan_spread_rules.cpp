@@ -3,6 +3,7 @@
 #include "core/song.h"
 #include "platform/format.h"
 #include "platform/ini_file.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,17 +13,9 @@ namespace {
 
 constexpr const char* kSection = "Pan spread";
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A whole number kept within a byte.
 bool ByteField(std::string_view s, uint8_t& value) {
-    s = Trimmed(s);
+    s = TrimLine(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     long long v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -54,7 +47,7 @@ bool ParsePanSpreadDefaults(std::string_view text, PanSpreadValues& values) {
     if (!ByteField(fields[0], read.Type) || !ByteField(fields[1], read.AmountLeft) ||
         !ByteField(fields[2], read.AmountRight))
         return false;
-    read.NoMidiPan = Trimmed(fields[3]) == "1";
+    read.NoMidiPan = TrimLine(fields[3]) == "1";
     values = read;
     return true;
 }

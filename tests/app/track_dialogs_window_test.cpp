@@ -10,10 +10,13 @@
 #include "core/common.h"
 #include "core/song.h"
 #include "core/track_reset.h"
+#include "platform/file_util.h"
+#include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
@@ -55,6 +58,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         Common().IniFileName = SettingsFile();
+        ForceDirectories(UserDataFolder());
         const struct {
             const char* name;
             int8_t channel;
@@ -182,7 +186,7 @@ TEST_F(TrackDialogsTest, SpreadReachesTheSelectedTracksOrAllWithoutArrangement) 
             SetPanSpread(T(t), {});
         main->Doc.HasArrangement = c.arrangement;
         main->Doc.ArrFileName = c.arrangement ? "song.t2arr" : "";
-        Spread().cbUseOnAll->setChecked(false);
+        Spread().btnReadDefaultsClick(); // nothing stored: "Assign to all tracks" off
         Spread().SetFields({});
         Focus(2, {4});
         Run<TPanSpreadDefaultsForm>("PanSpread1", [&](TPanSpreadDefaultsForm& f) {
@@ -287,7 +291,10 @@ TEST_F(TrackDialogsTest, MergeNeedsTwoTickedTracks) {
 
 TEST_F(TrackDialogsTest, SplitMakesOneTrackPerLineAndMayDeleteTheOriginal) {
     for (const bool deleteOriginal : {false, true}) {
-        SetUp();
+        if (deleteOriginal) { // a fresh song for the second round
+            TearDown();
+            SetUp();
+        }
         Focus(3);
         if (deleteOriginal) ui.Answer({mrYes});
         Run<TMergeSplitForm>("MergeSplit1", [&](TMergeSplitForm& f) {
@@ -307,7 +314,6 @@ TEST_F(TrackDialogsTest, SplitMakesOneTrackPerLineAndMayDeleteTheOriginal) {
             EXPECT_EQ(T(t).Data.front().Ctrl, kController); // the volume comes along
         }
         EXPECT_EQ(T(3).TrName, deleteOriginal ? "Hats" : "Piano");
-        TearDown();
     }
 }
 
