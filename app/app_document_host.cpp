@@ -5,6 +5,7 @@
 #include "app/master_panels.h"
 #include "app/midi_out_port_names.h"
 #include "app/open_menu.h"
+#include "app/pan_spread_command.h"
 #include "app/play_range_panel.h"
 #include "app/reload_commands.h"
 #include "app/synth_form.h"
@@ -166,6 +167,7 @@ void AppDocumentViews::SongOpened(const SongDocument& doc) {
     // An arrangement's own tuning was read with its song options.
     if (!doc.HasArrangement) LoadProgramTuning(main_, false);
     main_.SongLoaded();
+    PanSpreadCommandOf(main_).SongOpened();
     if (TSynthForm* rack = main_.Windows.Get<TSynthForm>()) {
         rack->UpdateCaption();
         if (auto* range = rack->findChild<TPlayRangePanel*>()) range->SongOpened();

@@ -16,8 +16,10 @@
 #include "app/main_window_resize.h"
 #include "app/main_window_saving.h"
 #include "app/main_window_setup.h"
+#include "app/merge_split_form.h"
 #include "app/option_commands.h"
 #include "app/page_float_commands.h"
+#include "app/pan_spread_command.h"
 #include "app/play_controls_window.h"
 #include "app/player_windows.h"
 #include "app/program_menu.h"
@@ -144,6 +146,8 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallTrackColorMenu(*this);
     InstallTrackSoundMenus(*this);
     InstallTrackNameCommands(*this);
+    InstallPanSpread(*this);
+    InstallMergeSplit(*this);
     InstallProgramMenu(*this);
     InstallReloadCommands(*this);
     InstallConcatMidiCommand(*this);

@@ -12,6 +12,7 @@
 #include "core/track_delete.h"
 #include "core/track_insert.h"
 #include "core/track_reset.h"
+#include "core/track_split.h"
 #include "platform/ui_host.h"
 #include "player/ui/track_list.h"
 
@@ -96,44 +97,77 @@ void MainWindowTrackCommands::BuildControls() {
 }
 
 void MainWindowTrackCommands::NewMidiTrack1Click(bool fromUser) {
+    AddMidiTrack(fromUser ? NewTrackFor::User : NewTrackFor::Program, -1, {});
+}
+
+int MainWindowTrackCommands::NewMergeTrack(int channel) {
+    return AddMidiTrack(NewTrackFor::Merge, channel, {});
+}
+
+int MainWindowTrackCommands::NewSplitTrack(const std::string& keyRanges) {
+    return AddMidiTrack(NewTrackFor::Split, -1, keyRanges);
+}
+
+int MainWindowTrackCommands::AddMidiTrack(NewTrackFor purpose, int mergeChannel,
+                                          const std::string& keyRanges) {
     main_.PlayStop();
     const bool live = main_.Doc.LiveInputArrangement;
+    const bool merge = purpose == NewTrackFor::Merge, split = purpose == NewTrackFor::Split;
     int source = 0;
     bool copyAll = true;
     std::vector<KeyRange> ranges;
-    const int focused = fromUser && !live ? main_.GetFocusedTrack() : 0;
+    const bool mayCopy = (purpose == NewTrackFor::User || split) && !live;
+    const int focused = mayCopy ? main_.GetFocusedTrack() : 0;
     if (focused >= 1 && focused <= Song().NumMidiTracks) {
-        const std::string question =
-            "Copy data from current track (#" + std::to_string(focused) + ")?";
-        const int answer = MessageDlg(question, DlgType::Confirmation, mbYes | mbNo | mbCancel);
-        if (answer == mrCancel) return;
-        if (answer == mrYes) {
-            const std::optional<std::string> text = hooks.AskKeyRanges();
-            if (!text) return;
-            ranges = ParseKeyRanges(*text);
-            copyAll = CopiesAllKeys(*text, ranges);
+        if (split) {
             source = focused;
+        } else {
+            const std::string question =
+                "Copy data from current track (#" + std::to_string(focused) + ")?";
+            const int answer = MessageDlg(question, DlgType::Confirmation, mbYes | mbNo | mbCancel);
+            if (answer == mrCancel) return 0;
+            if (answer == mrYes) {
+                const std::optional<std::string> text = hooks.AskKeyRanges();
+                if (!text) return 0;
+                ranges = ParseKeyRanges(*text);
+                copyAll = CopiesAllKeys(*text, ranges);
+                source = focused;
+            }
         }
     }
-    const int n = InsertMidiTrackEntry();
-    if (n == 0) return;
-    if (source >= n) ++source; // the source moved up with the later tracks
-    if (source) CopyTrackRecord(source, n);
-    GiveNewTrackChannel(n, !source || IsDrumChannel(Track(source).MidiChnl));
-    if (source)
-        CopyTrackEvents(source, n, copyAll, ranges);
-    else
-        FillEmptyTrack(n);
+    int n = 0;
+    if (split && source) {
+        const SplitTrackResult added = InsertSplitTrack(source, keyRanges);
+        n = added.NewTrack;
+        source = added.Source;
+        if (n == 0) return 0;
+    } else {
+        n = InsertMidiTrackEntry();
+        if (n == 0) return 0;
+        if (source >= n) ++source; // the source moved up with the later tracks
+        if (source) CopyTrackRecord(source, n);
+        if (merge) {
+            Track(n).MidiChnl = Track(n).DefMidiChnl = int8_t(mergeChannel);
+            Track(n).HasProgChange = true;
+        } else {
+            GiveNewTrackChannel(n, !source || IsDrumChannel(Track(source).MidiChnl));
+        }
+        if (source)
+            CopyTrackEvents(source, n, copyAll, ranges);
+        else
+            FillEmptyTrack(n);
+    }
     main_.TrackInfoGrid->ReleaseTrackButtons();
     main_.CreateTracksInfoGrid(true);
-    main_.TrackInfoGrid->SelectCell(Track(n).GridRow, Qt::NoModifier);
+    if (!split) main_.TrackInfoGrid->SelectCell(Track(n).GridRow, Qt::NoModifier);
     if (!live) {
-        if (fromUser) hooks.ChooseProgram();
+        if (purpose == NewTrackFor::User) hooks.ChooseProgram();
         if (source && Song().MidiIO) Song().MidiIO->AnalyzeTracks(n, false);
         if (Options().CreateTrackMarkers) AddMarkers(n);
         main_.MidiHasChanged(true);
     }
-    TracksChanged(n);
+    TracksChanged(split ? 0 : n);
+    return n;
 }
 
 void MainWindowTrackCommands::FillEmptyTrack(int n) {

@@ -31,6 +31,12 @@ public:
 
     // fromUser: the command of a button or menu (a copy is offered); otherwise an empty track.
     void NewMidiTrack1Click(bool fromUser);
+    // "New track" for a merge: an empty track on the channel, added without a question and
+    // focused. Its number, 0 when the table is full.
+    int NewMergeTrack(int channel);
+    // "New track" for a split: a copy of the focused track with the notes of the key ranges,
+    // on its channel; the grid's row stays. Its number, 0 when none was added.
+    int NewSplitTrack(const std::string& keyRanges);
     void btnAddTrackLayerClick();
     void Deletetrack1Click();
     void Newmidifile1Click();
@@ -41,6 +47,8 @@ public:
     QPushButton* btnDeleteTrack = nullptr;
 
 private:
+    enum class NewTrackFor { Program, User, Merge, Split };
+    int AddMidiTrack(NewTrackFor purpose, int mergeChannel, const std::string& keyRanges);
     void BuildControls();
     void FillEmptyTrack(int n);
     // Grid, strips, pool and commands after the table changed; the track's row is selected.
