@@ -6,6 +6,7 @@
 #include "app/caption_path.h"
 #include "app/concat_midi_command.h"
 #include "app/instance_handover.h"
+#include "app/live_midi_input.h"
 #include "app/main_pages.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_mixer.h"
@@ -132,6 +133,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallProgramMenu(*this);
     InstallReloadCommands(*this);
     InstallConcatMidiCommand(*this);
+    InstallLiveMidiInput(*this);
     InstallFormResize(*this);
     ConnectTransport();
     resize(1100, 600); // the normal-state size until the stored coordinates are applied
