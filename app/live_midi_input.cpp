@@ -54,7 +54,6 @@ LiveMidiInput::LiveMidiInput(TMainForm& main) : QObject(&main), main_(main) {
     btnRecord = new QPushButton(kRecordOnCaption, main.btnExit->parentWidget());
     btnRecord->setObjectName("btnRecord");
     btnRecord->setProperty("tag", 0);
-    btnRecord->setToolTip("Use the program as a sound module for a MIDI keyboard");
     if (QBoxLayout* toolbar = ToolbarOf(main.btnExit))
         toolbar->insertWidget(toolbar->indexOf(main.btnExit), btnRecord);
     QMenu* play = main.MenuOf("&Play");

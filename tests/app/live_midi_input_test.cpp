@@ -302,7 +302,8 @@ TEST_F(LiveInputMode, EngineEndAndPlayRequests) {
     Click();
     ASSERT_TRUE(WaitFor([&] { return LiveInputRuns(); }));
     ui.Answer({mrNo});
-    form.btnPlayToLine->click();
+    EXPECT_FALSE(form.btnPlayToLine->isEnabled()); // no song is named while the input is on
+    form.PlaytoSpeakers->trigger();
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown.back().text, "No midi file loaded! Do you want to load one now?");
     EXPECT_TRUE(Input().On());
@@ -315,7 +316,7 @@ TEST_F(LiveInputMode, EngineEndAndPlayRequests) {
     Click();
     ASSERT_TRUE(WaitFor([&] { return LiveInputRuns(); }));
     EXPECT_EQ(Song().NumTracks, songTracks);
-    form.btnPlayToLine->click();
+    form.PlaytoSpeakers->trigger();
     EXPECT_FALSE(Input().On());
     EXPECT_EQ(ws->Live, nullptr);
     EXPECT_FALSE(ports->IsOpen(0));
@@ -352,11 +353,13 @@ TEST_F(LiveInputMode, ScreenshotOfTheTemporaryInputTracks) {
     const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
     if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the pictures";
     Start();
-    main->resize(1200, 760);
+    main->resize(1280, 1000);
     Click();
     ASSERT_TRUE(WaitFor([&] { return LiveInputRuns(); }));
     main->TrackInfoGrid->SelectCell(Track(songTracks + 1).GridRow, Qt::NoModifier);
-    Pump();
+    main->TrackInfoGrid->scrollToBottom();
+    for (int i = 0; i < 20; ++i)
+        Pump();
     EXPECT_TRUE(main->grab().save(QString(folder) + "/live-midi-input-tracks.png"));
 }
 
