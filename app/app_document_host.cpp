@@ -1,6 +1,7 @@
 #include "app/app_document_host.h"
 
 #include "app/dialog_service.h"
+#include "app/live_midi_input.h"
 #include "app/main_window.h"
 #include "app/master_panels.h"
 #include "app/midi_out_port_names.h"
@@ -227,6 +228,14 @@ void AppAssignmentHost::NewPreset(int track) {
 void AppAssignmentHost::ResetPlayButtons() {
     for (QPushButton* b : {main_.btnPlayToLine, main_.btnPlayToFile, main_.btnPlayToBoth})
         b->setProperty("tag", 0);
+}
+
+bool AppAssignmentHost::MidiInputOn() {
+    return LiveMidiInputOn(main_);
+}
+
+void AppAssignmentHost::SwitchMidiInput() {
+    LiveMidiInputOf(main_).btnRecordClick(nullptr);
 }
 
 void AppAssignmentHost::EndPlayRequest() {

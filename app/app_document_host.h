@@ -80,6 +80,8 @@ public:
     bool LiveRenderRunning() override;
     void NewPreset(int track) override;
     void ResetPlayButtons() override;
+    bool MidiInputOn() override;
+    void SwitchMidiInput() override;
     void EndPlayRequest() override;
     void PostPlayEnded() override;
 

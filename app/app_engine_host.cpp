@@ -70,6 +70,7 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     s.MidiInputPort0 = o.MidiInputPort0;
     s.MidiInputPort1 = o.MidiInputPort1;
     s.UseASIO = o.UseASIOOutput;
+    s.RecordMidi = ws_.Program.LiveRecordingUsed;
     s.ASIOOutputPort = o.ASIOOutputPort;
     s.OverlappingNotes = o.OverlappingNotes;
     // The physical cores counted at start; the logical count when they could not be had.

@@ -1,5 +1,6 @@
 #include "app/main_pages.h"
 
+#include "app/live_midi_input.h"
 #include "app/main_window.h"
 #include "engine/live/render_live.h"
 #include "player/ui/track_list.h"
@@ -12,12 +13,6 @@
 
 namespace tv {
 namespace {
-
-// The record button's tag 1: live MIDI input is on.
-bool LiveMidiInputOn(const TMainForm& form) {
-    const auto* record = form.findChild<QAbstractButton*>("btnRecord");
-    return record && record->property("tag").toInt() == 1;
-}
 
 class PageKeys : public QObject {
 public:

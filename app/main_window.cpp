@@ -10,6 +10,7 @@
 #include "app/concat_midi_command.h"
 #include "app/file_drops.h"
 #include "app/instance_handover.h"
+#include "app/live_midi_input.h"
 #include "app/main_pages.h"
 #include "app/main_window_dde.h"
 #include "app/main_window_mixer.h"
@@ -152,6 +153,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallReloadCommands(*this);
     InstallConcatMidiCommand(*this);
     InstallAudioTrackCommands(*this);
+    InstallLiveMidiInput(*this);
     InstallFormResize(*this);
     InstallAuxiliaryCommands(*this);
     InstallViewOptions(*this);

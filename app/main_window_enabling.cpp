@@ -1,6 +1,7 @@
 // TMainForm.EnableButtons1: the decision of command_enabling.h taken from the program's state
 // and applied to the controls of the main window, the Synth Rack and the options dialog.
 // Controls of windows that do not exist yet are skipped.
+#include "app/live_midi_input.h"
 #include "app/main_window.h"
 #include "app/synth_form.h"
 #include "app/track_edit_form.h"
@@ -55,6 +56,7 @@ CommandInputs TMainForm::CommandInputsFor(int track) {
     in.AudioOutputPort = Ws.Program.AudioOutputPort;
     in.ArmedTrack = Ws.Play.ArmedTrack;
     in.XPMode = Ws.Program.XPMode;
+    in.Recording = LiveMidiInputOn(*this);
     in.TrackPageShown = PageControl1 && PageControl1->currentWidget() == tabTracksInfo;
     if (in.Track >= 1 && in.Track <= song.NumTracks) {
         const TrackInfoRec& ti = song.TrackInfo[size_t(in.Track)];

@@ -42,6 +42,7 @@ struct ProgramState {
     int AudioOutputPort = -1;           // -2: no audio device; -1 and up: a device
     bool MidiInputAvailable = false;    // a MIDI input device exists (live input can start)
     bool RomWarning = false;            // ROM-sample warning when banks are opened
+    bool LiveRecordingUsed = false;     // live MIDI input records for the recorded-events window
 };
 
 } // namespace tv

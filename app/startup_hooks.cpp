@@ -5,6 +5,7 @@
 #include "app/speakers_device.h"
 
 #include "app/dialog_service.h"
+#include "app/live_midi_input.h"
 #include "app/main_window.h"
 #include "app/startup/output_file_choice.h"
 #include "app/startup/play_request.h"
@@ -55,6 +56,10 @@ public:
     void PlayStop() override { f_.PlayStop(); }
     bool LiveEngineRunning() override { return f_.Ws.Live != nullptr; }
     void StopLiveEngine() override {
+        if (f_.Ws.Live->StartMode() == engine::PlayModes::LiveMidiInput) {
+            LiveMidiInputOf(f_).EndForPlayRequest();
+            return;
+        }
         f_.Ws.Live->Stop();
         f_.Ws.Live.reset(); // waits for its thread
     }

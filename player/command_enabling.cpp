@@ -76,7 +76,7 @@ CommandDecision DecideCommands(const CommandInputs& in) {
         d.PresetCaption = "VSTI Prog";
     } else {
         d.LayerPagesShown = true;
-        dalmik = !in.Playing && !in.XPMode;
+        dalmik = !in.Playing && !in.XPMode && notRecording;
         d.PresetCaption = "SF2 Preset";
         d.RefillLayers = in.SynthPage > 3;
     }

@@ -187,13 +187,13 @@ TEST_F(OpenMenuTest, PageKeysAndLiveInputHoldTheTrackPage) {
     EXPECT_EQ(pages->currentIndex(), kTracksPage);
     QTest::keyClick(main.get(), Qt::Key_2, Qt::AltModifier);
     EXPECT_EQ(pages->currentIndex(), kPianoRollPage);
-    auto* record = new QPushButton(main.get());
-    record->setObjectName("btnRecord");
-    record->setProperty("tag", 1);
+    auto* record = main->findChild<QPushButton*>("btnRecord");
+    ASSERT_NE(record, nullptr);
+    record->setProperty("tag", 1); // the input mode's mark
     pages->setCurrentIndex(kTracksPage);
     pages->setCurrentIndex(0);
     EXPECT_EQ(pages->currentIndex(), kTracksPage);
-    delete record;
+    record->setProperty("tag", 0);
 }
 
 TEST_F(OpenMenuTest, OnlyThePlayKeyPlays) {

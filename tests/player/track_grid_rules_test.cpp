@@ -178,6 +178,8 @@ TEST(CommandEnabling, EdgeCases) {
     noDevice.AudioOutputPort = -2;
     CommandInputs vsti = Idle();
     vsti.Vsti = true;
+    CommandInputs liveInput = Idle();
+    liveInput.RenderExists = liveInput.Recording = true;
     const Case cases[] = {
         {"no file, no track",
          noFile,
@@ -246,6 +248,13 @@ TEST(CommandEnabling, EdgeCases) {
           {"Main.btnPlayToBoth", false},
           {"Main.btnPlayToFile", true}}},
         {"VST instrument", vsti, {{"Main.mnuDalmik", false}, {"TrackEdit.btnDalmik", false}}},
+        {"live MIDI input",
+         liveInput,
+         {{"Main.mnuDalmik", false},
+          {"TrackEdit.btnDalmik", false},
+          {"Main.btnMidiOutPort", false},
+          {"Main.btnNewTrack", false},
+          {"Main.btnSelSF2File", true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
