@@ -1,6 +1,7 @@
 #include "app/track_edit_window.h"
 
 #include "app/main_window.h"
+#include "app/merge_split_form.h"
 #include "app/start_deferred.h"
 #include "app/synth_page_forms.h"
 #include "app/synth_pages.h"
@@ -41,6 +42,8 @@ void InstallTrackEdit(TMainForm& main) {
         if (!edit->parentWidget())
             QObject::connect(&form, &QObject::destroyed, edit, [edit] { delete edit; });
         FollowGrid(form, *edit);
+        // The dialog works on the focused track, which is the one Track Edit shows.
+        edit->hooks.ShowMergeSplit = [&form](int) { ShowMergeSplit(form); };
         InstallFloating(form, *edit);
         RegisterSynthPageForm(form, kTrackEditPage,
                               {edit, [edit] { edit->Showontop(-1, -1); },
