@@ -112,6 +112,9 @@ QTabWidget* BuildSynthPageControl(QWidget* parent) {
         pages->addTab(page, caption);
     }
     BuildSynthRackPage(pages->widget(kSynthRackPage));
+    // A docked form's width must not hold the main window wide: the window may be narrower
+    // than Track Edit, whose right part is then cut off until the window widens again.
+    pages->setMinimumWidth(1);
     return pages;
 }
 
