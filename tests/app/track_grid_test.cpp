@@ -174,6 +174,9 @@ TEST_F(TrackGrid, RowButtonsFollowScrollingAndNeedNotesAndAChannel) {
     EXPECT_FALSE(first.btnMute->isVisible());
     EXPECT_FALSE(first.btnSolo->isVisible());
     EXPECT_TRUE(last.btnMute->isVisible());
+    // At the bottom the last row ends with the view, and its buttons sit on its row.
+    const QRect lastCell = Grid().visualRect(Grid().Model().index(Track(12).GridRow - 1, colPlay));
+    EXPECT_EQ(last.btnMute->pos(), lastCell.topLeft() + QPoint(2, 2));
 
     // While a file loads the buttons stay where they are.
     main->Doc.FileLoading = true;
