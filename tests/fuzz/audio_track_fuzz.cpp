@@ -2,11 +2,10 @@
 // size and frame count (as a damaged or changed file may disagree with them); the whole input
 // is the track's file. Mapping it and mixing it to its end must stay inside the file.
 #include "core/song_records.h"
-#include "engine/render/audio_track.h"
+#include "tests/fuzz/audio_track_mix.h"
 #include "tests/fuzz/input_file.h"
 
 #include <cstring>
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
@@ -21,10 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t frames;
     std::memcpy(&frames, data + 4, 4);
     a.NumSmpls = int32_t(frames);
-    if (!tv::engine::OpenAudioTrack(a)) return 0;
-    std::vector<float> l(2048), r(2048);
-    for (int block = 0; a.Active && block < 64; ++block)
-        tv::engine::MixAudioTrack(a, 0.5f, l.data(), r.data(), 2048);
-    tv::engine::CloseAudioTrack(a);
+    tv::fuzz::MixAudioTrackToItsEnd(a);
     return 0;
 }

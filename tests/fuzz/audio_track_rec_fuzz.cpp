@@ -1,10 +1,8 @@
 // Fuzz target: any bytes as the WAV file bound to an audio track. The record read from its
 // header must describe samples that lie inside the file: mixing it to its end stays there.
 #include "core/audio_track_file.h"
-#include "engine/render/audio_track.h"
+#include "tests/fuzz/audio_track_mix.h"
 #include "tests/fuzz/input_file.h"
-
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = tv::fuzz::InputFile("fuzz_audio_track_rec", ".wav");
@@ -12,10 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tv::AudioTrackRec a;
     if (!tv::ReadAudioTrackRec(path, a)) return 0;
     if (a.HeaderSize < 0 || a.NumSmpls < 0 || a.typ > 7) __builtin_trap();
-    if (!tv::engine::OpenAudioTrack(a)) return 0;
-    std::vector<float> l(2048), r(2048);
-    for (int block = 0; a.Active && block < 64; ++block)
-        tv::engine::MixAudioTrack(a, 0.5f, l.data(), r.data(), 2048);
-    tv::engine::CloseAudioTrack(a);
+    tv::fuzz::MixAudioTrackToItsEnd(a);
     return 0;
 }
