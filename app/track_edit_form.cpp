@@ -349,14 +349,9 @@ void TTrackEditForm::DockBack() {
     if (!Floating()) return;
     lastX = x();
     lastY = y();
-    hide();
-    setParent(page_, Qt::Widget);
-    if (page_ && page_->layout()) page_->layout()->addWidget(this);
-    SetPageTabVisible(page_, true);
-    if (auto* pages =
-            qobject_cast<QTabWidget*>(page_ ? page_->parentWidget()->parentWidget() : nullptr))
+    DockIntoPage(page_, this);
+    if (QTabWidget* pages = SynthPageControlOf(main_); pages && page_)
         pages->setCurrentWidget(page_);
-    show();
 }
 
 void TTrackEditForm::closeEvent(QCloseEvent* event) {
