@@ -325,6 +325,11 @@ void TrackList::scrollContentsBy(int dx, int dy) {
     PlaceTrackButtons();
 }
 
+void TrackList::updateGeometries() {
+    QTableView::updateGeometries();
+    PlaceTrackButtons();
+}
+
 void TrackList::SpreadColumns() {
     std::vector<GridColumn> columns;
     for (int c = 0; c < kTrackColumns; ++c)

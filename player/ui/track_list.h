@@ -77,6 +77,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // A new view height at the bottom of the list moves the rows without a scroll.
+    void updateGeometries() override;
 
 private:
     void BuildHeaderButtons();

@@ -177,6 +177,12 @@ TEST_F(TrackGrid, RowButtonsFollowScrollingAndNeedNotesAndAChannel) {
     // At the bottom the last row ends with the view, and its buttons sit on its row.
     const QRect lastCell = Grid().visualRect(Grid().Model().index(Track(12).GridRow - 1, colPlay));
     EXPECT_EQ(last.btnMute->pos(), lastCell.topLeft() + QPoint(2, 2));
+    // A view a few pixels taller at the bottom moves the rows down without a scroll (the scroll
+    // bar keeps its value); the buttons follow.
+    Grid().resize(Grid().width(), Grid().height() + 4);
+    Pump();
+    const QRect movedCell = Grid().visualRect(Grid().Model().index(Track(12).GridRow - 1, colPlay));
+    EXPECT_EQ(last.btnMute->pos(), movedCell.topLeft() + QPoint(2, 2));
 
     // While a file loads the buttons stay where they are.
     main->Doc.FileLoading = true;
