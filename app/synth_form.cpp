@@ -241,10 +241,7 @@ void TSynthForm::Showontop(int x, int y) {
     if (Floating()) return;
     LayoutChange changing;
     const bool wasVisible = isVisible();
-    hide();
-    SetPageTabVisible(PageTab(), false);
-    // Still owned by the main window, so it goes with it.
-    setParent(&main_, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    LiftOutOfPage(PageTab(), this, main_);
     resize(std::max(kDesignWidth, sizeHint().width()), sizeHint().height());
     UpdateCaption();
     move(FloatingPosition(x, y, lastX, lastY, main_.geometry(), size()));

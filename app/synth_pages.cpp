@@ -158,4 +158,10 @@ void DockIntoPage(QWidget* page, QWidget* form) {
     SetPageTabVisible(page, true);
 }
 
+void LiftOutOfPage(QWidget* page, QWidget* form, QWidget& mainWindow) {
+    form->hide();
+    SetPageTabVisible(page, false);
+    form->setParent(&mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint);
+}
+
 } // namespace tv

@@ -37,5 +37,8 @@ void SetPageTabVisible(QWidget* page, bool visible);
 bool PageTabVisible(QWidget* page);
 // Puts a form (floating or elsewhere) into a page's layout and shows it and the page's tab.
 void DockIntoPage(QWidget* page, QWidget* form);
+// Takes a page's form out as a hidden stay-on-top window, still owned by the main window so that
+// it goes with it, and hides the page's tab. The caller sizes, places and shows it.
+void LiftOutOfPage(QWidget* page, QWidget* form, QWidget& mainWindow);
 
 } // namespace tv

@@ -335,10 +335,7 @@ void TTrackEditForm::SongOpened(bool hasArrangement) {
 void TTrackEditForm::Showontop(int x, int y) {
     if (Floating()) return;
     const bool wasVisible = isVisible();
-    hide();
-    SetPageTabVisible(page_, false);
-    // Still owned by the main window, so it goes with it.
-    setParent(&main_, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    LiftOutOfPage(page_, this, main_);
     resize(sizeHint());
     UpdateCaption();
     move(FloatingPosition(x, y, lastX, lastY, main_.geometry(), size()));
