@@ -21,7 +21,8 @@ namespace {
 // events): a gate is polled this long before its thread sleeps, which saves the wake-up.
 constexpr auto kSpin = std::chrono::microseconds(50);
 // A task crew's rounds are the pieces of a song render, between which the render thread applies
-// events and finishes blocks for longer than kSpin: its workers poll this long before sleeping.
+// events and finishes blocks for longer than kSpin: its busy workers poll this long before
+// sleeping.
 constexpr auto kTaskSpin = std::chrono::microseconds(500);
 
 // Polls until ready() or the spin time is over; true when ready.
@@ -54,14 +55,6 @@ bool SleepUntil(std::mutex& mutex, std::condition_variable& wake,
 void WakeAll(std::mutex& mutex, std::condition_variable& wake) {
     { const std::lock_guard lock(mutex); }
     wake.notify_all();
-}
-
-// Waits until `gate` moves on from `seen`, polling for `spin` first; returns its new value.
-uint32_t NextGate(const std::atomic<uint32_t>& gate, uint32_t seen,
-                  std::chrono::microseconds spin) {
-    SpinFor([&] { return gate.load(std::memory_order_acquire) != seen; }, spin);
-    gate.wait(seen, std::memory_order_acquire);
-    return gate.load(std::memory_order_acquire);
 }
 
 // Ends the idle threads that wait on `gate`: they see `terminate` when the gate moves.
@@ -143,7 +136,9 @@ void WorkerCrew::Run(int id) {
     if (priority_ == Priority::RealTime) RaiseToRealTime();
     uint32_t seen = 0;
     for (;;) {
-        seen = NextGate(generation_, seen, kSpin);
+        SpinFor([&] { return generation_.load(std::memory_order_acquire) != seen; });
+        generation_.wait(seen, std::memory_order_acquire);
+        seen = generation_.load(std::memory_order_acquire);
         if (terminate_.load(std::memory_order_relaxed)) return;
         try {
             work_(id);
@@ -178,7 +173,10 @@ bool TaskCrew::Run(int tasks, std::chrono::milliseconds timeout) {
     claim_.store(uint64_t(round) << 32 | uint64_t(tasks) << 16, std::memory_order_release);
     if (!threads_.empty()) {
         round_.store(round, std::memory_order_release);
-        round_.notify_all();
+        // Sleepers are woken only when the polling workers are too few for the round: a
+        // wake-up costs the owner a system call. A worker that falls asleep meanwhile only
+        // leaves its share of the round to the others.
+        if (spinning_.load(std::memory_order_relaxed) < tasks - 1) round_.notify_all();
     }
     RunClaimed(round);
     const auto finished = [&] { return finished_.load(std::memory_order_acquire) >= tasks; };
@@ -191,13 +189,13 @@ bool TaskCrew::WaitFinished(std::chrono::steady_clock::time_point deadline) {
                       [&] { return finished_.load(std::memory_order_acquire) >= tasks_; });
 }
 
-void TaskCrew::RunClaimed(uint32_t round) {
-    for (;;) {
+bool TaskCrew::RunClaimed(uint32_t round) {
+    for (bool ran = false;; ran = true) {
         uint64_t claim = claim_.load(std::memory_order_acquire);
         const auto count = [&] { return int((claim >> 16) & 0xffff); };
         const auto next = [&] { return int(claim & 0xffff); };
         do {
-            if (uint32_t(claim >> 32) != round || next() >= count()) return;
+            if (uint32_t(claim >> 32) != round || next() >= count()) return ran;
         } while (!claim_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
                                                std::memory_order_acquire));
         try {
@@ -220,10 +218,18 @@ void TaskCrew::Terminate() {
 void TaskCrew::Work() {
     if (priority_ == Priority::RealTime) RaiseToRealTime();
     uint32_t seen = 0;
+    bool worked = false;
     for (;;) {
-        seen = NextGate(round_, seen, kTaskSpin);
+        // A worker that found work polls long for the next round; one that found none is
+        // not needed at this size of round and soon sleeps.
+        spinning_.fetch_add(1, std::memory_order_relaxed);
+        const bool moved = SpinFor([&] { return round_.load(std::memory_order_acquire) != seen; },
+                                   worked ? kTaskSpin : kSpin);
+        spinning_.fetch_sub(1, std::memory_order_relaxed);
+        if (!moved) round_.wait(seen, std::memory_order_acquire);
+        seen = round_.load(std::memory_order_acquire);
         if (terminate_.load(std::memory_order_relaxed)) return;
-        RunClaimed(seen);
+        worked = RunClaimed(seen);
     }
 }
 

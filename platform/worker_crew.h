@@ -85,8 +85,8 @@ public:
 
 private:
     void Work();
-    // Claims and runs tasks of `round` until none is left.
-    void RunClaimed(uint32_t round);
+    // Claims and runs tasks of `round` until none is left; true when it ran any.
+    bool RunClaimed(uint32_t round);
     // Sleeps until every task of the round has run or the deadline passed; true when all ran.
     bool WaitFinished(std::chrono::steady_clock::time_point deadline);
 
@@ -99,6 +99,7 @@ private:
     int tasks_ = 0;                  // tasks of the current round (owner thread only)
     std::atomic<int> finished_{0};   // tasks of the current round that have run
     std::atomic<uint32_t> round_{0}; // the workers' wake-up gate
+    std::atomic<int> spinning_{0};   // workers polling the gate instead of sleeping
     uint32_t rounds_ = 0;            // rounds started (owner thread only)
     std::mutex finishedMutex_;       // taken by the thread that runs a round's last task
     std::condition_variable finishedWake_;

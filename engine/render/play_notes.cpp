@@ -19,8 +19,6 @@ namespace {
 // voices the pools have room for.
 constexpr size_t kNoteReserve = 1024;
 constexpr size_t kVoiceReserve = 4096;
-// Shares per worker when dealt by channel: more even shares, fewer voices per lane batch.
-constexpr int kSharesPerWorker = 1;
 
 } // namespace
 
@@ -39,9 +37,8 @@ PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count, WorkerDealing 
     }
     for (auto& p : queuedPan_)
         p.store(kNoPan, std::memory_order_relaxed);
-    const int shares = dealing == WorkerDealing::ByStride || count == 1
-                           ? count
-                           : std::min(kNumChannels, kSharesPerWorker * count);
+    // By channel, no more shares than channels; each piece deals into as many as its voices fill.
+    const int shares = dealing == WorkerDealing::ByStride ? count : std::min(kNumChannels, count);
     for (int i = 0; i < shares; ++i)
         shares_.push_back(std::make_unique<TPlayNotes>(i));
     shareOrder_.resize(size_t(shares));
@@ -75,16 +72,23 @@ void PlayNotesWorkers::PackNotes() {
 }
 
 int PlayNotesWorkers::DealChannels() {
-    const int n = int(shares_.size());
-    for (int share = 0; share < n; ++share)
-        shareOrder_[size_t(share)] = share;
-    if (work_.StrideWorkers > 0) return n;
+    for (size_t share = 0; share < shares_.size(); ++share)
+        shareOrder_[share] = int(share);
+    if (work_.StrideWorkers > 0) return int(shares_.size());
     // Expected cost per channel: its voices (a stereo voice counts twice).
     std::array<int, kNumChannels> cost{};
+    int voices = 0;
     for (const TrackDataRec* e : zAllNotes)
         if (e && e->E && e->Chnl >= 0 && e->Chnl < kNumChannels)
             for (const WNoteWaveRec* v : e->E->WTRz)
-                if (v) cost[size_t(e->Chnl)] += (v->WStereoData || v->WStereoLink) ? 2 : 1;
+                if (v) {
+                    const int c = (v->WStereoData || v->WStereoLink) ? 2 : 1;
+                    cost[size_t(e->Chnl)] += c;
+                    voices += c;
+                }
+    // Shares of fewer voices than a batch of the voice loop's lanes would leave lanes empty.
+    const int lanes = ctx_.Lanes ? ctx_.Lanes->Width : kMaxLanes;
+    const int n = std::clamp(voices / std::max(lanes, 1), 1, int(shares_.size()));
     // The costliest first, channels of equal cost in channel order (a sort that allocates
     // nothing on the render thread).
     std::array<int8_t, kNumChannels> order;
@@ -101,7 +105,7 @@ int PlayNotesWorkers::DealChannels() {
         work_.ChannelWorker[size_t(ch)] = int8_t(least);
         load[size_t(least)] += cost[size_t(ch)];
     }
-    std::sort(shareOrder_.begin(), shareOrder_.end(), [&](int a, int b) {
+    std::sort(shareOrder_.begin(), shareOrder_.begin() + n, [&](int a, int b) {
         return load[size_t(a)] != load[size_t(b)] ? load[size_t(a)] > load[size_t(b)] : a < b;
     });
     return n;

@@ -216,8 +216,9 @@ public:
 private:
     RenderContext& ctx_;
     ChannelControllers controllers_;
-    // Deals the channels with notes into the shares, the costliest first to the least loaded,
-    // and orders the shares by cost (shareOrder_); returns the shares with work.
+    // Deals the channels into as many shares as the piece's voices fill lane batches for, the
+    // costliest first to the least loaded, and orders the shares by cost (shareOrder_); returns
+    // the number of shares dealt.
     int DealChannels();
     // Renders share `share` of the piece and, by channel, finishes its channels' blocks.
     void RenderShare(int share);

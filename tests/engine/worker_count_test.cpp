@@ -46,11 +46,14 @@ TEST_F(WorkerCountTest, AnyNumberOfWorkersGivesTheSameOutput) {
         ChannelOfNote channel;
         int notes;
     };
-    // Notes spread over six channels; and most notes held on one channel, which outweighs the
-    // others together and makes the shares uneven.
+    // Notes spread over six channels, few and many (more voices than fill the lanes of several
+    // shares); and most notes held on one channel, which outweighs the others together and
+    // makes the shares uneven.
+    const auto sixChannels = [](int n) { return n % 6; };
     const Case cases[] = {
-        {"six channels", [](int n) { return n % 6; }, 24},
-        {"one heavy channel", [](int n) { return n % 5 == 4 ? 1 + n % 3 : 0; }, 60}};
+        {"six channels", sixChannels, 24},
+        {"six channels, many notes", sixChannels, 96},
+        {"one heavy channel", [](int n) { return n % 5 == 4 ? 1 + n % 3 : 0; }, 120}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<float> one = RenderSong(1, a, b, c.channel, c.notes);
@@ -66,6 +69,9 @@ TEST_F(WorkerCountTest, AnyNumberOfWorkersGivesTheSameOutput) {
         }
     }
 }
+
+// Notes of the block-end and piece-start songs: enough voices to be dealt into several shares.
+constexpr int kSharedNotes = 48;
 
 // The block end of every channel runs once per block, on whichever worker rendered the channel,
 // and receives the channel's whole block: the same for one worker as for four.
@@ -84,7 +90,7 @@ std::vector<std::vector<float>> MovedBlocks(int workers, RPresetData& a, RPreset
         out.insert(out.end(), l.begin(), l.end());
         out.insert(out.end(), r.begin(), r.end());
     });
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < kSharedNotes; ++n) {
         rig.NoteOn(n % 2 ? &a : &b, n % 5, 50 + n, 70 + n);
         rig.Render(611, 700);
     }
@@ -98,7 +104,7 @@ TEST_F(WorkerCountTest, ChannelBlockEndRunsOncePerBlockWithTheWholeBlock) {
     std::array<int, engine::kNumChannels> oneCalls{}, manyCalls{};
     const auto one = MovedBlocks(1, a, b, oneCalls);
     const auto many = MovedBlocks(4, a, b, manyCalls);
-    const int blocks = (12 * 611 + 3 * engine::kBufferSize) / engine::kBufferSize;
+    const int blocks = (kSharedNotes * 611 + 3 * engine::kBufferSize) / engine::kBufferSize;
     for (int ch = 0; ch < engine::kNumChannels; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(oneCalls[size_t(ch)], blocks);
@@ -132,12 +138,12 @@ TEST_F(WorkerCountTest, PieceStartRunsForEveryChannelBeforeItRenders) {
             for (float x : s)
                 rendered[size_t(ch)] = rendered[size_t(ch)] || x != 0;
         });
-        for (int n = 0; n < 12; ++n) {
+        for (int n = 0; n < kSharedNotes; ++n) {
             rig.NoteOn(&a, n % 5, 50 + n, 70 + n);
             rig.Render(611, 700);
         }
         const int pieces = calls[engine::kNumChannels - 1];
-        EXPECT_GE(pieces, 12);
+        EXPECT_GE(pieces, kSharedNotes);
         for (int ch = 0; ch < engine::kNumChannels; ++ch) {
             EXPECT_EQ(calls[size_t(ch)], pieces) << ch;
             EXPECT_FALSE(rendered[size_t(ch)]) << ch;
