@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -19,10 +20,14 @@ namespace {
 // Rounds follow each other within tens of microseconds (one piece of a block between two
 // events): a gate is polled this long before its thread sleeps, which saves the wake-up.
 constexpr auto kSpin = std::chrono::microseconds(50);
+// A task crew's rounds are the pieces of a song render, between which the render thread applies
+// events and finishes blocks for longer than kSpin: its busy workers poll this long before
+// sleeping.
+constexpr auto kTaskSpin = std::chrono::microseconds(500);
 
 // Polls until ready() or the spin time is over; true when ready.
-template <class Ready> bool SpinFor(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
+template <class Ready> bool SpinFor(Ready ready, std::chrono::microseconds spin = kSpin) {
+    const auto until = std::chrono::steady_clock::now() + spin;
     do {
         for (int i = 0; i < 64; ++i) {
             if (ready()) return true;
@@ -32,6 +37,35 @@ template <class Ready> bool SpinFor(Ready ready) {
         }
     } while (std::chrono::steady_clock::now() < until);
     return ready();
+}
+
+// Sleeps on `wake` until ready() or the deadline (time_point::max(): none); true when ready.
+template <class Ready>
+bool SleepUntil(std::mutex& mutex, std::condition_variable& wake,
+                std::chrono::steady_clock::time_point deadline, Ready ready) {
+    std::unique_lock lock(mutex);
+    if (deadline == std::chrono::steady_clock::time_point::max()) {
+        wake.wait(lock, ready);
+        return true;
+    }
+    return wake.wait_until(lock, deadline, ready);
+}
+
+// Wakes the sleepers of `wake`; taking the mutex orders the wake after a sleeper's last check.
+void WakeAll(std::mutex& mutex, std::condition_variable& wake) {
+    { const std::lock_guard lock(mutex); }
+    wake.notify_all();
+}
+
+// Ends the idle threads that wait on `gate`: they see `terminate` when the gate moves.
+void EndThreads(std::atomic<bool>& terminate, std::atomic<uint32_t>& gate,
+                std::vector<std::thread>& threads) {
+    terminate.store(true, std::memory_order_relaxed);
+    gate.fetch_add(1, std::memory_order_release);
+    gate.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+    threads.clear();
 }
 
 // Real-time round-robin scheduling for the calling thread, at the lowest real-time level so the
@@ -88,24 +122,14 @@ bool WorkerCrew::WaitDoneFor(std::chrono::milliseconds timeout) {
 
 bool WorkerCrew::SleepUntilDone(std::chrono::steady_clock::time_point deadline) {
     const int n = count_;
-    std::unique_lock lock(doneMutex_);
-    const auto finished = [&] { return done_.load(std::memory_order_acquire) >= n; };
-    if (deadline == std::chrono::steady_clock::time_point::max()) {
-        doneWake_.wait(lock, finished);
-        return true;
-    }
-    return doneWake_.wait_until(lock, deadline, finished);
+    return SleepUntil(doneMutex_, doneWake_, deadline,
+                      [&] { return done_.load(std::memory_order_acquire) >= n; });
 }
 
 void WorkerCrew::Terminate() {
     if (threads_.empty()) return;
     WaitDone();
-    terminate_.store(true, std::memory_order_relaxed);
-    generation_.fetch_add(1, std::memory_order_release);
-    generation_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
-    threads_.clear();
+    EndThreads(terminate_, generation_, threads_);
 }
 
 void WorkerCrew::Run(int id) {
@@ -122,11 +146,90 @@ void WorkerCrew::Run(int id) {
             failed_.fetch_add(1, std::memory_order_relaxed);
         }
         // The release hands the round's output to the owner.
-        if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_) {
-            // Taking the mutex orders the wake after an owner's check of the counter.
-            { const std::lock_guard lock(doneMutex_); }
-            doneWake_.notify_all();
+        if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_)
+            WakeAll(doneMutex_, doneWake_);
+    }
+}
+
+TaskCrew::TaskCrew(int workers, Task task, Priority priority)
+    : task_(std::move(task)), priority_(priority) {
+    threads_.reserve(size_t(std::max(workers, 0)));
+    for (int i = 0; i < workers; ++i)
+        threads_.emplace_back([this] { Work(); });
+}
+
+TaskCrew::~TaskCrew() {
+    Terminate();
+}
+
+bool TaskCrew::Run(int tasks, std::chrono::milliseconds timeout) {
+    WaitFinished(std::chrono::steady_clock::time_point::max()); // a round that outlived Run
+    tasks = std::min(tasks, 0xffff);
+    if (tasks <= 0) return true;
+    tasks_ = tasks;
+    finished_.store(0, std::memory_order_relaxed);
+    const uint32_t round = ++rounds_;
+    // The release publishes the reset count and whatever the owner prepared for the round.
+    claim_.store(uint64_t(round) << 32 | uint64_t(tasks) << 16, std::memory_order_release);
+    if (!threads_.empty()) {
+        round_.store(round, std::memory_order_release);
+        // Sleepers are woken only when the polling workers are too few for the round: a
+        // wake-up costs the owner a system call. A worker that falls asleep meanwhile only
+        // leaves its share of the round to the others.
+        if (spinning_.load(std::memory_order_relaxed) < tasks - 1) round_.notify_all();
+    }
+    RunClaimed(round);
+    const auto finished = [&] { return finished_.load(std::memory_order_acquire) >= tasks; };
+    if (SpinFor(finished, kTaskSpin)) return true;
+    return WaitFinished(std::chrono::steady_clock::now() + timeout);
+}
+
+bool TaskCrew::WaitFinished(std::chrono::steady_clock::time_point deadline) {
+    return SleepUntil(finishedMutex_, finishedWake_, deadline,
+                      [&] { return finished_.load(std::memory_order_acquire) >= tasks_; });
+}
+
+bool TaskCrew::RunClaimed(uint32_t round) {
+    for (bool ran = false;; ran = true) {
+        uint64_t claim = claim_.load(std::memory_order_acquire);
+        const auto count = [&] { return int((claim >> 16) & 0xffff); };
+        const auto next = [&] { return int(claim & 0xffff); };
+        do {
+            if (uint32_t(claim >> 32) != round || next() >= count()) return ran;
+        } while (!claim_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
+                                               std::memory_order_acquire));
+        try {
+            task_(next());
+        } catch (...) {
+            failed_.fetch_add(1, std::memory_order_relaxed);
         }
+        // The release hands the task's output to the owner.
+        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == count())
+            WakeAll(finishedMutex_, finishedWake_);
+    }
+}
+
+void TaskCrew::Terminate() {
+    if (threads_.empty()) return;
+    WaitFinished(std::chrono::steady_clock::time_point::max());
+    EndThreads(terminate_, round_, threads_);
+}
+
+void TaskCrew::Work() {
+    if (priority_ == Priority::RealTime) RaiseToRealTime();
+    uint32_t seen = 0;
+    bool worked = false;
+    for (;;) {
+        // A worker that found work polls long for the next round; one that found none is
+        // not needed at this size of round and soon sleeps.
+        spinning_.fetch_add(1, std::memory_order_relaxed);
+        const bool moved = SpinFor([&] { return round_.load(std::memory_order_acquire) != seen; },
+                                   worked ? kTaskSpin : kSpin);
+        spinning_.fetch_sub(1, std::memory_order_relaxed);
+        if (!moved) round_.wait(seen, std::memory_order_acquire);
+        seen = round_.load(std::memory_order_acquire);
+        if (terminate_.load(std::memory_order_relaxed)) return;
+        worked = RunClaimed(seen);
     }
 }
 

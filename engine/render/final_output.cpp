@@ -5,22 +5,32 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace tv::engine {
 
 namespace {
 
 // Rounded to nearest and limited to the 16-bit range (limiting first gives the same value and
-// keeps huge samples defined); a NaN sample is silence.
+// keeps huge samples defined); a NaN sample is silence. On x86 the rounding is one instruction
+// in the same (nearest, ties to even) mode instead of a library call per sample.
 int16_t ToInt16(float x) {
     if (std::isnan(x)) return 0;
-    return int16_t(std::nearbyint(std::clamp(x, -32768.0f, 32767.0f)));
+    x = std::clamp(x, -32768.0f, 32767.0f);
+#if defined(__x86_64__) || defined(__i386__)
+    return int16_t(_mm_cvtss_si32(_mm_set_ss(x)));
+#else
+    return int16_t(std::nearbyint(x));
+#endif
 }
 
 } // namespace
 
 void TRender::HandleFinalOutput() {
     try {
-        blockPeakL_ = blockPeakR_ = 0;
+        float peakL = 0, peakR = 0; // locals: the stores below cannot touch them
         const RenderLiveValues& live = LiveValues();
         float gainL = OutputGain * live.MasterVolL;
         float gainR = OutputGain * live.MasterVolR;
@@ -34,13 +44,15 @@ void TRender::HandleFinalOutput() {
             float l = gainL * left[i];
             float r = gainR * right[i];
             MetronomeFrame(i, l, r);
-            blockPeakL_ = std::max(blockPeakL_, std::fabs(l));
-            blockPeakR_ = std::max(blockPeakR_, std::fabs(r));
+            peakL = std::max(peakL, std::fabs(l));
+            peakR = std::max(peakR, std::fabs(r));
             finalL[i] = l;
             finalR[i] = r;
             out[2 * i] = ToInt16(l);
             out[2 * i + 1] = ToInt16(r);
         }
+        blockPeakL_ = peakL;
+        blockPeakR_ = peakR;
         WriteFinalBlock(finalL, finalR);
         if (const auto& onBlock = CurrentObserver().OnBlock) onBlock(out, kBufferSize);
     } catch (const std::exception&) {

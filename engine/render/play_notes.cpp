@@ -37,24 +37,23 @@ PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count, WorkerDealing 
     }
     for (auto& p : queuedPan_)
         p.store(kNoPan, std::memory_order_relaxed);
-    for (int i = 0; i < count; ++i)
-        workers_.push_back(std::make_unique<TPlayNotes>(i));
+    // By channel, no more shares than channels; each piece deals into as many as its voices fill.
+    const int shares = dealing == WorkerDealing::ByStride ? count : std::min(kNumChannels, count);
+    for (int i = 0; i < shares; ++i)
+        shares_.push_back(std::make_unique<TPlayNotes>(i));
+    shareOrder_.resize(size_t(shares));
+    shareDone_ = std::make_unique<std::atomic<bool>[]>(size_t(shares));
     zAllNotes.reserve(kNoteReserve);
     ReserveVoiceRecords(kVoiceReserve, kNoteReserve);
     work_.Notes = &zAllNotes;
     work_.Buffers = buffers_.data();
     ctx_.PlayNotesTerminate = false;
-    // The render thread renders worker 0's channels itself while it waits for the others, so a
-    // single worker costs no thread wake-up per piece.
+    // The render thread renders shares itself while the workers wake, so a single worker costs
+    // no thread wake-up per piece.
     if (count > 1)
-        crew_ = std::make_unique<WorkerCrew>(
-            count - 1,
-            [this](int id) {
-                if (ctx_.PlayNotesTerminate.load(std::memory_order_relaxed)) return;
-                workers_[size_t(id) + 1]->RenderPiece(ctx_, work_);
-                if (work_.StrideWorkers == 0) FinishChannels(id + 1);
-            },
-            WorkerCrew::Priority::RealTime);
+        crew_ = std::make_unique<TaskCrew>(
+            count - 1, [this](int task) { RenderShare(shareOrder_[size_t(task)]); },
+            TaskCrew::Priority::RealTime);
 }
 
 PlayNotesWorkers::~PlayNotesWorkers() {
@@ -72,20 +71,33 @@ void PlayNotesWorkers::PackNotes() {
     zAllNotesPack = false;
 }
 
-void PlayNotesWorkers::DealChannels() {
+int PlayNotesWorkers::DealChannels() {
+    for (size_t share = 0; share < shares_.size(); ++share)
+        shareOrder_[share] = int(share);
+    if (work_.StrideWorkers > 0) return int(shares_.size());
     // Expected cost per channel: its voices (a stereo voice counts twice).
     std::array<int, kNumChannels> cost{};
+    int voices = 0;
     for (const TrackDataRec* e : zAllNotes)
         if (e && e->E && e->Chnl >= 0 && e->Chnl < kNumChannels)
             for (const WNoteWaveRec* v : e->E->WTRz)
-                if (v) cost[size_t(e->Chnl)] += (v->WStereoData || v->WStereoLink) ? 2 : 1;
+                if (v) {
+                    const int c = (v->WStereoData || v->WStereoLink) ? 2 : 1;
+                    cost[size_t(e->Chnl)] += c;
+                    voices += c;
+                }
+    // Shares of fewer voices than a batch of the voice loop's lanes would leave lanes empty.
+    const int lanes = ctx_.Lanes ? ctx_.Lanes->Width : kMaxLanes;
+    const int n = std::clamp(voices / std::max(lanes, 1), 1, int(shares_.size()));
+    // The costliest first, channels of equal cost in channel order (a sort that allocates
+    // nothing on the render thread).
     std::array<int8_t, kNumChannels> order;
     for (int ch = 0; ch < kNumChannels; ++ch)
         order[size_t(ch)] = int8_t(ch);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int8_t a, int8_t b) { return cost[size_t(a)] > cost[size_t(b)]; });
-    std::array<int, 64> load{};
-    const int n = Count();
+    std::sort(order.begin(), order.end(), [&](int8_t a, int8_t b) {
+        return cost[size_t(a)] != cost[size_t(b)] ? cost[size_t(a)] > cost[size_t(b)] : a < b;
+    });
+    std::array<int, kNumChannels> load{};
     for (int8_t ch : order) {
         int least = 0;
         for (int w = 1; w < n; ++w)
@@ -93,6 +105,20 @@ void PlayNotesWorkers::DealChannels() {
         work_.ChannelWorker[size_t(ch)] = int8_t(least);
         load[size_t(least)] += cost[size_t(ch)];
     }
+    std::sort(shareOrder_.begin(), shareOrder_.begin() + n, [&](int a, int b) {
+        return load[size_t(a)] != load[size_t(b)] ? load[size_t(a)] > load[size_t(b)] : a < b;
+    });
+    return n;
+}
+
+void PlayNotesWorkers::RenderShare(int share) {
+    if (ctx_.PlayNotesTerminate.load(std::memory_order_relaxed)) return;
+    if (channelPieceStart_ && work_.StrideWorkers == 0)
+        for (int ch = 0; ch < kNumChannels; ++ch)
+            if (work_.ChannelWorker[size_t(ch)] == share) channelPieceStart_(ch);
+    shares_[size_t(share)]->RenderPiece(ctx_, work_);
+    if (work_.StrideWorkers == 0) FinishChannels(share);
+    shareDone_[size_t(share)].store(true, std::memory_order_release);
 }
 
 void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
@@ -103,40 +129,44 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
         FinishChannels(-1);
         return;
     }
-    if (crew_) {
-        if (work_.StrideWorkers == 0) DealChannels();
-        crew_->Go();
-    }
-    workers_[0]->RenderPiece(ctx_, work_);
-    if (work_.StrideWorkers == 0) FinishChannels(0);
+    const int shares = DealChannels();
+    for (int share = 0; share < shares; ++share)
+        shareDone_[size_t(share)].store(false, std::memory_order_relaxed);
     bool allDone = true;
     if (crew_) {
-        // A worker that does not finish in ten seconds does not stop the render: the piece
-        // goes on with what was rendered, without what the late workers hold.
-        allDone = crew_->WaitDoneFor(std::chrono::seconds(10));
+        // A share that does not finish in ten seconds does not stop the render: the piece goes
+        // on with what was rendered, without what the late shares hold.
+        allDone = crew_->Run(shares, std::chrono::seconds(10));
         if (!allDone)
             ods("PlayNotes: a worker timed out");
         else if (work_.StrideWorkers > 0)
             CombineWorkerBuffers();
+    } else {
+        RenderShare(0);
     }
     if (work_.StrideWorkers > 0 && allDone) FinishChannels(-1);
-    for (auto& w : workers_) {
-        if (!allDone && w->tid > 0) break;
-        for (TrackDataRec** slot : w->Emptied)
+    for (int share = 0; share < shares; ++share) {
+        TPlayNotes& w = *shares_[size_t(share)];
+        if (!shareDone_[size_t(share)].load(std::memory_order_acquire)) continue;
+        for (TrackDataRec** slot : w.Emptied)
             *slot = nullptr;
-        zAllNotesPack |= !w->Emptied.empty();
-        w->Emptied.clear();
+        zAllNotesPack |= !w.Emptied.empty();
+        w.Emptied.clear();
     }
+}
+
+void PlayNotesWorkers::SetChannelPieceStart(std::function<void(int chnl)> pieceStart) {
+    channelPieceStart_ = std::move(pieceStart);
 }
 
 void PlayNotesWorkers::SetChannelBlockEnd(std::function<void(int chnl)> blockEnd) {
     channelBlockEnd_ = std::move(blockEnd);
 }
 
-void PlayNotesWorkers::FinishChannels(int worker) {
+void PlayNotesWorkers::FinishChannels(int share) {
     if (!channelBlockEnd_ || ctx_.FillEnd != kBufferSize) return;
     for (int ch = 0; ch < kNumChannels; ++ch)
-        if (worker < 0 || work_.ChannelWorker[size_t(ch)] == worker) channelBlockEnd_(ch);
+        if (share < 0 || work_.ChannelWorker[size_t(ch)] == share) channelBlockEnd_(ch);
 }
 
 void PlayNotesWorkers::CombineWorkerBuffers() {
@@ -183,7 +213,10 @@ void PlayNotesWorkers::ChangePan(int chnl, int newPan) {
 
 void PlayNotesWorkers::ApplyQueuedPans() {
     for (int ch = 0; ch < kNumChannels; ++ch) {
-        const int pan = queuedPan_[size_t(ch)].exchange(kNoPan, std::memory_order_acq_rel);
+        std::atomic<int>& queued = queuedPan_[size_t(ch)];
+        // A plain load first: the exchange, a locked instruction, only where a pan waits.
+        if (queued.load(std::memory_order_relaxed) == kNoPan) continue;
+        const int pan = queued.exchange(kNoPan, std::memory_order_acq_rel);
         if (pan != kNoPan) controllers_.ChangePan(ch, pan);
     }
 }

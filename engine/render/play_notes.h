@@ -1,7 +1,8 @@
 // The note-rendering workers of a song render: the render's notes in one list, in the order they
 // started, and one left/right block buffer per MIDI channel. For each piece of a block the render
-// thread deals the channels to the workers by their expected cost and wakes them; a channel's
-// notes are rendered by one worker in list order, so the output does not depend on the number of
+// thread deals the channels into shares of about equal expected cost; the render thread and the
+// workers claim the shares, the costliest first, so a late worker delays no other. A channel's
+// notes are rendered by one share in list order, so the output does not depend on the number of
 // workers. Also the per-note operations the render thread runs between pieces (release, cut,
 // dispose, voice gains).
 #pragma once
@@ -110,7 +111,8 @@ struct PieceWork {
     }
 };
 
-// One worker: renders the notes of the channels dealt to it; its scratch for the voice loop.
+// One share of a piece: renders the notes of the channels dealt to it (tid is the share's
+// number); its scratch for the voice loop.
 class TPlayNotes {
 public:
     explicit TPlayNotes(int id);
@@ -138,8 +140,8 @@ void FillModWheelBuf(RenderContext& ctx, int start, int end);
 // with the render's context; it implements what the channel controllers need from the notes.
 class PlayNotesWorkers final : public ChannelVoices {
 public:
-    // count workers (at least 1): worker 0 runs on the caller's thread, the others on threads
-    // of their own at real-time priority where the system grants it.
+    // count workers (at least 1): the caller's thread and count-1 threads of their own at
+    // real-time priority where the system grants it.
     // The live engine deals by stride and applies its own controller rules.
     PlayNotesWorkers(RenderContext& ctx, int count,
                      WorkerDealing dealing = WorkerDealing::ByChannel,
@@ -148,8 +150,6 @@ public:
     PlayNotesWorkers(const PlayNotesWorkers&) = delete;
     PlayNotesWorkers& operator=(const PlayNotesWorkers&) = delete;
 
-    int Count() const { return int(workers_.size()); }
-    TPlayNotes& Worker(int i) { return *workers_[size_t(i)]; }
     RenderContext& Context() { return ctx_; }
     // Controllers applied to this render's channel state (ApplyController, SetPan, ...).
     ChannelControllers& Controllers() { return controllers_; }
@@ -162,15 +162,18 @@ public:
     void PackNotes();
 
     // Renders frames fillStart..fillEnd-1 of the block: applies queued pan changes, deals the
-    // channels, wakes every worker and returns when all are done.
+    // channels into shares and returns when every share is rendered.
     void RenderPiece(int fillStart, int fillEnd);
     // Adds the channel buffers of chnl, frames start..end-1, into left/right and clears them.
     void TakeChannelBuffers(int chnl, float* left, float* right, int start, int end);
     // The same for a whole block into zeroed buffers: copies them to left/right (the same as
     // adding to zero) and clears them.
     void MoveChannelBuffers(int chnl, float* left, float* right);
+    // Work on a channel before each piece of it is rendered, run by the thread that renders it
+    // (dealt by channel only), so that the channels prepare in parallel. None by default.
+    void SetChannelPieceStart(std::function<void(int chnl)> pieceStart);
     // Work on a channel's finished block (its buffers moved out and shaped), run for each
-    // channel by the worker that rendered it, after the piece that ends the block, so that the
+    // channel by the thread that rendered it, after the piece that ends the block, so that the
     // channels are finished in parallel. Set it before the first piece; none by default.
     void SetChannelBlockEnd(std::function<void(int chnl)> blockEnd);
     // Sets PlayNotesTerminate, wakes the workers once more and joins them. Idempotent.
@@ -213,17 +216,25 @@ public:
 private:
     RenderContext& ctx_;
     ChannelControllers controllers_;
-    // Deals the channels with notes to the workers, the costliest first to the least loaded.
-    void DealChannels();
+    // Deals the channels into as many shares as the piece's voices fill lane batches for, the
+    // costliest first to the least loaded, and orders the shares by cost (shareOrder_); returns
+    // the number of shares dealt.
+    int DealChannels();
+    // Renders share `share` of the piece and, by channel, finishes its channels' blocks.
+    void RenderShare(int share);
     // By stride: adds the other workers' channel buffers of the piece into worker 0's.
     void CombineWorkerBuffers();
-    // After the piece that ends a block: the block end of the channels of `worker` (every
-    // channel for worker -1).
-    void FinishChannels(int worker);
+    // After the piece that ends a block: the block end of the channels of `share` (every
+    // channel for share -1).
+    void FinishChannels(int share);
+    std::function<void(int chnl)> channelPieceStart_;
     std::function<void(int chnl)> channelBlockEnd_;
 
-    std::vector<std::unique_ptr<TPlayNotes>> workers_;
-    std::unique_ptr<WorkerCrew> crew_;
+    std::vector<std::unique_ptr<TPlayNotes>> shares_;
+    std::vector<int> shareOrder_; // the piece's shares, the costliest first
+    // Per share: it rendered the whole piece (the render thread takes its emptied slots).
+    std::unique_ptr<std::atomic<bool>[]> shareDone_;
+    std::unique_ptr<TaskCrew> crew_;
     std::vector<float> buffers_;       // 64 x (left, right) x kBufferSize
     std::vector<float> strideBuffers_; // by stride: the same for workers 1..N-1
     PieceWork work_;

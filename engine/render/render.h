@@ -140,6 +140,8 @@ private:
     void RenderBlock();
     // Track Edit's muted controllers into every track's flags (render thread, between pieces).
     void TakeMutedControllers();
+    // A channel's smoothed mod wheel for the piece (run by the thread that renders the channel).
+    void StartChannelPiece(int chnl);
     // A channel's finished block: moved from the workers' buffers and shaped by its
     // controllers (run by the worker that rendered the channel).
     void FinishChannelBlock(int chnl);

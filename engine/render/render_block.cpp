@@ -30,10 +30,6 @@ void TRender::RenderBlock() {
             EventDelay -= piece;
             ctx_.EnvelopeFloor = EnvelopeFloor(StoppedAtMark, settings_.VoiceLimit,
                                                settings_.NoVoiceLimit, RunState().VoiceCount);
-            for (int ch = 0; ch < kNumChannels; ++ch)
-                if (ChannelHasNoteData[size_t(ch)])
-                    FillModWheel(ctx_.Channels.CModWheel[size_t(ch)],
-                                 ctx_.ModWheelBuf[size_t(ch)].data(), FillStart, FillEnd);
             const auto t0 = Clock::now();
             workers_->RenderPiece(FillStart, FillEnd);
             if (const auto& onPiece = CurrentObserver().OnPiece) onPiece(FillStart, FillEnd);
@@ -54,6 +50,12 @@ void TRender::RenderBlock() {
     } catch (const std::exception&) {
         // The piece is abandoned; the event loop goes on.
     }
+}
+
+void TRender::StartChannelPiece(int chnl) {
+    if (ChannelHasNoteData[size_t(chnl)])
+        FillModWheel(ctx_.Channels.CModWheel[size_t(chnl)], ctx_.ModWheelBuf[size_t(chnl)].data(),
+                     FillStart, FillEnd);
 }
 
 void TRender::FinishChannelBlock(int chnl) {
@@ -110,13 +112,16 @@ void TRender::ProcessFullBuffer() {
     HandleChannelFiles();
     float* l0 = BufL(0);
     float* r0 = BufR(0);
+    // The channels in channel order, each cleared for the next block as it is added.
     for (int ch = 1; ch < kNumChannels; ++ch) {
         if (!ChannelHasNoteData[size_t(ch)]) continue;
-        const float* l = BufL(ch);
-        const float* r = BufR(ch);
+        float* l = BufL(ch);
+        float* r = BufR(ch);
         for (int i = 0; i < kBufferSize; ++i) {
             l0[i] += l[i];
             r0[i] += r[i];
+            l[i] = 0;
+            r[i] = 0;
         }
     }
     MasterEffects();
@@ -124,11 +129,6 @@ void TRender::ProcessFullBuffer() {
     HandleFinalOutput();
     std::fill_n(l0, kBufferSize, 0.0f);
     std::fill_n(r0, kBufferSize, 0.0f);
-    for (int ch = 1; ch < kNumChannels; ++ch)
-        if (ChannelHasNoteData[size_t(ch)]) {
-            std::fill_n(BufL(ch), kBufferSize, 0.0f);
-            std::fill_n(BufR(ch), kBufferSize, 0.0f);
-        }
     run.PeakLevelL = std::max(run.PeakLevelL.load(), blockPeakL_);
     run.PeakLevelR = std::max(run.PeakLevelR.load(), blockPeakR_);
     if (AddNewVolLevels-- <= 0) {

@@ -144,6 +144,7 @@ void TRender::Start1() {
     samplesPerTickFactor = 1e-6 / std::max(1, song.MidiIO->PPQN) * settings_.SamplesPerSec;
     samplesPerTick = double(song.CurrentTempo) * samplesPerTickFactor;
     workers_ = std::make_unique<PlayNotesWorkers>(ctx_, run.NumPlayThreads);
+    workers_->SetChannelPieceStart([this](int chnl) { StartChannelPiece(chnl); });
     workers_->SetChannelBlockEnd([this](int chnl) { FinishChannelBlock(chnl); });
     workersRef_.store(workers_.get());
 

@@ -12,14 +12,17 @@ namespace {
 
 class WorkerCountTest : public VoiceLoopTest {};
 
-std::vector<float> RenderSong(int workers, RPresetData& a, RPresetData& b) {
+// Which channel note n of the song plays on.
+using ChannelOfNote = int (*)(int n);
+
+std::vector<float> RenderSong(int workers, RPresetData& a, RPresetData& b, ChannelOfNote channel,
+                              int notes) {
     VoiceRig rig(workers);
-    std::vector<TrackDataRec*> notes;
-    for (int n = 0; n < 24; ++n) {
-        const int ch = n % 6;
-        notes.push_back(rig.NoteOn(n % 2 ? &a : &b, ch, 48 + n, 60 + n * 2));
-        rig.Render(300 + 37 * n, 517); // pieces that do not line up with the blocks
-        if (n % 3 == 2) rig.NoteOff(notes[size_t(n - 2)]);
+    std::vector<TrackDataRec*> started;
+    for (int n = 0; n < notes; ++n) {
+        started.push_back(rig.NoteOn(n % 2 ? &a : &b, channel(n), 48 + n % 40, 60 + n * 2 % 64));
+        rig.Render(300 + 37 * (n % 24), 517); // pieces that do not line up with the blocks
+        if (n % 3 == 2) rig.NoteOff(started[size_t(n - 2)]);
         if (n == 10) rig.Controller(2, 1, 90);
         if (n == 12) rig.PitchWheel(3, 4000);
     }
@@ -38,18 +41,37 @@ TEST_F(WorkerCountTest, AnyNumberOfWorkersGivesTheSameOutput) {
                            {gen::releaseVolEnv, -2400}});
     RPresetData& b = Zone(waves::Sine(37, 30), 37, 74,
                           {{gen::sampleModes, 3}, {gen::pan, 300}, {gen::releaseVolEnv, -3000}});
-    const std::vector<float> one = RenderSong(1, a, b);
-    float peak = 0;
-    for (float x : one)
-        peak = std::max(peak, std::abs(x));
-    EXPECT_GT(peak, 1000);
-    for (int workers : {2, 4, 7}) {
-        SCOPED_TRACE(workers);
-        const std::vector<float> many = RenderSong(workers, a, b);
-        ASSERT_EQ(many.size(), one.size());
-        EXPECT_EQ(std::memcmp(many.data(), one.data(), one.size() * sizeof(float)), 0);
+    struct Case {
+        const char* name;
+        ChannelOfNote channel;
+        int notes;
+    };
+    // Notes spread over six channels, few and many (more voices than fill the lanes of several
+    // shares); and most notes held on one channel, which outweighs the others together and
+    // makes the shares uneven.
+    const auto sixChannels = [](int n) { return n % 6; };
+    const Case cases[] = {
+        {"six channels", sixChannels, 24},
+        {"six channels, many notes", sixChannels, 96},
+        {"one heavy channel", [](int n) { return n % 5 == 4 ? 1 + n % 3 : 0; }, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> one = RenderSong(1, a, b, c.channel, c.notes);
+        float peak = 0;
+        for (float x : one)
+            peak = std::max(peak, std::abs(x));
+        EXPECT_GT(peak, 1000);
+        for (int workers : {2, 4, 7}) {
+            SCOPED_TRACE(workers);
+            const std::vector<float> many = RenderSong(workers, a, b, c.channel, c.notes);
+            ASSERT_EQ(many.size(), one.size());
+            EXPECT_EQ(std::memcmp(many.data(), one.data(), one.size() * sizeof(float)), 0);
+        }
     }
 }
+
+// Notes of the block-end and piece-start songs: enough voices to be dealt into several shares.
+constexpr int kSharedNotes = 48;
 
 // The block end of every channel runs once per block, on whichever worker rendered the channel,
 // and receives the channel's whole block: the same for one worker as for four.
@@ -68,7 +90,7 @@ std::vector<std::vector<float>> MovedBlocks(int workers, RPresetData& a, RPreset
         out.insert(out.end(), l.begin(), l.end());
         out.insert(out.end(), r.begin(), r.end());
     });
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < kSharedNotes; ++n) {
         rig.NoteOn(n % 2 ? &a : &b, n % 5, 50 + n, 70 + n);
         rig.Render(611, 700);
     }
@@ -82,7 +104,7 @@ TEST_F(WorkerCountTest, ChannelBlockEndRunsOncePerBlockWithTheWholeBlock) {
     std::array<int, engine::kNumChannels> oneCalls{}, manyCalls{};
     const auto one = MovedBlocks(1, a, b, oneCalls);
     const auto many = MovedBlocks(4, a, b, manyCalls);
-    const int blocks = (12 * 611 + 3 * engine::kBufferSize) / engine::kBufferSize;
+    const int blocks = (kSharedNotes * 611 + 3 * engine::kBufferSize) / engine::kBufferSize;
     for (int ch = 0; ch < engine::kNumChannels; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(oneCalls[size_t(ch)], blocks);
@@ -94,6 +116,43 @@ TEST_F(WorkerCountTest, ChannelBlockEndRunsOncePerBlockWithTheWholeBlock) {
     for (float x : one[3])
         peak = std::max(peak, std::abs(x));
     EXPECT_GT(peak, 1000);
+}
+
+// The piece start of every channel runs once per piece, on the thread that renders the channel
+// and before it does: the channel's buffers are still empty then, for one worker as for four.
+TEST_F(WorkerCountTest, PieceStartRunsForEveryChannelBeforeItRenders) {
+    RPresetData& a = Zone(waves::Sine(100, 10), 900, 1000, {{gen::sampleModes, 1}});
+    for (int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        VoiceRig rig(workers);
+        std::array<int, engine::kNumChannels> calls{};
+        std::array<bool, engine::kNumChannels> rendered{};
+        std::vector<std::vector<float>> scratch(engine::kNumChannels,
+                                                std::vector<float>(2 * engine::kBufferSize));
+        rig.Workers().SetChannelPieceStart([&](int ch) {
+            ++calls[size_t(ch)]; // each channel on one thread per piece
+            std::vector<float>& s = scratch[size_t(ch)];
+            std::fill(s.begin(), s.end(), 0.0f);
+            rig.Workers().TakeChannelBuffers(ch, s.data(), s.data() + engine::kBufferSize, 0,
+                                             engine::kBufferSize);
+            for (float x : s)
+                rendered[size_t(ch)] = rendered[size_t(ch)] || x != 0;
+        });
+        for (int n = 0; n < kSharedNotes; ++n) {
+            rig.NoteOn(&a, n % 5, 50 + n, 70 + n);
+            rig.Render(611, 700);
+        }
+        const int pieces = calls[engine::kNumChannels - 1];
+        EXPECT_GE(pieces, kSharedNotes);
+        for (int ch = 0; ch < engine::kNumChannels; ++ch) {
+            EXPECT_EQ(calls[size_t(ch)], pieces) << ch;
+            EXPECT_FALSE(rendered[size_t(ch)]) << ch;
+        }
+        float peak = 0;
+        for (float x : rig.Left)
+            peak = std::max(peak, std::abs(x));
+        EXPECT_GT(peak, 1000);
+    }
 }
 
 } // namespace

@@ -138,5 +138,96 @@ TEST(WorkerCrew, WaitDoneForWakesForWorkersThatFinishAfterThePolling) {
     }
 }
 
+// Every task of a round runs exactly once, whoever claims it, for crews of every size and rounds
+// of fewer, as many and more tasks than threads; what the owner wrote before the round is seen.
+TEST(TaskCrew, EveryTaskRunsOncePerRound) {
+    struct Case {
+        int workers, tasks;
+    };
+    for (const Case c : {Case{0, 3}, Case{1, 1}, Case{3, 2}, Case{3, 4}, Case{7, 64}}) {
+        SCOPED_TRACE(::testing::Message() << c.workers << " workers, " << c.tasks << " tasks");
+        std::vector<int> runs(size_t(c.tasks), 0);
+        int input = 0;
+        std::vector<int> output(size_t(c.tasks), 0);
+        TaskCrew crew(c.workers, [&](int task) {
+            ++runs[size_t(task)]; // only the claiming thread writes its slot
+            output[size_t(task)] = input + task;
+        });
+        EXPECT_EQ(crew.Workers(), c.workers);
+        for (int round = 1; round <= 300; ++round) {
+            input = 1000 * round;
+            ASSERT_TRUE(crew.Run(c.tasks, std::chrono::seconds(10)));
+            for (int task = 0; task < c.tasks; ++task) {
+                ASSERT_EQ(runs[size_t(task)], round) << "task " << task;
+                ASSERT_EQ(output[size_t(task)], input + task);
+            }
+        }
+        EXPECT_TRUE(crew.Run(0, std::chrono::seconds(10))); // nothing to run returns at once
+    }
+}
+
+// A task held by a worker past the timeout: Run gives up, and the next round first waits for it.
+// The owner's own task waits until a worker holds the other one.
+TEST(TaskCrew, RunGivesUpOnALateTaskAndTheNextRoundWaitsForIt) {
+    const std::thread::id owner = std::this_thread::get_id();
+    std::atomic<bool> release{false};
+    std::atomic<int> workerStarts{0}, runs{0};
+    TaskCrew crew(2, [&](int) {
+        if (std::this_thread::get_id() == owner) {
+            while (workerStarts == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            ++workerStarts;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ++runs;
+    });
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        release = true;
+    });
+    EXPECT_FALSE(crew.Run(2, std::chrono::milliseconds(20)));
+    EXPECT_LT(runs.load(), 2);
+    EXPECT_TRUE(crew.Run(2, std::chrono::seconds(10))); // ends the late task first
+    EXPECT_EQ(runs.load(), 4);
+    releaser.join();
+}
+
+TEST(TaskCrew, ThrowingTasksAreCountedAndTheRoundGoesOn) {
+    std::atomic<int> finished{0};
+    TaskCrew crew(3, [&](int task) {
+        if (task % 2) throw std::runtime_error("note failed");
+        ++finished;
+    });
+    for (int round = 1; round <= 100; ++round) {
+        ASSERT_TRUE(crew.Run(5, std::chrono::seconds(10)));
+        ASSERT_EQ(finished.load(), round * 3);
+    }
+    EXPECT_EQ(crew.FailedTasks(), 200u);
+}
+
+// Many short rounds in a row: a claim that slipped into the wrong round, or a lost wake-up,
+// shows as a task run twice or never, or as a hang. After Terminate the owner runs them alone.
+TEST(TaskCrew, TenThousandShortRoundsRunEachTaskOnce) {
+    std::vector<std::atomic<int>> runs(5);
+    std::vector<int> expected(5, 0);
+    TaskCrew crew(4, [&](int task) { runs[size_t(task)].fetch_add(1, std::memory_order_relaxed); });
+    const auto round = [&](int r) {
+        const int tasks = 1 + r % 5;
+        for (int task = 0; task < tasks; ++task)
+            ++expected[size_t(task)];
+        ASSERT_TRUE(crew.Run(tasks, std::chrono::seconds(10)));
+        for (int task = 0; task < 5; ++task)
+            ASSERT_EQ(runs[size_t(task)].load(), expected[size_t(task)]) << "round " << r;
+    };
+    for (int r = 1; r <= 10000; ++r)
+        round(r);
+    crew.Terminate();
+    crew.Terminate();
+    EXPECT_EQ(crew.Workers(), 0);
+    round(4);
+}
+
 } // namespace
 } // namespace tv
