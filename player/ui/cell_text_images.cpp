@@ -35,7 +35,9 @@ bool CellTextImages::Draw(QPainter& p, const QRect& cell, QPoint at, const QStat
         background.color().alpha() != 255)
         return false;
     const QRgb colour = background.color().rgb();
-    return DrawKept(p, cell, at, text, width, colour, false, [colour](QRect box, int ratio) {
+    const int ratio = WholeRatio(p);
+    if (ratio == 0) return false;
+    return DrawKept(p, cell, at, text, width, ratio, colour, false, [colour](QRect box, int ratio) {
         QImage image(box.size() * ratio, QImage::Format_RGB32);
         image.fill(colour);
         return image;
@@ -48,7 +50,7 @@ bool CellTextImages::Draw(QPainter& p, const QRect& cell, QPoint at, const QStat
     if (ratio == 0 || picture.size() != cell.size() * ratio ||
         picture.format() != QImage::Format_RGB32)
         return false;
-    return DrawKept(p, cell, at, text, width, picture.cacheKey(), true,
+    return DrawKept(p, cell, at, text, width, ratio, picture.cacheKey(), true,
                     [&picture, &cell](QRect box, int ratio) {
                         return picture.copy(
                             QRect((box.topLeft() - cell.topLeft()) * ratio, box.size() * ratio));
@@ -57,10 +59,8 @@ bool CellTextImages::Draw(QPainter& p, const QRect& cell, QPoint at, const QStat
 
 template <typename BoxBackground>
 bool CellTextImages::DrawKept(QPainter& p, const QRect& cell, QPoint at, const QStaticText& text,
-                              int width, qint64 background, bool offsetMatters,
+                              int width, int ratio, qint64 background, bool offsetMatters,
                               BoxBackground boxBackground) {
-    const int ratio = WholeRatio(p);
-    if (ratio == 0) return false;
     // The text's box with room for glyphs that reach past their advance, within the cell.
     const int room = 3;
     const QRect box = QRect(at.x() - room, cell.top(), width + 2 * room, cell.height()) & cell;

@@ -41,10 +41,10 @@ public:
 
 private:
     // Draws the kept image of `text` in the box around it, made on first use over the box's
-    // background from `boxBackground(box, ratio)`.
+    // background from `boxBackground(box, ratio)`; `ratio` is the painter's whole pixel ratio.
     template <typename BoxBackground>
     bool DrawKept(QPainter& p, const QRect& cell, QPoint at, const QStaticText& text, int width,
-                  qint64 background, bool offsetMatters, BoxBackground boxBackground);
+                  int ratio, qint64 background, bool offsetMatters, BoxBackground boxBackground);
 
     static constexpr qsizetype kMaxBytes = 32 << 20;
     QHash<Key, QImage> images_;
