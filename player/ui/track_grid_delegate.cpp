@@ -28,6 +28,11 @@ bool RightAligned(int column) {
            column == colPan;
 }
 
+// Text takes only the pen's colour; a new pen for every cell costs more than the compare.
+void SetInk(QPainter& p, const QColor& ink) {
+    if (p.pen().color() != ink) p.setPen(ink);
+}
+
 } // namespace
 
 QBrush DefaultSelectionBrush() {
@@ -67,7 +72,7 @@ void TrackGridDelegate::PaintActivity(QPainter& p, const QRect& cell, int track,
         ti.Play && ti.Active ? int(std::nearbyint(cell.width() * ti.MaxNotesPlaying0 / 10.0)) : 0;
     QColor text = ink;
     if (selected) {
-        p.fillRect(cell, look_.SelectionBrush);
+        FillSelection(p, cell);
         if (text == Qt::white) text = Qt::black;
     }
     if (width > 0) {
@@ -76,15 +81,17 @@ void TrackGridDelegate::PaintActivity(QPainter& p, const QRect& cell, int track,
         const QRect bar(cell.left() + Px(1), cell.top() + Px(2), width, cell.height() - 2 * Px(2));
         p.fillRect(bar & cell, colour);
     }
-    p.setPen(text);
+    SetInk(p, text);
     DrawCellText(p, cell, LaidOut(QString::fromStdString(ti.TrName), p.font()), false, nullptr);
 }
 
 void TrackGridDelegate::PaintCell(QPainter& p, const QRect& cell, int row, int column,
                                   const QFont& font, const QBrush& base) const {
-    if (look_.FileLoading()) return;
-    const int track = model_.TrackOfRow(row);
-    if (track == 0) return;
+    const int track = look_.FileLoading() ? 0 : model_.TrackOfRow(row);
+    if (track == 0) {
+        p.fillRect(cell, base);
+        return;
+    }
     const TrackInfoRec& ti = Song().TrackInfo[size_t(track)];
     const int scheme = Common().ColorScheme;
     QColor ink = FromColorRef(GetFontColor());
@@ -96,9 +103,12 @@ void TrackGridDelegate::PaintCell(QPainter& p, const QRect& cell, int row, int c
         return;
     }
     const QBrush* background = &base;
+    const QImage* picture = nullptr;
     if (column >= colName && !look_.Terminating() && ti.Selected) {
-        p.fillRect(cell, look_.SelectionBrush);
-        background = &look_.SelectionBrush;
+        picture = FillSelection(p, cell);
+        background = picture ? nullptr : &look_.SelectionBrush;
+    } else {
+        p.fillRect(cell, base);
     }
     // Within one paint the font changes only between bold and regular cells.
     const bool boldCell = bold && column >= colName;
@@ -116,7 +126,7 @@ void TrackGridDelegate::PaintCell(QPainter& p, const QRect& cell, int row, int c
     if (column == colChannel && IsLayerTrack(track)) text = Qt::gray;
     if (column == colBank && ti.IgnoreBanks) text = Qt::gray;
     if (column == colName && ti.TrName != ti.TrName0 && look_.MarkRenamed()) text = Qt::red;
-    p.setPen(text);
+    SetInk(p, text);
     const QString s = model_.Text(row, column);
     const QStaticText& laid = LaidOut(s, p.font());
     // Note counts widen their column; so do layer numbers ("003L"), which the base width cuts.
@@ -124,16 +134,34 @@ void TrackGridDelegate::PaintCell(QPainter& p, const QRect& cell, int row, int c
         const int needed = int(std::ceil(laid.size().width())) + Px(4);
         if (needed > cell.width()) emit const_cast<TrackGridDelegate*>(this)->widen(column, needed);
     }
-    DrawCellText(p, cell, laid, RightAligned(column), background);
+    DrawCellText(p, cell, laid, RightAligned(column), background, picture);
+}
+
+const QImage* TrackGridDelegate::FillSelection(QPainter& p, const QRect& cell) const {
+    const QImage* picture = selection_.Of(p, look_.SelectionBrush, cell.size());
+    if (picture)
+        p.drawImage(cell.topLeft(), *picture);
+    else
+        p.fillRect(cell, look_.SelectionBrush);
+    return picture;
 }
 
 const QStaticText& TrackGridDelegate::LaidOut(const QString& s, const QFont& font) const {
-    QFont regular = font;
-    regular.setBold(false);
-    if (regular != textFont_ || texts_.size() > kMaxCachedTexts) {
+    // The painter's font changes only between bold and regular cells: the full compare, and
+    // the copy for it, run only then.
+    if (font != paintFont_) {
+        paintFont_ = font;
+        QFont regular = font;
+        regular.setBold(false);
+        if (regular != textFont_) {
+            texts_.clear();
+            images_.Clear();
+            textFont_ = regular;
+        }
+    }
+    if (texts_.size() > kMaxCachedTexts) {
         texts_.clear();
         images_.Clear();
-        textFont_ = regular;
     }
     const std::pair<bool, QString> key{font.bold(), s};
     auto it = texts_.find(key);
@@ -146,21 +174,22 @@ const QStaticText& TrackGridDelegate::LaidOut(const QString& s, const QFont& fon
 }
 
 void TrackGridDelegate::DrawCellText(QPainter& p, const QRect& cell, const QStaticText& text,
-                                     bool rightAligned, const QBrush* background) const {
+                                     bool rightAligned, const QBrush* background,
+                                     const QImage* picture) const {
     const QRect area = cell.adjusted(Px(2), Px(2), -Px(2), 0);
     const int width = int(std::ceil(text.size().width()));
     if (width == 0) return;
     const int x = rightAligned ? area.right() + 1 - width : area.left();
     // Only a text wider than its cell needs the (costly) clip.
     const bool clip = width > area.width();
-    if (!clip && background &&
-        images_.Draw(p, cell, QPoint(x, area.top()), text, width, *background))
-        return;
+    const QPoint at(x, area.top());
+    if (!clip && picture && images_.Draw(p, cell, at, text, width, *picture)) return;
+    if (!clip && background && images_.Draw(p, cell, at, text, width, *background)) return;
     if (clip) {
         p.save();
         p.setClipRect(cell);
     }
-    p.drawStaticText(x, area.top(), text);
+    p.drawStaticText(at, text);
     if (clip) p.restore();
 }
 

@@ -1,6 +1,7 @@
 // Paints the track grid's cells from the track table: colours, greyed silent tracks, bold
 // parents of layers, the selection bitmap, and the activity bars while a render plays.
 #pragma once
+#include "player/ui/cell_backgrounds.h"
 #include "player/ui/cell_text_images.h"
 
 #include <QBrush>
@@ -33,8 +34,8 @@ public:
     TrackGridDelegate(const TrackGridModel& model, const TrackGridLook& look,
                       QObject* parent = nullptr);
 
-    // Paints one cell of view row `row` in the view's font (the painter holds it, regular or
-    // bold); the cell is already filled with the view's base brush `base`.
+    // Paints the whole of one cell of view row `row` in the view's font (the painter holds it,
+    // regular or bold); `base` is the view's background brush.
     void PaintCell(QPainter& p, const QRect& cell, int row, int column, const QFont& font,
                    const QBrush& base) const;
 
@@ -46,19 +47,23 @@ private:
     void PaintColour(QPainter& p, const QRect& cell, int track, int column) const;
     void PaintActivity(QPainter& p, const QRect& cell, int track, bool selected,
                        const QColor& ink) const;
+    // Fills a selected cell with the selection brush; the kept picture it copied, if any.
+    const QImage* FillSelection(QPainter& p, const QRect& cell) const;
     // The text laid out in the font (kept per string: the same texts are painted on every
     // repaint), and drawn at the top of its cell, left or right aligned, over the cell's
-    // uniform background (null when the cell holds more than its background).
+    // uniform background or its kept picture (both null when the cell holds more).
     const QStaticText& LaidOut(const QString& s, const QFont& font) const;
     void DrawCellText(QPainter& p, const QRect& cell, const QStaticText& text, bool rightAligned,
-                      const QBrush* background) const;
+                      const QBrush* background, const QImage* picture = nullptr) const;
 
     const TrackGridModel& model_;
     const TrackGridLook& look_;
     static constexpr qsizetype kMaxCachedTexts = 8192;
     mutable QHash<std::pair<bool, QString>, QStaticText> texts_; // bold or not, in textFont_
     mutable QFont textFont_;
+    mutable QFont paintFont_;       // the painter's font at the last lookup
     mutable CellTextImages images_; // in textFont_
+    mutable CellBackgrounds selection_;
 };
 
 // The default selection bitmap: a soft vertical gradient.

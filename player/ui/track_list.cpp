@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -78,6 +79,8 @@ TrackList::TrackList(QWidget* parent) : QTableView(parent), delegate_(model_, Lo
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setWordWrap(false);
+    // The paint event covers every pixel: the viewport's own fill first would be wasted.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(Px(22));
@@ -262,22 +265,24 @@ void TrackList::mousePressEvent(QMouseEvent* event) {
 void TrackList::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QRect dirty = event->rect();
+    const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
     const QHeaderView* columns = horizontalHeader();
     const int rows = model_.rowCount();
-    if (rows == 0 || columns->count() == 0) return;
-    int firstRow = rowAt(dirty.top()), lastRow = rowAt(dirty.bottom());
-    if (firstRow < 0) return; // the dirty area lies below the last row
-    if (lastRow < 0) lastRow = rows - 1;
-    int firstVisual = columns->visualIndexAt(dirty.left());
+    const int firstRow = rows > 0 ? rowAt(dirty.top()) : -1;
+    const int firstVisual = columns->visualIndexAt(dirty.left());
+    // Nothing but background: no rows, or the dirty area lies below the last row or right of
+    // the last column.
+    if (firstRow < 0 || firstVisual < 0) {
+        p.fillRect(dirty, base);
+        return;
+    }
+    const int lastRow = rowAt(dirty.bottom()) < 0 ? rows - 1 : rowAt(dirty.bottom());
     int lastVisual = columns->visualIndexAt(dirty.right());
-    if (firstVisual < 0) return;
     if (lastVisual < 0) lastVisual = columns->count() - 1;
 
-    // The viewport has filled the area with the base colour already.
     const QFont font = this->font();
     p.setFont(font);
-    const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
-    int right = dirty.left(), bottom = dirty.top();
+    int right = dirty.left() - 1, bottom = dirty.top() - 1; // the last grid lines painted
     for (int row = firstRow; row <= lastRow; ++row) {
         const int y = rowViewportPosition(row), height = rowHeight(row) - 1;
         bottom = y + height;
@@ -306,6 +311,10 @@ void TrackList::paintEvent(QPaintEvent* event) {
         const int y = rowViewportPosition(row) + rowHeight(row) - 1;
         p.fillRect(QRect(QPoint(dirty.left(), y), QPoint(std::min(right, dirty.right()), y)), line);
     }
+    // The background right of the last column and below the last row.
+    const QRect cells(dirty.topLeft(), QPoint(right, bottom));
+    for (const QRect& r : QRegion(dirty).subtracted(cells))
+        p.fillRect(r, base);
 }
 
 void TrackList::resizeEvent(QResizeEvent* event) {
