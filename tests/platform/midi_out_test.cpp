@@ -103,7 +103,9 @@ TEST(MidiOut, RtMidiPortReachesAJackMidiInput) {
 } // namespace
 } // namespace tv
 
-// libjack's ring buffers of a JACK client that never reached its server are not freed by RtMidi.
+// libjack's ring buffers of a JACK client that never reached its server are not freed by RtMidi,
+// and its metadata store (Berkeley DB) keeps its handles when another test's server has removed
+// the store's shared files.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:jack_ringbuffer_create\n";
+    return "leak:jack_ringbuffer_create\nleak:libdb-5.3.so\n";
 }
