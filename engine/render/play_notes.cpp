@@ -74,7 +74,8 @@ void PlayNotesWorkers::PackNotes() {
 int PlayNotesWorkers::DealChannels() {
     for (size_t share = 0; share < shares_.size(); ++share)
         shareOrder_[share] = int(share);
-    if (work_.StrideWorkers > 0) return int(shares_.size());
+    // By stride, or with one share (every channel stays on share 0), there is nothing to deal.
+    if (work_.StrideWorkers > 0 || shares_.size() == 1) return int(shares_.size());
     // Expected cost per channel: its voices (a stereo voice counts twice).
     std::array<int, kNumChannels> cost{};
     int voices = 0;
