@@ -35,7 +35,9 @@ if command -v jackd >/dev/null; then
     export JACK_DEFAULT_SERVER=tonvale_dde_$$ JACK_NO_AUDIO_RESERVATION=1
     jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 1024 >/dev/null 2>&1 &
     jack_pid=$!
-    sleep 1
+    # Under load the server can take seconds to come up; without it the start shows that box.
+    jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 30 >/dev/null 2>&1 ||
+        { echo "SKIP: the JACK server did not start"; exit 77; }
 fi
 
 printf '[Files]\nDefault SoundFont=%s\n[Options]\nStart with parameter=0\n' "$sf2" \
