@@ -92,7 +92,10 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const M live = V::FirstLanes(b.Lanes);
     const I flags = V::Load(b.Flags);
     const M looping = HasFlag(flags, kLaneLooping);
-    const M released = HasFlag(flags, kLaneReleased) & live;
+    // In a released-only variant every live lane is released, in a key-down one none is.
+    const M released = !kKeyDown   ? live
+                       : kReleased ? HasFlag(flags, kLaneReleased) & live
+                                   : V::None();
     const M keyDown = AndNot(live, released);
     const M keyUp = HasFlag(flags, kLaneKeyUp);
     const M modEnvLanes = HasFlag(flags, kLaneModEnv);
@@ -230,38 +233,43 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         played = Select(ends, kv, played);
         active = AndNot(active, ends);
 
-        // Modulation envelope (ModEnvKeyDown / ModEnvReleased).
+        // Modulation envelope (ModEnvReleased / ModEnvKeyDown); a variant without released or
+        // key-down lanes leaves out that half.
         if (anyModEnv) {
             const M me = active & modEnvLanes;
-            const M mr = me & released & mmoving;
-            const M negative = mr & Lt(menv, fzero);
-            const M falling = AndNot(mr, negative) & Gt(menv, mreleaseDec);
-            menv = Select(negative, fzero, Select(falling, menv - mreleaseDec, menv));
-            mmoving = AndNot(mmoving, AndNot(mr, falling));
-            const M mk = AndNot(me, released);
-            const M delayed = mk & Lt(j, mdelay);
-            const M attacking = AndNot(mk & Lt(j, mattack), delayed);
-            const M linear = attacking & Lt(mattackStep, zero);
-            const M curved = AndNot(attacking, linear);
-            const I counted = mcount - one;
-            const M reading = curved & Le(counted, zero);
-            const M reads = reading & Lt(mix, lastCurveIndex);
-            const I nextIx = mix + one;
-            menv = Select(delayed, fzero, Select(linear, menv + mattackStepS, menv));
-            menv = Gather(curveTable, nextIx, reads, menv);
-            mix = Select(reads, nextIx, mix);
-            mcount = Select(curved, Select(reading, mattackStep, counted), mcount);
-            const M after = AndNot(mk, delayed | attacking);
-            const M atAttack = after & Eq(j, mattack);
-            menv = Select(atAttack, fone, menv);
-            mix = Select(atAttack, zero, mix);
-            const M holding = AndNot(after, atAttack) & Le(j, mhold);
-            mmoving = AndNot(mmoving, holding);
-            const M rest = AndNot(AndNot(after, atAttack), holding) & mmoving;
-            const M decays = AndNot(rest, Ge(msustain, fone));
-            const M down = decays & Gt(menv, msustain) & Gt(menv, mdecayDec);
-            menv = Select(down, menv - mdecayDec, menv);
-            mmoving = AndNot(mmoving, AndNot(decays, down));
+            if constexpr (kReleased) {
+                const M mr = me & released & mmoving;
+                const M negative = mr & Lt(menv, fzero);
+                const M falling = AndNot(mr, negative) & Gt(menv, mreleaseDec);
+                menv = Select(negative, fzero, Select(falling, menv - mreleaseDec, menv));
+                mmoving = AndNot(mmoving, AndNot(mr, falling));
+            }
+            if constexpr (kKeyDown) {
+                const M mk = AndNot(me, released);
+                const M delayed = mk & Lt(j, mdelay);
+                const M attacking = AndNot(mk & Lt(j, mattack), delayed);
+                const M linear = attacking & Lt(mattackStep, zero);
+                const M curved = AndNot(attacking, linear);
+                const I counted = mcount - one;
+                const M reading = curved & Le(counted, zero);
+                const M reads = reading & Lt(mix, lastCurveIndex);
+                const I nextIx = mix + one;
+                menv = Select(delayed, fzero, Select(linear, menv + mattackStepS, menv));
+                menv = Gather(curveTable, nextIx, reads, menv);
+                mix = Select(reads, nextIx, mix);
+                mcount = Select(curved, Select(reading, mattackStep, counted), mcount);
+                const M after = AndNot(mk, delayed | attacking);
+                const M atAttack = after & Eq(j, mattack);
+                menv = Select(atAttack, fone, menv);
+                mix = Select(atAttack, zero, mix);
+                const M holding = AndNot(after, atAttack) & Le(j, mhold);
+                mmoving = AndNot(mmoving, holding);
+                const M rest = AndNot(AndNot(after, atAttack), holding) & mmoving;
+                const M decays = AndNot(rest, Ge(msustain, fone));
+                const M down = decays & Gt(menv, msustain) & Gt(menv, mdecayDec);
+                menv = Select(down, menv - mdecayDec, menv);
+                mmoving = AndNot(mmoving, AndNot(decays, down));
+            }
         }
 
         // Vibrato LFO (runs from its delay on); where no lane reads it per sample, its phase
