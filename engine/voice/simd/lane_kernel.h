@@ -87,8 +87,15 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const bool anyLevel = kReleased && (anyFlags & kLaneKeyUp);
     const bool vibPerSample = anyVibValue || anyVibPitch;
 
-    const I zero = V::Set(0), one = V::Set(1);
-    const F fzero = V::Set(0.0f), fone = V::Set(1.0f);
+    // Constants of the loop, held (see Held in the lane operations) so that each use reads them
+    // rather than rebuilding the broadcast.
+    const I zero = V::Set(0), one = V::Held(V::Set(1)), two = V::Held(V::Set(2));
+    const F fzero = V::Set(0.0f), fone = V::Held(V::Set(1.0f));
+    const F stepScale = V::Held(V::Set(32768.0f));
+    const I fcMin = V::Held(V::Set(kFilterFcMin)), fcMax = V::Held(V::Set(kFilterFcMax));
+    const I unit = V::Held(V::Set(32768)), rounding = V::Held(V::Set(16384));
+    const I fracMask = V::Held(V::Set(32767));
+    const I edgeLow = V::Held(V::Set(50)), edgeHigh = V::Held(V::Set(32718));
     const M live = V::FirstLanes(b.Lanes);
     const I flags = V::Load(b.Flags);
     const M looping = HasFlag(flags, kLaneLooping);
@@ -157,8 +164,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     F level = fzero;
 
     const F floor = V::Set(b.Floor);
-    const I lastEnvIndex = V::Set(kLastEnvIndex), lastCurveIndex = V::Set(kLastCurveIndex);
-    const I lfoEnd = V::Set(int32_t(kLfoSineSize) << 16);
+    const I lastEnvIndex = V::Held(V::Set(kLastEnvIndex));
+    const I lastCurveIndex = V::Held(V::Set(kLastCurveIndex));
+    const I lfoEnd = V::Held(V::Set(int32_t(kLfoSineSize) << 16));
     I played = V::Set(b.Len);
     M active = live;
     RowBuffer<V> rows;
@@ -311,7 +319,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         if (k == 0 || anyVibPitch || anyModPitch) {
             const F s = pw * pitchFactor;
             const M convert = active & (convertAlways | Ne(s, old));
-            step = Select(convert, RoundToInt(s * V::Set(32768.0f)), step);
+            step = Select(convert, RoundToInt(s * stepScale), step);
             old = Select(convert, s, old);
         }
 
@@ -321,14 +329,13 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             if (Any(marked)) {
                 const F envLevel = Select(modEnvLanes, menv, fzero);
                 const I cut =
-                    Min(Max(RoundToInt(modLfoToFc * mlfo + modEnvToFc * envLevel) + fcBase,
-                            V::Set(kFilterFcMin)),
-                        V::Set(kFilterFcMax));
+                    Min(Max(RoundToInt(modLfoToFc * mlfo + modEnvToFc * envLevel) + fcBase, fcMin),
+                        fcMax);
                 const M changed = marked & Ne(cut, fcNew);
                 if (Any(changed)) {
                     fcNew = Select(changed, cut, fcNew);
-                    fon = fon | (changed & Lt(cut, V::Set(kFilterFcMax)));
-                    const I at = filterRow + cut - V::Set(kFilterFcMin);
+                    fon = fon | (changed & Lt(cut, fcMax));
+                    const I at = filterRow + cut - fcMin;
                     fc = Gather(tableC, at, changed, fc);
                     fr = Gather(tableR, at, changed, fr);
                 }
@@ -360,7 +367,6 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
 
         // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
         // read where they lie inside the data and the next sample is i + 1; the others in pairs.
-        const I two = one + one;
         const M whole = active & Gt(i, zero) & Le(i + two, safeLast) & Eq(i1, i + one);
         I xm1, xi, x1;
         V::Quad(b.Data, i - one, whole, xm1, xi, x1);
@@ -378,10 +384,10 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         const I diff = q - phi;
         const I a = Sra<1>(diff + Srl<31>(diff)); // (q - phi) / 2, toward zero
         const I bq = Sra<1>(q + phi);
-        const I sum = xm1 * a + x1 * bq - xi * (q - V::Set(32768));
-        const I inner = Sra<15>(sum + V::Set(16384));
-        const I edge = Select(Le(phi, V::Set(50)), xi, x1);
-        const M middle = Gt(phi, V::Set(50)) & Lt(phi, V::Set(32718));
+        const I sum = xm1 * a + x1 * bq - xi * (q - unit);
+        const I inner = Sra<15>(sum + rounding);
+        const I edge = Select(Le(phi, edgeLow), xi, x1);
+        const M middle = Gt(phi, edgeLow) & Lt(phi, edgeHigh);
         F x = ToFloat(Select(middle, inner, edge)) * g;
 
         // Filter.
@@ -403,8 +409,15 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             // gather: fetch each lane's data ahead of its position.
             alignas(64) int32_t at[W];
             V::Store(at, idx);
-            for (int l = 0; l < b.Lanes; ++l)
-                __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead);
+            auto fetch = [&](int l) { __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead); };
+            if (b.Lanes == W) { // a full batch: no loop
+#pragma GCC unroll 16
+                for (int l = 0; l < W; ++l)
+                    fetch(l);
+            } else {
+                for (int l = 0; l < b.Lanes; ++l)
+                    fetch(l);
+            }
         }
         if (anyLevel) {
             const F sides = MaxZero(x * volL) + MaxZero(x * volR);
@@ -412,9 +425,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         }
 
         // Advance.
-        frac = frac + (step & V::Set(32767));
+        frac = frac + (step & fracMask);
         idx = idx + Srl<15>(step) + Sra<15>(frac);
-        frac = frac & V::Set(32767);
+        frac = frac & fracMask;
     }
     if (k > rowStart) rows.Flush(b, rowStart, k - rowStart); // rows past a lane's end are not mixed
 
