@@ -104,6 +104,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                        : kReleased ? HasFlag(flags, kLaneReleased) & live
                                    : V::None();
     const M keyDown = AndNot(live, released);
+    // The released lanes of m (all of them in a released-only variant).
+    auto releasedOf = [&](M m) { return kKeyDown ? released & m : m; };
     const M keyUp = HasFlag(flags, kLaneKeyUp);
     const M modEnvLanes = HasFlag(flags, kLaneModEnv);
     const M cutoffLanes = HasFlag(flags, kLaneCutoffMod);
@@ -157,6 +159,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     F fc = V::Load(b.Fc), fr = V::Load(b.Fr), y = V::Load(b.Y), h = V::Load(b.H);
     const F fgain = V::Load(b.FGain), dryShare = V::Load(b.DryShare);
     const F modLfoToFc = V::Load(b.ModLfoToFc), modEnvToFc = V::Load(b.ModEnvToFc);
+    const F lfoCutStill = modLfoToFc * V::Load(b.MLfo); // the LFO's term where it does not run
     M fon = Ne(V::Load(b.Fon), zero);
     I fcNew = V::Load(b.FcNew);
     const I fcBase = V::Load(b.FcBase), filterRow = V::Load(b.FilterRow);
@@ -197,7 +200,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         // Volume envelope; lanes whose envelope ends play nothing more.
         M ends = V::None();
         if (anyReleased) {
-            const M r = released & active;
+            const M r = releasedOf(active);
             const M zeroRelease = Eq(release, zero);
             release = Select(r, release - one, release);
             M end = zeroRelease | Eq(release, zero) | Lt(env, floor);
@@ -246,7 +249,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         if (anyModEnv) {
             const M me = active & modEnvLanes;
             if constexpr (kReleased) {
-                const M mr = me & released & mmoving;
+                const M mr = releasedOf(me) & mmoving;
                 const M negative = mr & Lt(menv, fzero);
                 const M falling = AndNot(mr, negative) & Gt(menv, mreleaseDec);
                 menv = Select(negative, fzero, Select(falling, menv - mreleaseDec, menv));
@@ -328,9 +331,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             const M marked = active & cutoffLanes & (modEnvLanes | modChanged);
             if (Any(marked)) {
                 const F envLevel = Select(modEnvLanes, menv, fzero);
+                const F lfoCut = Mod == kModAll ? modLfoToFc * mlfo : lfoCutStill;
                 const I cut =
-                    Min(Max(RoundToInt(modLfoToFc * mlfo + modEnvToFc * envLevel) + fcBase, fcMin),
-                        fcMax);
+                    Min(Max(RoundToInt(lfoCut + modEnvToFc * envLevel) + fcBase, fcMin), fcMax);
                 const M changed = marked & Ne(cut, fcNew);
                 if (Any(changed)) {
                     fcNew = Select(changed, cut, fcNew);
