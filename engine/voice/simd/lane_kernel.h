@@ -180,7 +180,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     auto walk = [&](M m, I s) {
         const M neg = Lt(s, zero);
         const I counted = count - one;
-        const M moves = AndNot(Le(counted, zero), neg);
+        const M moves = AndNot(Lt(counted, one), neg);
         const I next = ix + one;
         const M ended = m & ((neg & Gt(ix, lastEnvIndex)) | (moves & Gt(next, lastEnvIndex)));
         const I at = Select(neg, ix, next);
@@ -201,9 +201,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         M ends = V::None();
         if (anyReleased) {
             const M r = releasedOf(active);
-            const M zeroRelease = Eq(release, zero);
+            // The count (never negative) is zero before or after this sample's step.
+            M end = Lt(release, two) | Lt(env, floor);
             release = Select(r, release - one, release);
-            M end = zeroRelease | Eq(release, zero) | Lt(env, floor);
             end = end | (Lt(releaseStep, zero) & Le(env, floor));
             end = end | walk(AndNot(r, end), releaseStep);
             end = end | AndNot(r, Ge(env, floor));
@@ -262,7 +262,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 const M linear = attacking & Lt(mattackStep, zero);
                 const M curved = AndNot(attacking, linear);
                 const I counted = mcount - one;
-                const M reading = curved & Le(counted, zero);
+                const M reading = curved & Lt(counted, one);
                 const M reads = reading & Lt(mix, lastCurveIndex);
                 const I nextIx = mix + one;
                 menv = Select(delayed, fzero, Select(linear, menv + mattackStepS, menv));
@@ -286,7 +286,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         // Vibrato LFO (runs from its delay on); where no lane reads it per sample, its phase
         // is advanced once after the piece (AdvanceLfo).
         if (vibPerSample) {
-            const M st = active & Ge(j, vdelay);
+            const M st = AndNot(active, Lt(j, vdelay));
             const M inside = Lt(vtick, lfoEnd);
             const I li = Select(inside, Srl<16>(vtick), zero);
             vtick = Select(st, Select(inside, vtick + vfactor, zero), vtick);
@@ -304,7 +304,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         // Modulation LFO.
         M modChanged = V::None();
         if (anyModLfo) {
-            const M st = active & modLfoLanes & Ge(j, mlfoDelay);
+            const M st = AndNot(active & modLfoLanes, Lt(j, mlfoDelay));
             const M inside = Lt(mtick, lfoEnd);
             const I li = Select(inside, Srl<16>(mtick), zero);
             mtick = Select(st, Select(inside, mtick + mfactor, zero), mtick);
@@ -334,7 +334,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 const F lfoCut = Mod == kModAll ? modLfoToFc * mlfo : lfoCutStill;
                 const I cut =
                     Min(Max(RoundToInt(lfoCut + modEnvToFc * envLevel) + fcBase, fcMin), fcMax);
-                const M changed = marked & Ne(cut, fcNew);
+                const M changed = AndNot(marked, Eq(cut, fcNew));
                 if (Any(changed)) {
                     fcNew = Select(changed, cut, fcNew);
                     fon = fon | (changed & Lt(cut, fcMax));
@@ -364,13 +364,13 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             i = idx;
         }
         const I i1 = Select(looping & Eq(i, loopEnd), loopStart, i + one);
-        const M atEnd = AndNot(active, looping) & Ge(i + one, size);
+        const M atEnd = AndNot(AndNot(active, looping), Lt(i + one, size));
         played = Select(atEnd, kv, played);
         active = AndNot(active, atEnd);
 
         // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
         // read where they lie inside the data and the next sample is i + 1; the others in pairs.
-        const M whole = active & Gt(i, zero) & Le(i + two, safeLast) & Eq(i1, i + one);
+        const M whole = active & Gt(i, zero) & Lt(i + one, safeLast) & Eq(i1, i + one);
         I xm1, xi, x1;
         V::Quad(b.Data, i - one, whole, xm1, xi, x1);
         const M rest = AndNot(active, whole);
@@ -389,8 +389,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         const I bq = Sra<1>(q + phi);
         const I sum = xm1 * a + x1 * bq - xi * (q - unit);
         const I inner = Sra<15>(sum + rounding);
-        const I edge = Select(Le(phi, edgeLow), xi, x1);
-        const M middle = Gt(phi, edgeLow) & Lt(phi, edgeHigh);
+        const M aboveLow = Gt(phi, edgeLow);
+        const I edge = Select(aboveLow, x1, xi);
+        const M middle = aboveLow & Lt(phi, edgeHigh);
         F x = ToFloat(Select(middle, inner, edge)) * g;
 
         // Filter.
