@@ -41,6 +41,14 @@ template <class V> struct RowBuffer {
     }
 };
 
+// x as a value the compiler cannot see through: a loop constant stays in a register or its stack
+// slot, read by the instructions that use it, where GCC would otherwise rebuild the broadcast from
+// an integer register at every use (three instructions).
+template <class T> T Held(T x) {
+    asm("" : "+v"(x.v));
+    return x;
+}
+
 // What a batch's lanes need of the kernel; each kernel variant leaves out what its batch does
 // not need. The classes are ordered so that the larger one covers the smaller.
 constexpr int kEnvSteady = 0, kEnvMoving = 1, kEnvReleased = 2, kEnvMixed = 3, kEnvClasses = 4;
@@ -87,15 +95,14 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const bool anyLevel = kReleased && (anyFlags & kLaneKeyUp);
     const bool vibPerSample = anyVibValue || anyVibPitch;
 
-    // Constants of the loop, held (see Held in the lane operations) so that each use reads them
-    // rather than rebuilding the broadcast.
-    const I zero = V::Set(0), one = V::Held(V::Set(1)), two = V::Held(V::Set(2));
-    const F fzero = V::Set(0.0f), fone = V::Held(V::Set(1.0f));
-    const F stepScale = V::Held(V::Set(32768.0f));
-    const I fcMin = V::Held(V::Set(kFilterFcMin)), fcMax = V::Held(V::Set(kFilterFcMax));
-    const I unit = V::Held(V::Set(32768)), rounding = V::Held(V::Set(16384));
-    const I fracMask = V::Held(V::Set(32767));
-    const I edgeLow = V::Held(V::Set(50)), edgeHigh = V::Held(V::Set(32718));
+    // Constants of the loop, held (see Held) so that each use reads them.
+    const I zero = V::Set(0), one = Held(V::Set(1)), two = Held(V::Set(2));
+    const F fzero = V::Set(0.0f), fone = Held(V::Set(1.0f));
+    const F stepScale = Held(V::Set(32768.0f));
+    const I fcMin = Held(V::Set(kFilterFcMin)), fcMax = Held(V::Set(kFilterFcMax));
+    const I unit = Held(V::Set(32768)), rounding = Held(V::Set(16384));
+    const I fracMask = Held(V::Set(32767));
+    const I edgeLow = Held(V::Set(50)), edgeHigh = Held(V::Set(32718));
     const M live = V::FirstLanes(b.Lanes);
     const I flags = V::Load(b.Flags);
     const M looping = HasFlag(flags, kLaneLooping);
@@ -167,9 +174,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     F level = fzero;
 
     const F floor = V::Set(b.Floor);
-    const I lastEnvIndex = V::Held(V::Set(kLastEnvIndex));
-    const I lastCurveIndex = V::Held(V::Set(kLastCurveIndex));
-    const I lfoEnd = V::Held(V::Set(int32_t(kLfoSineSize) << 16));
+    const I lastEnvIndex = Held(V::Set(kLastEnvIndex));
+    const I lastCurveIndex = Held(V::Set(kLastCurveIndex));
+    const I lfoEnd = Held(V::Set(int32_t(kLfoSineSize) << 16));
     I played = V::Set(b.Len);
     M active = live;
     RowBuffer<V> rows;

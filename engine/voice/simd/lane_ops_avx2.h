@@ -153,17 +153,6 @@ struct Avx2 {
     }
     static void Store(float* p, F a) { _mm256_store_ps(p, a.v); }
     static void Store(int32_t* p, I a) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), a.v); }
-    // x as a value the compiler cannot see through: a loop constant stays in a register or its
-    // stack slot, read by the instructions that use it, where GCC would otherwise rebuild the
-    // broadcast from an integer register at every use (three instructions).
-    static I Held(I x) {
-        asm("" : "+v"(x.v));
-        return x;
-    }
-    static F Held(F x) {
-        asm("" : "+v"(x.v));
-        return x;
-    }
     static M None() { return {_mm256_setzero_si256()}; }
     // The first n lanes.
     static M FirstLanes(int n) {

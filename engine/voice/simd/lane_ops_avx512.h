@@ -165,17 +165,6 @@ struct Avx512 {
     static I Load(const uint32_t* p) { return {_mm512_load_si512(p)}; }
     static void Store(float* p, F a) { _mm512_store_ps(p, a.v); }
     static void Store(int32_t* p, I a) { _mm512_store_si512(p, a.v); }
-    // x as a value the compiler cannot see through: a loop constant stays in a register or its
-    // stack slot, read by the instructions that use it, where GCC would otherwise rebuild the
-    // broadcast from an integer register at every use (three instructions).
-    static I Held(I x) {
-        asm("" : "+v"(x.v));
-        return x;
-    }
-    static F Held(F x) {
-        asm("" : "+v"(x.v));
-        return x;
-    }
     static M None() { return {0}; }
     // The first n lanes.
     static M FirstLanes(int n) { return {__mmask16(n >= 16 ? 0xFFFF : (1u << n) - 1)}; }
