@@ -198,11 +198,28 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         return ended;
     };
 
+    // Step: converted to fixed point for lanes m when it changed (or every sample where the scalar
+    // loop does so). Without pitch modulation it changes at most on the first sample: converted
+    // before the loop, also for lanes that end there (their step is neither used nor kept).
+    auto convertStep = [&](M m) {
+        const F s = pw * pitchFactor;
+        const M convert = m & (convertAlways | Ne(s, old));
+        step = Select(convert, RoundToInt(s * stepScale), step);
+        old = Select(convert, s, old);
+    };
+    const bool pitchMoves = anyVibPitch || anyModPitch;
+    if (!pitchMoves && b.Len > 0) convertStep(live);
+
     int k = 0;
     for (; k < b.Len; ++k) {
         if (!Any(active)) break;
         const I j = j0 + V::Set(k);
-        const I kv = V::Set(k);
+        // Lanes m end at this sample (rarely: once per voice): they play nothing more.
+        auto stop = [&](M m) {
+            if (!Any(m)) return;
+            played = Select(m, V::Set(k), played);
+            active = AndNot(active, m);
+        };
 
         // Volume envelope; lanes whose envelope ends play nothing more.
         M ends = V::None();
@@ -248,8 +265,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 ends = ends | walk(AndNot(decaying, low | reached), decayStep);
             }
         }
-        played = Select(ends, kv, played);
-        active = AndNot(active, ends);
+        stop(ends);
 
         // Modulation envelope (ModEnvReleased / ModEnvKeyDown); a variant without released or
         // key-down lanes leaves out that half.
@@ -324,14 +340,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 pitchFactor = Gather(b.PitchBase, mpitch + li, st & modPitchLanes, pitchFactor);
         }
 
-        // Step: converted to fixed point when it changed (or every sample where the scalar loop
-        // does so). Without pitch modulation it changes at most on the first sample.
-        if (k == 0 || anyVibPitch || anyModPitch) {
-            const F s = pw * pitchFactor;
-            const M convert = active & (convertAlways | Ne(s, old));
-            step = Select(convert, RoundToInt(s * stepScale), step);
-            old = Select(convert, s, old);
-        }
+        if (pitchMoves) convertStep(active);
 
         // Cut-off under the modulation envelope and LFO (UpdateFilterCutoff).
         if (anyCutoff) {
@@ -372,8 +381,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         }
         const I i1 = Select(looping & Eq(i, loopEnd), loopStart, i + one);
         const M atEnd = AndNot(AndNot(active, looping), Lt(i + one, size));
-        played = Select(atEnd, kv, played);
-        active = AndNot(active, atEnd);
+        stop(atEnd);
 
         // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
         // read where they lie inside the data and the next sample is i + 1; the others in pairs.
