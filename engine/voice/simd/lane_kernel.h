@@ -188,6 +188,10 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         const M neg = Lt(s, zero);
         const I counted = count - one;
         const M moves = AndNot(Lt(counted, one), neg);
+        if (!Any(m & (neg | moves))) { // most samples: every lane only counts down
+            count = Select(m, counted, count);
+            return V::None();
+        }
         const I next = ix + one;
         const M ended = m & ((neg & Gt(ix, lastEnvIndex)) | (moves & Gt(next, lastEnvIndex)));
         const I at = Select(neg, ix, next);
