@@ -275,15 +275,17 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         // key-down lanes leaves out that half.
         if (anyModEnv) {
             const M me = active & modEnvLanes;
-            if constexpr (kReleased) {
-                const M mr = releasedOf(me) & mmoving;
+            const M mr = releasedOf(me) & mmoving;
+            if (kReleased && Any(mr)) { // a stopped release holds its level
                 const M negative = mr & Lt(menv, fzero);
                 const M falling = AndNot(mr, negative) & Gt(menv, mreleaseDec);
                 menv = Select(negative, fzero, Select(falling, menv - mreleaseDec, menv));
                 mmoving = AndNot(mmoving, AndNot(mr, falling));
             }
-            if constexpr (kKeyDown) {
-                const M mk = AndNot(me, released);
+            const M mk = AndNot(me, released);
+            // After its attack a stopped envelope holds its level.
+            const M mkChanging = mk & (mmoving | Lt(j, mdelay) | Le(j, mattack));
+            if (kKeyDown && Any(mkChanging)) {
                 const M delayed = mk & Lt(j, mdelay);
                 const M attacking = AndNot(mk & Lt(j, mattack), delayed);
                 const M linear = attacking & Lt(mattackStep, zero);
