@@ -41,6 +41,14 @@ template <class V> struct RowBuffer {
     }
 };
 
+// x as a value the compiler cannot see through: a loop constant stays in a register or its stack
+// slot, read by the instructions that use it, where GCC would otherwise rebuild the broadcast from
+// an integer register at every use (three instructions).
+template <class T> T Held(T x) {
+    asm("" : "+v"(x.v));
+    return x;
+}
+
 // What a batch's lanes need of the kernel; each kernel variant leaves out what its batch does
 // not need. The classes are ordered so that the larger one covers the smaller.
 constexpr int kEnvSteady = 0, kEnvMoving = 1, kEnvReleased = 2, kEnvMixed = 3, kEnvClasses = 4;
@@ -87,13 +95,24 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const bool anyLevel = kReleased && (anyFlags & kLaneKeyUp);
     const bool vibPerSample = anyVibValue || anyVibPitch;
 
-    const I zero = V::Set(0), one = V::Set(1);
-    const F fzero = V::Set(0.0f), fone = V::Set(1.0f);
+    // Constants of the loop, held (see Held) so that each use reads them.
+    const I zero = V::Set(0), one = Held(V::Set(1)), two = Held(V::Set(2));
+    const F fzero = V::Set(0.0f), fone = Held(V::Set(1.0f));
+    const F stepScale = Held(V::Set(32768.0f));
+    const I fcMin = Held(V::Set(kFilterFcMin)), fcMax = Held(V::Set(kFilterFcMax));
+    const I unit = Held(V::Set(32768)), rounding = Held(V::Set(16384));
+    const I fracMask = Held(V::Set(32767));
+    const I edgeLow = Held(V::Set(50)), edgeHigh = Held(V::Set(32718));
     const M live = V::FirstLanes(b.Lanes);
     const I flags = V::Load(b.Flags);
     const M looping = HasFlag(flags, kLaneLooping);
-    const M released = HasFlag(flags, kLaneReleased) & live;
+    // In a released-only variant every live lane is released, in a key-down one none is.
+    const M released = !kKeyDown   ? live
+                       : kReleased ? HasFlag(flags, kLaneReleased) & live
+                                   : V::None();
     const M keyDown = AndNot(live, released);
+    // The released lanes of m (all of them in a released-only variant).
+    auto releasedOf = [&](M m) { return kKeyDown ? released & m : m; };
     const M keyUp = HasFlag(flags, kLaneKeyUp);
     const M modEnvLanes = HasFlag(flags, kLaneModEnv);
     const M cutoffLanes = HasFlag(flags, kLaneCutoffMod);
@@ -147,6 +166,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     F fc = V::Load(b.Fc), fr = V::Load(b.Fr), y = V::Load(b.Y), h = V::Load(b.H);
     const F fgain = V::Load(b.FGain), dryShare = V::Load(b.DryShare);
     const F modLfoToFc = V::Load(b.ModLfoToFc), modEnvToFc = V::Load(b.ModEnvToFc);
+    const F lfoCutStill = modLfoToFc * V::Load(b.MLfo); // the LFO's term where it does not run
     M fon = Ne(V::Load(b.Fon), zero);
     I fcNew = V::Load(b.FcNew);
     const I fcBase = V::Load(b.FcBase), filterRow = V::Load(b.FilterRow);
@@ -154,8 +174,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     F level = fzero;
 
     const F floor = V::Set(b.Floor);
-    const I lastEnvIndex = V::Set(kLastEnvIndex), lastCurveIndex = V::Set(kLastCurveIndex);
-    const I lfoEnd = V::Set(int32_t(kLfoSineSize) << 16);
+    const I lastEnvIndex = Held(V::Set(kLastEnvIndex));
+    const I lastCurveIndex = Held(V::Set(kLastCurveIndex));
+    const I lfoEnd = Held(V::Set(int32_t(kLfoSineSize) << 16));
     I played = V::Set(b.Len);
     M active = live;
     RowBuffer<V> rows;
@@ -166,7 +187,11 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     auto walk = [&](M m, I s) {
         const M neg = Lt(s, zero);
         const I counted = count - one;
-        const M moves = AndNot(Le(counted, zero), neg);
+        const M moves = AndNot(Lt(counted, one), neg);
+        if (!Any(m & (neg | moves))) { // most samples: every lane only counts down
+            count = Select(m, counted, count);
+            return V::None();
+        }
         const I next = ix + one;
         const M ended = m & ((neg & Gt(ix, lastEnvIndex)) | (moves & Gt(next, lastEnvIndex)));
         const I at = Select(neg, ix, next);
@@ -177,19 +202,36 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         return ended;
     };
 
+    // Step: converted to fixed point for lanes m when it changed (or every sample where the scalar
+    // loop does so). Without pitch modulation it changes at most on the first sample: converted
+    // before the loop, also for lanes that end there (their step is neither used nor kept).
+    auto convertStep = [&](M m) {
+        const F s = pw * pitchFactor;
+        const M convert = m & (convertAlways | Ne(s, old));
+        step = Select(convert, RoundToInt(s * stepScale), step);
+        old = Select(convert, s, old);
+    };
+    const bool pitchMoves = anyVibPitch || anyModPitch;
+    if (!pitchMoves && b.Len > 0) convertStep(live);
+
     int k = 0;
     for (; k < b.Len; ++k) {
         if (!Any(active)) break;
         const I j = j0 + V::Set(k);
-        const I kv = V::Set(k);
+        // Lanes m end at this sample (rarely: once per voice): they play nothing more.
+        auto stop = [&](M m) {
+            if (!Any(m)) return;
+            played = Select(m, V::Set(k), played);
+            active = AndNot(active, m);
+        };
 
         // Volume envelope; lanes whose envelope ends play nothing more.
         M ends = V::None();
         if (anyReleased) {
-            const M r = released & active;
-            const M zeroRelease = Eq(release, zero);
+            const M r = releasedOf(active);
+            // The count (never negative) is zero before or after this sample's step.
+            M end = Lt(release, two) | Lt(env, floor);
             release = Select(r, release - one, release);
-            M end = zeroRelease | Eq(release, zero) | Lt(env, floor);
             end = end | (Lt(releaseStep, zero) & Le(env, floor));
             end = end | walk(AndNot(r, end), releaseStep);
             end = end | AndNot(r, Ge(env, floor));
@@ -227,47 +269,53 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 ends = ends | walk(AndNot(decaying, low | reached), decayStep);
             }
         }
-        played = Select(ends, kv, played);
-        active = AndNot(active, ends);
+        stop(ends);
 
-        // Modulation envelope (ModEnvKeyDown / ModEnvReleased).
+        // Modulation envelope (ModEnvReleased / ModEnvKeyDown); a variant without released or
+        // key-down lanes leaves out that half.
         if (anyModEnv) {
             const M me = active & modEnvLanes;
-            const M mr = me & released & mmoving;
-            const M negative = mr & Lt(menv, fzero);
-            const M falling = AndNot(mr, negative) & Gt(menv, mreleaseDec);
-            menv = Select(negative, fzero, Select(falling, menv - mreleaseDec, menv));
-            mmoving = AndNot(mmoving, AndNot(mr, falling));
+            const M mr = releasedOf(me) & mmoving;
+            if (kReleased && Any(mr)) { // a stopped release holds its level
+                const M negative = mr & Lt(menv, fzero);
+                const M falling = AndNot(mr, negative) & Gt(menv, mreleaseDec);
+                menv = Select(negative, fzero, Select(falling, menv - mreleaseDec, menv));
+                mmoving = AndNot(mmoving, AndNot(mr, falling));
+            }
             const M mk = AndNot(me, released);
-            const M delayed = mk & Lt(j, mdelay);
-            const M attacking = AndNot(mk & Lt(j, mattack), delayed);
-            const M linear = attacking & Lt(mattackStep, zero);
-            const M curved = AndNot(attacking, linear);
-            const I counted = mcount - one;
-            const M reading = curved & Le(counted, zero);
-            const M reads = reading & Lt(mix, lastCurveIndex);
-            const I nextIx = mix + one;
-            menv = Select(delayed, fzero, Select(linear, menv + mattackStepS, menv));
-            menv = Gather(curveTable, nextIx, reads, menv);
-            mix = Select(reads, nextIx, mix);
-            mcount = Select(curved, Select(reading, mattackStep, counted), mcount);
-            const M after = AndNot(mk, delayed | attacking);
-            const M atAttack = after & Eq(j, mattack);
-            menv = Select(atAttack, fone, menv);
-            mix = Select(atAttack, zero, mix);
-            const M holding = AndNot(after, atAttack) & Le(j, mhold);
-            mmoving = AndNot(mmoving, holding);
-            const M rest = AndNot(AndNot(after, atAttack), holding) & mmoving;
-            const M decays = AndNot(rest, Ge(msustain, fone));
-            const M down = decays & Gt(menv, msustain) & Gt(menv, mdecayDec);
-            menv = Select(down, menv - mdecayDec, menv);
-            mmoving = AndNot(mmoving, AndNot(decays, down));
+            // After its attack a stopped envelope holds its level.
+            const M mkChanging = mk & (mmoving | Lt(j, mdelay) | Le(j, mattack));
+            if (kKeyDown && Any(mkChanging)) {
+                const M delayed = mk & Lt(j, mdelay);
+                const M attacking = AndNot(mk & Lt(j, mattack), delayed);
+                const M linear = attacking & Lt(mattackStep, zero);
+                const M curved = AndNot(attacking, linear);
+                const I counted = mcount - one;
+                const M reading = curved & Lt(counted, one);
+                const M reads = reading & Lt(mix, lastCurveIndex);
+                const I nextIx = mix + one;
+                menv = Select(delayed, fzero, Select(linear, menv + mattackStepS, menv));
+                menv = Gather(curveTable, nextIx, reads, menv);
+                mix = Select(reads, nextIx, mix);
+                mcount = Select(curved, Select(reading, mattackStep, counted), mcount);
+                const M after = AndNot(mk, delayed | attacking);
+                const M atAttack = after & Eq(j, mattack);
+                menv = Select(atAttack, fone, menv);
+                mix = Select(atAttack, zero, mix);
+                const M holding = AndNot(after, atAttack) & Le(j, mhold);
+                mmoving = AndNot(mmoving, holding);
+                const M rest = AndNot(AndNot(after, atAttack), holding) & mmoving;
+                const M decays = AndNot(rest, Ge(msustain, fone));
+                const M down = decays & Gt(menv, msustain) & Gt(menv, mdecayDec);
+                menv = Select(down, menv - mdecayDec, menv);
+                mmoving = AndNot(mmoving, AndNot(decays, down));
+            }
         }
 
         // Vibrato LFO (runs from its delay on); where no lane reads it per sample, its phase
         // is advanced once after the piece (AdvanceLfo).
         if (vibPerSample) {
-            const M st = active & Ge(j, vdelay);
+            const M st = AndNot(active, Lt(j, vdelay));
             const M inside = Lt(vtick, lfoEnd);
             const I li = Select(inside, Srl<16>(vtick), zero);
             vtick = Select(st, Select(inside, vtick + vfactor, zero), vtick);
@@ -285,7 +333,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         // Modulation LFO.
         M modChanged = V::None();
         if (anyModLfo) {
-            const M st = active & modLfoLanes & Ge(j, mlfoDelay);
+            const M st = AndNot(active & modLfoLanes, Lt(j, mlfoDelay));
             const M inside = Lt(mtick, lfoEnd);
             const I li = Select(inside, Srl<16>(mtick), zero);
             mtick = Select(st, Select(inside, mtick + mfactor, zero), mtick);
@@ -298,29 +346,21 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 pitchFactor = Gather(b.PitchBase, mpitch + li, st & modPitchLanes, pitchFactor);
         }
 
-        // Step: converted to fixed point when it changed (or every sample where the scalar loop
-        // does so). Without pitch modulation it changes at most on the first sample.
-        if (k == 0 || anyVibPitch || anyModPitch) {
-            const F s = pw * pitchFactor;
-            const M convert = active & (convertAlways | Ne(s, old));
-            step = Select(convert, RoundToInt(s * V::Set(32768.0f)), step);
-            old = Select(convert, s, old);
-        }
+        if (pitchMoves) convertStep(active);
 
         // Cut-off under the modulation envelope and LFO (UpdateFilterCutoff).
         if (anyCutoff) {
             const M marked = active & cutoffLanes & (modEnvLanes | modChanged);
             if (Any(marked)) {
                 const F envLevel = Select(modEnvLanes, menv, fzero);
+                const F lfoCut = Mod == kModAll ? modLfoToFc * mlfo : lfoCutStill;
                 const I cut =
-                    Min(Max(RoundToInt(modLfoToFc * mlfo + modEnvToFc * envLevel) + fcBase,
-                            V::Set(kFilterFcMin)),
-                        V::Set(kFilterFcMax));
-                const M changed = marked & Ne(cut, fcNew);
+                    Min(Max(RoundToInt(lfoCut + modEnvToFc * envLevel) + fcBase, fcMin), fcMax);
+                const M changed = AndNot(marked, Eq(cut, fcNew));
                 if (Any(changed)) {
                     fcNew = Select(changed, cut, fcNew);
-                    fon = fon | (changed & Lt(cut, V::Set(kFilterFcMax)));
-                    const I at = filterRow + cut - V::Set(kFilterFcMin);
+                    fon = fon | (changed & Lt(cut, fcMax));
+                    const I at = filterRow + cut - fcMin;
                     fc = Gather(tableC, at, changed, fc);
                     fr = Gather(tableR, at, changed, fr);
                 }
@@ -346,14 +386,12 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             i = idx;
         }
         const I i1 = Select(looping & Eq(i, loopEnd), loopStart, i + one);
-        const M atEnd = AndNot(active, looping) & Ge(i + one, size);
-        played = Select(atEnd, kv, played);
-        active = AndNot(active, atEnd);
+        const M atEnd = AndNot(AndNot(active, looping), Lt(i + one, size));
+        stop(atEnd);
 
         // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
         // read where they lie inside the data and the next sample is i + 1; the others in pairs.
-        const I two = one + one;
-        const M whole = active & Gt(i, zero) & Le(i + two, safeLast) & Eq(i1, i + one);
+        const M whole = active & Gt(i, zero) & Lt(i + one, safeLast) & Eq(i1, i + one);
         I xm1, xi, x1;
         V::Quad(b.Data, i - one, whole, xm1, xi, x1);
         const M rest = AndNot(active, whole);
@@ -370,10 +408,11 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         const I diff = q - phi;
         const I a = Sra<1>(diff + Srl<31>(diff)); // (q - phi) / 2, toward zero
         const I bq = Sra<1>(q + phi);
-        const I sum = xm1 * a + x1 * bq - xi * (q - V::Set(32768));
-        const I inner = Sra<15>(sum + V::Set(16384));
-        const I edge = Select(Le(phi, V::Set(50)), xi, x1);
-        const M middle = Gt(phi, V::Set(50)) & Lt(phi, V::Set(32718));
+        const I sum = xm1 * a + x1 * bq - xi * (q - unit);
+        const I inner = Sra<15>(sum + rounding);
+        const M aboveLow = Gt(phi, edgeLow);
+        const I edge = Select(aboveLow, x1, xi);
+        const M middle = aboveLow & Lt(phi, edgeHigh);
         F x = ToFloat(Select(middle, inner, edge)) * g;
 
         // Filter.
@@ -395,8 +434,15 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             // gather: fetch each lane's data ahead of its position.
             alignas(64) int32_t at[W];
             V::Store(at, idx);
-            for (int l = 0; l < b.Lanes; ++l)
-                __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead);
+            auto fetch = [&](int l) { __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead); };
+            if (b.Lanes == W) { // a full batch: no loop
+#pragma GCC unroll 16
+                for (int l = 0; l < W; ++l)
+                    fetch(l);
+            } else {
+                for (int l = 0; l < b.Lanes; ++l)
+                    fetch(l);
+            }
         }
         if (anyLevel) {
             const F sides = MaxZero(x * volL) + MaxZero(x * volR);
@@ -404,9 +450,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         }
 
         // Advance.
-        frac = frac + (step & V::Set(32767));
+        frac = frac + (step & fracMask);
         idx = idx + Srl<15>(step) + Sra<15>(frac);
-        frac = frac & V::Set(32767);
+        frac = frac & fracMask;
     }
     if (k > rowStart) rows.Flush(b, rowStart, k - rowStart); // rows past a lane's end are not mixed
 

@@ -8,13 +8,14 @@ namespace tv::engine::lane_kernel {
 // rows[r] holds sample r of lanes 0..7 (row stride `stride` floats); each lane l < lanes gets
 // its eight samples at out[l] + k0.
 inline void StoreColumns8(const float* rows, int stride, float* const* out, int k0, int lanes) {
-    __m256 r[8];
-    for (int i = 0; i < 8; ++i)
-        r[i] = _mm256_load_ps(rows + i * stride);
-    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
-    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
-    const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
-    const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    // Rows read straight into registers (an array of them is copied through the stack first).
+    auto row = [&](int i) { return _mm256_load_ps(rows + i * stride); };
+    const __m256 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const __m256 r4 = row(4), r5 = row(5), r6 = row(6), r7 = row(7);
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    const __m256 t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5);
+    const __m256 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
     const __m256 s0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
     const __m256 s1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
     const __m256 s2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
@@ -28,7 +29,13 @@ inline void StoreColumns8(const float* rows, int stride, float* const* out, int 
         _mm256_permute2f128_ps(s2, s6, 0x20), _mm256_permute2f128_ps(s3, s7, 0x20),
         _mm256_permute2f128_ps(s0, s4, 0x31), _mm256_permute2f128_ps(s1, s5, 0x31),
         _mm256_permute2f128_ps(s2, s6, 0x31), _mm256_permute2f128_ps(s3, s7, 0x31)};
-    for (int l = 0; l < lanes && l < 8; ++l)
+    if (lanes >= 8) { // a full batch: one store per lane, no loop
+#pragma GCC unroll 8
+        for (int l = 0; l < 8; ++l)
+            _mm256_storeu_ps(out[l] + k0, c[l]);
+        return;
+    }
+    for (int l = 0; l < lanes; ++l)
         _mm256_storeu_ps(out[l] + k0, c[l]);
 }
 
