@@ -89,9 +89,8 @@ int PlayNotesWorkers::DealChannels() {
                 }
     // Shares of fewer voices than a batch of the voice loop's lanes would leave lanes empty.
     const int lanes = ctx_.Lanes ? ctx_.Lanes->Width : kMaxLanes;
-    const int n = std::clamp(total / std::max(lanes, 1), 1, int(shares_.size()));
-    dealer_.Deal(voices, n, work_.ChannelWorker);
-    return n;
+    return dealer_.Deal(voices, std::clamp(total / std::max(lanes, 1), 1, int(shares_.size())),
+                        work_.ChannelWorker);
 }
 
 void PlayNotesWorkers::RenderShare(int share) {

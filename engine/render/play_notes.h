@@ -217,8 +217,8 @@ public:
 private:
     RenderContext& ctx_;
     ChannelControllers controllers_;
-    // Deals the channels into as many shares as the piece's voices fill lane batches for (see
-    // ShareDealer); returns the number of shares dealt.
+    // Deals the channels into at most as many shares as the piece's voices fill lane batches for
+    // (see ShareDealer); returns the number of shares dealt.
     int DealChannels();
     // Renders share `share` of the piece and, by channel, finishes its channels' blocks.
     void RenderShare(int share);

@@ -1,6 +1,7 @@
 #include "engine/render/share_dealer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace tv::engine {
@@ -32,14 +33,17 @@ ShareDealer::Shares ShareDealer::NoShares() {
     return none;
 }
 
-void ShareDealer::Deal(const Voices& voices, int shares, Shares& shareOf) {
-    shares = std::clamp(shares, 1, kNumChannels);
+int ShareDealer::Deal(const Voices& voices, int shares, Shares& shareOf) {
     std::array<double, kNumChannels> cost{};
-    double total = 0;
+    double total = 0, costliest = 0;
     for (int ch = 0; ch < kNumChannels; ++ch) {
         cost[size_t(ch)] = std::max(voices[size_t(ch)], 0) * double(voiceCost_[size_t(ch)]);
         total += cost[size_t(ch)];
+        costliest = std::max(costliest, cost[size_t(ch)]);
     }
+    // One share for the costliest channel and as many as the others fill to its cost.
+    if (costliest > 0) shares = std::min(shares, int(std::ceil(total / costliest - 1e-9)));
+    shares = std::clamp(shares, 1, kNumChannels);
     const double fair = total / shares * (1 + kStickySlack);
     // The costliest first, channels of equal cost in channel order (a sort that allocates
     // nothing on the render thread).
@@ -63,6 +67,7 @@ void ShareDealer::Deal(const Voices& voices, int shares, Shares& shareOf) {
     }
     lastShare_ = shareOf;
     shares_ = shares;
+    return shares;
 }
 
 void ShareDealer::Learn(std::span<const double> seconds) {

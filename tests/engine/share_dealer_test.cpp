@@ -38,19 +38,23 @@ double Spread(const std::vector<double>& load) {
            *std::min_element(load.begin(), load.end());
 }
 
+// The first deal by voices: as many shares as asked for unless the costliest channel leaves room
+// for fewer, and loads as even as the channels allow.
 TEST(ShareDealer, FirstDealEvensTheVoices) {
     struct Case {
         const char* name;
         std::vector<int> voices; // channels 0, 1, ...
-        int shares;
-        double spread; // the most the loads may differ
+        int shares, dealt;
+        double most; // the most voices a share may get
     };
     const Case cases[] = {
-        {"equal channels", {8, 8, 8, 8, 8, 8, 8, 8}, 4, 0},
-        {"one big channel and small ones", {40, 10, 10, 10, 10}, 2, 0},
-        {"a channel heavier than an even share", {120, 20, 20, 20}, 4, 100},
-        {"uneven", {30, 25, 20, 15, 10, 5, 3, 2}, 3, 5},
-        {"one share", {5, 9}, 1, 0},
+        {"equal channels", {8, 8, 8, 8, 8, 8, 8, 8}, 4, 4, 16},
+        {"one big channel and small ones", {40, 10, 10, 10, 10}, 2, 2, 40},
+        {"a channel as heavy as the others together", {60, 20, 20, 20}, 4, 2, 60},
+        {"a channel heavier than an even share", {100, 40, 30, 30, 20, 20, 10}, 4, 3, 100},
+        {"uneven", {30, 25, 20, 15, 10, 5, 3, 2}, 3, 3, 38},
+        {"one share", {5, 9}, 1, 1, 14},
+        {"no voices", {}, 4, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,8 +62,10 @@ TEST(ShareDealer, FirstDealEvensTheVoices) {
         std::copy(c.voices.begin(), c.voices.end(), voices.begin());
         ShareDealer dealer;
         Shares shareOf{};
-        dealer.Deal(voices, c.shares, shareOf);
-        EXPECT_LE(Spread(Loads(voices, shareOf, c.shares, Uniform())), c.spread);
+        const int dealt = dealer.Deal(voices, c.shares, shareOf);
+        EXPECT_EQ(dealt, c.dealt);
+        const std::vector<double> load = Loads(voices, shareOf, dealt, Uniform());
+        EXPECT_LE(*std::max_element(load.begin(), load.end()), c.most);
     }
 }
 
@@ -72,7 +78,7 @@ TEST(ShareDealer, LearnsWhichChannelsCostMore) {
     seconds[0] = seconds[2] = 3.0;
     ShareDealer dealer;
     Shares shareOf{};
-    dealer.Deal(voices, 2, shareOf);
+    ASSERT_EQ(dealer.Deal(voices, 2, shareOf), 2);
     const double before = Spread(Loads(voices, shareOf, 2, seconds));
     EXPECT_GT(before, 30);
     for (int piece = 0; piece < 40; ++piece) {
@@ -92,15 +98,15 @@ TEST(ShareDealer, ChannelsStayInTheirShareUntilItOverflows) {
     std::fill_n(voices.begin(), 12, 10);
     ShareDealer dealer;
     Shares first{}, next{};
-    dealer.Deal(voices, 3, first);
+    ASSERT_EQ(dealer.Deal(voices, 3, first), 3);
     voices[5] += 1;
     voices[7] -= 1;
     dealer.Deal(voices, 3, next);
     EXPECT_EQ(next, first);
-    voices[5] = 60;
-    dealer.Deal(voices, 3, next);
+    voices[5] = 50;
+    ASSERT_EQ(dealer.Deal(voices, 3, next), 3);
     const std::vector<double> load = Loads(voices, next, 3, Uniform());
-    EXPECT_LE(Spread(load), 60 - 30); // the big channel with fewest others
+    EXPECT_LE(Spread(load), 20); // the big channel with fewest others
     int stayed = 0;
     for (int ch = 0; ch < 12; ++ch)
         stayed += next[size_t(ch)] == first[size_t(ch)];
@@ -121,8 +127,10 @@ TEST(ShareDealer, AnyTimingKeepsTheDealValid) {
     for (int shares : {0, 1, 4, 64, 200}) {
         for (const std::vector<double>& t : timings) {
             Shares shareOf{};
-            dealer.Deal(voices, shares, shareOf);
-            Loads(voices, shareOf, std::clamp(shares, 1, kNumChannels), Uniform());
+            const int dealt = dealer.Deal(voices, shares, shareOf);
+            EXPECT_GE(dealt, 1);
+            EXPECT_LE(dealt, std::clamp(shares, 1, kNumChannels));
+            Loads(voices, shareOf, dealt, Uniform());
             dealer.Learn(t);
         }
     }
