@@ -68,9 +68,10 @@ class TaskCrew {
 public:
     // task(index) runs once per round for every index 0..tasks-1, on whichever thread claims it
     // first. An exception it throws ends that task (it still counts as run).
-    static constexpr int kMaxTasks = 64;
     using Task = std::function<void(int index)>;
     using Priority = WorkerCrew::Priority;
+    // Tasks a round may have: one claim slot each.
+    static constexpr int kMaxTasks = 64;
 
     TaskCrew(int workers, Task task, Priority priority = Priority::Normal);
     ~TaskCrew(); // terminates
@@ -90,8 +91,8 @@ public:
 
 private:
     void Work(int home);
-    // Claims and runs tasks of the round in `claim` until none is left, task `home` first; true
-    // when it ran any.
+    // Claims and runs tasks of `round` (as published in round_) until none is left, task `home`
+    // first; true when it ran any.
     bool RunClaimed(uint64_t round, int home);
     // Sleeps until every task of the round has run or the deadline passed; true when all ran.
     bool WaitFinished(std::chrono::steady_clock::time_point deadline);
