@@ -155,7 +155,7 @@ TaskCrew::TaskCrew(int workers, Task task, Priority priority)
     : task_(std::move(task)), priority_(priority) {
     threads_.reserve(size_t(std::max(workers, 0)));
     for (int i = 0; i < workers; ++i)
-        threads_.emplace_back([this] { Work(); });
+        threads_.emplace_back([this, i] { Work(i + 1); });
 }
 
 TaskCrew::~TaskCrew() {
@@ -164,21 +164,25 @@ TaskCrew::~TaskCrew() {
 
 bool TaskCrew::Run(int tasks, std::chrono::milliseconds timeout) {
     WaitFinished(std::chrono::steady_clock::time_point::max()); // a round that outlived Run
-    tasks = std::min(tasks, 0xffff);
+    tasks = std::min(tasks, kMaxTasks);
     if (tasks <= 0) return true;
     tasks_ = tasks;
     finished_.store(0, std::memory_order_relaxed);
     const uint32_t round = ++rounds_;
-    // The release publishes the reset count and whatever the owner prepared for the round.
-    claim_.store(uint64_t(round) << 32 | uint64_t(tasks) << 16, std::memory_order_release);
+    for (int i = 0; i < tasks; ++i)
+        claimed_[size_t(i)].store(round - 1, std::memory_order_relaxed);
+    // The release publishes the reset count and slots and whatever the owner prepared for the
+    // round.
+    const uint64_t published = uint64_t(round) << 32 | uint64_t(tasks);
+    round_.store(published, std::memory_order_release);
     if (!threads_.empty()) {
-        round_.store(round, std::memory_order_release);
+        gate_.store(round, std::memory_order_release);
         // Sleepers are woken only when the polling workers are too few for the round: a
         // wake-up costs the owner a system call. A worker that falls asleep meanwhile only
         // leaves its share of the round to the others.
-        if (spinning_.load(std::memory_order_relaxed) < tasks - 1) round_.notify_all();
+        if (spinning_.load(std::memory_order_relaxed) < tasks - 1) gate_.notify_all();
     }
-    RunClaimed(round);
+    RunClaimed(published, 0);
     const auto finished = [&] { return finished_.load(std::memory_order_acquire) >= tasks; };
     if (SpinFor(finished, kTaskSpin)) return true;
     return WaitFinished(std::chrono::steady_clock::now() + timeout);
@@ -189,33 +193,42 @@ bool TaskCrew::WaitFinished(std::chrono::steady_clock::time_point deadline) {
                       [&] { return finished_.load(std::memory_order_acquire) >= tasks_; });
 }
 
-bool TaskCrew::RunClaimed(uint32_t round) {
-    for (bool ran = false;; ran = true) {
-        uint64_t claim = claim_.load(std::memory_order_acquire);
-        const auto count = [&] { return int((claim >> 16) & 0xffff); };
-        const auto next = [&] { return int(claim & 0xffff); };
-        do {
-            if (uint32_t(claim >> 32) != round || next() >= count()) return ran;
-        } while (!claim_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
-                                               std::memory_order_acquire));
+bool TaskCrew::RunClaimed(uint64_t round, int home) {
+    const auto number = uint32_t(round >> 32);
+    const int tasks = int(round & 0xffffffff);
+    // Claims task i of the round unless a thread did: its slot moves from the round before to
+    // this one (a late worker's stale round finds every slot past its own).
+    const auto claim = [&](int i) {
+        uint32_t before = number - 1;
+        return claimed_[size_t(i)].compare_exchange_strong(
+            before, number, std::memory_order_acq_rel, std::memory_order_relaxed);
+    };
+    bool ran = false;
+    // The home task, then the others in index order, each looked at once: a task once claimed
+    // stays claimed for the round.
+    for (int i = -1; i < tasks; ++i) {
+        const int task = i < 0 ? home : i;
+        if (task >= tasks || (i >= 0 && i == home) || !claim(task)) continue;
+        ran = true;
         try {
-            task_(next());
+            task_(task);
         } catch (...) {
             failed_.fetch_add(1, std::memory_order_relaxed);
         }
         // The release hands the task's output to the owner.
-        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == count())
+        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks)
             WakeAll(finishedMutex_, finishedWake_);
     }
+    return ran;
 }
 
 void TaskCrew::Terminate() {
     if (threads_.empty()) return;
     WaitFinished(std::chrono::steady_clock::time_point::max());
-    EndThreads(terminate_, round_, threads_);
+    EndThreads(terminate_, gate_, threads_);
 }
 
-void TaskCrew::Work() {
+void TaskCrew::Work(int home) {
     if (priority_ == Priority::RealTime) RaiseToRealTime();
     uint32_t seen = 0;
     bool worked = false;
@@ -223,13 +236,13 @@ void TaskCrew::Work() {
         // A worker that found work polls long for the next round; one that found none is
         // not needed at this size of round and soon sleeps.
         spinning_.fetch_add(1, std::memory_order_relaxed);
-        const bool moved = SpinFor([&] { return round_.load(std::memory_order_acquire) != seen; },
+        const bool moved = SpinFor([&] { return gate_.load(std::memory_order_acquire) != seen; },
                                    worked ? kTaskSpin : kSpin);
         spinning_.fetch_sub(1, std::memory_order_relaxed);
-        if (!moved) round_.wait(seen, std::memory_order_acquire);
-        seen = round_.load(std::memory_order_acquire);
+        if (!moved) gate_.wait(seen, std::memory_order_acquire);
+        seen = gate_.load(std::memory_order_acquire);
         if (terminate_.load(std::memory_order_relaxed)) return;
-        worked = RunClaimed(seen);
+        worked = RunClaimed(round_.load(std::memory_order_acquire), home);
     }
 }
 

@@ -3,8 +3,11 @@
 // generation (C++20 atomic wait/notify) and a done counter (a condition variable, for the timed
 // wait), so no round is lost or run twice; each gate is polled briefly before its thread sleeps.
 // A TaskCrew shares the tasks of a round out instead: the owner and its workers claim them one
-// at a time, so a worker that wakes late or loses its core holds up only the task it holds.
+// at a time, so a worker that wakes late or loses its core holds up only the task it holds. Each
+// thread claims its own task first (the owner task 0, worker k task k), so a task that keeps its
+// data from round to round finds it in that thread's cache.
 #pragma once
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -67,6 +70,8 @@ public:
     // first. An exception it throws ends that task (it still counts as run).
     using Task = std::function<void(int index)>;
     using Priority = WorkerCrew::Priority;
+    // Tasks a round may have: one claim slot each.
+    static constexpr int kMaxTasks = 64;
 
     TaskCrew(int workers, Task task, Priority priority = Priority::Normal);
     ~TaskCrew(); // terminates
@@ -74,9 +79,10 @@ public:
     TaskCrew& operator=(const TaskCrew&) = delete;
 
     int Workers() const { return int(threads_.size()); }
-    // Runs one round of `tasks` (at most 65,535) tasks, lower indexes claimed first, on the calling
-    // thread and the workers. Returns once every task has run (true), or after timeout (false): a
-    // late task still ends before the next round starts.
+    // Runs one round of `tasks` (at most kMaxTasks) tasks on the calling thread and the workers:
+    // each thread its own task first, then the others, lower indexes first. Returns once every task
+    // has run (true), or after timeout (false): a late task still ends before the next round
+    // starts.
     bool Run(int tasks, std::chrono::milliseconds timeout);
     // Ends and joins all workers; a running round is finished first. Idempotent.
     void Terminate();
@@ -84,24 +90,27 @@ public:
     uint64_t FailedTasks() const { return failed_.load(std::memory_order_relaxed); }
 
 private:
-    void Work();
-    // Claims and runs tasks of `round` until none is left; true when it ran any.
-    bool RunClaimed(uint32_t round);
+    void Work(int home);
+    // Claims and runs tasks of `round` (as published in round_) until none is left, task `home`
+    // first; true when it ran any.
+    bool RunClaimed(uint64_t round, int home);
     // Sleeps until every task of the round has run or the deadline passed; true when all ran.
     bool WaitFinished(std::chrono::steady_clock::time_point deadline);
 
     Task task_;
     const Priority priority_;
-    // The round (bits 32-63), its task count (16-31) and the next unclaimed task (0-15) in one
-    // word: a claim made on a stale round fails, so a late worker never takes a task of the
+    // The current round (bits 32-63) and its task count (0-31), published together.
+    std::atomic<uint64_t> round_{0};
+    // Per task: the round before the current one until a thread claims it for the current one.
+    // A late worker's claim expects an older round and fails, so it never takes a task of the
     // next round before the owner has prepared it.
-    std::atomic<uint64_t> claim_{0};
-    int tasks_ = 0;                  // tasks of the current round (owner thread only)
-    std::atomic<int> finished_{0};   // tasks of the current round that have run
-    std::atomic<uint32_t> round_{0}; // the workers' wake-up gate
-    std::atomic<int> spinning_{0};   // workers polling the gate instead of sleeping
-    uint32_t rounds_ = 0;            // rounds started (owner thread only)
-    std::mutex finishedMutex_;       // taken by the thread that runs a round's last task
+    std::array<std::atomic<uint32_t>, kMaxTasks> claimed_{};
+    int tasks_ = 0;                 // tasks of the current round (owner thread only)
+    std::atomic<int> finished_{0};  // tasks of the current round that have run
+    std::atomic<uint32_t> gate_{0}; // the workers' wake-up gate
+    std::atomic<int> spinning_{0};  // workers polling the gate instead of sleeping
+    uint32_t rounds_ = 0;           // rounds started (owner thread only)
+    std::mutex finishedMutex_;      // taken by the thread that runs a round's last task
     std::condition_variable finishedWake_;
     std::atomic<bool> terminate_{false};
     std::atomic<uint64_t> failed_{0};

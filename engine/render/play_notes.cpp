@@ -19,6 +19,9 @@ namespace {
 // voices the pools have room for.
 constexpr size_t kNoteReserve = 1024;
 constexpr size_t kVoiceReserve = 4096;
+// Pieces at least this long teach the dealer the channels' costs: in shorter ones the fixed cost
+// of a share outweighs its voices.
+constexpr int kLearnFrames = kBufferSize / 4;
 
 } // namespace
 
@@ -41,7 +44,7 @@ PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count, WorkerDealing 
     const int shares = dealing == WorkerDealing::ByStride ? count : std::min(kNumChannels, count);
     for (int i = 0; i < shares; ++i)
         shares_.push_back(std::make_unique<TPlayNotes>(i));
-    shareOrder_.resize(size_t(shares));
+    shareSeconds_ = std::make_unique<double[]>(size_t(shares));
     shareDone_ = std::make_unique<std::atomic<bool>[]>(size_t(shares));
     zAllNotes.reserve(kNoteReserve);
     ReserveVoiceRecords(kVoiceReserve, kNoteReserve);
@@ -52,8 +55,7 @@ PlayNotesWorkers::PlayNotesWorkers(RenderContext& ctx, int count, WorkerDealing 
     // no thread wake-up per piece.
     if (count > 1)
         crew_ = std::make_unique<TaskCrew>(
-            count - 1, [this](int task) { RenderShare(shareOrder_[size_t(task)]); },
-            TaskCrew::Priority::RealTime);
+            count - 1, [this](int task) { RenderShare(task); }, TaskCrew::Priority::RealTime);
 }
 
 PlayNotesWorkers::~PlayNotesWorkers() {
@@ -72,53 +74,35 @@ void PlayNotesWorkers::PackNotes() {
 }
 
 int PlayNotesWorkers::DealChannels() {
-    for (size_t share = 0; share < shares_.size(); ++share)
-        shareOrder_[share] = int(share);
     // By stride, or with one share (every channel stays on share 0), there is nothing to deal.
     if (work_.StrideWorkers > 0 || shares_.size() == 1) return int(shares_.size());
-    // Expected cost per channel: its voices (a stereo voice counts twice).
-    std::array<int, kNumChannels> cost{};
-    int voices = 0;
+    // Voices per channel (a stereo voice counts twice).
+    ShareDealer::Voices voices{};
+    int total = 0;
     for (const TrackDataRec* e : zAllNotes)
         if (e && e->E && e->Chnl >= 0 && e->Chnl < kNumChannels)
             for (const WNoteWaveRec* v : e->E->WTRz)
                 if (v) {
                     const int c = (v->WStereoData || v->WStereoLink) ? 2 : 1;
-                    cost[size_t(e->Chnl)] += c;
-                    voices += c;
+                    voices[size_t(e->Chnl)] += c;
+                    total += c;
                 }
     // Shares of fewer voices than a batch of the voice loop's lanes would leave lanes empty.
     const int lanes = ctx_.Lanes ? ctx_.Lanes->Width : kMaxLanes;
-    const int n = std::clamp(voices / std::max(lanes, 1), 1, int(shares_.size()));
-    // The costliest first, channels of equal cost in channel order (a sort that allocates
-    // nothing on the render thread).
-    std::array<int8_t, kNumChannels> order;
-    for (int ch = 0; ch < kNumChannels; ++ch)
-        order[size_t(ch)] = int8_t(ch);
-    std::sort(order.begin(), order.end(), [&](int8_t a, int8_t b) {
-        return cost[size_t(a)] != cost[size_t(b)] ? cost[size_t(a)] > cost[size_t(b)] : a < b;
-    });
-    std::array<int, kNumChannels> load{};
-    for (int8_t ch : order) {
-        int least = 0;
-        for (int w = 1; w < n; ++w)
-            if (load[size_t(w)] < load[size_t(least)]) least = w;
-        work_.ChannelWorker[size_t(ch)] = int8_t(least);
-        load[size_t(least)] += cost[size_t(ch)];
-    }
-    std::sort(shareOrder_.begin(), shareOrder_.begin() + n, [&](int a, int b) {
-        return load[size_t(a)] != load[size_t(b)] ? load[size_t(a)] > load[size_t(b)] : a < b;
-    });
-    return n;
+    return dealer_.Deal(voices, std::clamp(total / std::max(lanes, 1), 1, int(shares_.size())),
+                        work_.ChannelWorker);
 }
 
 void PlayNotesWorkers::RenderShare(int share) {
     if (ctx_.PlayNotesTerminate.load(std::memory_order_relaxed)) return;
+    const auto start = std::chrono::steady_clock::now();
     if (channelPieceStart_ && work_.StrideWorkers == 0)
         for (int ch = 0; ch < kNumChannels; ++ch)
             if (work_.ChannelWorker[size_t(ch)] == share) channelPieceStart_(ch);
     shares_[size_t(share)]->RenderPiece(ctx_, work_);
     if (work_.StrideWorkers == 0) FinishChannels(share);
+    shareSeconds_[size_t(share)] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     shareDone_[size_t(share)].store(true, std::memory_order_release);
 }
 
@@ -142,6 +126,8 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
             ods("PlayNotes: a worker timed out");
         else if (work_.StrideWorkers > 0)
             CombineWorkerBuffers();
+        else if (ctx_.FillEnd - ctx_.FillStart >= kLearnFrames)
+            dealer_.Learn({shareSeconds_.get(), size_t(shares)});
     } else {
         RenderShare(0);
     }

@@ -1,15 +1,16 @@
 // The note-rendering workers of a song render: the render's notes in one list, in the order they
 // started, and one left/right block buffer per MIDI channel. For each piece of a block the render
-// thread deals the channels into shares of about equal expected cost; the render thread and the
-// workers claim the shares, the costliest first, so a late worker delays no other. A channel's
-// notes are rendered by one share in list order, so the output does not depend on the number of
-// workers. Also the per-note operations the render thread runs between pieces (release, cut,
-// dispose, voice gains).
+// thread deals the channels into shares of about equal expected cost; each of the render thread and
+// the workers claims its own share first and then any left, so a late worker delays no other. A
+// channel's notes are rendered by one share in list order, so the output does not depend on the
+// number of workers. Also the per-note operations the render thread runs between pieces (release,
+// cut, dispose, voice gains).
 #pragma once
 #include "core/track_data.h"
 #include "engine/channel_state.h"
 #include "engine/channel_voices.h"
 #include "engine/render/channel_controllers.h"
+#include "engine/render/share_dealer.h"
 #include "engine/voice/lane_batch.h"
 #include "engine/voice/voice_records.h"
 #include "platform/worker_crew.h"
@@ -216,9 +217,8 @@ public:
 private:
     RenderContext& ctx_;
     ChannelControllers controllers_;
-    // Deals the channels into as many shares as the piece's voices fill lane batches for, the
-    // costliest first to the least loaded, and orders the shares by cost (shareOrder_); returns
-    // the number of shares dealt.
+    // Deals the channels into at most as many shares as the piece's voices fill lane batches for
+    // (see ShareDealer); returns the number of shares dealt.
     int DealChannels();
     // Renders share `share` of the piece and, by channel, finishes its channels' blocks.
     void RenderShare(int share);
@@ -231,7 +231,9 @@ private:
     std::function<void(int chnl)> channelBlockEnd_;
 
     std::vector<std::unique_ptr<TPlayNotes>> shares_;
-    std::vector<int> shareOrder_; // the piece's shares, the costliest first
+    ShareDealer dealer_;
+    // Per share: how long it took in the last piece, written by the thread that rendered it.
+    std::unique_ptr<double[]> shareSeconds_;
     // Per share: it rendered the whole piece (the render thread takes its emptied slots).
     std::unique_ptr<std::atomic<bool>[]> shareDone_;
     std::unique_ptr<TaskCrew> crew_;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -192,6 +194,31 @@ TEST(TaskCrew, RunGivesUpOnALateTaskAndTheNextRoundWaitsForIt) {
     EXPECT_TRUE(crew.Run(2, std::chrono::seconds(10))); // ends the late task first
     EXPECT_EQ(runs.load(), 4);
     releaser.join();
+}
+
+// Each thread claims its own task before any other: with every task held until all have started
+// (so no thread takes two), task 0 runs on the owner and each other task on one worker of its
+// own, round after round.
+TEST(TaskCrew, EachThreadClaimsItsOwnTaskFirst) {
+    constexpr int kTasks = 4;
+    std::atomic<int> started{0};
+    std::array<std::thread::id, kTasks> ranOn;
+    TaskCrew crew(kTasks - 1, [&](int task) {
+        ranOn[size_t(task)] = std::this_thread::get_id();
+        const int round = started.fetch_add(1) / kTasks;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (started.load() < (round + 1) * kTasks && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    });
+    std::array<std::thread::id, kTasks> first{};
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_TRUE(crew.Run(kTasks, std::chrono::seconds(10)));
+        if (round == 0) first = ranOn;
+        ASSERT_EQ(ranOn, first) << "round " << round;
+    }
+    EXPECT_EQ(first[0], std::this_thread::get_id());
+    const std::set<std::thread::id> threads(first.begin(), first.end());
+    EXPECT_EQ(threads.size(), size_t(kTasks));
 }
 
 TEST(TaskCrew, ThrowingTasksAreCountedAndTheRoundGoesOn) {
