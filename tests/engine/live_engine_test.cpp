@@ -36,10 +36,20 @@ TEST_F(LiveEngineTest, KeyboardNotesSoundAndRelease) {
         for (int i = 0; i < 2 * count; ++i)
             loud += std::abs(f[i]) > 100;
     }});
-    auto live = TRenderLive::Create(PlayModes::PlayKeyboard);
-    ASSERT_TRUE(live);
-    // Before Playing a note is ignored; a second engine is refused meanwhile.
-    live->PlayOneNote(Sound(), 0, 0, 100, 60);
+    // Before Playing a note is ignored. The engine's thread may start playing before the call
+    // is made; then a new engine is tried, until the call surely came first.
+    std::unique_ptr<TRenderLive> live;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        live = TRenderLive::Create(PlayModes::PlayKeyboard);
+        ASSERT_TRUE(live);
+        live->PlayOneNote(Sound(), 0, 0, 100, 60);
+        if (!live->Playing()) break;
+        live->Stop();
+        live.reset();
+        loud = 0;
+    }
+    ASSERT_TRUE(live) << "the engine always started playing before the call";
+    // A second engine is refused meanwhile.
     EXPECT_FALSE(TRenderLive::Create(PlayModes::PlayKeyboard));
     ASSERT_TRUE(WaitFor([&] { return live->Playing(); }));
     std::this_thread::sleep_for(20ms);
