@@ -86,7 +86,7 @@ bool LaneFits(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, 
         if (!in.ModGain) return false;
     }
     if (c.CutoffMod && !FilterRowOffset(v, in.FilterRow)) return false;
-    // Lanes of one kernel variant sort together (lane_kernel.h's classes).
+    // Lanes of one kernel variant sort together (lane_kernel.h's classes, lane_batch_cuts.h).
     const bool envMoves =
         n.J0 <= v.WVolEnv.Attack || n.J0 < v.WVolEnv.Delay || !(v.WVolEnv.Sustain >= 1);
     const int env = n.Released ? 2 : envMoves ? 1 : 0;
@@ -94,7 +94,7 @@ bool LaneFits(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, 
     const bool extras =
         in.VibPitch || in.ModPitch || in.VibGain || in.ModGain || c.PressureCount > 0;
     const bool filter = v.WlpFilter.defined || c.CutoffMod;
-    in.Kind = uint8_t(((env * 3 + mod) * 2 + (extras ? 1 : 0)) * 2 + (filter ? 1 : 0));
+    in.Kind = uint8_t(LaneKind({env, mod, extras, filter}));
     return true;
 }
 

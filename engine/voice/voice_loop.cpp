@@ -353,10 +353,15 @@ void RenderLaneChunk(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactor
     for (size_t f = first; f < e; ++f)
         if (voices[f].InLane) t.ChunkOrder[start[t.Inputs[f].Kind]++] = uint32_t(f);
 
+    std::array<uint8_t, kLaneChunk> kinds, sizes;
+    for (int r = 0; r < rows; ++r)
+        kinds[size_t(r)] = t.Inputs[t.ChunkOrder[size_t(r)]].Kind;
+    const int batches = CutBatches(kinds.data(), rows, kernels.Width, len, sizes.data());
+
     LaneBatch& b = t.Batch;
     b.Len = len;
-    for (int at = 0; at < rows; at += kernels.Width) {
-        b.Lanes = std::min(kernels.Width, rows - at);
+    for (int n = 0, at = 0; n < batches; at += b.Lanes, ++n) {
+        b.Lanes = sizes[size_t(n)];
         for (int l = 0; l < b.Lanes; ++l) {
             const size_t f = t.ChunkOrder[size_t(at + l)];
             PieceVoice& q = voices[f];

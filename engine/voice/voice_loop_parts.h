@@ -6,6 +6,7 @@
 #include "engine/voice/envelopes.h"
 #include "engine/voice/interpolation.h"
 #include "engine/voice/lane_batch.h"
+#include "engine/voice/lane_batch_cuts.h"
 #include "engine/voice/voice_filter.h"
 
 #include <algorithm>
@@ -307,10 +308,8 @@ int PairKind(const WNoteWaveRec& v, const NotePiece& n);
 void RenderPairedVoices(const std::vector<PieceVoice>& voices, const std::vector<NotePiece>& notes,
                         int len);
 
-// Lane voices rendered together: sorted by kind so that a batch holds voices that need the same
-// parts of the kernel.
+// Lane voices rendered together: sorted by kind, then cut into batches (lane_batch_cuts.h).
 constexpr int kLaneChunk = 128;
-constexpr int kLaneKinds = 36;
 
 // What a voice reads in a lane besides its record (voice_lanes.cpp).
 struct LaneInputs {
