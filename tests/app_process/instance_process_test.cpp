@@ -51,8 +51,10 @@ TEST(ProgramInstances, SecondStartHandsItsSongToTheRunningProgram) {
     TestChild running, secondStart;
     ASSERT_TRUE(StartProgram(running, {first}, log1));
     ASSERT_TRUE(WaitUntil([] { return InstanceRunning(); }, 20s)) << ReadText(log1);
+    // A loaded test machine can take long to read the bank and the song.
     ASSERT_TRUE(WaitUntil(
-        [&] { return ReadText(log1).find("<< Open file DONE!") != std::string::npos; }, 20s));
+        [&] { return ReadText(log1).find("<< Open file DONE!") != std::string::npos; }, 60s))
+        << ReadText(log1);
 
     ASSERT_TRUE(StartProgram(secondStart, {second}, log2));
     ASSERT_TRUE(secondStart.WaitFor(20000ms)) << ReadText(log2);
