@@ -5,6 +5,11 @@
 set -u
 program=$1
 client=$2
+# The whole test holds the lock of the tests that run JACK servers (tests/support/jack_server.h):
+# JACK clients of one name opening on two servers at once take each other's socket.
+if [ -z "${TONVALE_JACK_LOCKED:-}" ]; then
+    TONVALE_JACK_LOCKED=1 exec flock -o /dev/shm/tonvale-test-jack.lock "$0" "$@"
+fi
 sf2=/usr/share/sounds/sf2/TimGM6mb.sf2
 command -v socat >/dev/null || { echo "SKIP: socat is not installed"; exit 77; }
 [ -f "$sf2" ] || { echo "SKIP: timgm6mb-soundfont is not installed"; exit 77; }

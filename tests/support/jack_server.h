@@ -1,11 +1,17 @@
 // A JACK server with its dummy backend for tests of the RtAudio devices (no sound card needed).
-// It runs under a name of its own so parallel tests do not meet, and is stopped by its process
-// id.
+// It runs under a name of its own and is stopped by its process id.
+//
+// JACK names a client's notification socket in /dev/shm by the client's name only, not by its
+// server's, so clients of the same name ("RtApiJackCount" of every device probe) opening at
+// once on two servers take each other's socket and fail. Each server therefore holds a lock
+// that tests of other processes share, for as long as it runs.
 #pragma once
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -17,6 +23,8 @@ public:
     // playbackPorts > 0: the dummy driver's number of playback ports (2 otherwise); period:
     // its frames per period.
     explicit JackServer(int playbackPorts = 0, int period = 1024) {
+        lockFd_ = open(kLockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lockFd_ >= 0) flock(lockFd_, LOCK_EX);
         name_ = "tonvale_test_" + std::to_string(getpid());
         const std::string ports = std::to_string(playbackPorts > 0 ? playbackPorts : 2);
         const std::string frames = std::to_string(period);
@@ -34,6 +42,7 @@ public:
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        if (lockFd_ >= 0) close(lockFd_);
     }
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
@@ -41,6 +50,9 @@ public:
     bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 private:
+    // tests/app_process/dde_socat_test.sh takes the same lock.
+    static constexpr const char* kLockPath = "/dev/shm/tonvale-test-jack.lock";
+    int lockFd_ = -1;
     std::string name_;
     pid_t pid_ = -1;
 };
