@@ -155,6 +155,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I mfactor = V::Load(b.MFactor), mlfoDelay = V::Load(b.MLfoDelay);
     const I mpitch = V::Load(b.MPitchTable), mgain = V::Load(b.MGainTable);
     F mlfo = V::Load(b.MLfo), modVol = V::Load(b.ModVol);
+    I mlast = zero;         // sine index of the modulation LFO's last step
+    M mstepped = V::None(); // lanes whose modulation LFO stepped
 
     const F pw = V::Load(b.PW);
     F pitchFactor = V::Load(b.PitchFactor), old = V::Load(b.Old);
@@ -319,16 +321,21 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             const M inside = Lt(vtick, lfoEnd);
             const I li = Select(inside, Srl<16>(vtick), zero);
             vtick = Select(st, Select(inside, vtick + vfactor, zero), vtick);
+            // Lanes whose sine index moved (or that step for the first time in the batch).
+            const M fresh = st & (Ne(li, vlast) | AndNot(live, vstepped));
             vlast = Select(st, li, vlast);
             vstepped = vstepped | st;
-            if (anyVibValue) {
-                const F value = Gather(sineTable, li, st, vlfo);
-                const M changed = st & Ne(value, vlfo);
+            if (anyVibValue && Any(fresh)) {
+                const F value = Gather(sineTable, li, fresh, vlfo);
+                const M changed = fresh & Ne(value, vlfo);
                 vlfo = value;
-                vibVol = Gather(b.GainBase, vgain + li, changed & vibGainLanes, vibVol);
+                if (Any(changed & vibGainLanes))
+                    vibVol = Gather(b.GainBase, vgain + li, changed & vibGainLanes, vibVol);
             }
-            if (anyVibPitch)
-                pitchFactor = Gather(b.PitchBase, vpitch + li, st & vibPitchLanes, pitchFactor);
+            // A lane that also follows the modulation LFO's pitch reads its factor every sample.
+            const M pitchReads = st & vibPitchLanes & (fresh | modPitchLanes);
+            if (anyVibPitch && Any(pitchReads))
+                pitchFactor = Gather(b.PitchBase, vpitch + li, pitchReads, pitchFactor);
         }
         // Modulation LFO.
         M modChanged = V::None();
@@ -337,13 +344,21 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             const M inside = Lt(mtick, lfoEnd);
             const I li = Select(inside, Srl<16>(mtick), zero);
             mtick = Select(st, Select(inside, mtick + mfactor, zero), mtick);
-            const F value = Gather(sineTable, li, st, mlfo);
-            modChanged = st & Ne(value, mlfo);
-            mlfo = value;
-            if (anyModGain)
-                modVol = Gather(b.GainBase, mgain + li, modChanged & modGainLanes, modVol);
-            if (anyModPitch)
-                pitchFactor = Gather(b.PitchBase, mpitch + li, st & modPitchLanes, pitchFactor);
+            // As the vibrato: only lanes whose sine index moved read the tables.
+            const M fresh = st & (Ne(li, mlast) | AndNot(live, mstepped));
+            mlast = Select(st, li, mlast);
+            mstepped = mstepped | st;
+            if (Any(fresh)) {
+                const F value = Gather(sineTable, li, fresh, mlfo);
+                modChanged = fresh & Ne(value, mlfo);
+                mlfo = value;
+                if (anyModGain && Any(modChanged & modGainLanes))
+                    modVol = Gather(b.GainBase, mgain + li, modChanged & modGainLanes, modVol);
+            }
+            // A lane that also follows the vibrato's pitch has it overwritten every sample.
+            const M pitchReads = st & modPitchLanes & (fresh | vibPitchLanes);
+            if (anyModPitch && Any(pitchReads))
+                pitchFactor = Gather(b.PitchBase, mpitch + li, pitchReads, pitchFactor);
         }
 
         if (pitchMoves) convertStep(active);
