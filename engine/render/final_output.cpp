@@ -8,6 +8,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tv::engine {
 
@@ -26,6 +29,45 @@ int16_t ToInt16(float x) {
 #endif
 }
 
+#if defined(__SSE2__)
+// ToInt16 of four samples: a NaN becomes 0, then limited and rounded in the same mode.
+__m128i ToInt16x4(__m128 x) {
+    x = _mm_and_ps(x, _mm_cmpord_ps(x, x));
+    x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
+    return _mm_cvtps_epi32(x);
+}
+
+float MaxOf(__m128 x) {
+    alignas(16) float v[4];
+    _mm_store_ps(v, x);
+    return std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+}
+
+// The frame loop of HandleFinalOutput at a fixed gain (no fade step, no click), four frames at a
+// time with the same results: the frames, their 16-bit pairs and the peaks (a NaN frame leaves a
+// peak as it was).
+void ScaleBlock(const float* left, const float* right, float gainL, float gainR, float* finalL,
+                float* finalR, int16_t* out, float& peakL, float& peakR) {
+    const __m128 gl = _mm_set1_ps(gainL), gr = _mm_set1_ps(gainR);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 pl = _mm_setzero_ps(), pr = _mm_setzero_ps();
+    static_assert(kBufferSize % 4 == 0);
+    for (int i = 0; i < kBufferSize; i += 4) {
+        const __m128 l = _mm_mul_ps(gl, _mm_loadu_ps(left + i));
+        const __m128 r = _mm_mul_ps(gr, _mm_loadu_ps(right + i));
+        _mm_storeu_ps(finalL + i, l);
+        _mm_storeu_ps(finalR + i, r);
+        pl = _mm_max_ps(_mm_and_ps(l, magnitude), pl);
+        pr = _mm_max_ps(_mm_and_ps(r, magnitude), pr);
+        const __m128i l16 = _mm_packs_epi32(ToInt16x4(l), ToInt16x4(l));
+        const __m128i r16 = _mm_packs_epi32(ToInt16x4(r), ToInt16x4(r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi16(l16, r16));
+    }
+    peakL = MaxOf(pl);
+    peakR = MaxOf(pr);
+}
+#endif
+
 } // namespace
 
 void TRender::HandleFinalOutput() {
@@ -39,18 +81,24 @@ void TRender::HandleFinalOutput() {
         int16_t* out = StereoBuffer.data();
         float* finalL = finalL_.data();
         float* finalR = finalR_.data();
-        for (int i = 0; i < kBufferSize; ++i) {
-            FadeOutFrame(gainL, gainR);
-            float l = gainL * left[i];
-            float r = gainR * right[i];
-            MetronomeFrame(i, l, r);
-            peakL = std::max(peakL, std::fabs(l));
-            peakR = std::max(peakR, std::fabs(r));
-            finalL[i] = l;
-            finalR[i] = r;
-            out[2 * i] = ToInt16(l);
-            out[2 * i + 1] = ToInt16(r);
-        }
+#if defined(__SSE2__)
+        // Without a fade step or a click in this block, the gains hold for the whole block.
+        if ((!MidiFadeOutNow.Use || OutputGain <= 0) && !extras_.Click)
+            ScaleBlock(left, right, gainL, gainR, finalL, finalR, out, peakL, peakR);
+        else
+#endif
+            for (int i = 0; i < kBufferSize; ++i) {
+                FadeOutFrame(gainL, gainR);
+                float l = gainL * left[i];
+                float r = gainR * right[i];
+                MetronomeFrame(i, l, r);
+                peakL = std::max(peakL, std::fabs(l));
+                peakR = std::max(peakR, std::fabs(r));
+                finalL[i] = l;
+                finalR[i] = r;
+                out[2 * i] = ToInt16(l);
+                out[2 * i + 1] = ToInt16(r);
+            }
         blockPeakL_ = peakL;
         blockPeakR_ = peakR;
         WriteFinalBlock(finalL, finalR);

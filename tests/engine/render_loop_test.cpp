@@ -57,6 +57,32 @@ protected:
     }
     std::vector<int16_t> out;
 
+    // Track 2 as an audio track of 16-bit mono samples at volume vol (percent), on a song of
+    // four beats where nothing else sounds.
+    TrackInfoRec& AudioTrack(const std::vector<int16_t>& samples, int vol) {
+        host.Settings.StopAtEnd = true;
+        SoundTrack(1, 0);
+        song.Controller(1, 1920, 7, 100);
+        const std::string path = test::TempPath("track.wav");
+        {
+            std::ofstream f(path, std::ios::binary);
+            const std::vector<char> header(44, 0);
+            f.write(header.data(), 44);
+            f.write(reinterpret_cast<const char*>(samples.data()),
+                    std::streamsize(2 * samples.size()));
+        }
+        TrackInfoRec& audio = song.Track(2, 1);
+        audio.AudioData = new AudioTrackRec;
+        audio.AudioData->FileName = path;
+        audio.AudioData->HeaderSize = 44;
+        audio.AudioData->NumSmpls = uint32_t(samples.size());
+        audio.AudioData->Bits = 16;
+        audio.AudioData->Chnls = 1;
+        audio.AudioData->typ = 2;
+        audio.NewVol = vol;
+        return audio;
+    }
+
     // A note of `length` ticks on track 1 and track 2 armed for recording into path.
     TrackInfoRec& ArmedSong(int length, const std::string& path) {
         host.Settings.StopAtEnd = true;
@@ -208,28 +234,10 @@ TEST_F(RenderLoopTest, MetronomePresetNoteLastsHalfASecond) {
 
 // An audio track is mixed into its channel with the track's volume and stops at its end.
 TEST_F(RenderLoopTest, AudioTrackIsMixedToItsEnd) {
-    host.Settings.StopAtEnd = true;
-    SoundTrack(1, 0);
-    song.Controller(1, 1920, 7, 100); // four beats of song, nothing else sounds
-    const std::string path = test::TempPath("track.wav");
-    {
-        std::ofstream f(path, std::ios::binary);
-        const std::vector<char> header(44, 0);
-        f.write(header.data(), 44);
-        for (int k = 0; k < 30000; ++k) {
-            const int16_t v = int16_t(k % 2000);
-            f.write(reinterpret_cast<const char*>(&v), 2);
-        }
-    }
-    TrackInfoRec& audio = song.Track(2, 1);
-    audio.AudioData = new AudioTrackRec;
-    audio.AudioData->FileName = path;
-    audio.AudioData->HeaderSize = 44;
-    audio.AudioData->NumSmpls = 30000;
-    audio.AudioData->Bits = 16;
-    audio.AudioData->Chnls = 1;
-    audio.AudioData->typ = 2;
-    audio.NewVol = 50;
+    std::vector<int16_t> samples(30000);
+    for (size_t k = 0; k < samples.size(); ++k)
+        samples[k] = int16_t(k % 2000);
+    TrackInfoRec& audio = AudioTrack(samples, 50);
     CaptureOutput();
     ASSERT_TRUE(Render());
     ASSERT_GT(out.size(), size_t(2 * 40000));
@@ -238,6 +246,22 @@ TEST_F(RenderLoopTest, AudioTrackIsMixedToItsEnd) {
     for (size_t k = 30000; k < 40000; ++k)
         ASSERT_EQ(out[2 * k], 0) << k;
     EXPECT_EQ(audio.AudioData->MemFile, nullptr); // unmapped at the end
+    delete audio.AudioData;
+    audio.AudioData = nullptr;
+}
+
+// The master block beyond the 16-bit range is limited, not wrapped; halves round to even.
+TEST_F(RenderLoopTest, TheOutputBlockIsLimitedToSixteenBits) {
+    const std::vector<int16_t> samples = {32767, -32768, 20000, -16384, 3, -3, 1, 0};
+    TrackInfoRec& audio = AudioTrack(samples, 150);
+    CaptureOutput();
+    ASSERT_TRUE(Render());
+    ASSERT_GT(out.size(), 2 * samples.size());
+    const int16_t expected[] = {32767, -32768, 30000, -24576, 4, -4, 2, 0};
+    for (size_t k = 0; k < samples.size(); ++k) {
+        EXPECT_EQ(out[2 * k], expected[k]) << k;
+        EXPECT_EQ(out[2 * k + 1], expected[k]) << k; // a mono track plays on both sides
+    }
     delete audio.AudioData;
     audio.AudioData = nullptr;
 }
