@@ -10,6 +10,7 @@
 #include "engine/voice/envelopes.h"
 #include "engine/voice/filter_tables.h"
 #include "engine/voice/lane_batch.h"
+#include "engine/voice/lane_classes.h"
 #include "engine/voice/lookup_tables.h"
 
 #include <algorithm>
@@ -49,11 +50,8 @@ template <class T> T Held(T x) {
     return x;
 }
 
-// What a batch's lanes need of the kernel; each kernel variant leaves out what its batch does
-// not need. The classes are ordered so that the larger one covers the smaller.
-constexpr int kEnvSteady = 0, kEnvMoving = 1, kEnvReleased = 2, kEnvMixed = 3, kEnvClasses = 4;
-constexpr int kModNone = 0, kModEnvelope = 1, kModAll = 2, kModClasses = 3;
-
+// What a batch's lanes need of the kernel (lane_classes.h); each kernel variant leaves out what its
+// batch does not need.
 template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesAs(LaneBatch& b) {
     using F = typename V::F;
     using I = typename V::I;
@@ -512,49 +510,39 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     V::Store(b.Level, level);
 }
 
-// The classes of one lane (lane_batch.h's kind order).
-inline int EnvClassOf(const LaneBatch& b, int l) {
-    if (b.Flags[l] & kLaneReleased) return kEnvReleased;
-    const bool moving = b.J0[l] <= b.Attack[l] || b.J0[l] < b.Delay[l] || !(b.Sustain[l] >= 1);
-    return moving ? kEnvMoving : kEnvSteady;
-}
-inline int ModClassOf(const LaneBatch& b, int l) {
-    if (b.Flags[l] & kLaneModLfo) return kModAll;
-    return b.Flags[l] & (kLaneModEnv | kLaneCutoffMod) ? kModEnvelope : kModNone;
-}
 constexpr uint32_t kLaneExtras =
     kLaneVibPitch | kLaneModPitch | kLaneVibGain | kLaneModGain | kLanePressure;
 
 using LaneVariant = void (*)(LaneBatch&);
 
-// Variant i: class i / (kModClasses x 4) of the envelope, i / 4 % kModClasses of the
-// modulation, filter bit 0, extras bit 1.
 template <class V, size_t... Is>
 constexpr std::array<LaneVariant, sizeof...(Is)> MakeVariants(std::index_sequence<Is...>) {
-    return {&RenderLanesAs<V, int(Is / (kModClasses * 4)), int(Is / 4 % kModClasses), (Is & 1) != 0,
-                           (Is & 2) != 0>...};
+    return {&RenderLanesAs<V, VariantClasses(int(Is)).Env, VariantClasses(int(Is)).Mod,
+                           VariantClasses(int(Is)).Filter, VariantClasses(int(Is)).Extras>...};
 }
 
 // Renders a batch with the smallest kernel variant that covers all its lanes.
 template <class V> void RenderLanes(LaneBatch& b) {
-    static constexpr auto variants =
-        MakeVariants<V>(std::make_index_sequence<kEnvClasses * kModClasses * 4>());
+    static constexpr auto variants = MakeVariants<V>(std::make_index_sequence<kLaneVariants>());
     int env = -1, mod = 0;
     bool filter = false, extras = false;
     for (int l = 0; l < b.Lanes; ++l) {
-        const int e = EnvClassOf(b, l);
+        const uint32_t flags = b.Flags[l];
+        const int e =
+            EnvClassOf(flags & kLaneReleased, b.J0[l], b.Attack[l], b.Delay[l], b.Sustain[l]);
         if (env < 0 || env == e)
             env = e;
         else if (env == kEnvReleased || e == kEnvReleased)
             env = kEnvMixed;
         else
             env = std::max(env, e);
-        mod = std::max(mod, ModClassOf(b, l));
-        filter |= b.Fon[l] != 0 || (b.Flags[l] & kLaneCutoffMod);
-        extras |= (b.Flags[l] & kLaneExtras) != 0;
+        mod =
+            std::max(mod, ModClassOf(flags & kLaneModLfo, flags & (kLaneModEnv | kLaneCutoffMod)));
+        filter |= b.Fon[l] != 0 || (flags & kLaneCutoffMod);
+        extras |= (flags & kLaneExtras) != 0;
     }
     if (env < 0) return;
-    variants[size_t((env * kModClasses + mod) * 4 + (filter ? 1 : 0) + (extras ? 2 : 0))](b);
+    variants[size_t(VariantIndex({env, mod, extras, filter}))](b);
 }
 
 } // namespace tv::engine::lane_kernel
