@@ -204,6 +204,18 @@ struct Avx2 {
         x2 = {_mm256_srai_epi32(_mm256_slli_epi32(second, 16), 16)};
     }
 
+    // base[at], base[at + 1] and base[at + 2] of each lane (lanes of the mask; base[at .. at + 3]
+    // inside the lane's data), sign-extended: two gathers of sample pairs at 32-bit offsets.
+    static void QuadAt(const int16_t* base, I at, M m, I& x0, I& x1, I& x2) {
+        const __m256i low = _mm256_mask_i32gather_epi32(
+            _mm256_setzero_si256(), reinterpret_cast<const int*>(base), at.v, m.v, 2);
+        const __m256i high = _mm256_mask_i32gather_epi32(
+            _mm256_setzero_si256(), reinterpret_cast<const int*>(base + 2), at.v, m.v, 2);
+        x0 = {_mm256_srai_epi32(_mm256_slli_epi32(low, 16), 16)};
+        x1 = {_mm256_srai_epi32(low, 16)};
+        x2 = {_mm256_srai_epi32(_mm256_slli_epi32(high, 16), 16)};
+    }
+
     // Rows of kRows x W floats to each lane's output at k0.
     static void StoreColumns(const float* rows, float* const* out, int k0, int lanes) {
         lane_kernel::StoreColumns8(rows, W, out, k0, lanes);

@@ -210,6 +210,17 @@ struct Avx512 {
         x2 = {_mm512_srai_epi32(_mm512_slli_epi32(second, 16), 16)};
     }
 
+    // base[at], base[at + 1] and base[at + 2] of each lane (lanes of the mask; base[at .. at + 3]
+    // inside the lane's data), sign-extended: two gathers of sample pairs at 32-bit offsets.
+    static void QuadAt(const int16_t* base, I at, M m, I& x0, I& x1, I& x2) {
+        const __m512i low = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m.v, at.v, base, 2);
+        const __m512i high =
+            _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m.v, at.v, base + 2, 2);
+        x0 = {_mm512_srai_epi32(_mm512_slli_epi32(low, 16), 16)};
+        x1 = {_mm512_srai_epi32(low, 16)};
+        x2 = {_mm512_srai_epi32(_mm512_slli_epi32(high, 16), 16)};
+    }
+
     // Rows of kRows x W floats to each lane's output at k0: lanes 0..7, then 8..15.
     static void StoreColumns(const float* rows, float* const* out, int k0, int lanes) {
         lane_kernel::StoreColumns8(rows, W, out, k0, lanes);
