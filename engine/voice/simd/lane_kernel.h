@@ -128,8 +128,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const M modGainLanes = HasFlag(flags, kLaneModGain);
     const M pressureLanes = HasFlag(flags, kLanePressure);
 
-    // Where every lane's data lie near the first lane's, the interpolation reads them at offsets
-    // from it in one gather per pair (QuadAt) instead of at each lane's own address (Quad).
+    // Where every lane's data lie near the first lane's, the interpolation reads them at 32-bit
+    // offsets from it (QuadAt), with fewer instructions than at each lane's own address (Quad).
     alignas(64) int32_t shifts[W] = {};
     bool nearData = true;
     for (int l = 0; l < b.Lanes; ++l) {
