@@ -11,14 +11,9 @@ namespace tv::engine::voice_loop {
 
 namespace {
 
-// Envelope class of a batch mixing released and key-down lanes.
-constexpr int kEnvMixed = 3;
-constexpr int VariantIndex(const LaneClasses& c) {
-    return ((c.Env * 3 + c.Mod) * 2 + (c.Extras ? 1 : 0)) * 2 + (c.Filter ? 1 : 0);
-}
 // Instructions per sample of each kernel variant (VariantIndex), measured with the AVX2 kernels
 // on the example song; those it does not run are estimated by adding each part's mean share.
-constexpr std::array<int, VariantIndex({kEnvMixed + 1, 0, false, false})> kVariantCost = {
+constexpr std::array<int, kLaneVariants> kVariantCost = {
     120, 180, 148, 208, 144, 201, 168, 228, 170, 230, 198, 286, // steady
     205, 229, 235, 295, 218, 325, 255, 315, 257, 317, 285, 351, // moving
     174, 224, 192, 252, 189, 240, 212, 272, 214, 274, 242, 322, // released
@@ -31,8 +26,9 @@ constexpr int kBatchCost = 500;
 constexpr uint32_t kNeedMoving = 1, kNeedReleased = 2, kNeedKeyDown = 4, kNeedModEnv = 8,
                    kNeedModLfo = 16, kNeedExtras = 32, kNeedFilter = 64, kNeedCount = 128;
 constexpr uint32_t NeedsOf(const LaneClasses& c) {
-    return (c.Env == 1 ? kNeedMoving : 0) | (c.Env == 2 ? kNeedReleased : kNeedKeyDown) |
-           (c.Mod >= 1 ? kNeedModEnv : 0) | (c.Mod == 2 ? kNeedModLfo : 0) |
+    return (c.Env == kEnvMoving ? kNeedMoving : 0) |
+           (c.Env == kEnvReleased ? kNeedReleased : kNeedKeyDown) |
+           (c.Mod >= kModEnvelope ? kNeedModEnv : 0) | (c.Mod == kModAll ? kNeedModLfo : 0) |
            (c.Extras ? kNeedExtras : 0) | (c.Filter ? kNeedFilter : 0);
 }
 // The cost per sample of the variant covering each set of needs (lane_kernel.h's RenderLanes).
@@ -40,8 +36,11 @@ constexpr std::array<int, kNeedCount> kNeedsCost = [] {
     std::array<int, kNeedCount> cost{};
     for (uint32_t n = 0; n < kNeedCount; ++n) {
         const bool released = n & kNeedReleased, keyDown = n & kNeedKeyDown;
-        const int env = released && keyDown ? kEnvMixed : released ? 2 : n & kNeedMoving ? 1 : 0;
-        const int mod = n & kNeedModLfo ? 2 : n & kNeedModEnv ? 1 : 0;
+        const int env = released && keyDown ? kEnvMixed
+                        : released          ? kEnvReleased
+                        : n & kNeedMoving   ? kEnvMoving
+                                            : kEnvSteady;
+        const int mod = ModClassOf(n & kNeedModLfo, n & kNeedModEnv);
         cost[n] = kVariantCost[size_t(
             VariantIndex({env, mod, (n & kNeedExtras) != 0, (n & kNeedFilter) != 0}))];
     }

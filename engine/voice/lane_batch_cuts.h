@@ -3,16 +3,11 @@
 // next kind make the whole batch run a more general variant; the cuts here take the least
 // estimated kernel cost.
 #pragma once
+#include "engine/voice/lane_classes.h"
+
 #include <cstdint>
 
 namespace tv::engine::voice_loop {
-
-// What a lane needs of the kernel: envelope class (0 steady, 1 moving, 2 released), modulation
-// class (0 none, 1 envelope, 2 LFO), extras, filter.
-struct LaneClasses {
-    int Env = 0, Mod = 0;
-    bool Extras = false, Filter = false;
-};
 
 // Lane kinds in sort order: the released kinds from the most to the least general, then the
 // key-down ones from the least to the most general, so that the released and key-down lanes meet
@@ -20,10 +15,10 @@ struct LaneClasses {
 constexpr int kLaneKinds = 36;
 constexpr int LaneKind(const LaneClasses& c) {
     const int rest = (c.Mod * 2 + (c.Extras ? 1 : 0)) * 2 + (c.Filter ? 1 : 0);
-    return c.Env == 2 ? 11 - rest : 12 * (c.Env + 1) + rest;
+    return c.Env == kEnvReleased ? 11 - rest : 12 * (c.Env + 1) + rest;
 }
 constexpr LaneClasses ClassesOf(int kind) {
-    const int env = kind < 12 ? 2 : kind / 12 - 1;
+    const int env = kind < 12 ? kEnvReleased : kind / 12 - 1;
     const int rest = kind < 12 ? 11 - kind : kind % 12;
     return {env, rest / 4, (rest & 2) != 0, (rest & 1) != 0};
 }

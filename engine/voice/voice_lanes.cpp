@@ -87,10 +87,9 @@ bool LaneFits(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, 
     }
     if (c.CutoffMod && !FilterRowOffset(v, in.FilterRow)) return false;
     // Lanes of one kernel variant sort together (lane_kernel.h's classes, lane_batch_cuts.h).
-    const bool envMoves =
-        n.J0 <= v.WVolEnv.Attack || n.J0 < v.WVolEnv.Delay || !(v.WVolEnv.Sustain >= 1);
-    const int env = n.Released ? 2 : envMoves ? 1 : 0;
-    const int mod = c.ModLfo ? 2 : c.ModEnv || c.CutoffMod ? 1 : 0;
+    const int env =
+        EnvClassOf(n.Released, n.J0, v.WVolEnv.Attack, v.WVolEnv.Delay, v.WVolEnv.Sustain);
+    const int mod = ModClassOf(c.ModLfo, c.ModEnv || c.CutoffMod);
     const bool extras =
         in.VibPitch || in.ModPitch || in.VibGain || in.ModGain || c.PressureCount > 0;
     const bool filter = v.WlpFilter.defined || c.CutoffMod;

@@ -15,11 +15,11 @@
 namespace tv::test {
 namespace {
 
+using engine::LaneClasses;
 using engine::voice_loop::ClassesOf;
 using engine::voice_loop::CutBatches;
 using engine::voice_loop::kLaneChunk;
 using engine::voice_loop::kLaneKinds;
-using engine::voice_loop::LaneClasses;
 using engine::voice_loop::LaneKind;
 
 std::vector<int> Cuts(const std::vector<uint8_t>& kinds, int width, int len = 512) {

@@ -5,6 +5,7 @@
 #include "voice_loop_fixture.h"
 
 #include "engine/voice/lane_batch.h"
+#include "runnable_lane_kernels.h"
 
 #include <cstring>
 
@@ -61,11 +62,7 @@ std::vector<float> Render(const engine::LaneKernels* kernels, RPresetData& p, co
 }
 
 TEST_F(VoiceLanesTest, EveryKernelRendersEveryVoiceKindAsTheScalarLoop) {
-    std::vector<const engine::LaneKernels*> kernels;
-    if (engine::CpuHasAvx2() && engine::LaneKernelsAvx2())
-        kernels.push_back(engine::LaneKernelsAvx2());
-    if (engine::CpuHasAvx512() && engine::LaneKernelsAvx512())
-        kernels.push_back(engine::LaneKernelsAvx512());
+    const std::vector<const engine::LaneKernels*> kernels = RunnableLaneKernels();
     if (kernels.empty()) GTEST_SKIP() << "no lane kernel runs on this CPU or target";
 
     const LaneCase cases[] = {

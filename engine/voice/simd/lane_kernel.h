@@ -10,6 +10,7 @@
 #include "engine/voice/envelopes.h"
 #include "engine/voice/filter_tables.h"
 #include "engine/voice/lane_batch.h"
+#include "engine/voice/lane_classes.h"
 #include "engine/voice/lookup_tables.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ constexpr int32_t kLastEnvIndex = kEnvDecaySize - 1;
 constexpr int32_t kLastCurveIndex = kAttackCurveSize - 1;
 constexpr int kRows = 8;           // samples gathered per lane before they go to the output rows
 constexpr int kPrefetchAhead = 96; // samples ahead of a lane's position that are fetched
+// Largest distance in samples between two lanes' data read at 32-bit offsets from one of them
+// (with positions below 2^30 the offsets stay below 2^31).
+constexpr intptr_t kNearData = intptr_t(1) << 30;
 
 // Output rows of a batch: samples k0.. of every lane, kRows at a time, written to each lane's
 // output by the lane operations' transposition.
@@ -49,11 +53,8 @@ template <class T> T Held(T x) {
     return x;
 }
 
-// What a batch's lanes need of the kernel; each kernel variant leaves out what its batch does
-// not need. The classes are ordered so that the larger one covers the smaller.
-constexpr int kEnvSteady = 0, kEnvMoving = 1, kEnvReleased = 2, kEnvMixed = 3, kEnvClasses = 4;
-constexpr int kModNone = 0, kModEnvelope = 1, kModAll = 2, kModClasses = 3;
-
+// What a batch's lanes need of the kernel (lane_classes.h); each kernel variant leaves out what its
+// batch does not need.
 template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesAs(LaneBatch& b) {
     using F = typename V::F;
     using I = typename V::I;
@@ -69,9 +70,10 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
 
     // Sections no lane needs are skipped.
     uint32_t anyFlags = 0;
-    bool anyKeyDown = false, anyPhase = false, anyDecay = false;
+    bool anyKeyDown = false, anyPhase = false, anyDecay = false, unitGain = !Extras;
     for (int l = 0; l < b.Lanes; ++l) {
         anyFlags |= b.Flags[l];
+        unitGain = unitGain && b.ModVol[l] == 1 && b.VibVol[l] == 1 && b.Pressure[l] == 1;
         if (b.Flags[l] & kLaneReleased) continue;
         anyKeyDown = true;
         anyPhase |= b.J0[l] <= b.Attack[l] || b.J0[l] < b.Delay[l];
@@ -80,10 +82,11 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     constexpr bool kReleased = Env == kEnvReleased || Env == kEnvMixed;
     constexpr bool kKeyDown = Env != kEnvReleased;
     constexpr bool kMoving = Env == kEnvMoving || Env == kEnvMixed;
-    anyKeyDown = kKeyDown && anyKeyDown;
+    // A variant of only key-down or only released lanes has some (RenderLanes runs no empty batch).
+    anyKeyDown = kKeyDown && (Env != kEnvMixed || anyKeyDown);
     anyPhase = kMoving && anyPhase;
     anyDecay = kMoving && anyDecay;
-    const bool anyReleased = kReleased && (anyFlags & kLaneReleased);
+    const bool anyReleased = kReleased && (Env == kEnvReleased || (anyFlags & kLaneReleased));
     const bool anyModEnv = Mod >= kModEnvelope && (anyFlags & kLaneModEnv);
     const bool anyModLfo = Mod == kModAll && (anyFlags & kLaneModLfo);
     const bool anyCutoff = Mod >= kModEnvelope && (anyFlags & kLaneCutoffMod);
@@ -106,6 +109,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const M live = V::FirstLanes(b.Lanes);
     const I flags = V::Load(b.Flags);
     const M looping = HasFlag(flags, kLaneLooping);
+    const bool allLooping = !Any(AndNot(live, looping)); // no lane ends at its sample end
     // In a released-only variant every live lane is released, in a key-down one none is.
     const M released = !kKeyDown   ? live
                        : kReleased ? HasFlag(flags, kLaneReleased) & live
@@ -124,16 +128,31 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const M modGainLanes = HasFlag(flags, kLaneModGain);
     const M pressureLanes = HasFlag(flags, kLanePressure);
 
+    // Where every lane's data lie near the first lane's, the interpolation reads them at 32-bit
+    // offsets from it (QuadAt), with fewer instructions than at each lane's own address (Quad).
+    alignas(64) int32_t shifts[W] = {};
+    bool nearData = true;
+    for (int l = 0; l < b.Lanes; ++l) {
+        const auto bytes = intptr_t(uintptr_t(b.Data[l]) - uintptr_t(b.Data[0]));
+        nearData = nearData && bytes % 2 == 0 && bytes / 2 < kNearData && bytes / 2 > -kNearData;
+        if (nearData) shifts[l] = int32_t(bytes / 2);
+    }
+    const I quadStart = V::Load(shifts) - one; // x[i - 1] of each lane at quadStart + i
+
     const I j0 = V::Load(b.J0);
     const I loopStart = V::Load(b.LoopStart), loopEnd = V::Load(b.LoopEnd);
     const I loopLength = V::Load(b.LoopLength), size = V::Load(b.Size);
-    const I safeLast = V::Load(b.SafeLast);
+    // i + 1 < size as i < lastIndex; i + 2 inside the data as i < safeBefore.
+    const I lastIndex = size - one, safeBefore = V::Load(b.SafeLast) - one;
     I idx = V::Load(b.Idx), frac = V::Load(b.Frac);
 
     F env = V::Load(b.Env), sustain = V::Load(b.Sustain);
     const F attackStepS = V::Load(b.AttackStepS);
     const I delay = V::Load(b.Delay), attack = V::Load(b.Attack), hold = V::Load(b.Hold);
-    I release = V::Load(b.Release), count = V::Load(b.CountStep), ix = V::Load(b.Ix);
+    I count = V::Load(b.CountStep), ix = V::Load(b.Ix);
+    // The release count at sample k is release - k (a released lane runs from the first sample):
+    // below 2 after sample releaseEnd.
+    const I release = V::Load(b.Release), releaseEnd = release - two;
     const I attackStep = V::Load(b.AttackStep), decayStep = V::Load(b.DecayStep);
     const I releaseStep = V::Load(b.ReleaseStep);
 
@@ -170,6 +189,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const F modLfoToFc = V::Load(b.ModLfoToFc), modEnvToFc = V::Load(b.ModEnvToFc);
     const F lfoCutStill = modLfoToFc * V::Load(b.MLfo); // the LFO's term where it does not run
     M fon = Ne(V::Load(b.Fon), zero);
+    const bool allFiltered = Filter && !Any(AndNot(live, fon));
     I fcNew = V::Load(b.FcNew);
     const I fcBase = V::Load(b.FcBase), filterRow = V::Load(b.FilterRow);
     const F volL = V::Load(b.VolL), volR = V::Load(b.VolR);
@@ -182,7 +202,6 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     I played = V::Set(b.Len);
     M active = live;
     RowBuffer<V> rows;
-    int rowStart = 0;
 
     // One sample along EnvDecayTable for lanes m with step s (as WalkDecayTable); the lanes
     // whose walk passed the table's end come back.
@@ -215,8 +234,10 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     };
     const bool pitchMoves = anyVibPitch || anyModPitch;
     if (!pitchMoves && b.Len > 0) convertStep(live);
+    // The step's fraction and whole samples, split once where no lane's pitch can move.
+    const I stepFrac = step & fracMask, stepWhole = Srl<15>(step);
 
-    int k = 0;
+    int k = 0, rowStart = 0;
     for (; k < b.Len; ++k) {
         if (!Any(active)) break;
         const I j = j0 + V::Set(k);
@@ -231,9 +252,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         M ends = V::None();
         if (anyReleased) {
             const M r = releasedOf(active);
-            // The count (never negative) is zero before or after this sample's step.
-            M end = Lt(release, two) | Lt(env, floor);
-            release = Select(r, release - one, release);
+            // The release count runs out at this sample (below 2 before its step).
+            M end = Gt(V::Set(k), releaseEnd) | Lt(env, floor);
             end = end | (Lt(releaseStep, zero) & Le(env, floor));
             end = end | walk(AndNot(r, end), releaseStep);
             end = end | AndNot(r, Ge(env, floor));
@@ -244,22 +264,24 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             M post = kd;
             if (anyPhase) {
                 const M early = Le(j, attack) | Lt(j, delay);
-                const M delayed = Lt(j, delay);
-                const M attacking = AndNot(early, delayed) & Lt(j, attack);
-                const M atAttack = AndNot(AndNot(early, delayed), attacking) & kd;
-                const M linear = attacking & Lt(attackStep, zero) & kd;
-                env = Select(linear, env + attackStepS, env);
-                const M curved = AndNot(attacking & kd, linear);
-                const M counting = curved & Gt(count, zero);
-                const M reading = AndNot(curved, counting);
-                count = Select(counting, count - one, count);
-                const M reads = reading & Lt(ix, lastCurveIndex);
-                env = Gather(curveTable, ix, reads, env);
-                ix = Select(reads, ix + one, ix);
-                count = Select(reading, attackStep, count);
-                env = Select(atAttack, fone, env);
-                ix = Select(atAttack, zero, ix);
-                count = Select(atAttack, decayStep, count);
+                if (Any(early & kd)) { // the others hold here
+                    const M delayed = Lt(j, delay);
+                    const M attacking = AndNot(early, delayed) & Lt(j, attack);
+                    const M atAttack = AndNot(AndNot(early, delayed), attacking) & kd;
+                    const M linear = attacking & Lt(attackStep, zero) & kd;
+                    env = Select(linear, env + attackStepS, env);
+                    const M curved = AndNot(attacking & kd, linear);
+                    const M counting = curved & Gt(count, zero);
+                    const M reading = AndNot(curved, counting);
+                    count = Select(counting, count - one, count);
+                    const M reads = reading & Lt(ix, lastCurveIndex);
+                    env = Gather(curveTable, ix, reads, env);
+                    ix = Select(reads, ix + one, ix);
+                    count = Select(reading, attackStep, count);
+                    env = Select(atAttack, fone, env);
+                    ix = Select(atAttack, zero, ix);
+                    count = Select(atAttack, decayStep, count);
+                }
                 post = AndNot(kd, early);
             }
             if (anyDecay) {
@@ -285,32 +307,41 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 mmoving = AndNot(mmoving, AndNot(mr, falling));
             }
             const M mk = AndNot(me, released);
-            // After its attack a stopped envelope holds its level.
-            const M mkChanging = mk & (mmoving | Lt(j, mdelay) | Le(j, mattack));
-            if (kKeyDown && Any(mkChanging)) {
-                const M delayed = mk & Lt(j, mdelay);
-                const M attacking = AndNot(mk & Lt(j, mattack), delayed);
-                const M linear = attacking & Lt(mattackStep, zero);
-                const M curved = AndNot(attacking, linear);
-                const I counted = mcount - one;
-                const M reading = curved & Lt(counted, one);
-                const M reads = reading & Lt(mix, lastCurveIndex);
-                const I nextIx = mix + one;
-                menv = Select(delayed, fzero, Select(linear, menv + mattackStepS, menv));
-                menv = Gather(curveTable, nextIx, reads, menv);
-                mix = Select(reads, nextIx, mix);
-                mcount = Select(curved, Select(reading, mattackStep, counted), mcount);
-                const M after = AndNot(mk, delayed | attacking);
-                const M atAttack = after & Eq(j, mattack);
-                menv = Select(atAttack, fone, menv);
-                mix = Select(atAttack, zero, mix);
-                const M holding = AndNot(after, atAttack) & Le(j, mhold);
-                mmoving = AndNot(mmoving, holding);
-                const M rest = AndNot(AndNot(after, atAttack), holding) & mmoving;
-                const M decays = AndNot(rest, Ge(msustain, fone));
-                const M down = decays & Gt(menv, msustain) & Gt(menv, mdecayDec);
-                menv = Select(down, menv - mdecayDec, menv);
-                mmoving = AndNot(mmoving, AndNot(decays, down));
+            // Lanes in their delay or attack (up to its last sample); after its attack a stopped
+            // envelope holds its level.
+            const M early = mk & (Lt(j, mdelay) | Le(j, mattack));
+            if (kKeyDown && Any((mk & mmoving) | early)) {
+                // Hold and decay of lanes m past their attack.
+                auto holdAndDecay = [&](M m) {
+                    const M holding = m & Le(j, mhold);
+                    mmoving = AndNot(mmoving, holding);
+                    const M rest = AndNot(m, holding) & mmoving;
+                    const M decays = AndNot(rest, Ge(msustain, fone));
+                    const M down = decays & Gt(menv, msustain) & Gt(menv, mdecayDec);
+                    menv = Select(down, menv - mdecayDec, menv);
+                    mmoving = AndNot(mmoving, AndNot(decays, down));
+                };
+                if (!Any(early)) { // most samples: every lane is past its attack
+                    holdAndDecay(mk);
+                } else {
+                    const M delayed = mk & Lt(j, mdelay);
+                    const M attacking = AndNot(mk & Lt(j, mattack), delayed);
+                    const M linear = attacking & Lt(mattackStep, zero);
+                    const M curved = AndNot(attacking, linear);
+                    const I counted = mcount - one;
+                    const M reading = curved & Lt(counted, one);
+                    const M reads = reading & Lt(mix, lastCurveIndex);
+                    const I nextIx = mix + one;
+                    menv = Select(delayed, fzero, Select(linear, menv + mattackStepS, menv));
+                    menv = Gather(curveTable, nextIx, reads, menv);
+                    mix = Select(reads, nextIx, mix);
+                    mcount = Select(curved, Select(reading, mattackStep, counted), mcount);
+                    const M after = AndNot(mk, delayed | attacking);
+                    const M atAttack = after & Eq(j, mattack);
+                    menv = Select(atAttack, fone, menv);
+                    mix = Select(atAttack, zero, mix);
+                    holdAndDecay(AndNot(after, atAttack));
+                }
             }
         }
 
@@ -365,9 +396,11 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
 
         // Cut-off under the modulation envelope and LFO (UpdateFilterCutoff).
         if (anyCutoff) {
-            const M marked = active & cutoffLanes & (modEnvLanes | modChanged);
+            // Without the LFO only lanes under the modulation envelope are marked.
+            const M marked = Mod == kModAll ? active & cutoffLanes & (modEnvLanes | modChanged)
+                                            : active & (cutoffLanes & modEnvLanes);
             if (Any(marked)) {
-                const F envLevel = Select(modEnvLanes, menv, fzero);
+                const F envLevel = Mod == kModAll ? Select(modEnvLanes, menv, fzero) : menv;
                 const F lfoCut = Mod == kModAll ? modLfoToFc * mlfo : lfoCutStill;
                 const I cut =
                     Min(Max(RoundToInt(lfoCut + modEnvToFc * envLevel) + fcBase, fcMin), fcMax);
@@ -382,14 +415,18 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             }
         }
 
-        // Gain.
-        F g = env * modVol * vibVol;
-        if (anyPressure) {
-            const M ramps = active & pressureLanes & Gt(pressureCount, zero);
-            pressure = Select(ramps, pressure + pressureStep, pressure);
-            pressureCount = Select(ramps, pressureCount - one, pressureCount);
+        // Gain; without extras its other factors hold for the piece, and where they are all 1
+        // the gain is the envelope (a product with 1 is exact).
+        F g = env;
+        if (!unitGain) {
+            g = g * modVol * vibVol;
+            if (anyPressure) {
+                const M ramps = active & pressureLanes & Gt(pressureCount, zero);
+                pressure = Select(ramps, pressure + pressureStep, pressure);
+                pressureCount = Select(ramps, pressureCount - one, pressureCount);
+            }
+            g = g * pressure;
         }
-        g = g * pressure;
 
         // Position: looping lanes move back by whole loops; others end at the sample end.
         I i = idx;
@@ -400,17 +437,20 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             idx = Select(beyond, back, idx);
             i = idx;
         }
-        const I i1 = Select(looping & Eq(i, loopEnd), loopStart, i + one);
-        const M atEnd = AndNot(AndNot(active, looping), Lt(i + one, size));
-        stop(atEnd);
+        const M wraps = looping & Eq(i, loopEnd); // the next sample is the loop start
+        if (!allLooping) stop(AndNot(AndNot(active, looping), Lt(i, lastIndex)));
 
         // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
         // read where they lie inside the data and the next sample is i + 1; the others in pairs.
-        const M whole = active & Gt(i, zero) & Lt(i + one, safeLast) & Eq(i1, i + one);
+        const M whole = AndNot(active & Gt(i, zero) & Lt(i, safeBefore), wraps);
         I xm1, xi, x1;
-        V::Quad(b.Data, i - one, whole, xm1, xi, x1);
+        if (nearData)
+            V::QuadAt(b.Data[0], quadStart + i, whole, xm1, xi, x1);
+        else
+            V::Quad(b.Data, i - one, whole, xm1, xi, x1);
         const M rest = AndNot(active, whole);
         if (Any(rest)) {
+            const I i1 = Select(wraps, loopStart, i + one);
             I low, high;
             V::Pair(b.Data, Max(i - one, zero), rest, low, high);
             xm1 = Select(rest, low, xm1);
@@ -430,15 +470,22 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         const M middle = aboveLow & Lt(phi, edgeHigh);
         F x = ToFloat(Select(middle, inner, edge)) * g;
 
-        // Filter.
-        const M filtered = active & fon;
-        if (Filter && Any(filtered)) {
+        // Filter (also in ended lanes, whose state is not kept); without blends where every
+        // lane filters from the start (a filter, once on, stays on).
+        if (Filter && (allFiltered || Any(fon))) {
             const F dry = dryShare * x;
             const F v = fc * (x - dry - y) + h;
             const F yNew = y + v;
-            h = Select(filtered, fr * v, h);
-            y = Select(filtered, yNew, y);
-            x = Select(filtered, fgain * yNew + dry, x);
+            const F hNew = fr * v, out = fgain * yNew + dry;
+            if (allFiltered) {
+                h = hNew;
+                y = yNew;
+                x = out;
+            } else {
+                h = Select(fon, hNew, h);
+                y = Select(fon, yNew, y);
+                x = Select(fon, out, x);
+            }
         }
 
         V::Store(rows.Rows + (k - rowStart) * W, x);
@@ -461,12 +508,12 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         }
         if (anyLevel) {
             const F sides = MaxZero(x * volL) + MaxZero(x * volR);
-            level = Select(active & keyUp, level + sides, level);
+            level = Select(keyUp, level + sides, level); // an ended lane's level is not kept
         }
 
         // Advance.
-        frac = frac + (step & fracMask);
-        idx = idx + Srl<15>(step) + Sra<15>(frac);
+        frac = frac + (Extras ? step & fracMask : stepFrac);
+        idx = idx + (Extras ? Srl<15>(step) : stepWhole) + Sra<15>(frac);
         frac = frac & fracMask;
     }
     if (k > rowStart) rows.Flush(b, rowStart, k - rowStart); // rows past a lane's end are not mixed
@@ -503,7 +550,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     V::Store(b.Frac, frac);
     V::Store(b.Env, env);
     V::Store(b.Sustain, sustain);
-    V::Store(b.Release, release);
+    V::Store(b.Release, Select(released, release - V::Set(b.Len), release)); // of lanes that go on
     V::Store(b.CountStep, count);
     V::Store(b.Ix, ix);
     V::Store(b.MEnv, menv);
@@ -527,49 +574,39 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     V::Store(b.Level, level);
 }
 
-// The classes of one lane (lane_batch.h's kind order).
-inline int EnvClassOf(const LaneBatch& b, int l) {
-    if (b.Flags[l] & kLaneReleased) return kEnvReleased;
-    const bool moving = b.J0[l] <= b.Attack[l] || b.J0[l] < b.Delay[l] || !(b.Sustain[l] >= 1);
-    return moving ? kEnvMoving : kEnvSteady;
-}
-inline int ModClassOf(const LaneBatch& b, int l) {
-    if (b.Flags[l] & kLaneModLfo) return kModAll;
-    return b.Flags[l] & (kLaneModEnv | kLaneCutoffMod) ? kModEnvelope : kModNone;
-}
 constexpr uint32_t kLaneExtras =
     kLaneVibPitch | kLaneModPitch | kLaneVibGain | kLaneModGain | kLanePressure;
 
 using LaneVariant = void (*)(LaneBatch&);
 
-// Variant i: class i / (kModClasses x 4) of the envelope, i / 4 % kModClasses of the
-// modulation, filter bit 0, extras bit 1.
 template <class V, size_t... Is>
 constexpr std::array<LaneVariant, sizeof...(Is)> MakeVariants(std::index_sequence<Is...>) {
-    return {&RenderLanesAs<V, int(Is / (kModClasses * 4)), int(Is / 4 % kModClasses), (Is & 1) != 0,
-                           (Is & 2) != 0>...};
+    return {&RenderLanesAs<V, VariantClasses(int(Is)).Env, VariantClasses(int(Is)).Mod,
+                           VariantClasses(int(Is)).Filter, VariantClasses(int(Is)).Extras>...};
 }
 
 // Renders a batch with the smallest kernel variant that covers all its lanes.
 template <class V> void RenderLanes(LaneBatch& b) {
-    static constexpr auto variants =
-        MakeVariants<V>(std::make_index_sequence<kEnvClasses * kModClasses * 4>());
+    static constexpr auto variants = MakeVariants<V>(std::make_index_sequence<kLaneVariants>());
     int env = -1, mod = 0;
     bool filter = false, extras = false;
     for (int l = 0; l < b.Lanes; ++l) {
-        const int e = EnvClassOf(b, l);
+        const uint32_t flags = b.Flags[l];
+        const int e =
+            EnvClassOf(flags & kLaneReleased, b.J0[l], b.Attack[l], b.Delay[l], b.Sustain[l]);
         if (env < 0 || env == e)
             env = e;
         else if (env == kEnvReleased || e == kEnvReleased)
             env = kEnvMixed;
         else
             env = std::max(env, e);
-        mod = std::max(mod, ModClassOf(b, l));
-        filter |= b.Fon[l] != 0 || (b.Flags[l] & kLaneCutoffMod);
-        extras |= (b.Flags[l] & kLaneExtras) != 0;
+        mod =
+            std::max(mod, ModClassOf(flags & kLaneModLfo, flags & (kLaneModEnv | kLaneCutoffMod)));
+        filter |= b.Fon[l] != 0 || (flags & kLaneCutoffMod);
+        extras |= (flags & kLaneExtras) != 0;
     }
     if (env < 0) return;
-    variants[size_t((env * kModClasses + mod) * 4 + (filter ? 1 : 0) + (extras ? 2 : 0))](b);
+    variants[size_t(VariantIndex({env, mod, extras, filter}))](b);
 }
 
 } // namespace tv::engine::lane_kernel

@@ -186,18 +186,36 @@ struct Avx2 {
             const __m256i addr =
                 _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 4 * h)),
                                  _mm256_slli_epi64(_mm256_cvtepi32_epi64(idx4), 1));
-            return _mm256_castsi256_ps(_mm256_mask_i64gather_epi64(
-                _mm256_setzero_si256(), nullptr, addr, _mm256_cvtepi32_epi64(mask4), 1));
+            return _mm256_mask_i64gather_epi64(_mm256_setzero_si256(), nullptr, addr,
+                                               _mm256_cvtepi32_epi64(mask4), 1);
         };
-        const __m256 g0 = half(0, _mm256_castsi256_si128(idx.v), _mm256_castsi256_si128(m.v));
-        const __m256 g1 =
-            half(1, _mm256_extracti128_si256(idx.v, 1), _mm256_extracti128_si256(m.v, 1));
+        SplitQuads(half(0, _mm256_castsi256_si128(idx.v), _mm256_castsi256_si128(m.v)),
+                   half(1, _mm256_extracti128_si256(idx.v, 1), _mm256_extracti128_si256(m.v, 1)),
+                   x0, x1, x2);
+    }
+
+    // The same read at 32-bit offsets from one base: base[at], base[at + 1] and base[at + 2] of
+    // each lane (lanes of the mask; base[at .. at + 3] inside the lane's data).
+    static void QuadAt(const int16_t* base, I at, M m, I& x0, I& x1, I& x2) {
+        auto half = [&](__m128i at4, __m128i mask4) {
+            return _mm256_mask_i32gather_epi64(_mm256_setzero_si256(),
+                                               reinterpret_cast<const long long*>(base), at4,
+                                               _mm256_cvtepi32_epi64(mask4), 2);
+        };
+        SplitQuads(half(_mm256_castsi256_si128(at.v), _mm256_castsi256_si128(m.v)),
+                   half(_mm256_extracti128_si256(at.v, 1), _mm256_extracti128_si256(m.v, 1)), x0,
+                   x1, x2);
+    }
+
+    // The first three of the four samples of lanes 0..3 (g0) and 4..7 (g1), sign-extended.
+    static void SplitQuads(__m256i g0, __m256i g1, I& x0, I& x1, I& x2) {
+        const __m256 f0 = _mm256_castsi256_ps(g0), f1 = _mm256_castsi256_ps(g1);
         // Lanes 0, 1, 4, 5 | 2, 3, 6, 7 after the shuffles, put in order by the permutes.
         const __m256i first = _mm256_permute4x64_epi64(
-            _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, _MM_SHUFFLE(2, 0, 2, 0))),
+            _mm256_castps_si256(_mm256_shuffle_ps(f0, f1, _MM_SHUFFLE(2, 0, 2, 0))),
             _MM_SHUFFLE(3, 1, 2, 0));
         const __m256i second = _mm256_permute4x64_epi64(
-            _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, _MM_SHUFFLE(3, 1, 3, 1))),
+            _mm256_castps_si256(_mm256_shuffle_ps(f0, f1, _MM_SHUFFLE(3, 1, 3, 1))),
             _MM_SHUFFLE(3, 1, 2, 0));
         x0 = {_mm256_srai_epi32(_mm256_slli_epi32(first, 16), 16)};
         x1 = {_mm256_srai_epi32(first, 16)};

@@ -198,8 +198,23 @@ struct Avx512 {
             return _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), __mmask8(m.v >> (8 * h)),
                                                addr, nullptr, 1);
         };
-        const __m512i g0 = half(0, _mm512_castsi512_si256(idx.v));
-        const __m512i g1 = half(1, _mm512_extracti64x4_epi64(idx.v, 1));
+        SplitQuads(half(0, _mm512_castsi512_si256(idx.v)),
+                   half(1, _mm512_extracti64x4_epi64(idx.v, 1)), x0, x1, x2);
+    }
+
+    // The same read at 32-bit offsets from one base: base[at], base[at + 1] and base[at + 2] of
+    // each lane (lanes of the mask; base[at .. at + 3] inside the lane's data).
+    static void QuadAt(const int16_t* base, I at, M m, I& x0, I& x1, I& x2) {
+        auto half = [&](int h, __m256i at8) {
+            return _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m.v >> (8 * h)),
+                                               at8, base, 2);
+        };
+        SplitQuads(half(0, _mm512_castsi512_si256(at.v)),
+                   half(1, _mm512_extracti64x4_epi64(at.v, 1)), x0, x1, x2);
+    }
+
+    // The first three of the four samples of lanes 0..7 (g0) and 8..15 (g1), sign-extended.
+    static void SplitQuads(__m512i g0, __m512i g1, I& x0, I& x1, I& x2) {
         const __m512i even =
             _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
