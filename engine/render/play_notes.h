@@ -170,6 +170,9 @@ public:
     // The same for a whole block into zeroed buffers: copies them to left/right (the same as
     // adding to zero) and clears them.
     void MoveChannelBuffers(int chnl, float* left, float* right);
+    // The channel's block as the workers left it: kBufferSize left frames, then the right ones.
+    // Whoever takes it clears it for the next block.
+    float* ChannelBlock(int chnl) { return buffers_.data() + size_t(chnl) * 2 * kBufferSize; }
     // Work on a channel before each piece of it is rendered, run by the thread that renders it
     // (dealt by channel only), so that the channels prepare in parallel. None by default.
     void SetChannelPieceStart(std::function<void(int chnl)> pieceStart);

@@ -145,7 +145,7 @@ private:
     // A channel's finished block: moved from the workers' buffers and shaped by its
     // controllers (run by the worker that rendered the channel).
     void FinishChannelBlock(int chnl);
-    void ProcessControllers(int chnl);
+    void ProcessControllers(int chnl, float* fromL, float* fromR);
     void ProcessFullBuffer();
     void HandleFinalOutput();
     void CalcNumVoices();

@@ -60,12 +60,13 @@ void TRender::StartChannelPiece(int chnl) {
 
 void TRender::FinishChannelBlock(int chnl) {
     if (!ChannelHasNoteData[size_t(chnl)]) return;
-    workers_->MoveChannelBuffers(chnl, BufL(chnl), BufR(chnl));
-    ProcessControllers(chnl);
+    float* voices = workers_->ChannelBlock(chnl);
+    ProcessControllers(chnl, voices, voices + kBufferSize);
 }
 
-// Volume x pressure x expression and pan per frame, with the controllers' glides.
-void TRender::ProcessControllers(int ch) {
+// The channel's block from the workers' buffers (cleared as it is read) to the channel's
+// buffers: volume x pressure x expression and pan per frame, with the controllers' glides.
+void TRender::ProcessControllers(int ch, float* fromL, float* fromR) {
     ChannelState& cs = ctx_.Channels;
     TController& vol = cs.CVolume[size_t(ch)];
     TController& press = cs.CChnlPress[size_t(ch)];
@@ -78,8 +79,10 @@ void TRender::ProcessControllers(int ch) {
     int i = 0;
     for (; i < kBufferSize && (vol.NewVal || press.NewVal || expr.NewVal || pan.NewVal); ++i) {
         const float gain = vol.Val * press.Val * expr.Val;
-        if (l[i] != 0) l[i] *= gain * pan.Left;
-        if (r[i] != 0) r[i] *= gain * pan.Right;
+        l[i] = fromL[i] != 0 ? fromL[i] * (gain * pan.Left) : fromL[i];
+        r[i] = fromR[i] != 0 ? fromR[i] * (gain * pan.Right) : fromR[i];
+        fromL[i] = 0;
+        fromR[i] = 0;
         StepGlide(vol);
         StepGlide(press);
         StepGlide(expr);
@@ -88,8 +91,10 @@ void TRender::ProcessControllers(int ch) {
     const float gain = vol.Val * press.Val * expr.Val;
     const float gl = gain * pan.Left, gr = gain * pan.Right;
     for (; i < kBufferSize; ++i) {
-        l[i] *= gl;
-        r[i] *= gr;
+        l[i] = fromL[i] * gl;
+        r[i] = fromR[i] * gr;
+        fromL[i] = 0;
+        fromR[i] = 0;
     }
 }
 
