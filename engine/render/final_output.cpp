@@ -8,9 +8,6 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tv::engine {
 
@@ -59,8 +56,8 @@ void ScaleBlock(const float* left, const float* right, float gainL, float gainR,
         _mm_storeu_ps(finalR + i, r);
         pl = _mm_max_ps(_mm_and_ps(l, magnitude), pl);
         pr = _mm_max_ps(_mm_and_ps(r, magnitude), pr);
-        const __m128i l16 = _mm_packs_epi32(ToInt16x4(l), ToInt16x4(l));
-        const __m128i r16 = _mm_packs_epi32(ToInt16x4(r), ToInt16x4(r));
+        const __m128i li = ToInt16x4(l), ri = ToInt16x4(r);
+        const __m128i l16 = _mm_packs_epi32(li, li), r16 = _mm_packs_epi32(ri, ri);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi16(l16, r16));
     }
     peakL = MaxOf(pl);

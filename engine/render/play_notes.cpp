@@ -175,7 +175,7 @@ void PlayNotesWorkers::CombineWorkerBuffers() {
 }
 
 void PlayNotesWorkers::TakeChannelBuffers(int chnl, float* left, float* right, int start, int end) {
-    float* l = buffers_.data() + size_t(chnl) * 2 * kBufferSize;
+    float* l = ChannelBlock(chnl);
     float* r = l + kBufferSize;
     for (int i = start; i < end; ++i) {
         left[i] += l[i];
@@ -186,7 +186,7 @@ void PlayNotesWorkers::TakeChannelBuffers(int chnl, float* left, float* right, i
 }
 
 void PlayNotesWorkers::MoveChannelBuffers(int chnl, float* left, float* right) {
-    float* l = buffers_.data() + size_t(chnl) * 2 * kBufferSize;
+    float* l = ChannelBlock(chnl);
     float* r = l + kBufferSize;
     std::copy_n(l, kBufferSize, left);
     std::copy_n(r, kBufferSize, right);
