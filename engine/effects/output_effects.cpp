@@ -27,9 +27,10 @@ void PrepareOutputEffects(int sampleRate, uint16_t blockFrames) {
         comb.SetSampleRate(float(sampleRate));
         ApplyReverbSettings(ReverbSettings(index), comb);
         comb.Mute();
-
-        PlateReverb(index).SetRateAndSize(sampleRate, blockFrames);
     }
+    // A render that never switches to the plate model needs none of their delay lines (about
+    // 10 MB for the 65): made once a plate is used, with this rate and size.
+    SetPlateRateAndSize(sampleRate, blockFrames);
 }
 
 void ResetOutputEffects() {

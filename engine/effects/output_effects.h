@@ -6,7 +6,8 @@
 namespace tv::engine {
 
 // Every equalizer gets fresh filters for the rate and block size; every comb reverb its
-// block size, rate and stored settings, muted; every plate reverb its rate and block size.
+// block size, rate and stored settings, muted; every plate reverb, made now or later, its
+// rate and block size.
 void PrepareOutputEffects(int sampleRate, uint16_t blockFrames);
 // The effect stages run on the thread that mixes the blocks: their decaying tails (equalizer
 // states in particular) would otherwise sink into denormal numbers, which are many times

@@ -19,6 +19,17 @@ std::array<std::unique_ptr<TfReeverb>, 65>& Combs() {
     return combs;
 }
 
+// The rate and block size of the current render (0 before the first): a plate reverb made during
+// a render gets them as the others did at its start.
+struct PlateFormat {
+    int SampleRate = 0;
+    int Frames = 0;
+};
+PlateFormat& CurrentPlateFormat() {
+    static PlateFormat format;
+    return format;
+}
+
 size_t Slot(int index) {
     if (index < -1 || index > 63) throw std::out_of_range("reverb index");
     return static_cast<size_t>(index + 1);
@@ -27,8 +38,18 @@ size_t Slot(int index) {
 } // namespace
 
 void InitRev() {
+    const PlateFormat& format = CurrentPlateFormat();
+    for (auto& plate : Plates()) {
+        if (plate) continue;
+        plate = std::make_unique<TMVerb>();
+        if (format.SampleRate > 0) plate->SetRateAndSize(format.SampleRate, format.Frames);
+    }
+}
+
+void SetPlateRateAndSize(int sampleRate, int frames) {
+    CurrentPlateFormat() = {sampleRate, frames};
     for (auto& plate : Plates())
-        if (!plate) plate = std::make_unique<TMVerb>();
+        if (plate) plate->SetRateAndSize(sampleRate, frames);
 }
 
 void InitRev_2() {

@@ -7,7 +7,9 @@ namespace tv::engine {
 
 void InitRev();   // creates the 65 plate reverbs
 void InitRev_2(); // creates the 65 comb reverbs
-TMVerb& PlateReverb(int index);
+// Gives the plate reverbs made so far, and those made later, this rate and block size.
+void SetPlateRateAndSize(int sampleRate, int frames);
+TMVerb& PlateReverb(int index); // the plate reverbs are made on first use
 TfReeverb& CombReverb(int index);
 
 } // namespace tv::engine
