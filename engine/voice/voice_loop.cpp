@@ -421,6 +421,7 @@ TPlayNotes::TPlayNotes(int id)
       lfo_(std::make_unique<LfoFactors>()) {
     control_->Notes.reserve(kNoteReserve);
     control_->Slots.reserve(kNoteReserve);
+    Emptied.reserve(kNoteReserve);
     control_->Voices.reserve(4 * kNoteReserve);
     control_->Pairable.reserve(4 * kNoteReserve);
     control_->Inputs.reserve(4 * kNoteReserve);
