@@ -45,6 +45,18 @@ template <class V> struct RowBuffer {
     }
 };
 
+// fetch(l) for the lanes of a batch; a full batch without a loop.
+template <int W, class Fetch> void FetchLanes(int lanes, Fetch fetch) {
+    if (lanes == W) {
+#pragma GCC unroll 16
+        for (int l = 0; l < W; ++l)
+            fetch(l);
+    } else {
+        for (int l = 0; l < lanes; ++l)
+            fetch(l);
+    }
+}
+
 // x as a value the compiler cannot see through: a loop constant stays in a register or its stack
 // slot, read by the instructions that use it, where GCC would otherwise rebuild the broadcast from
 // an integer register at every use (three instructions).
@@ -237,7 +249,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     // The step's fraction and whole samples, split once where no lane's pitch can move.
     const I stepFrac = step & fracMask, stepWhole = Srl<15>(step);
 
-    int k = 0, rowStart = 0;
+    float* row = rows.Rows; // where sample k goes
+    const float* const rowsEnd = rows.Rows + kRows * W;
+    int k = 0;
     for (; k < b.Len; ++k) {
         if (!Any(active)) break;
         const I j = j0 + V::Set(k);
@@ -488,22 +502,25 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             }
         }
 
-        V::Store(rows.Rows + (k - rowStart) * W, x);
-        if (k - rowStart == kRows - 1) {
-            rows.Flush(b, rowStart, kRows);
-            rowStart = k + 1;
+        V::Store(row, x);
+        row += W;
+        if (row == rowsEnd) {
+            rows.Flush(b, k + 1 - kRows, kRows);
+            row = rows.Rows;
             // The lanes read scattered sample data that the hardware does not prefetch for a
             // gather: fetch each lane's data ahead of its position.
             alignas(64) int32_t at[W];
-            V::Store(at, idx);
-            auto fetch = [&](int l) { __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead); };
-            if (b.Lanes == W) { // a full batch: no loop
-#pragma GCC unroll 16
-                for (int l = 0; l < W; ++l)
-                    fetch(l);
+            if (nearData) { // at 32-bit offsets from the first lane's data, as the reads
+                V::Store(at, quadStart + idx);
+                const int16_t* const base = b.Data[0];
+                FetchLanes<W>(b.Lanes, [&](int l) {
+                    __builtin_prefetch(base + (at[l] + (1 + kPrefetchAhead)));
+                });
             } else {
-                for (int l = 0; l < b.Lanes; ++l)
-                    fetch(l);
+                V::Store(at, idx);
+                FetchLanes<W>(b.Lanes, [&](int l) {
+                    __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead);
+                });
             }
         }
         if (anyLevel) {
@@ -516,7 +533,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         idx = idx + (Extras ? Srl<15>(step) : stepWhole) + Sra<15>(frac);
         frac = frac & fracMask;
     }
-    if (k > rowStart) rows.Flush(b, rowStart, k - rowStart); // rows past a lane's end are not mixed
+    // Rows past a lane's end are not mixed.
+    if (const int left = int(row - rows.Rows) / W; left > 0) rows.Flush(b, k - left, left);
 
     // The last vibrato value (and phase, where it was not stepped per sample).
     {
