@@ -32,7 +32,7 @@ constexpr intptr_t kNearData = intptr_t(1) << 30;
 // output by the lane operations' transposition.
 template <class V> struct RowBuffer {
     alignas(64) float Rows[kRows * V::W];
-    void Flush(LaneBatch& b, int k0, int count) {
+    [[gnu::always_inline]] void Flush(LaneBatch& b, int k0, int count) {
         if (count == kRows) {
             V::StoreColumns(Rows, b.Out, k0, b.Lanes);
             return;
@@ -152,7 +152,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I quadStart = V::Load(shifts) - one; // x[i - 1] of each lane at quadStart + i
 
     const I j0 = V::Load(b.J0);
-    const I loopStart = V::Load(b.LoopStart), loopEnd = V::Load(b.LoopEnd);
+    // A loop end no position reaches in lanes that do not loop.
+    const I loopEnd = Select(looping, V::Load(b.LoopEnd), V::Set(INT32_MAX));
+    const I loopStart = V::Load(b.LoopStart);
     const I loopLength = V::Load(b.LoopLength), size = V::Load(b.Size);
     // i + 1 < size as i < lastIndex; i + 2 inside the data as i < safeBefore.
     const I lastIndex = size - one, safeBefore = V::Load(b.SafeLast) - one;
@@ -167,6 +169,21 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I release = V::Load(b.Release), releaseEnd = release - two;
     const I attackStep = V::Load(b.AttackStep), decayStep = V::Load(b.DecayStep);
     const I releaseStep = V::Load(b.ReleaseStep);
+    // The smallest releaseEnd of the released lanes (no count runs out up to it), and whether a
+    // released lane skips entries of the table every sample (a negative step).
+    const M releaseSkips = Lt(releaseStep, zero);
+    int32_t firstCountEnd = INT32_MAX;
+    bool anyReleaseSkips = false;
+    if (anyReleased) {
+        alignas(64) int32_t countEnds[W];
+        V::Store(countEnds, releaseEnd);
+        const unsigned lanes = V::Bits(released);
+        for (int l = 0; l < b.Lanes; ++l) {
+            if (!(lanes & (1u << l))) continue;
+            firstCountEnd = std::min(firstCountEnd, countEnds[l]);
+            anyReleaseSkips |= b.ReleaseStep[l] < 0;
+        }
+    }
 
     F menv = V::Load(b.MEnv);
     const F msustain = V::Load(b.MSustain), mattackStepS = V::Load(b.MAttackStepS);
@@ -174,7 +191,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I mdelay = V::Load(b.MDelay), mattack = V::Load(b.MAttack), mhold = V::Load(b.MHold);
     const I mattackStep = V::Load(b.MAttackStep);
     I mcount = V::Load(b.MCountStep), mix = V::Load(b.MIx);
-    M mmoving = Ne(V::Load(b.MMoving), zero);
+    M mmoving = Ne(V::Load(b.MMoving), zero) & modEnvLanes; // only lanes under the envelope move
 
     I vtick = V::Load(b.VTick);
     const I vfactor = V::Load(b.VFactor), vdelay = V::Load(b.VDelay);
@@ -216,8 +233,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     RowBuffer<V> rows;
 
     // One sample along EnvDecayTable for lanes m with step s (as WalkDecayTable); the lanes
-    // whose walk passed the table's end come back.
-    auto walk = [&](M m, I s) {
+    // whose walk passed the table's end come back. The lanes `late` leave m only where a lane
+    // moves along the table: they end at this sample, so only their count (not kept) may differ.
+    auto walk = [&](M m, I s, M late) {
         const M neg = Lt(s, zero);
         const I counted = count - one;
         const M moves = AndNot(Lt(counted, one), neg);
@@ -225,6 +243,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             count = Select(m, counted, count);
             return V::None();
         }
+        m = AndNot(m, late);
         const I next = ix + one;
         const M ended = m & ((neg & Gt(ix, lastEnvIndex)) | (moves & Gt(next, lastEnvIndex)));
         const I at = Select(neg, ix, next);
@@ -257,7 +276,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         const I j = j0 + V::Set(k);
         // Lanes m end at this sample (rarely: once per voice): they play nothing more.
         auto stop = [&](M m) {
-            if (!Any(m)) return;
+            if (!Any(m)) [[likely]]
+                return;
             played = Select(m, V::Set(k), played);
             active = AndNot(active, m);
         };
@@ -267,9 +287,13 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         if (anyReleased) {
             const M r = releasedOf(active);
             // The release count runs out at this sample (below 2 before its step).
-            M end = Gt(V::Set(k), releaseEnd) | Lt(env, floor);
-            end = end | (Lt(releaseStep, zero) & Le(env, floor));
-            end = end | walk(AndNot(r, end), releaseStep);
+            M end = V::None();
+            if (k > firstCountEnd) [[unlikely]]
+                end = Gt(V::Set(k), releaseEnd);
+            if (anyReleaseSkips) end = end | (releaseSkips & Le(env, floor));
+            // Lanes below the floor end at this sample (with the test after the walk, which
+            // leaves them as they are).
+            end = end | walk(AndNot(r, end), releaseStep, Lt(env, floor));
             end = end | AndNot(r, Ge(env, floor));
             ends = ends | (r & end);
         }
@@ -299,12 +323,12 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 post = AndNot(kd, early);
             }
             if (anyDecay) {
-                const M decaying = AndNot(post, Ge(sustain, fone) | Le(j, hold));
+                const M decaying = AndNot(post, Ge(sustain, fone)) & Gt(j, hold);
                 const M low = Lt(env, floor);
                 const M reached = Le(env, sustain);
                 ends = ends | (decaying & low);
                 sustain = Select(AndNot(decaying & reached, low), fone, sustain);
-                ends = ends | walk(AndNot(decaying, low | reached), decayStep);
+                ends = ends | walk(AndNot(decaying, low | reached), decayStep, V::None());
             }
         }
         stop(ends);
@@ -312,24 +336,24 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         // Modulation envelope (ModEnvReleased / ModEnvKeyDown); a variant without released or
         // key-down lanes leaves out that half.
         if (anyModEnv) {
-            const M me = active & modEnvLanes;
-            const M mr = releasedOf(me) & mmoving;
+            // Ended lanes may move on: their level is neither used nor kept.
+            const M mr = releasedOf(mmoving);
             if (kReleased && Any(mr)) { // a stopped release holds its level
                 const M negative = mr & Lt(menv, fzero);
                 const M falling = AndNot(mr, negative) & Gt(menv, mreleaseDec);
                 menv = Select(negative, fzero, Select(falling, menv - mreleaseDec, menv));
                 mmoving = AndNot(mmoving, AndNot(mr, falling));
             }
-            const M mk = AndNot(me, released);
+            const M mk = AndNot(active & modEnvLanes, released);
             // Lanes in their delay or attack (up to its last sample); after its attack a stopped
             // envelope holds its level.
-            const M early = mk & (Lt(j, mdelay) | Le(j, mattack));
+            const M early = AndNot(mk, AndNot(Gt(j, mattack), Lt(j, mdelay)));
             if (kKeyDown && Any((mk & mmoving) | early)) {
                 // Hold and decay of lanes m past their attack.
                 auto holdAndDecay = [&](M m) {
-                    const M holding = m & Le(j, mhold);
-                    mmoving = AndNot(mmoving, holding);
-                    const M rest = AndNot(m, holding) & mmoving;
+                    const M pastHold = Gt(j, mhold);
+                    mmoving = AndNot(mmoving, AndNot(m, pastHold)); // a holding envelope stops
+                    const M rest = m & pastHold & mmoving;
                     const M decays = AndNot(rest, Ge(msustain, fone));
                     const M down = decays & Gt(menv, msustain) & Gt(menv, mdecayDec);
                     menv = Select(down, menv - mdecayDec, menv);
@@ -367,7 +391,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             const I li = Select(inside, Srl<16>(vtick), zero);
             vtick = Select(st, Select(inside, vtick + vfactor, zero), vtick);
             // Lanes whose sine index moved (or that step for the first time in the batch).
-            const M fresh = st & (Ne(li, vlast) | AndNot(live, vstepped));
+            const M fresh = AndNot(st, AndNot(Eq(li, vlast), AndNot(live, vstepped)));
             vlast = Select(st, li, vlast);
             vstepped = vstepped | st;
             if (anyVibValue && Any(fresh)) {
@@ -390,7 +414,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             const I li = Select(inside, Srl<16>(mtick), zero);
             mtick = Select(st, Select(inside, mtick + mfactor, zero), mtick);
             // As the vibrato: only lanes whose sine index moved read the tables.
-            const M fresh = st & (Ne(li, mlast) | AndNot(live, mstepped));
+            const M fresh = AndNot(st, AndNot(Eq(li, mlast), AndNot(live, mstepped)));
             mlast = Select(st, li, mlast);
             mstepped = mstepped | st;
             if (Any(fresh)) {
@@ -444,14 +468,14 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
 
         // Position: looping lanes move back by whole loops; others end at the sample end.
         I i = idx;
-        const M beyond = active & looping & Gt(i, loopEnd);
+        const M beyond = active & Gt(i, loopEnd);
         if (Any(beyond)) {
             const I back =
                 Select(Gt(i - loopEnd, loopLength), Max(loopStart - one, zero), i - loopLength);
             idx = Select(beyond, back, idx);
             i = idx;
         }
-        const M wraps = looping & Eq(i, loopEnd); // the next sample is the loop start
+        const M wraps = Eq(i, loopEnd); // the next sample is the loop start
         if (!allLooping) stop(AndNot(AndNot(active, looping), Lt(i, lastIndex)));
 
         // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
@@ -474,10 +498,10 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         }
         const I phi = frac;
         const I q = Sra<15>(phi * phi);
-        const I diff = q - phi;
-        const I a = Sra<1>(diff + Srl<31>(diff)); // (q - phi) / 2, toward zero
+        // The weight of x[i - 1] is (q - phi) / 2 toward zero, with q <= phi: -((phi - q) >> 1).
+        const I negA = Sra<1>(phi - q);
         const I bq = Sra<1>(q + phi);
-        const I sum = xm1 * a + x1 * bq - xi * (q - unit);
+        const I sum = x1 * bq + xi * (unit - q) - xm1 * negA; // exact in 32 bits, in any order
         const I inner = Sra<15>(sum + rounding);
         const M aboveLow = Gt(phi, edgeLow);
         const I edge = Select(aboveLow, x1, xi);
