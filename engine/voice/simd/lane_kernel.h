@@ -101,7 +101,6 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const bool anyReleased = kReleased && (Env == kEnvReleased || (anyFlags & kLaneReleased));
     const bool anyModEnv = Mod >= kModEnvelope && (anyFlags & kLaneModEnv);
     const bool anyModLfo = Mod == kModAll && (anyFlags & kLaneModLfo);
-    const bool anyCutoff = Mod >= kModEnvelope && (anyFlags & kLaneCutoffMod);
     const bool anyVibValue = Extras && (anyFlags & kLaneVibGain);
     const bool anyVibPitch = Extras && (anyFlags & kLaneVibPitch);
     const bool anyModPitch = Extras && (anyFlags & kLaneModPitch);
@@ -132,6 +131,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const M keyUp = HasFlag(flags, kLaneKeyUp);
     const M modEnvLanes = HasFlag(flags, kLaneModEnv);
     const M cutoffLanes = HasFlag(flags, kLaneCutoffMod);
+    const M cutoffEnvLanes = cutoffLanes & modEnvLanes;
     const M modLfoLanes = HasFlag(flags, kLaneModLfo);
     const M vibPitchLanes = HasFlag(flags, kLaneVibPitch);
     const M modPitchLanes = HasFlag(flags, kLaneModPitch);
@@ -197,14 +197,14 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I vfactor = V::Load(b.VFactor), vdelay = V::Load(b.VDelay);
     const I vpitch = V::Load(b.VPitchTable), vgain = V::Load(b.VGainTable);
     F vlfo = V::Load(b.VLfo), vibVol = V::Load(b.VibVol);
-    I vlast = zero;         // sine index of the vibrato's last step
-    M vstepped = V::None(); // lanes whose vibrato stepped
+    // Sine index of the vibrato's last step in the batch; -1 (no index) before the first.
+    const I noIndex = V::Set(-1);
+    I vlast = noIndex;
     I mtick = V::Load(b.MTick);
     const I mfactor = V::Load(b.MFactor), mlfoDelay = V::Load(b.MLfoDelay);
     const I mpitch = V::Load(b.MPitchTable), mgain = V::Load(b.MGainTable);
     F mlfo = V::Load(b.MLfo), modVol = V::Load(b.ModVol);
-    I mlast = zero;         // sine index of the modulation LFO's last step
-    M mstepped = V::None(); // lanes whose modulation LFO stepped
+    I mlast = noIndex; // the same of the modulation LFO
 
     const F pw = V::Load(b.PW);
     F pitchFactor = V::Load(b.PitchFactor), old = V::Load(b.Old);
@@ -238,12 +238,13 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     auto walk = [&](M m, I s, M late) {
         const M neg = Lt(s, zero);
         const I counted = count - one;
-        const M moves = AndNot(Lt(counted, one), neg);
-        if (!Any(m & (neg | moves))) { // most samples: every lane only counts down
+        const M low = Lt(counted, one);
+        if (!Any(m & (neg | low))) { // most samples: every lane only counts down
             count = Select(m, counted, count);
             return V::None();
         }
         m = AndNot(m, late);
+        const M moves = AndNot(low, neg);
         const I next = ix + one;
         const M ended = m & ((neg & Gt(ix, lastEnvIndex)) | (moves & Gt(next, lastEnvIndex)));
         const I at = Select(neg, ix, next);
@@ -335,7 +336,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
 
         // Modulation envelope (ModEnvReleased / ModEnvKeyDown); a variant without released or
         // key-down lanes leaves out that half.
-        if (anyModEnv) {
+        // In a released-only variant no lane moves (mmoving) where none runs it: no test.
+        if (anyModEnv || (Mod >= kModEnvelope && !kKeyDown)) {
             // Ended lanes may move on: their level is neither used nor kept.
             const M mr = releasedOf(mmoving);
             if (kReleased && Any(mr)) { // a stopped release holds its level
@@ -391,9 +393,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             const I li = Select(inside, Srl<16>(vtick), zero);
             vtick = Select(st, Select(inside, vtick + vfactor, zero), vtick);
             // Lanes whose sine index moved (or that step for the first time in the batch).
-            const M fresh = AndNot(st, AndNot(Eq(li, vlast), AndNot(live, vstepped)));
+            const M fresh = AndNot(st, Eq(li, vlast));
             vlast = Select(st, li, vlast);
-            vstepped = vstepped | st;
             if (anyVibValue && Any(fresh)) {
                 const F value = Gather(sineTable, li, fresh, vlfo);
                 const M changed = fresh & Ne(value, vlfo);
@@ -414,9 +415,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             const I li = Select(inside, Srl<16>(mtick), zero);
             mtick = Select(st, Select(inside, mtick + mfactor, zero), mtick);
             // As the vibrato: only lanes whose sine index moved read the tables.
-            const M fresh = AndNot(st, AndNot(Eq(li, mlast), AndNot(live, mstepped)));
+            const M fresh = AndNot(st, Eq(li, mlast));
             mlast = Select(st, li, mlast);
-            mstepped = mstepped | st;
             if (Any(fresh)) {
                 const F value = Gather(sineTable, li, fresh, mlfo);
                 modChanged = fresh & Ne(value, mlfo);
@@ -433,10 +433,10 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         if (pitchMoves) convertStep(active);
 
         // Cut-off under the modulation envelope and LFO (UpdateFilterCutoff).
-        if (anyCutoff) {
+        if (Mod >= kModEnvelope) { // (most such batches have lanes it moves: no test)
             // Without the LFO only lanes under the modulation envelope are marked.
             const M marked = Mod == kModAll ? active & cutoffLanes & (modEnvLanes | modChanged)
-                                            : active & (cutoffLanes & modEnvLanes);
+                                            : active & cutoffEnvLanes;
             if (Any(marked)) {
                 const F envLevel = Mod == kModAll ? Select(modEnvLanes, menv, fzero) : menv;
                 const F lfoCut = Mod == kModAll ? modLfoToFc * mlfo : lfoCutStill;
@@ -567,7 +567,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         V::Store(last, vlast);
         V::Store(tick, vtick);
         V::Store(value, vlfo);
-        unsigned stepped = V::Bits(vstepped);
+        unsigned stepped = V::Bits(Gt(vlast, noIndex));
         if (!vibPerSample) {
             stepped = 0;
             const unsigned alive = V::Bits(Eq(played, V::Set(b.Len)) & live);
