@@ -169,19 +169,16 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I release = V::Load(b.Release), releaseEnd = release - two;
     const I attackStep = V::Load(b.AttackStep), decayStep = V::Load(b.DecayStep);
     const I releaseStep = V::Load(b.ReleaseStep);
-    // The smallest releaseEnd of the released lanes (no count runs out up to it), and whether a
-    // released lane skips entries of the table every sample (a negative step).
-    const M releaseSkips = Lt(releaseStep, zero);
-    int32_t firstCountEnd = INT32_MAX;
-    bool anyReleaseSkips = false;
+    // Up to sample quietUntil no released lane's count runs out (the smallest releaseEnd) and
+    // none skips entries of the table every sample (a negative step: from the first sample on).
+    int32_t quietUntil = INT32_MAX;
     if (anyReleased) {
         alignas(64) int32_t countEnds[W];
         V::Store(countEnds, releaseEnd);
         const unsigned lanes = V::Bits(released);
         for (int l = 0; l < b.Lanes; ++l) {
             if (!(lanes & (1u << l))) continue;
-            firstCountEnd = std::min(firstCountEnd, countEnds[l]);
-            anyReleaseSkips |= b.ReleaseStep[l] < 0;
+            quietUntil = std::min(quietUntil, b.ReleaseStep[l] < 0 ? INT32_MIN : countEnds[l]);
         }
     }
 
@@ -287,11 +284,11 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         M ends = V::None();
         if (anyReleased) {
             const M r = releasedOf(active);
-            // The release count runs out at this sample (below 2 before its step).
+            // The release count runs out at this sample (below 2 before its step), or a lane that
+            // skips entries is at the floor.
             M end = V::None();
-            if (k > firstCountEnd) [[unlikely]]
-                end = Gt(V::Set(k), releaseEnd);
-            if (anyReleaseSkips) end = end | (releaseSkips & Le(env, floor));
+            if (k > quietUntil) [[unlikely]]
+                end = Gt(V::Set(k), releaseEnd) | (Lt(releaseStep, zero) & Le(env, floor));
             // Lanes below the floor end at this sample (with the test after the walk, which
             // leaves them as they are).
             end = end | walk(AndNot(r, end), releaseStep, Lt(env, floor));
