@@ -158,6 +158,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I loopLength = V::Load(b.LoopLength), size = V::Load(b.Size);
     // i + 1 < size as i < lastIndex; i + 2 inside the data as i < safeBefore.
     const I lastIndex = size - one, safeBefore = V::Load(b.SafeLast) - one;
+    // Below both the next sample is i + 1 and i + 2 lies inside the data; lanes at or past
+    // their loop end read in pairs (the same values).
+    const I wholeBefore = Select(Lt(loopEnd, safeBefore), loopEnd, safeBefore);
     I idx = V::Load(b.Idx), frac = V::Load(b.Frac);
 
     F env = V::Load(b.Env), sustain = V::Load(b.Sustain);
@@ -472,12 +475,11 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             idx = Select(beyond, back, idx);
             i = idx;
         }
-        const M wraps = Eq(i, loopEnd); // the next sample is the loop start
         if (!allLooping) stop(AndNot(AndNot(active, looping), Lt(i, lastIndex)));
 
         // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
         // read where they lie inside the data and the next sample is i + 1; the others in pairs.
-        const M whole = AndNot(active & Gt(i, zero) & Lt(i, safeBefore), wraps);
+        const M whole = active & Gt(i, zero) & Lt(i, wholeBefore);
         I xm1, xi, x1;
         if (nearData)
             V::QuadAt(b.Data[0], quadStart + i, whole, xm1, xi, x1);
@@ -485,6 +487,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             V::Quad(b.Data, i - one, whole, xm1, xi, x1);
         const M rest = AndNot(active, whole);
         if (Any(rest)) {
+            const M wraps = Eq(i, loopEnd); // the next sample is the loop start
             const I i1 = Select(wraps, loopStart, i + one);
             I low, high;
             V::Pair(b.Data, Max(i - one, zero), rest, low, high);
