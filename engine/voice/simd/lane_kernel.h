@@ -32,7 +32,7 @@ constexpr intptr_t kNearData = intptr_t(1) << 30;
 // output by the lane operations' transposition.
 template <class V> struct RowBuffer {
     alignas(64) float Rows[kRows * V::W];
-    void Flush(LaneBatch& b, int k0, int count) {
+    [[gnu::always_inline]] void Flush(LaneBatch& b, int k0, int count) {
         if (count == kRows) {
             V::StoreColumns(Rows, b.Out, k0, b.Lanes);
             return;
@@ -44,6 +44,18 @@ template <class V> struct RowBuffer {
         }
     }
 };
+
+// fetch(l) for the lanes of a batch; a full batch without a loop.
+template <int W, class Fetch> void FetchLanes(int lanes, Fetch fetch) {
+    if (lanes == W) {
+#pragma GCC unroll 16
+        for (int l = 0; l < W; ++l)
+            fetch(l);
+    } else {
+        for (int l = 0; l < lanes; ++l)
+            fetch(l);
+    }
+}
 
 // x as a value the compiler cannot see through: a loop constant stays in a register or its stack
 // slot, read by the instructions that use it, where GCC would otherwise rebuild the broadcast from
@@ -89,7 +101,6 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const bool anyReleased = kReleased && (Env == kEnvReleased || (anyFlags & kLaneReleased));
     const bool anyModEnv = Mod >= kModEnvelope && (anyFlags & kLaneModEnv);
     const bool anyModLfo = Mod == kModAll && (anyFlags & kLaneModLfo);
-    const bool anyCutoff = Mod >= kModEnvelope && (anyFlags & kLaneCutoffMod);
     const bool anyVibValue = Extras && (anyFlags & kLaneVibGain);
     const bool anyVibPitch = Extras && (anyFlags & kLaneVibPitch);
     const bool anyModPitch = Extras && (anyFlags & kLaneModPitch);
@@ -120,6 +131,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const M keyUp = HasFlag(flags, kLaneKeyUp);
     const M modEnvLanes = HasFlag(flags, kLaneModEnv);
     const M cutoffLanes = HasFlag(flags, kLaneCutoffMod);
+    const M cutoffEnvLanes = cutoffLanes & modEnvLanes;
     const M modLfoLanes = HasFlag(flags, kLaneModLfo);
     const M vibPitchLanes = HasFlag(flags, kLaneVibPitch);
     const M modPitchLanes = HasFlag(flags, kLaneModPitch);
@@ -140,10 +152,15 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I quadStart = V::Load(shifts) - one; // x[i - 1] of each lane at quadStart + i
 
     const I j0 = V::Load(b.J0);
-    const I loopStart = V::Load(b.LoopStart), loopEnd = V::Load(b.LoopEnd);
+    // A loop end no position reaches in lanes that do not loop.
+    const I loopEnd = Select(looping, V::Load(b.LoopEnd), V::Set(INT32_MAX));
+    const I loopStart = V::Load(b.LoopStart);
     const I loopLength = V::Load(b.LoopLength), size = V::Load(b.Size);
     // i + 1 < size as i < lastIndex; i + 2 inside the data as i < safeBefore.
     const I lastIndex = size - one, safeBefore = V::Load(b.SafeLast) - one;
+    // Below both the next sample is i + 1 and i + 2 lies inside the data; lanes at or past
+    // their loop end read in pairs (the same values).
+    const I wholeBefore = Select(Lt(loopEnd, safeBefore), loopEnd, safeBefore);
     I idx = V::Load(b.Idx), frac = V::Load(b.Frac);
 
     F env = V::Load(b.Env), sustain = V::Load(b.Sustain);
@@ -155,6 +172,18 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I release = V::Load(b.Release), releaseEnd = release - two;
     const I attackStep = V::Load(b.AttackStep), decayStep = V::Load(b.DecayStep);
     const I releaseStep = V::Load(b.ReleaseStep);
+    // Up to sample quietUntil no released lane's count runs out (the smallest releaseEnd) and
+    // none skips entries of the table every sample (a negative step: from the first sample on).
+    int32_t quietUntil = INT32_MAX;
+    if (anyReleased) {
+        alignas(64) int32_t countEnds[W];
+        V::Store(countEnds, releaseEnd);
+        const unsigned lanes = V::Bits(released);
+        for (int l = 0; l < b.Lanes; ++l) {
+            if (!(lanes & (1u << l))) continue;
+            quietUntil = std::min(quietUntil, b.ReleaseStep[l] < 0 ? INT32_MIN : countEnds[l]);
+        }
+    }
 
     F menv = V::Load(b.MEnv);
     const F msustain = V::Load(b.MSustain), mattackStepS = V::Load(b.MAttackStepS);
@@ -162,20 +191,20 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const I mdelay = V::Load(b.MDelay), mattack = V::Load(b.MAttack), mhold = V::Load(b.MHold);
     const I mattackStep = V::Load(b.MAttackStep);
     I mcount = V::Load(b.MCountStep), mix = V::Load(b.MIx);
-    M mmoving = Ne(V::Load(b.MMoving), zero);
+    M mmoving = Ne(V::Load(b.MMoving), zero) & modEnvLanes; // only lanes under the envelope move
 
     I vtick = V::Load(b.VTick);
     const I vfactor = V::Load(b.VFactor), vdelay = V::Load(b.VDelay);
     const I vpitch = V::Load(b.VPitchTable), vgain = V::Load(b.VGainTable);
     F vlfo = V::Load(b.VLfo), vibVol = V::Load(b.VibVol);
-    I vlast = zero;         // sine index of the vibrato's last step
-    M vstepped = V::None(); // lanes whose vibrato stepped
+    // Sine index of the vibrato's last step in the batch; -1 (no index) before the first.
+    const I noIndex = V::Set(-1);
+    I vlast = noIndex;
     I mtick = V::Load(b.MTick);
     const I mfactor = V::Load(b.MFactor), mlfoDelay = V::Load(b.MLfoDelay);
     const I mpitch = V::Load(b.MPitchTable), mgain = V::Load(b.MGainTable);
     F mlfo = V::Load(b.MLfo), modVol = V::Load(b.ModVol);
-    I mlast = zero;         // sine index of the modulation LFO's last step
-    M mstepped = V::None(); // lanes whose modulation LFO stepped
+    I mlast = noIndex; // the same of the modulation LFO
 
     const F pw = V::Load(b.PW);
     F pitchFactor = V::Load(b.PitchFactor), old = V::Load(b.Old);
@@ -204,15 +233,18 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     RowBuffer<V> rows;
 
     // One sample along EnvDecayTable for lanes m with step s (as WalkDecayTable); the lanes
-    // whose walk passed the table's end come back.
-    auto walk = [&](M m, I s) {
+    // whose walk passed the table's end come back. The lanes `late` leave m only where a lane
+    // moves along the table: they end at this sample, so only their count (not kept) may differ.
+    auto walk = [&](M m, I s, M late) {
         const M neg = Lt(s, zero);
         const I counted = count - one;
-        const M moves = AndNot(Lt(counted, one), neg);
-        if (!Any(m & (neg | moves))) { // most samples: every lane only counts down
+        const M low = Lt(counted, one);
+        if (!Any(m & (neg | low))) { // most samples: every lane only counts down
             count = Select(m, counted, count);
             return V::None();
         }
+        m = AndNot(m, late);
+        const M moves = AndNot(low, neg);
         const I next = ix + one;
         const M ended = m & ((neg & Gt(ix, lastEnvIndex)) | (moves & Gt(next, lastEnvIndex)));
         const I at = Select(neg, ix, next);
@@ -237,13 +269,16 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     // The step's fraction and whole samples, split once where no lane's pitch can move.
     const I stepFrac = step & fracMask, stepWhole = Srl<15>(step);
 
-    int k = 0, rowStart = 0;
+    float* row = rows.Rows; // where sample k goes
+    const float* const rowsEnd = rows.Rows + kRows * W;
+    int k = 0;
     for (; k < b.Len; ++k) {
         if (!Any(active)) break;
         const I j = j0 + V::Set(k);
         // Lanes m end at this sample (rarely: once per voice): they play nothing more.
         auto stop = [&](M m) {
-            if (!Any(m)) return;
+            if (!Any(m)) [[likely]]
+                return;
             played = Select(m, V::Set(k), played);
             active = AndNot(active, m);
         };
@@ -252,10 +287,14 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         M ends = V::None();
         if (anyReleased) {
             const M r = releasedOf(active);
-            // The release count runs out at this sample (below 2 before its step).
-            M end = Gt(V::Set(k), releaseEnd) | Lt(env, floor);
-            end = end | (Lt(releaseStep, zero) & Le(env, floor));
-            end = end | walk(AndNot(r, end), releaseStep);
+            // The release count runs out at this sample (below 2 before its step), or a lane that
+            // skips entries is at the floor.
+            M end = V::None();
+            if (k > quietUntil) [[unlikely]]
+                end = Gt(V::Set(k), releaseEnd) | (Lt(releaseStep, zero) & Le(env, floor));
+            // Lanes below the floor end at this sample (with the test after the walk, which
+            // leaves them as they are).
+            end = end | walk(AndNot(r, end), releaseStep, Lt(env, floor));
             end = end | AndNot(r, Ge(env, floor));
             ends = ends | (r & end);
         }
@@ -285,37 +324,38 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 post = AndNot(kd, early);
             }
             if (anyDecay) {
-                const M decaying = AndNot(post, Ge(sustain, fone) | Le(j, hold));
+                const M decaying = AndNot(post, Ge(sustain, fone)) & Gt(j, hold);
                 const M low = Lt(env, floor);
                 const M reached = Le(env, sustain);
                 ends = ends | (decaying & low);
                 sustain = Select(AndNot(decaying & reached, low), fone, sustain);
-                ends = ends | walk(AndNot(decaying, low | reached), decayStep);
+                ends = ends | walk(AndNot(decaying, low | reached), decayStep, V::None());
             }
         }
         stop(ends);
 
         // Modulation envelope (ModEnvReleased / ModEnvKeyDown); a variant without released or
         // key-down lanes leaves out that half.
-        if (anyModEnv) {
-            const M me = active & modEnvLanes;
-            const M mr = releasedOf(me) & mmoving;
+        // In a released-only variant no lane moves (mmoving) where none runs it: no test.
+        if (anyModEnv || (Mod >= kModEnvelope && !kKeyDown)) {
+            // Ended lanes may move on: their level is neither used nor kept.
+            const M mr = releasedOf(mmoving);
             if (kReleased && Any(mr)) { // a stopped release holds its level
                 const M negative = mr & Lt(menv, fzero);
                 const M falling = AndNot(mr, negative) & Gt(menv, mreleaseDec);
                 menv = Select(negative, fzero, Select(falling, menv - mreleaseDec, menv));
                 mmoving = AndNot(mmoving, AndNot(mr, falling));
             }
-            const M mk = AndNot(me, released);
+            const M mk = AndNot(active & modEnvLanes, released);
             // Lanes in their delay or attack (up to its last sample); after its attack a stopped
             // envelope holds its level.
-            const M early = mk & (Lt(j, mdelay) | Le(j, mattack));
+            const M early = AndNot(mk, AndNot(Gt(j, mattack), Lt(j, mdelay)));
             if (kKeyDown && Any((mk & mmoving) | early)) {
                 // Hold and decay of lanes m past their attack.
                 auto holdAndDecay = [&](M m) {
-                    const M holding = m & Le(j, mhold);
-                    mmoving = AndNot(mmoving, holding);
-                    const M rest = AndNot(m, holding) & mmoving;
+                    const M pastHold = Gt(j, mhold);
+                    mmoving = AndNot(mmoving, AndNot(m, pastHold)); // a holding envelope stops
+                    const M rest = m & pastHold & mmoving;
                     const M decays = AndNot(rest, Ge(msustain, fone));
                     const M down = decays & Gt(menv, msustain) & Gt(menv, mdecayDec);
                     menv = Select(down, menv - mdecayDec, menv);
@@ -353,9 +393,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             const I li = Select(inside, Srl<16>(vtick), zero);
             vtick = Select(st, Select(inside, vtick + vfactor, zero), vtick);
             // Lanes whose sine index moved (or that step for the first time in the batch).
-            const M fresh = st & (Ne(li, vlast) | AndNot(live, vstepped));
+            const M fresh = AndNot(st, Eq(li, vlast));
             vlast = Select(st, li, vlast);
-            vstepped = vstepped | st;
             if (anyVibValue && Any(fresh)) {
                 const F value = Gather(sineTable, li, fresh, vlfo);
                 const M changed = fresh & Ne(value, vlfo);
@@ -376,9 +415,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             const I li = Select(inside, Srl<16>(mtick), zero);
             mtick = Select(st, Select(inside, mtick + mfactor, zero), mtick);
             // As the vibrato: only lanes whose sine index moved read the tables.
-            const M fresh = st & (Ne(li, mlast) | AndNot(live, mstepped));
+            const M fresh = AndNot(st, Eq(li, mlast));
             mlast = Select(st, li, mlast);
-            mstepped = mstepped | st;
             if (Any(fresh)) {
                 const F value = Gather(sineTable, li, fresh, mlfo);
                 modChanged = fresh & Ne(value, mlfo);
@@ -395,10 +433,10 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         if (pitchMoves) convertStep(active);
 
         // Cut-off under the modulation envelope and LFO (UpdateFilterCutoff).
-        if (anyCutoff) {
+        if (Mod >= kModEnvelope) { // (most such batches have lanes it moves: no test)
             // Without the LFO only lanes under the modulation envelope are marked.
             const M marked = Mod == kModAll ? active & cutoffLanes & (modEnvLanes | modChanged)
-                                            : active & (cutoffLanes & modEnvLanes);
+                                            : active & cutoffEnvLanes;
             if (Any(marked)) {
                 const F envLevel = Mod == kModAll ? Select(modEnvLanes, menv, fzero) : menv;
                 const F lfoCut = Mod == kModAll ? modLfoToFc * mlfo : lfoCutStill;
@@ -430,19 +468,18 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
 
         // Position: looping lanes move back by whole loops; others end at the sample end.
         I i = idx;
-        const M beyond = active & looping & Gt(i, loopEnd);
+        const M beyond = active & Gt(i, loopEnd);
         if (Any(beyond)) {
             const I back =
                 Select(Gt(i - loopEnd, loopLength), Max(loopStart - one, zero), i - loopLength);
             idx = Select(beyond, back, idx);
             i = idx;
         }
-        const M wraps = looping & Eq(i, loopEnd); // the next sample is the loop start
         if (!allLooping) stop(AndNot(AndNot(active, looping), Lt(i, lastIndex)));
 
         // Quadratic interpolation around i (x[i - 1] = x[0] at i = 0): x[i - 1 .. i + 2] in one
         // read where they lie inside the data and the next sample is i + 1; the others in pairs.
-        const M whole = AndNot(active & Gt(i, zero) & Lt(i, safeBefore), wraps);
+        const M whole = active & Gt(i, zero) & Lt(i, wholeBefore);
         I xm1, xi, x1;
         if (nearData)
             V::QuadAt(b.Data[0], quadStart + i, whole, xm1, xi, x1);
@@ -450,6 +487,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             V::Quad(b.Data, i - one, whole, xm1, xi, x1);
         const M rest = AndNot(active, whole);
         if (Any(rest)) {
+            const M wraps = Eq(i, loopEnd); // the next sample is the loop start
             const I i1 = Select(wraps, loopStart, i + one);
             I low, high;
             V::Pair(b.Data, Max(i - one, zero), rest, low, high);
@@ -460,10 +498,10 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         }
         const I phi = frac;
         const I q = Sra<15>(phi * phi);
-        const I diff = q - phi;
-        const I a = Sra<1>(diff + Srl<31>(diff)); // (q - phi) / 2, toward zero
+        // The weight of x[i - 1] is (q - phi) / 2 toward zero, with q <= phi: -((phi - q) >> 1).
+        const I negA = Sra<1>(phi - q);
         const I bq = Sra<1>(q + phi);
-        const I sum = xm1 * a + x1 * bq - xi * (q - unit);
+        const I sum = x1 * bq + xi * (unit - q) - xm1 * negA; // exact in 32 bits, in any order
         const I inner = Sra<15>(sum + rounding);
         const M aboveLow = Gt(phi, edgeLow);
         const I edge = Select(aboveLow, x1, xi);
@@ -488,22 +526,25 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
             }
         }
 
-        V::Store(rows.Rows + (k - rowStart) * W, x);
-        if (k - rowStart == kRows - 1) {
-            rows.Flush(b, rowStart, kRows);
-            rowStart = k + 1;
+        V::Store(row, x);
+        row += W;
+        if (row == rowsEnd) {
+            rows.Flush(b, k + 1 - kRows, kRows);
+            row = rows.Rows;
             // The lanes read scattered sample data that the hardware does not prefetch for a
             // gather: fetch each lane's data ahead of its position.
             alignas(64) int32_t at[W];
-            V::Store(at, idx);
-            auto fetch = [&](int l) { __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead); };
-            if (b.Lanes == W) { // a full batch: no loop
-#pragma GCC unroll 16
-                for (int l = 0; l < W; ++l)
-                    fetch(l);
+            if (nearData) { // at 32-bit offsets from the first lane's data, as the reads
+                V::Store(at, quadStart + idx);
+                const int16_t* const base = b.Data[0];
+                FetchLanes<W>(b.Lanes, [&](int l) {
+                    __builtin_prefetch(base + (at[l] + (1 + kPrefetchAhead)));
+                });
             } else {
-                for (int l = 0; l < b.Lanes; ++l)
-                    fetch(l);
+                V::Store(at, idx);
+                FetchLanes<W>(b.Lanes, [&](int l) {
+                    __builtin_prefetch(b.Data[l] + at[l] + kPrefetchAhead);
+                });
             }
         }
         if (anyLevel) {
@@ -516,7 +557,8 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         idx = idx + (Extras ? Srl<15>(step) : stepWhole) + Sra<15>(frac);
         frac = frac & fracMask;
     }
-    if (k > rowStart) rows.Flush(b, rowStart, k - rowStart); // rows past a lane's end are not mixed
+    // Rows past a lane's end are not mixed.
+    if (const int left = int(row - rows.Rows) / W; left > 0) rows.Flush(b, k - left, left);
 
     // The last vibrato value (and phase, where it was not stepped per sample).
     {
@@ -525,7 +567,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         V::Store(last, vlast);
         V::Store(tick, vtick);
         V::Store(value, vlfo);
-        unsigned stepped = V::Bits(vstepped);
+        unsigned stepped = V::Bits(Gt(vlast, noIndex));
         if (!vibPerSample) {
             stepped = 0;
             const unsigned alive = V::Bits(Eq(played, V::Set(b.Len)) & live);

@@ -223,7 +223,8 @@ struct Avx2 {
     }
 
     // Rows of kRows x W floats to each lane's output at k0.
-    static void StoreColumns(const float* rows, float* const* out, int k0, int lanes) {
+    [[gnu::always_inline]] static void StoreColumns(const float* rows, float* const* out, int k0,
+                                                    int lanes) {
         lane_kernel::StoreColumns8(rows, W, out, k0, lanes);
     }
 };

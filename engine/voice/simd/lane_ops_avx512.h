@@ -226,7 +226,8 @@ struct Avx512 {
     }
 
     // Rows of kRows x W floats to each lane's output at k0: lanes 0..7, then 8..15.
-    static void StoreColumns(const float* rows, float* const* out, int k0, int lanes) {
+    [[gnu::always_inline]] static void StoreColumns(const float* rows, float* const* out, int k0,
+                                                    int lanes) {
         lane_kernel::StoreColumns8(rows, W, out, k0, lanes);
         if (lanes > 8) lane_kernel::StoreColumns8(rows + 8, W, out + 8, k0, lanes - 8);
     }
