@@ -255,6 +255,21 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         return ended;
     };
 
+    // One LFO step of lanes st: the sine index li of this sample and the lanes whose index moved
+    // (or that step for the first time in the batch), which alone read the tables.
+    struct LfoStep {
+        I li;
+        M fresh;
+    };
+    auto stepLfo = [&](M st, I& tick, I factor, I& last) {
+        const M inside = Lt(tick, lfoEnd);
+        const I li = Select(inside, Srl<16>(tick), zero);
+        tick = Select(st, Select(inside, tick + factor, zero), tick);
+        const M fresh = AndNot(st, Eq(li, last));
+        last = Select(st, li, last);
+        return LfoStep{li, fresh};
+    };
+
     // Step: converted to fixed point for lanes m when it changed (or every sample where the scalar
     // loop does so). Without pitch modulation it changes at most on the first sample: converted
     // before the loop, also for lanes that end there (their step is neither used nor kept).
@@ -389,12 +404,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         // is advanced once after the piece (AdvanceLfo).
         if (vibPerSample) {
             const M st = AndNot(active, Lt(j, vdelay));
-            const M inside = Lt(vtick, lfoEnd);
-            const I li = Select(inside, Srl<16>(vtick), zero);
-            vtick = Select(st, Select(inside, vtick + vfactor, zero), vtick);
-            // Lanes whose sine index moved (or that step for the first time in the batch).
-            const M fresh = AndNot(st, Eq(li, vlast));
-            vlast = Select(st, li, vlast);
+            const auto [li, fresh] = stepLfo(st, vtick, vfactor, vlast);
             if (anyVibValue && Any(fresh)) {
                 const F value = Gather(sineTable, li, fresh, vlfo);
                 const M changed = fresh & Ne(value, vlfo);
@@ -411,12 +421,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         M modChanged = V::None();
         if (anyModLfo) {
             const M st = AndNot(active & modLfoLanes, Lt(j, mlfoDelay));
-            const M inside = Lt(mtick, lfoEnd);
-            const I li = Select(inside, Srl<16>(mtick), zero);
-            mtick = Select(st, Select(inside, mtick + mfactor, zero), mtick);
-            // As the vibrato: only lanes whose sine index moved read the tables.
-            const M fresh = AndNot(st, Eq(li, mlast));
-            mlast = Select(st, li, mlast);
+            const auto [li, fresh] = stepLfo(st, mtick, mfactor, mlast);
             if (Any(fresh)) {
                 const F value = Gather(sineTable, li, fresh, mlfo);
                 modChanged = fresh & Ne(value, mlfo);
