@@ -132,7 +132,7 @@ inline M HasFlag(I flags, uint32_t bit) {
 }
 
 // Up to this many lanes of a gather are read one by one instead (measured faster on 16 lanes).
-constexpr int kSparseGather = 3;
+constexpr int kSparseGather = 6;
 
 // base[idx] for the mask's lanes, src elsewhere.
 inline F Gather(const float* base, I idx, M m, F src) {
@@ -140,14 +140,12 @@ inline F Gather(const float* base, I idx, M m, F src) {
         // Sparse reads (an envelope step, a cut-off change in a few lanes): plain loads cost
         // less than a 16-lane gather.
         alignas(64) int32_t at[16];
-        alignas(64) float out[16];
         _mm512_store_si512(at, idx.v);
-        _mm512_store_ps(out, src.v);
-        for (unsigned b = m.v; b; b &= b - 1) {
-            const int l = __builtin_ctz(b);
-            out[l] = base[at[l]];
-        }
-        return {_mm512_load_ps(out)};
+        __m512 out = src.v;
+        for (unsigned b = m.v; b; b &= b - 1) // each read broadcast into its own lane
+            out = _mm512_mask_broadcastss_ps(out, __mmask16(b & -b),
+                                             _mm_load_ss(base + at[__builtin_ctz(b)]));
+        return {out};
     }
     return {_mm512_mask_i32gather_ps(src.v, m.v, idx.v, base, 4)};
 }
