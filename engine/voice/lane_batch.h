@@ -26,6 +26,7 @@ enum LaneFlag : uint32_t {
     kLaneVibGain = 1u << 9,       // tremolo of the vibrato LFO (gain table)
     kLaneModGain = 1u << 10,      // tremolo of the modulation LFO (gain table)
     kLanePressure = 1u << 11,     // a key-pressure ramp runs
+    kLanePitchCents = 1u << 12,   // the step follows the power of the summed pitch cents
 };
 
 // One batch: per-lane arrays, aligned for vector loads. Times are sample counts of the note's
@@ -95,6 +96,10 @@ struct alignas(64) LaneBatch {
     alignas(64) float PitchFactor[kMaxLanes];
     alignas(64) float Old[kMaxLanes];
     alignas(64) int32_t Step[kMaxLanes];
+    // Pitch depths in cents of the modulation envelope and the two LFOs (summed-cents lanes).
+    alignas(64) float ModEnvToPitch[kMaxLanes];
+    alignas(64) float VibToPitch[kMaxLanes];
+    alignas(64) float ModToPitch[kMaxLanes];
     // Key-pressure ramp.
     alignas(64) float Pressure[kMaxLanes];
     alignas(64) float PressureStep[kMaxLanes];

@@ -61,21 +61,24 @@ bool LaneFits(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, 
 
     in = LaneInputs{};
     const int terms = int(c.ModEnvPitch) + int(c.VibPitch) + int(c.ModLfoPitch);
-    if (terms > 1) return false;
-    if (c.VibPitch) {
-        in.VibPitch = lfo.Pitch(v.WVibLFOToPitch);
-        if (!in.VibPitch) return false;
-        in.PitchFactor = VibratoPitchFactor(v.WVibLFOToPitch, v.WVibLFO);
-        // The steady loop converts the step on every sample.
-        in.ConvertAlways = TakesSteadyLoop(v, c, n);
-    } else if (c.ModLfoPitch) {
-        in.ModPitch = lfo.Pitch(v.WModLFOToPitch);
-        if (!in.ModPitch) return false;
-        in.PitchFactor = VibratoPitchFactor(v.WModLFOToPitch, v.WModLFO);
-    } else if (c.ModEnvPitch) {
-        // Only a resting modulation envelope: its pitch factor holds for the piece.
-        if (!ModEnvRests(v.WModEnv, n)) return false;
-        in.PitchFactor = VibratoPitchFactor(v.WModEnvToPitch, v.WModEnv.Envelope);
+    // Several pitch terms, or a moving modulation envelope's, have no table: the kernel takes the
+    // power of their sum where it changes.
+    in.Cents = terms > 1 || (c.ModEnvPitch && !ModEnvRests(v.WModEnv, n));
+    if (!in.Cents) {
+        if (c.VibPitch) {
+            in.VibPitch = lfo.Pitch(v.WVibLFOToPitch);
+            if (!in.VibPitch) return false;
+            in.PitchFactor = VibratoPitchFactor(v.WVibLFOToPitch, v.WVibLFO);
+            // The steady loop converts the step on every sample.
+            in.ConvertAlways = TakesSteadyLoop(v, c, n);
+        } else if (c.ModLfoPitch) {
+            in.ModPitch = lfo.Pitch(v.WModLFOToPitch);
+            if (!in.ModPitch) return false;
+            in.PitchFactor = VibratoPitchFactor(v.WModLFOToPitch, v.WModLFO);
+        } else if (c.ModEnvPitch) {
+            // A resting modulation envelope: its pitch factor holds for the piece.
+            in.PitchFactor = VibratoPitchFactor(v.WModEnvToPitch, v.WModEnv.Envelope);
+        }
     }
     if (v.WVibLFOToVol != 0) {
         in.VibGain = lfo.Gain(v.WVibLFOToVol);
@@ -91,7 +94,7 @@ bool LaneFits(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, 
         EnvClassOf(n.Released, n.J0, v.WVolEnv.Attack, v.WVolEnv.Delay, v.WVolEnv.Sustain);
     const int mod = ModClassOf(c.ModLfo, c.ModEnv || c.CutoffMod);
     const bool extras =
-        in.VibPitch || in.ModPitch || in.VibGain || in.ModGain || c.PressureCount > 0;
+        in.Cents || in.VibPitch || in.ModPitch || in.VibGain || in.ModGain || c.PressureCount > 0;
     const bool filter = v.WlpFilter.defined || c.CutoffMod;
     in.Kind = uint8_t(LaneKind({env, mod, extras, filter}));
     return true;
@@ -117,6 +120,7 @@ void FillLane(LaneBatch& b, int l, const WNoteWaveRec& v, const VoiceControl& c,
     if (in.VibGain) flags |= kLaneVibGain;
     if (in.ModGain) flags |= kLaneModGain;
     if (c.PressureCount > 0) flags |= kLanePressure;
+    if (in.Cents) flags |= kLanePitchCents;
     b.Flags[l] = flags;
     b.J0[l] = int32_t(n.J0);
 
@@ -174,6 +178,9 @@ void FillLane(LaneBatch& b, int l, const WNoteWaveRec& v, const VoiceControl& c,
 
     b.PW[l] = v.WShiftFactorPW;
     b.PitchFactor[l] = in.PitchFactor;
+    b.ModEnvToPitch[l] = in.Cents && c.ModEnvPitch ? v.WModEnvToPitch : 0.0f;
+    b.VibToPitch[l] = in.Cents && c.VibPitch ? v.WVibLFOToPitch : 0.0f;
+    b.ModToPitch[l] = in.Cents && c.ModLfoPitch ? v.WModLFOToPitch : 0.0f;
     b.Old[l] = v.WShiftFactorOld;
     b.Step[l] = int32_t(v.WcShiftFactor);
     b.Pressure[l] = c.Pressure;

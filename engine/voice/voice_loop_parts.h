@@ -319,12 +319,12 @@ struct LaneInputs {
     const float* ModGain = nullptr;
     float PitchFactor = 1;      // the pitch factor before the LFO's next step
     bool ConvertAlways = false; // the steady loop converts the step every sample
+    bool Cents = false;         // the step follows the power of the summed pitch cents
     int32_t FilterRow = 0;      // offset of the voice's filter rows in the tables
     uint8_t Kind = 0;           // what the kernel does for it (< kLaneKinds)
 };
 // Whether the lane kernel renders what the scalar loop renders for this voice in this piece (a
-// mono, quadratic voice without glide whose pitch follows at most one tabled modulation), and
-// what it reads there.
+// mono, quadratic voice without glide), and what it reads there.
 bool LaneFits(const WNoteWaveRec& v, const VoiceControl& c, const NotePiece& n, LfoFactors& lfo,
               LaneInputs& in);
 // Copies a voice into lane l of a batch whose Len is set; its samples go to out.

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace tv::engine::lane_kernel {
@@ -66,8 +68,10 @@ template <class T> T Held(T x) {
 }
 
 // What a batch's lanes need of the kernel (lane_classes.h); each kernel variant leaves out what its
-// batch does not need.
-template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesAs(LaneBatch& b) {
+// batch does not need. Cents: some lane's pitch is the power of its summed cents, a library call
+// per lane where the sum changes, kept out of the other variants' loops.
+template <class V, int Env, int Mod, bool Filter, bool Extras, bool Cents = false>
+void RenderLanesAs(LaneBatch& b) {
     using F = typename V::F;
     using I = typename V::I;
     using M = typename V::M;
@@ -106,8 +110,9 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const bool anyModPitch = Extras && (anyFlags & kLaneModPitch);
     const bool anyModGain = Extras && (anyFlags & kLaneModGain);
     const bool anyPressure = Extras && (anyFlags & kLanePressure);
+    const bool anyCents = Cents && (anyFlags & kLanePitchCents);
     const bool anyLevel = kReleased && (anyFlags & kLaneKeyUp);
-    const bool vibPerSample = anyVibValue || anyVibPitch;
+    const bool vibPerSample = anyVibValue || anyVibPitch || anyCents;
 
     // Constants of the loop, held (see Held) so that each use reads them.
     const I zero = V::Set(0), one = Held(V::Set(1)), two = Held(V::Set(2));
@@ -139,6 +144,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const M vibGainLanes = HasFlag(flags, kLaneVibGain);
     const M modGainLanes = HasFlag(flags, kLaneModGain);
     const M pressureLanes = HasFlag(flags, kLanePressure);
+    const M centsLanes = HasFlag(flags, kLanePitchCents);
 
     // Where every lane's data lie near the first lane's, the interpolation reads them at 32-bit
     // offsets from it (QuadAt), with fewer instructions than at each lane's own address (Quad).
@@ -209,6 +215,13 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
     const F pw = V::Load(b.PW);
     F pitchFactor = V::Load(b.PitchFactor), old = V::Load(b.Old);
     I step = V::Load(b.Step);
+    // Summed-cents lanes: each term where its depth is not 0, as the scalar loop adds them.
+    const F envToPitch = V::Load(b.ModEnvToPitch), vibToPitch = V::Load(b.VibToPitch);
+    const F modToPitch = V::Load(b.ModToPitch);
+    const M envTerm = Ne(envToPitch, fzero), vibTerm = Ne(vibToPitch, fzero);
+    const M modTerm = Ne(modToPitch, fzero);
+    const F centsLow = V::Set(-12000.0f), centsHigh = V::Set(12000.0f);
+    F lastCents = V::Set(std::numeric_limits<float>::quiet_NaN()); // the sum of the last power
     F pressure = V::Load(b.Pressure);
     const F pressureStep = V::Load(b.PressureStep);
     I pressureCount = V::Load(b.PressureCount);
@@ -279,7 +292,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         step = Select(convert, RoundToInt(s * stepScale), step);
         old = Select(convert, s, old);
     };
-    const bool pitchMoves = anyVibPitch || anyModPitch;
+    const bool pitchMoves = anyVibPitch || anyModPitch || anyCents;
     if (!pitchMoves && b.Len > 0) convertStep(live);
     // The step's fraction and whole samples, split once where no lane's pitch can move.
     const I stepFrac = step & fracMask, stepWhole = Srl<15>(step);
@@ -405,7 +418,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
         if (vibPerSample) {
             const M st = AndNot(active, Lt(j, vdelay));
             const auto [li, fresh] = stepLfo(st, vtick, vfactor, vlast);
-            if (anyVibValue && Any(fresh)) {
+            if ((anyVibValue || anyCents) && Any(fresh)) {
                 const F value = Gather(sineTable, li, fresh, vlfo);
                 const M changed = fresh & Ne(value, vlfo);
                 vlfo = value;
@@ -435,6 +448,28 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
                 pitchFactor = Gather(b.PitchBase, mpitch + li, pitchReads, pitchFactor);
         }
 
+        if (anyCents) {
+            const M sums = active & centsLanes;
+            F cents = fzero;
+            cents = Select(envTerm, cents + envToPitch * menv, cents);
+            cents = Select(vibTerm, cents + vibToPitch * vlfo, cents);
+            cents = Select(modTerm, cents + modToPitch * mlfo, cents);
+            cents = Select(Lt(cents, centsLow), centsLow,
+                           Select(Lt(centsHigh, cents), centsHigh, cents));
+            // The power where the sum moved (exp2(0) is 1: a zero sum leaves the step as it is).
+            const M moved = sums & Ne(cents, lastCents);
+            if (Any(moved)) {
+                alignas(64) float sum[W], factor[W];
+                V::Store(sum, cents);
+                V::Store(factor, pitchFactor);
+                for (unsigned bits = V::Bits(moved); bits; bits &= bits - 1) {
+                    const int l = __builtin_ctz(bits);
+                    factor[l] = std::exp2(sum[l] / 1200.0f);
+                }
+                pitchFactor = V::Load(factor);
+                lastCents = Select(moved, cents, lastCents);
+            }
+        }
         if (pitchMoves) convertStep(active);
 
         // Cut-off under the modulation envelope and LFO (UpdateFilterCutoff).
@@ -622,7 +657,7 @@ template <class V, int Env, int Mod, bool Filter, bool Extras> void RenderLanesA
 }
 
 constexpr uint32_t kLaneExtras =
-    kLaneVibPitch | kLaneModPitch | kLaneVibGain | kLaneModGain | kLanePressure;
+    kLaneVibPitch | kLaneModPitch | kLaneVibGain | kLaneModGain | kLanePressure | kLanePitchCents;
 
 using LaneVariant = void (*)(LaneBatch&);
 
@@ -632,11 +667,25 @@ constexpr std::array<LaneVariant, sizeof...(Is)> MakeVariants(std::index_sequenc
                            VariantClasses(int(Is)).Filter, VariantClasses(int(Is)).Extras>...};
 }
 
+// Summed-cents lanes run the modulation envelope or an LFO and count as extras: variants by
+// envelope class, modulation class (envelope or all) and filter.
+constexpr int kCentsVariants = kEnvClasses * 2 * 2;
+constexpr LaneClasses CentsVariantClasses(int index) {
+    return {index / 4, kModEnvelope + index / 2 % 2, true, (index & 1) != 0};
+}
+template <class V, size_t... Is>
+constexpr std::array<LaneVariant, sizeof...(Is)> MakeCentsVariants(std::index_sequence<Is...>) {
+    return {&RenderLanesAs<V, CentsVariantClasses(int(Is)).Env, CentsVariantClasses(int(Is)).Mod,
+                           CentsVariantClasses(int(Is)).Filter, true, true>...};
+}
+
 // Renders a batch with the smallest kernel variant that covers all its lanes.
 template <class V> void RenderLanes(LaneBatch& b) {
     static constexpr auto variants = MakeVariants<V>(std::make_index_sequence<kLaneVariants>());
+    static constexpr auto centsVariants =
+        MakeCentsVariants<V>(std::make_index_sequence<kCentsVariants>());
     int env = -1, mod = 0;
-    bool filter = false, extras = false;
+    bool filter = false, extras = false, cents = false;
     for (int l = 0; l < b.Lanes; ++l) {
         const uint32_t flags = b.Flags[l];
         const int e =
@@ -651,9 +700,14 @@ template <class V> void RenderLanes(LaneBatch& b) {
             std::max(mod, ModClassOf(flags & kLaneModLfo, flags & (kLaneModEnv | kLaneCutoffMod)));
         filter |= b.Fon[l] != 0 || (flags & kLaneCutoffMod);
         extras |= (flags & kLaneExtras) != 0;
+        cents |= (flags & kLanePitchCents) != 0;
     }
     if (env < 0) return;
-    variants[size_t(VariantIndex({env, mod, extras, filter}))](b);
+    if (cents)
+        centsVariants[size_t((env * 2 + std::max(mod, kModEnvelope) - kModEnvelope) * 2 +
+                             (filter ? 1 : 0))](b);
+    else
+        variants[size_t(VariantIndex({env, mod, extras, filter}))](b);
 }
 
 } // namespace tv::engine::lane_kernel
