@@ -454,6 +454,9 @@ TEST_F(AudioRecordingTest, EachBufferGrowsTheFileAndIsQueuedAgain) {
     std::vector<int> levels;
     QObject::connect(&ws->Transport, &SongTransport::recordedAudioReady, main.get(),
                      [&](int track) { levels.push_back(T(track).MaxNotesPlaying0); });
+    // The render's block levels take the activity too; posted between the window's take and
+    // this read, they would leave it the next (empty) value.
+    QObject::disconnect(&ws->Transport, &SongTransport::levelsPlayed, main.get(), nullptr);
     PlayToSpeakers();
     EXPECT_EQ(AudioTracks::Commands(*main).Input(), nullptr); // the render has the input now
     EXPECT_TRUE(Shown(AudioTracks::Commands(*main).imRecording));
