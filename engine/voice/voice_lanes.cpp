@@ -178,9 +178,10 @@ void FillLane(LaneBatch& b, int l, const WNoteWaveRec& v, const VoiceControl& c,
 
     b.PW[l] = v.WShiftFactorPW;
     b.PitchFactor[l] = in.PitchFactor;
-    b.ModEnvToPitch[l] = in.Cents && c.ModEnvPitch ? v.WModEnvToPitch : 0.0f;
-    b.VibToPitch[l] = in.Cents && c.VibPitch ? v.WVibLFOToPitch : 0.0f;
-    b.ModToPitch[l] = in.Cents && c.ModLfoPitch ? v.WModLFOToPitch : 0.0f;
+    // A term the voice does not have has depth 0, which the kernel leaves out.
+    b.ModEnvToPitch[l] = in.Cents ? v.WModEnvToPitch : 0.0f;
+    b.VibToPitch[l] = in.Cents ? v.WVibLFOToPitch : 0.0f;
+    b.ModToPitch[l] = in.Cents ? v.WModLFOToPitch : 0.0f;
     b.Old[l] = v.WShiftFactorOld;
     b.Step[l] = int32_t(v.WcShiftFactor);
     b.Pressure[l] = c.Pressure;

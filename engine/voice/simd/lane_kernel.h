@@ -670,6 +670,9 @@ constexpr std::array<LaneVariant, sizeof...(Is)> MakeVariants(std::index_sequenc
 // Summed-cents lanes run the modulation envelope or an LFO and count as extras: variants by
 // envelope class, modulation class (envelope or all) and filter.
 constexpr int kCentsVariants = kEnvClasses * 2 * 2;
+constexpr int CentsVariantIndex(const LaneClasses& c) {
+    return (c.Env * 2 + std::max(c.Mod, kModEnvelope) - kModEnvelope) * 2 + (c.Filter ? 1 : 0);
+}
 constexpr LaneClasses CentsVariantClasses(int index) {
     return {index / 4, kModEnvelope + index / 2 % 2, true, (index & 1) != 0};
 }
@@ -703,11 +706,11 @@ template <class V> void RenderLanes(LaneBatch& b) {
         cents |= (flags & kLanePitchCents) != 0;
     }
     if (env < 0) return;
+    const LaneClasses classes{env, mod, extras, filter};
     if (cents)
-        centsVariants[size_t((env * 2 + std::max(mod, kModEnvelope) - kModEnvelope) * 2 +
-                             (filter ? 1 : 0))](b);
+        centsVariants[size_t(CentsVariantIndex(classes))](b);
     else
-        variants[size_t(VariantIndex({env, mod, extras, filter}))](b);
+        variants[size_t(VariantIndex(classes))](b);
 }
 
 } // namespace tv::engine::lane_kernel
