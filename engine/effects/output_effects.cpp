@@ -4,17 +4,7 @@
 #include "engine/effects/reverb_instances.h"
 #include "engine/effects/reverb_settings.h"
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 namespace tv::engine {
-
-void FlushDenormalsOnThisThread() {
-#if defined(__SSE__)
-    _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
-#endif
-}
 
 void PrepareOutputEffects(int sampleRate, uint16_t blockFrames) {
     for (int index = -1; index < 64; ++index) {

@@ -9,10 +9,6 @@ namespace tv::engine {
 // block size, rate and stored settings, muted; every plate reverb, made now or later, its
 // rate and block size.
 void PrepareOutputEffects(int sampleRate, uint16_t blockFrames);
-// The effect stages run on the thread that mixes the blocks: their decaying tails (equalizer
-// states in particular) would otherwise sink into denormal numbers, which are many times
-// slower to compute. Called by the render thread before its first block.
-void FlushDenormalsOnThisThread();
 // The end of a render: the equalizers' filters are dropped and the comb reverbs muted.
 void ResetOutputEffects();
 

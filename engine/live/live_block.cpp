@@ -7,6 +7,7 @@
 #include "core/song.h"
 #include "engine/effects/output_effects.h"
 #include "engine/effects/reverb_settings.h"
+#include "engine/float_mode.h"
 #include "engine/output/sample_convert.h"
 #include "engine/render/aftertouch.h"
 #include "engine/render/legato.h"

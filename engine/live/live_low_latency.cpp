@@ -3,7 +3,7 @@
 // server's thread, and the engine thread only waits for the stop.
 #include "engine/live/render_live.h"
 
-#include "engine/effects/output_effects.h"
+#include "engine/float_mode.h"
 #include "engine/run_state.h"
 #include "platform/audio_out.h"
 #include "platform/log.h"

@@ -95,6 +95,7 @@ int PlayNotesWorkers::DealChannels() {
 
 void PlayNotesWorkers::RenderShare(int share) {
     if (ctx_.PlayNotesTerminate.load(std::memory_order_relaxed)) return;
+    if (ThisThreadFloatMode() != floatMode_) SetThisThreadFloatMode(floatMode_);
     const auto start = std::chrono::steady_clock::now();
     if (channelPieceStart_ && work_.StrideWorkers == 0)
         for (int ch = 0; ch < kNumChannels; ++ch)
@@ -115,6 +116,7 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
         return;
     }
     const int shares = DealChannels();
+    floatMode_ = ThisThreadFloatMode();
     for (int share = 0; share < shares; ++share)
         shareDone_[size_t(share)].store(false, std::memory_order_relaxed);
     bool allDone = true;

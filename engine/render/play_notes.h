@@ -9,6 +9,7 @@
 #include "core/track_data.h"
 #include "engine/channel_state.h"
 #include "engine/channel_voices.h"
+#include "engine/float_mode.h"
 #include "engine/render/channel_controllers.h"
 #include "engine/render/share_dealer.h"
 #include "engine/voice/lane_batch.h"
@@ -240,6 +241,8 @@ private:
     // Per share: it rendered the whole piece (the render thread takes its emptied slots).
     std::unique_ptr<std::atomic<bool>[]> shareDone_;
     std::unique_ptr<TaskCrew> crew_;
+    // The floating-point mode of the thread that renders the piece, in which every share computes.
+    FloatMode floatMode_;
     std::vector<float> buffers_;       // 64 x (left, right) x kBufferSize
     std::vector<float> strideBuffers_; // by stride: the same for workers 1..N-1
     PieceWork work_;

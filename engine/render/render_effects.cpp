@@ -2,6 +2,7 @@
 // master reverb then the master equalizer.
 #include "engine/effects/output_effects.h"
 #include "engine/effects/reverb_settings.h"
+#include "engine/float_mode.h"
 #include "engine/render/render.h"
 
 namespace tv::engine {

@@ -2,9 +2,13 @@
 // output bit for bit, whichever worker renders a channel.
 #include "voice_loop_fixture.h"
 
+#include "engine/float_mode.h"
+
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace tv::test {
@@ -153,6 +157,34 @@ TEST_F(WorkerCountTest, PieceStartRunsForEveryChannelBeforeItRenders) {
             peak = std::max(peak, std::abs(x));
         EXPECT_GT(peak, 1000);
     }
+}
+
+// Every share computes in the floating-point mode of the thread that renders the piece: the render
+// thread flushes denormals, and a worker thread that did not would keep denormal filter and reverb
+// tails, many times slower and not the numbers one worker computes.
+TEST_F(WorkerCountTest, SharesComputeInTheFloatModeOfTheRenderThread) {
+    RPresetData& a = Zone(waves::Sine(100, 10), 900, 1000, {{gen::sampleModes, 1}});
+    const engine::FloatMode before = engine::ThisThreadFloatMode();
+    std::atomic<int> onWorkers{0}, otherMode{0};
+    {
+        // The mode is set after the workers' threads start, as the render thread sets it.
+        VoiceRig rig(4);
+        engine::FlushDenormalsOnThisThread();
+        const engine::FloatMode flushing = engine::ThisThreadFloatMode();
+        ASSERT_NE(flushing, before);
+        const std::thread::id caller = std::this_thread::get_id();
+        rig.Workers().SetChannelPieceStart([&](int) {
+            if (std::this_thread::get_id() != caller) ++onWorkers;
+            if (engine::ThisThreadFloatMode() != flushing) ++otherMode;
+        });
+        for (int n = 0; n < kSharedNotes; ++n) {
+            rig.NoteOn(&a, n % 5, 50 + n, 70 + n);
+            rig.Render(611, 700);
+        }
+    }
+    engine::SetThisThreadFloatMode(before);
+    EXPECT_GT(onWorkers, 0); // shares ran on the workers' own threads
+    EXPECT_EQ(otherMode, 0);
 }
 
 } // namespace
