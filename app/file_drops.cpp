@@ -2,7 +2,7 @@
 
 #include "app/main_pages.h"
 #include "app/main_window.h"
-#include "app/open_menu.h"
+#include "app/song_files/open_menu.h"
 #include "platform/file_util.h"
 
 #include <QDragEnterEvent>

@@ -1,7 +1,7 @@
 #include "app/main_pages.h"
 
-#include "app/live_midi_input.h"
 #include "app/main_window.h"
+#include "app/tracks/live_midi_input.h"
 #include "engine/live/render_live.h"
 #include "player/ui/track_list.h"
 

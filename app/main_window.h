@@ -3,9 +3,9 @@
 // workspace's transport, and takes the window messages that other processes and scripts send.
 // The jobs live in files of their own (main_window_*.cpp).
 #pragma once
-#include "app/app_document_host.h"
+#include "app/hosts/app_document_host.h"
+#include "app/hosts/workspace.h"
 #include "app/window_registry.h"
-#include "app/workspace.h"
 #include "platform/message_sink.h"
 
 #include <QMainWindow>

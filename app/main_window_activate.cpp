@@ -1,8 +1,8 @@
 // The program becomes active again: what changed outside it meanwhile is taken in.
 #include "app/main_window.h"
-#include "app/main_window_setup.h"
-#include "app/reload_commands.h"
-#include "app/vst_effects_panel.h"
+#include "app/song_files/reload_commands.h"
+#include "app/synth_rack/vst_effects_panel.h"
+#include "app/windows/main_window_setup.h"
 
 #include "banks/sf2_pool.h"
 #include "player/ui/track_list.h"

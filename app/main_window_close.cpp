@@ -1,5 +1,5 @@
 // Shut-down: TMainForm.FormCloseQuery and TMainForm.FormClose run the full close of
-// app/shut_down.h, bound to this window in app/main_window_lifecycle.cpp.
+// app/startup/shut_down.h, bound to this window in app/main_window_lifecycle.cpp.
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
 

@@ -1,13 +1,13 @@
 // TMainForm.FormCreate: folders, the settings file, the settings the main window owns, the GM
 // bank, the default SoundFont's name, the song object and the marker list.
-#include "app/app_section_host.h"
+#include "app/hosts/app_section_host.h"
 #include "app/main_window.h"
 #include "app/main_window_dde.h"
-#include "app/speakers_device.h"
 #include "app/start_files.h"
 #include "app/startup/program_settings.h"
+#include "app/startup/speakers_device.h"
+#include "app/startup/unit_init.h"
 #include "app/startup_hooks.h"
-#include "app/unit_init.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "core/vst_folder.h"

@@ -1,10 +1,10 @@
 // TMainForm.EnableButtons1: the decision of command_enabling.h taken from the program's state
 // and applied to the controls of the main window, the Synth Rack and the options dialog.
 // Controls of windows that do not exist yet are skipped.
-#include "app/live_midi_input.h"
 #include "app/main_window.h"
-#include "app/synth_form.h"
-#include "app/track_edit_form.h"
+#include "app/synth_rack/synth_form.h"
+#include "app/tracks/live_midi_input.h"
+#include "app/tracks/track_edit_form.h"
 #include "core/song.h"
 #include "options/ui/setup_form.h"
 #include "platform/log.h"

@@ -2,7 +2,7 @@
 // grid's select-cell handler, the track activity while playing, and the grid commands
 // (CreateTracksInfoGrid, SetTracksInfoGridRow, TrackHasSoundFont).
 #include "app/main_window.h"
-#include "app/synth_pages.h"
+#include "app/synth_rack/synth_pages.h"
 #include "banks/sf2_model.h"
 #include "banks/sound_assignment.h"
 #include "core/core_hooks.h"

@@ -1,6 +1,6 @@
 // The main window's life beyond the main road: the single-instance marker and hand-over, the
 // first activation with its deferred start work, screen-scale changes, the side-panel layout
-// and the full close (app/shut_down.h) bound to the window.
+// and the full close (app/startup/shut_down.h) bound to the window.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 // Opening songs: TMainForm.OpenFile through the song document, the open dialog
 // (btnOpenDlgClick) and the views after an open.
-#include "app/dialog_service.h"
+#include "app/hosts/dialog_service.h"
 #include "app/main_window.h"
 #include "app/main_window_saving.h"
 #include "core/arrangement_writer.h"

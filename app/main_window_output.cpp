@@ -1,5 +1,5 @@
 // TMainForm.ChooseOutputFile: the reminder, the Save Audio dialog and the separate-channel
-// warnings (app/startup/output_file_choice.h).
+// warnings (browser/output_file_choice.h).
 #include "app/main_window.h"
 #include "app/startup_hooks.h"
 

@@ -1,9 +1,9 @@
 // Play requests: btnPlayClick (stop what plays, or choose the destination and start),
 // PlayStart (lock the commands, create the song render), PlayStop, and the render's end:
 // RenderEnded releases it and DonePlaying ends the playing.
-#include "app/audio_track_commands.h"
 #include "app/main_window.h"
 #include "app/startup_hooks.h"
+#include "app/tracks/audio_track_commands.h"
 #include "core/file_types.h"
 #include "core/song.h"
 #include "engine/live/render_live.h"

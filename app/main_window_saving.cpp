@@ -2,9 +2,9 @@
 
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
-#include "app/save_midi_dialogs.h"
-#include "app/save_prompt_dialog.h"
-#include "app/saved_midi_as_dialog.h"
+#include "app/song_files/save_midi_dialogs.h"
+#include "app/song_files/save_prompt_dialog.h"
+#include "app/song_files/saved_midi_as_dialog.h"
 #include "core/arrangement_writer.h"
 #include "core/core_hooks.h"
 

@@ -1,7 +1,7 @@
 // The main window's MIDI save commands ("Save MIDI file", "Save MIDI file as...") bound to
-// app/midi_saving.h, with the "Saved MIDI with new name" window and the MIDI save dialog.
+// app/startup/midi_saving.h, with the "Saved MIDI with new name" window and the MIDI save dialog.
 #pragma once
-#include "app/midi_saving.h"
+#include "app/startup/midi_saving.h"
 
 namespace tv {
 

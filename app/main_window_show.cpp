@@ -1,13 +1,13 @@
 // TMainForm.FormShow on the main road: the start file, the default SoundFont (with the offer
 // of the GM bank), the override table and the request that opens the start file; ExitApp.
-#include "app/color_scheme_commands.h"
+#include "app/looks/color_scheme_commands.h"
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
-#include "app/open_menu.h"
-#include "app/play_controls_window.h"
-#include "app/speakers_device.h"
+#include "app/song_files/open_menu.h"
+#include "app/startup/speakers_device.h"
 #include "app/startup_hooks.h"
-#include "app/tuning_windows.h"
+#include "app/synth_rack/play_controls_window.h"
+#include "app/windows/tuning_windows.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "core/common.h"

@@ -1,9 +1,9 @@
 #include "app/program.h"
 
-#include "app/color_scheme_commands.h"
-#include "app/dialog_service.h"
-#include "app/instance_handover.h"
+#include "app/hosts/dialog_service.h"
+#include "app/looks/color_scheme_commands.h"
 #include "app/main_window.h"
+#include "app/startup/instance_handover.h"
 #include "app/terminate_signal.h"
 #include "platform/file_util.h"
 

@@ -1,6 +1,6 @@
 #include "app/start_files.h"
 
-#include "app/program_state.h"
+#include "app/startup/program_state.h"
 #include "app/startup/start_folders.h"
 #include "app/startup/startup_state.h"
 #include "app/startup_hooks.h"

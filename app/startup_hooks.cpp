@@ -1,13 +1,11 @@
 #include "app/startup_hooks.h"
 
-#include "app/synth_rack_window.h"
+#include "app/synth_rack/synth_rack_window.h"
 
-#include "app/speakers_device.h"
+#include "app/startup/speakers_device.h"
 
-#include "app/dialog_service.h"
-#include "app/live_midi_input.h"
+#include "app/hosts/dialog_service.h"
 #include "app/main_window.h"
-#include "app/startup/output_file_choice.h"
 #include "app/startup/play_request.h"
 #include "app/startup/program_settings.h"
 #include "app/startup/settings_file_choice.h"
@@ -15,8 +13,10 @@
 #include "app/startup/startup_state.h"
 #include "app/startup/system_probes.h"
 #include "app/startup/window_messages.h"
+#include "app/tracks/live_midi_input.h"
 #include "app/window_messages.h"
 #include "banks/override_table.h"
+#include "browser/output_file_choice.h"
 #include "browser/ui/output_folder_form.h"
 #include "browser/ui/save_audio_dialog.h"
 #include "core/common.h"

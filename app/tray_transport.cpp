@@ -1,7 +1,7 @@
 #include "app/tray_transport.h"
 
+#include "app/hosts/song_transport.h"
 #include "app/main_window.h"
-#include "app/song_transport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/startup/meta_tags.h"
+#include "browser/meta_tags.h"
 
 #include "platform/ini_file.h"
 

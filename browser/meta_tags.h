@@ -1,7 +1,7 @@
 // The meta-tag window's rules without its window: when the ISRC box may be ticked, and what
 // OK and Cancel leave in the render-to-file settings and in the settings file's [ISRC].
 #pragma once
-#include "app/startup/output_file_choice.h"
+#include "browser/output_file_choice.h"
 
 #include <string>
 

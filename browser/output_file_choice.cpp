@@ -1,7 +1,7 @@
-#include "app/startup/output_file_choice.h"
+#include "browser/output_file_choice.h"
 
-#include "app/startup/output_format.h"
 #include "browser/audio_format_rules.h"
+#include "browser/output_format.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"

@@ -1,4 +1,4 @@
-#include "app/startup/output_folder_choice.h"
+#include "browser/output_folder_choice.h"
 
 #include "browser/audio_format_rules.h"
 #include "browser/file_name_rules.h"

@@ -1,7 +1,7 @@
 // The output-folder dialog's rules without its window: the folder it shows for the play list's
 // destination, and what it takes over and stores when it hides (on OK and Cancel alike).
 #pragma once
-#include "app/startup/output_file_choice.h"
+#include "browser/output_file_choice.h"
 
 #include <string>
 

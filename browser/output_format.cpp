@@ -1,4 +1,4 @@
-#include "app/startup/output_format.h"
+#include "browser/output_format.h"
 
 #include "platform/file_util.h"
 

@@ -1,6 +1,6 @@
 #include "options/settings_saver.h"
 
-#include "app/startup/settings_file_choice.h"
+#include "options/registry_keys.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"
 

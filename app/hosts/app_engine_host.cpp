@@ -1,7 +1,7 @@
-#include "app/app_engine_host.h"
+#include "app/hosts/app_engine_host.h"
 
-#include "app/render_vst_sources.h"
-#include "app/workspace.h"
+#include "app/hosts/render_vst_sources.h"
+#include "app/hosts/workspace.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
 #include "engine/render/render.h"

@@ -3,7 +3,7 @@
 // signals; the render's settings snapshot comes from the workspace. Also the song render of the
 // engine behind the workspace's SongRender.
 #pragma once
-#include "app/song_render.h"
+#include "app/hosts/song_render.h"
 #include "engine/engine_host.h"
 
 namespace tv {

@@ -1,4 +1,4 @@
-#include "app/app_pool_host.h"
+#include "app/hosts/app_pool_host.h"
 
 #include "app/main_window.h"
 #include "core/common.h"

@@ -1,4 +1,4 @@
-#include "app/dialog_service.h"
+#include "app/hosts/dialog_service.h"
 
 #include "browser/ui/meta_tags_window.h"
 #include "browser/ui/midi_arr_runs.h"

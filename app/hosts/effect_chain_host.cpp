@@ -1,7 +1,7 @@
-#include "app/effect_chain_host.h"
+#include "app/hosts/effect_chain_host.h"
 
 #include "app/main_window.h"
-#include "app/vst_effects_panel.h"
+#include "app/synth_rack/vst_effects_panel.h"
 #include "options/ui/setup_form.h"
 #include "vst/registry/registry_plugin_host.h"
 

@@ -1,4 +1,4 @@
-#include "app/midi_out_port_names.h"
+#include "app/hosts/midi_out_port_names.h"
 
 #include "core/midi_out_port.h"
 #include "platform/midi_out.h"

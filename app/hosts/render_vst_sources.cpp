@@ -1,6 +1,6 @@
-#include "app/render_vst_sources.h"
+#include "app/hosts/render_vst_sources.h"
 
-#include "app/workspace.h"
+#include "app/hosts/workspace.h"
 #include "engine/output/render_output_host.h"
 #include "engine/render/vst_effects.h"
 #include "engine/render_settings.h"

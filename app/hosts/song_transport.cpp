@@ -1,4 +1,4 @@
-#include "app/song_transport.h"
+#include "app/hosts/song_transport.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
-#include "app/vst_editor_host.h"
+#include "app/hosts/vst_editor_host.h"
 
 #include "app/main_window.h"
-#include "app/vst_effects_panel.h"
+#include "app/synth_rack/vst_effects_panel.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "player/ui/player_piano_form.h"

@@ -1,8 +1,8 @@
-#include "app/vst_host_window.h"
+#include "app/hosts/vst_host_window.h"
 
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
 #include "app/window_registry.h"
-#include "app/workspace.h"
 #include "banks/ogg_extract.h"
 #include "banks/sfark.h"
 #include "bridge/host/bridge_host_channel.h"

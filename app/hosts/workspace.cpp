@@ -1,4 +1,4 @@
-#include "app/workspace.h"
+#include "app/hosts/workspace.h"
 
 #include "banks/sf2_pool.h"
 #include "platform/folders.h"

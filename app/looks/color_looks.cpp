@@ -1,4 +1,4 @@
-#include "app/color_looks.h"
+#include "app/looks/color_looks.h"
 
 #include <QLinearGradient>
 

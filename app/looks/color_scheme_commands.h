@@ -4,7 +4,7 @@
 // stores the index in the settings file and the registry. At start-up the stored look is
 // applied without writing it back or switching the style again.
 #pragma once
-#include "app/style_manager.h"
+#include "app/looks/style_manager.h"
 
 #include <QObject>
 

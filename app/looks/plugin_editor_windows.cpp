@@ -1,4 +1,4 @@
-#include "app/plugin_editor_windows.h"
+#include "app/looks/plugin_editor_windows.h"
 
 #include "vst/ui/vst_editor_window.h"
 #include "vst/vst_host.h"

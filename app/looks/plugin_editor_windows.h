@@ -1,6 +1,6 @@
 // The open plug-ins' editor windows as a style switch sees them.
 #pragma once
-#include "app/style_manager.h"
+#include "app/looks/style_manager.h"
 
 namespace tv {
 

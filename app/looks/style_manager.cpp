@@ -1,4 +1,4 @@
-#include "app/style_manager.h"
+#include "app/looks/style_manager.h"
 
 #include "platform/format.h"
 #include "platform/ui_host.h"

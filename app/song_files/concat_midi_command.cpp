@@ -1,6 +1,6 @@
-#include "app/concat_midi_command.h"
+#include "app/song_files/concat_midi_command.h"
 
-#include "app/dialog_service.h"
+#include "app/hosts/dialog_service.h"
 #include "app/main_window.h"
 #include "core/song.h"
 #include "platform/ui_host.h"

@@ -1,6 +1,6 @@
-#include "app/open_menu.h"
+#include "app/song_files/open_menu.h"
 
-#include "app/dialog_service.h"
+#include "app/hosts/dialog_service.h"
 #include "app/main_window.h"
 #include "core/arrangement_alternatives.h"
 #include "core/arrangement_cache.h"

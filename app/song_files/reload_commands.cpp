@@ -1,4 +1,4 @@
-#include "app/reload_commands.h"
+#include "app/song_files/reload_commands.h"
 
 #include "app/main_window.h"
 #include "banks/sf2_riff.h"

@@ -1,4 +1,4 @@
-#include "app/rem_arr_alt_form.h"
+#include "app/song_files/rem_arr_alt_form.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "app/save_midi_dialogs.h"
+#include "app/song_files/save_midi_dialogs.h"
 
 #include "browser/ui/save_midi_dialog.h"
 #include "core/common.h"

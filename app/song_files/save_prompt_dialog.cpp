@@ -1,7 +1,7 @@
-#include "app/save_prompt_dialog.h"
+#include "app/song_files/save_prompt_dialog.h"
 
-#include "app/dialog_service.h"
-#include "app/midi_saving.h"
+#include "app/hosts/dialog_service.h"
+#include "app/startup/midi_saving.h"
 #include "core/common.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/saved_midi_as_dialog.h"
+#include "app/song_files/saved_midi_as_dialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -1,5 +1,5 @@
 // "Saved MIDI with new name": after the MIDI file got a new name, the user chooses what the
-// open arrangement refers to (the choices of app/midi_saving.h).
+// open arrangement refers to (the choices of app/startup/midi_saving.h).
 #pragma once
 #include <QDialog>
 

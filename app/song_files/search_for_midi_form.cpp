@@ -1,4 +1,4 @@
-#include "app/search_for_midi_form.h"
+#include "app/song_files/search_for_midi_form.h"
 
 #include "browser/file_name_rules.h"
 #include "platform/file_util.h"

@@ -1,9 +1,9 @@
-#include "app/song_file_commands.h"
+#include "app/song_files/song_file_commands.h"
 
 #include "app/main_window.h"
-#include "app/open_menu.h"
-#include "app/rem_arr_alt_form.h"
-#include "app/search_for_midi_form.h"
+#include "app/song_files/open_menu.h"
+#include "app/song_files/rem_arr_alt_form.h"
+#include "app/song_files/search_for_midi_form.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"

@@ -1,4 +1,4 @@
-#include "app/close_settings.h"
+#include "app/startup/close_settings.h"
 
 #include "platform/file_util.h"
 #include "platform/format.h"

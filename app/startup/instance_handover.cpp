@@ -1,4 +1,4 @@
-#include "app/instance_handover.h"
+#include "app/startup/instance_handover.h"
 
 #include "core/file_types.h"
 #include "platform/file_util.h"

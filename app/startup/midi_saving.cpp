@@ -1,4 +1,4 @@
-#include "app/midi_saving.h"
+#include "app/startup/midi_saving.h"
 
 #include "core/arrangement_writer.h"
 #include "core/common.h"

@@ -1,8 +1,8 @@
 #include "app/startup/play_request.h"
 
-#include "app/startup/output_file_choice.h"
-#include "app/startup/output_format.h"
 #include "app/startup/startup_state.h"
+#include "browser/output_file_choice.h"
+#include "browser/output_format.h"
 #include "core/song.h"
 #include "platform/log.h"
 #include "platform/taskbar.h"

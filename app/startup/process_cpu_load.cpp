@@ -1,4 +1,4 @@
-#include "app/process_cpu_load.h"
+#include "app/startup/process_cpu_load.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,8 +1,8 @@
 // The settings the main window reads while it is created: the table of window and audio-
 // output values, the demo song of a first start and the voice-limit values.
 #pragma once
-#include "app/startup/output_file_choice.h"
 #include "app/startup/startup_state.h"
+#include "browser/output_file_choice.h"
 
 #include <cstdint>
 #include <string>

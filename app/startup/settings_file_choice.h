@@ -2,14 +2,12 @@
 // one. The registry stand-in's "Config file" picks between the two; without it the
 // program-folder file wins only when both can be written and it was visited strictly later.
 #pragma once
+#include "options/registry_keys.h"
+
 #include <ctime>
 #include <string>
 
 namespace tv {
-
-// Registry stand-in key and value that name the chosen file.
-inline constexpr const char* kRegistryKey = "Software\\Tonvale";
-inline constexpr const char* kConfigFileValue = "Config file";
 
 // Whether an INI file can be written at that path: [Options] "Running" = 1 is written into it.
 bool CanUseFile(const std::string& fileName);

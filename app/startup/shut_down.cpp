@@ -1,4 +1,4 @@
-#include "app/shut_down.h"
+#include "app/startup/shut_down.h"
 
 #include "platform/ini_file.h"
 #include "platform/log.h"

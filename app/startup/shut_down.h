@@ -2,7 +2,7 @@
 // engines) and, once it closes, the settings, the single-instance marker and the song's
 // resources, each group guarded so that a failure leaves the rest of the close running.
 #pragma once
-#include "app/close_settings.h"
+#include "app/startup/close_settings.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/speakers_device.h"
+#include "app/startup/speakers_device.h"
 
 #include "platform/audio_null.h"
 #include "platform/log.h"

@@ -1,4 +1,4 @@
-#include "app/start_deferred.h"
+#include "app/startup/start_deferred.h"
 
 #include "platform/ini_file.h"
 

@@ -1,4 +1,4 @@
-#include "app/unit_init.h"
+#include "app/startup/unit_init.h"
 
 #include "engine/effects/equalizer.h"
 #include "engine/effects/reverb_instances.h"

@@ -1,13 +1,13 @@
-#include "app/master_panels.h"
+#include "app/synth_rack/master_panels.h"
 
-#include "app/automation_menu.h"
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
-#include "app/main_window_mixer.h"
-#include "app/master_volume_panel.h"
-#include "app/speed_factor_panel.h"
-#include "app/synth_form.h"
-#include "app/workspace.h"
+#include "app/synth_rack/master_volume_panel.h"
+#include "app/synth_rack/speed_factor_panel.h"
+#include "app/synth_rack/synth_form.h"
+#include "app/tracks/main_window_mixer.h"
 #include "engine/render/automation.h"
+#include "player/ui/automation_menu.h"
 
 #include <QAction>
 #include <QBoxLayout>

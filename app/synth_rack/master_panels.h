@@ -1,7 +1,7 @@
 // The Synth Rack's master-volume and speed-factor panels in the program: placed in the rack,
 // fed by the transport, bound to the open song's settings and to the render's automation.
 #pragma once
-#include "app/close_settings.h"
+#include "app/startup/close_settings.h"
 
 #include <optional>
 

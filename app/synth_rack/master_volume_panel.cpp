@@ -1,9 +1,8 @@
-#include "app/master_volume_panel.h"
+#include "app/synth_rack/master_volume_panel.h"
 
-#include "app/automation_menu.h"
+#include "app/hosts/song_render.h"
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
-#include "app/song_render.h"
-#include "app/workspace.h"
 #include "core/common.h"
 #include "core/core_options.h"
 #include "core/song.h"
@@ -12,6 +11,7 @@
 #include "engine/render_settings.h"
 #include "platform/ini_file.h"
 #include "player/automation_points.h"
+#include "player/ui/automation_menu.h"
 
 #include <QActionGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "app/not_allowed_form.h"
+#include "app/synth_rack/not_allowed_form.h"
 
-#include "app/synth_form.h"
-#include "app/workspace.h"
+#include "app/hosts/workspace.h"
+#include "app/synth_rack/synth_form.h"
 #include "core/common.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "app/page_float_commands.h"
+#include "app/synth_rack/page_float_commands.h"
 
 #include "app/main_pages.h"
 #include "app/main_window.h"
-#include "app/synth_page_change.h"
-#include "app/synth_page_forms.h"
-#include "app/synth_pages.h"
+#include "app/synth_rack/synth_page_change.h"
+#include "app/synth_rack/synth_page_forms.h"
+#include "app/synth_rack/synth_pages.h"
 
 #include <QPushButton>
 #include <QTabWidget>

@@ -1,8 +1,8 @@
-#include "app/play_controls_form.h"
+#include "app/synth_rack/play_controls_form.h"
 
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
-#include "app/synth_form.h"
-#include "app/workspace.h"
+#include "app/synth_rack/synth_form.h"
 #include "core/common.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"

@@ -1,9 +1,9 @@
-#include "app/play_controls_window.h"
+#include "app/synth_rack/play_controls_window.h"
 
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
-#include "app/play_controls_form.h"
-#include "app/synth_form.h"
-#include "app/workspace.h"
+#include "app/synth_rack/play_controls_form.h"
+#include "app/synth_rack/synth_form.h"
 #include "options/ui/setup_form.h"
 
 #include <QAction>

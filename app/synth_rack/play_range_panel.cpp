@@ -1,7 +1,7 @@
-#include "app/play_range_panel.h"
+#include "app/synth_rack/play_range_panel.h"
 
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
-#include "app/workspace.h"
 #include "core/round_even.h"
 #include "core/song.h"
 #include "engine/render_globals.h"

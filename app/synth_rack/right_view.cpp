@@ -1,10 +1,10 @@
-#include "app/right_view.h"
+#include "app/synth_rack/right_view.h"
 
 #include "app/main_window.h"
-#include "app/start_deferred.h"
-#include "app/synth_page_change.h"
-#include "app/synth_page_forms.h"
-#include "app/synth_pages.h"
+#include "app/startup/start_deferred.h"
+#include "app/synth_rack/synth_page_change.h"
+#include "app/synth_rack/synth_page_forms.h"
+#include "app/synth_rack/synth_pages.h"
 #include "core/common.h"
 #include "platform/ini_file.h"
 

@@ -1,9 +1,8 @@
-#include "app/speed_factor_panel.h"
+#include "app/synth_rack/speed_factor_panel.h"
 
-#include "app/automation_menu.h"
+#include "app/hosts/song_render.h"
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
-#include "app/song_render.h"
-#include "app/workspace.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/song.h"
@@ -11,6 +10,7 @@
 #include "platform/ini_file.h"
 #include "player/automation_points.h"
 #include "player/speed_factor.h"
+#include "player/ui/automation_menu.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,12 +1,11 @@
 // TSynthForm: creation, docking, caption and colours, the transport commands and the
 // position, tempo and level handlers.
-#include "app/synth_form.h"
+#include "app/synth_rack/synth_form.h"
 
-#include "app/app_section_host.h"
-#include "app/floating_position.h"
+#include "app/hosts/app_section_host.h"
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
-#include "app/synth_pages.h"
-#include "app/workspace.h"
+#include "app/synth_rack/synth_pages.h"
 #include "core/markers.h"
 #include "core/song.h"
 #include "engine/render_globals.h"
@@ -16,6 +15,7 @@
 #include "platform/format.h"
 #include "platform/taskbar.h"
 #include "platform/ui_host.h"
+#include "player/ui/floating_position.h"
 
 #include <QApplication>
 #include <QCloseEvent>

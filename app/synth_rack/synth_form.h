@@ -4,8 +4,8 @@
 // The level display, speed factor, play range, effect chains and the reverb dialog are other
 // windows' parts; they reach the rack through its hooks.
 #pragma once
-#include "app/process_cpu_load.h"
 #include "app/startup/play_request.h"
+#include "app/startup/process_cpu_load.h"
 #include "engine/engine_host.h"
 #include "player/ui/transport_images.h"
 

@@ -1,8 +1,8 @@
-#include "app/synth_page_change.h"
+#include "app/synth_rack/synth_page_change.h"
 
 #include "app/main_window.h"
-#include "app/right_view.h"
-#include "app/synth_pages.h"
+#include "app/synth_rack/right_view.h"
+#include "app/synth_rack/synth_pages.h"
 #include "core/song.h"
 #include "player/ui/track_list.h"
 #include "vst/ui/vst_editor_window.h"

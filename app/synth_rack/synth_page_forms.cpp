@@ -1,6 +1,6 @@
-#include "app/synth_page_forms.h"
+#include "app/synth_rack/synth_page_forms.h"
 
-#include "app/synth_pages.h"
+#include "app/synth_rack/synth_pages.h"
 
 #include <QPointer>
 #include <QTabWidget>

@@ -1,4 +1,4 @@
-#include "app/synth_pages.h"
+#include "app/synth_rack/synth_pages.h"
 
 #include "app/main_window.h"
 

@@ -2,7 +2,7 @@
 // among the long-lived windows, the song length from the beat-time table and the floating
 // place restored at start.
 #pragma once
-#include "app/close_settings.h"
+#include "app/startup/close_settings.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 // The effects panel's default chains: saving chains to the settings file, reading every stored
 // default into the chains and erasing them. The values' form is vst/chains/default_chains.
-#include "app/vst_effects_panel.h"
+#include "app/synth_rack/vst_effects_panel.h"
 
 #include "app/main_window.h"
 #include "core/common.h"

@@ -1,7 +1,7 @@
-#include "app/audio_track_commands.h"
+#include "app/tracks/audio_track_commands.h"
 
 #include "app/main_window.h"
-#include "app/main_window_mixer.h"
+#include "app/tracks/main_window_mixer.h"
 #include "core/common.h"
 #include "core/layer_tracks.h"
 #include "core/song.h"

@@ -1,9 +1,9 @@
-#include "app/live_midi_input.h"
+#include "app/tracks/live_midi_input.h"
 
 #include "app/main_pages.h"
 #include "app/main_window.h"
-#include "app/main_window_mixer.h"
-#include "app/main_window_setup.h"
+#include "app/tracks/main_window_mixer.h"
+#include "app/windows/main_window_setup.h"
 #include "core/song.h"
 #include "engine/live/render_live.h"
 #include "options/ui/setup_form.h"

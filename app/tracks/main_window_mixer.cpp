@@ -1,4 +1,4 @@
-#include "app/main_window_mixer.h"
+#include "app/tracks/main_window_mixer.h"
 
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"

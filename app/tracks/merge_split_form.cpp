@@ -1,7 +1,7 @@
-#include "app/merge_split_form.h"
+#include "app/tracks/merge_split_form.h"
 
 #include "app/main_window.h"
-#include "app/track_commands.h"
+#include "app/tracks/track_commands.h"
 #include "core/song.h"
 #include "core/text_pool.h"
 #include "core/track_combine.h"

@@ -1,4 +1,4 @@
-#include "app/midi_out_menu.h"
+#include "app/tracks/midi_out_menu.h"
 
 #include "app/main_window.h"
 

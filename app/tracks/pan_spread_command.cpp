@@ -1,11 +1,11 @@
-#include "app/pan_spread_command.h"
+#include "app/tracks/pan_spread_command.h"
 
 #include "app/main_window.h"
-#include "app/main_window_mixer.h"
-#include "app/pan_spread_form.h"
+#include "app/tracks/main_window_mixer.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "player/pan_spread_rules.h"
+#include "player/ui/pan_spread_form.h"
 #include "player/ui/track_list.h"
 
 #include <QAction>

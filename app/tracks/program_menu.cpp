@@ -1,4 +1,4 @@
-#include "app/program_menu.h"
+#include "app/tracks/program_menu.h"
 
 #include "app/main_window.h"
 #include "banks/sound_assignment.h"

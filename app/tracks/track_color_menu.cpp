@@ -1,9 +1,9 @@
-#include "app/track_color_menu.h"
+#include "app/tracks/track_color_menu.h"
 
-#include "app/dialog_service.h"
+#include "app/hosts/dialog_service.h"
 #include "app/main_window.h"
-#include "app/main_window_mixer.h"
-#include "app/mini_all_notes.h"
+#include "app/tracks/main_window_mixer.h"
+#include "app/tracks/mini_all_notes.h"
 #include "core/song.h"
 #include "player/track_colors.h"
 #include "player/ui/track_list.h"

@@ -1,8 +1,8 @@
-#include "app/track_commands.h"
+#include "app/tracks/track_commands.h"
 
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
-#include "app/main_window_mixer.h"
+#include "app/tracks/main_window_mixer.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "banks/sound_assignment.h"

@@ -1,11 +1,11 @@
-#include "app/track_edit_window.h"
+#include "app/tracks/track_edit_window.h"
 
 #include "app/main_window.h"
-#include "app/merge_split_form.h"
-#include "app/start_deferred.h"
-#include "app/synth_page_forms.h"
-#include "app/synth_pages.h"
-#include "app/track_edit_form.h"
+#include "app/startup/start_deferred.h"
+#include "app/synth_rack/synth_page_forms.h"
+#include "app/synth_rack/synth_pages.h"
+#include "app/tracks/merge_split_form.h"
+#include "app/tracks/track_edit_form.h"
 #include "player/ui/track_list.h"
 
 namespace tv {

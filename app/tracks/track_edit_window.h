@@ -2,7 +2,7 @@
 // following the grid's focused track, floating at start when it was left floating, and its
 // place and mute-controller boxes for the settings written at close.
 #pragma once
-#include "app/close_settings.h"
+#include "app/startup/close_settings.h"
 
 #include <optional>
 

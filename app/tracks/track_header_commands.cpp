@@ -1,9 +1,9 @@
-#include "app/track_header_commands.h"
+#include "app/tracks/track_header_commands.h"
 
 #include "app/main_window.h"
-#include "app/main_window_mixer.h"
-#include "app/midi_out_menu.h"
-#include "app/track_commands.h"
+#include "app/tracks/main_window_mixer.h"
+#include "app/tracks/midi_out_menu.h"
+#include "app/tracks/track_commands.h"
 #include "banks/sf2_pool.h"
 #include "banks/sound_assignment.h"
 #include "core/channel_change.h"

@@ -1,12 +1,12 @@
-#include "app/track_name_commands.h"
+#include "app/tracks/track_name_commands.h"
 
 #include "app/main_window.h"
-#include "app/track_name_dialog.h"
 #include "banks/sf2_riff.h"
 #include "core/song.h"
 #include "platform/ui_host.h"
 #include "player/sound_font_info.h"
 #include "player/ui/track_list.h"
+#include "player/ui/track_name_dialog.h"
 
 #include <QAction>
 #include <QApplication>

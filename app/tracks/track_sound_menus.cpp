@@ -1,4 +1,4 @@
-#include "app/track_sound_menus.h"
+#include "app/tracks/track_sound_menus.h"
 
 #include "app/main_window.h"
 #include "core/song.h"

@@ -1,4 +1,4 @@
-#include "app/auxiliary_commands.h"
+#include "app/windows/auxiliary_commands.h"
 
 #include "app/key_shortcuts_dialog.h"
 #include "app/main_pages.h"

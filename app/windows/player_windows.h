@@ -2,7 +2,7 @@
 // their commands in the main window's menus, and the level routing that the Synth Rack will
 // own (the master level queue fed by the render's level reports).
 #pragma once
-#include "app/close_settings.h"
+#include "app/startup/close_settings.h"
 #include "player/ui/vu_meters_form.h"
 
 #include <QObject>

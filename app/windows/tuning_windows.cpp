@@ -1,4 +1,4 @@
-#include "app/tuning_windows.h"
+#include "app/windows/tuning_windows.h"
 
 #include "app/main_window.h"
 #include "core/common.h"

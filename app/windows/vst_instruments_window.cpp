@@ -1,7 +1,7 @@
-#include "app/vst_instruments_window.h"
+#include "app/windows/vst_instruments_window.h"
 
 #include "app/main_window.h"
-#include "app/main_window_setup.h"
+#include "app/windows/main_window_setup.h"
 #include "core/song.h"
 #include "options/ui/setup_form.h"
 #include "player/ui/track_list.h"

@@ -2,7 +2,7 @@
 // ISRC base code with its running number, kept in the settings file's [ISRC]. One window serves
 // the Save Audio and the output-folder dialogs.
 #pragma once
-#include "app/startup/meta_tags.h"
+#include "browser/meta_tags.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "browser/ui/output_folder_form.h"
 
-#include "app/startup/output_folder_choice.h"
+#include "browser/output_folder_choice.h"
 #include "browser/ui/meta_tags_window.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"

@@ -2,7 +2,7 @@
 // the format's settings. It returns nothing: when it hides (OK and Cancel alike) it leaves its
 // choices in the render-to-file settings and stores them in the settings file.
 #pragma once
-#include "app/startup/output_file_choice.h"
+#include "browser/output_file_choice.h"
 #include "browser/ui/format_controls.h"
 
 #include <QDialog>

@@ -3,8 +3,8 @@
 // karaoke lyrics, and the meta-tag and loudness windows. It writes its choices into the
 // render-to-file settings; the main window reads the rest after OK (SaveAudioDialog).
 #pragma once
-#include "app/startup/output_file_choice.h"
 #include "browser/audio_format_rules.h"
+#include "browser/output_file_choice.h"
 #include "browser/ui/format_controls.h"
 #include "browser/ui/open_save_dialog.h"
 

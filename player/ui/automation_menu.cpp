@@ -1,4 +1,4 @@
-#include "app/automation_menu.h"
+#include "player/ui/automation_menu.h"
 
 #include "core/song_document.h"
 #include "platform/file_util.h"

@@ -1,4 +1,4 @@
-#include "app/pan_spread_form.h"
+#include "player/ui/pan_spread_form.h"
 
 #include "platform/ini_file.h"
 

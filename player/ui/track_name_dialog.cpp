@@ -1,4 +1,4 @@
-#include "app/track_name_dialog.h"
+#include "player/ui/track_name_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

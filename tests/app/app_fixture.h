@@ -2,10 +2,10 @@
 // with csvmidi, a start of the main window as the entry does it, and a fake song render that
 // plays until it is stopped or told to end.
 #pragma once
-#include "app/dialog_service.h"
+#include "app/hosts/dialog_service.h"
+#include "app/hosts/song_render.h"
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
-#include "app/song_render.h"
-#include "app/workspace.h"
 #include "tests/banks/peer_tools.h"
 #include "tests/support/scripted_ui.h"
 

@@ -4,8 +4,8 @@
 #include "app_fixture.h"
 #include "example_render_fixture.h"
 
-#include "app/app_engine_host.h"
-#include "app/audio_track_commands.h"
+#include "app/hosts/app_engine_host.h"
+#include "app/tracks/audio_track_commands.h"
 #include "core/layer_tracks.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"

@@ -2,10 +2,10 @@
 // hooks), the keyboard-shortcut window, "Tracks" (F6) and files dropped on the main window.
 #include "app_fixture.h"
 
-#include "app/auxiliary_commands.h"
 #include "app/file_drops.h"
 #include "app/key_shortcuts_dialog.h"
-#include "app/open_menu.h"
+#include "app/song_files/open_menu.h"
+#include "app/windows/auxiliary_commands.h"
 #include "banks/sf2_riff.h"
 #include "core/common.h"
 #include "core/song.h"

@@ -3,12 +3,12 @@
 // the Synth Rack and the other windows.
 #include "app_fixture.h"
 
-#include "app/color_looks.h"
-#include "app/color_scheme_commands.h"
-#include "app/main_window_mixer.h"
-#include "app/style_manager.h"
-#include "app/synth_form.h"
-#include "app/track_color_menu.h"
+#include "app/looks/color_looks.h"
+#include "app/looks/color_scheme_commands.h"
+#include "app/looks/style_manager.h"
+#include "app/synth_rack/synth_form.h"
+#include "app/tracks/main_window_mixer.h"
+#include "app/tracks/track_color_menu.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "platform/folders.h"

@@ -4,8 +4,8 @@
 #include "app_fixture.h"
 
 #include "app/main_window_dde.h"
-#include "app/startup/output_format.h"
 #include "banks/sf2_pool.h"
+#include "browser/output_format.h"
 #include "core/file_types.h"
 #include "core/song.h"
 #include "platform/dde_client.h"

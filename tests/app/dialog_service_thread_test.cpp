@@ -1,4 +1,4 @@
-#include "app/dialog_service.h"
+#include "app/hosts/dialog_service.h"
 #include "tests/app/app_fixture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "example_render_fixture.h"
 
-#include "app/app_engine_host.h"
+#include "app/hosts/app_engine_host.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
 #include "engine/render/headless_sounds.h"

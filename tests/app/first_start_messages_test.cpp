@@ -3,7 +3,7 @@
 // file, the last song stored from the root, and the default-SoundFont command.
 #include "app_fixture.h"
 
-#include "app/speakers_device.h"
+#include "app/startup/speakers_device.h"
 #include "banks/sf2_pool.h"
 #include "core/song.h"
 #include "platform/folders.h"

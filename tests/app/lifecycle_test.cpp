@@ -3,14 +3,14 @@
 // window, and saving the MIDI file with the "Saved MIDI with new name" window.
 #include "app_fixture.h"
 
-#include "app/synth_form.h"
+#include "app/synth_rack/synth_form.h"
 
-#include "app/instance_handover.h"
 #include "app/main_window_lifecycle.h"
 #include "app/main_window_saving.h"
-#include "app/save_prompt_dialog.h"
-#include "app/saved_midi_as_dialog.h"
-#include "app/start_deferred.h"
+#include "app/song_files/save_prompt_dialog.h"
+#include "app/song_files/saved_midi_as_dialog.h"
+#include "app/startup/instance_handover.h"
+#include "app/startup/start_deferred.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/song.h"

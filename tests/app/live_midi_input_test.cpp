@@ -3,7 +3,7 @@
 // arrive at the input ports and gives the song back when it is switched off.
 #include "app_fixture.h"
 
-#include "app/live_midi_input.h"
+#include "app/tracks/live_midi_input.h"
 #include "banks/sf2_model.h"
 #include "core/song.h"
 #include "engine/live/render_live.h"

@@ -2,17 +2,17 @@
 // floating play controls on an opened three-track song at 120 BPM.
 #include "app_fixture.h"
 
-#include "app/automation_menu.h"
-#include "app/master_volume_panel.h"
-#include "app/play_controls_form.h"
-#include "app/play_controls_window.h"
-#include "app/speed_factor_panel.h"
-#include "app/synth_form.h"
+#include "app/synth_rack/master_volume_panel.h"
+#include "app/synth_rack/play_controls_form.h"
+#include "app/synth_rack/play_controls_window.h"
+#include "app/synth_rack/speed_factor_panel.h"
+#include "app/synth_rack/synth_form.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "engine/render_globals.h"
 #include "engine/render_settings.h"
 #include "platform/ini_file.h"
+#include "player/ui/automation_menu.h"
 #include "tests/support/temp_files.h"
 
 #include <QAction>

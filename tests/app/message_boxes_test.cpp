@@ -3,8 +3,8 @@
 // saved there as a PNG for people to look at.
 #include "app_fixture.h"
 
-#include "app/dialog_service.h"
-#include "app/startup/output_file_choice.h"
+#include "app/hosts/dialog_service.h"
+#include "browser/output_file_choice.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
 

@@ -3,8 +3,8 @@
 #include "app_fixture.h"
 
 #include "app/main_pages.h"
-#include "app/open_menu.h"
 #include "app/option_commands.h"
+#include "app/song_files/open_menu.h"
 #include "core/common.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"

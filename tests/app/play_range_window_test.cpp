@@ -3,9 +3,9 @@
 // loops, the mini view's picture, marks, cursor, seeking and its toggle.
 #include "app_fixture.h"
 
-#include "app/mini_all_notes.h"
-#include "app/play_range_panel.h"
-#include "app/synth_form.h"
+#include "app/synth_rack/play_range_panel.h"
+#include "app/synth_rack/synth_form.h"
+#include "app/tracks/mini_all_notes.h"
 #include "core/song.h"
 #include "platform/ini_file.h"
 #include "player/play_range.h"

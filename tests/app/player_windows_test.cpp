@@ -2,7 +2,7 @@
 // menus, rebuilt with the track grid, fed by the render's level reports.
 #include "app_fixture.h"
 
-#include "app/player_windows.h"
+#include "app/windows/player_windows.h"
 #include "core/song.h"
 #include "engine/effects/reverb_settings.h"
 #include "engine/output/render_output_host.h"

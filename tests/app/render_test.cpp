@@ -4,9 +4,9 @@
 // reverb the open switches on lengthens the example song's tail.
 #include "app_fixture.h"
 
-#include "app/app_engine_host.h"
-#include "app/play_range_panel.h"
-#include "app/synth_form.h"
+#include "app/hosts/app_engine_host.h"
+#include "app/synth_rack/play_range_panel.h"
+#include "app/synth_rack/synth_form.h"
 #include "app/tray_transport.h"
 #include "core/song.h"
 #include "engine/effects/reverb_settings.h"

@@ -2,7 +2,7 @@
 // its settings from the loaded options, and the main window writes "Assign To All" at close.
 #include "app_fixture.h"
 
-#include "app/midi_out_menu.h"
+#include "app/tracks/midi_out_menu.h"
 #include "engine/output/render_output_host.h"
 #include "engine/render_settings.h"
 #include "options/ui/setup_form.h"

@@ -4,8 +4,8 @@
 #include "app_fixture.h"
 
 #include "app/caption_path.h"
-#include "app/rem_arr_alt_form.h"
-#include "app/search_for_midi_form.h"
+#include "app/song_files/rem_arr_alt_form.h"
+#include "app/song_files/search_for_midi_form.h"
 #include "browser/ui/file_name_combo.h"
 #include "browser/ui/open_midi_arr_dialog.h"
 #include "browser/ui/save_midi_dialog.h"

@@ -2,12 +2,12 @@
 // of both page controls, and the page change's enabling of that button.
 #include "app_fixture.h"
 
-#include "app/page_float_commands.h"
-#include "app/right_view.h"
-#include "app/start_deferred.h"
-#include "app/synth_form.h"
-#include "app/synth_page_forms.h"
-#include "app/synth_pages.h"
+#include "app/startup/start_deferred.h"
+#include "app/synth_rack/page_float_commands.h"
+#include "app/synth_rack/right_view.h"
+#include "app/synth_rack/synth_form.h"
+#include "app/synth_rack/synth_page_forms.h"
+#include "app/synth_rack/synth_pages.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "platform/ini_file.h"

@@ -2,9 +2,9 @@
 // them, the position, tempo and level reports, and a real render's position shown.
 #include "example_render_fixture.h"
 
-#include "app/app_engine_host.h"
-#include "app/synth_form.h"
-#include "app/synth_pages.h"
+#include "app/hosts/app_engine_host.h"
+#include "app/synth_rack/synth_form.h"
+#include "app/synth_rack/synth_pages.h"
 #include "banks/sf2_riff.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"

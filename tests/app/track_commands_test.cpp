@@ -4,11 +4,11 @@
 // SysEx", and the values a running engine reports.
 #include "app_fixture.h"
 
-#include "app/main_window_mixer.h"
-#include "app/midi_out_menu.h"
-#include "app/track_commands.h"
-#include "app/track_header_commands.h"
-#include "app/track_sound_menus.h"
+#include "app/tracks/main_window_mixer.h"
+#include "app/tracks/midi_out_menu.h"
+#include "app/tracks/track_commands.h"
+#include "app/tracks/track_header_commands.h"
+#include "app/tracks/track_sound_menus.h"
 #include "core/song.h"
 #include "core/track_delete.h"
 #include "core/track_insert.h"

@@ -3,16 +3,16 @@
 // one channel into a new track and splitting a track by key ranges.
 #include "app_fixture.h"
 
-#include "app/merge_split_form.h"
-#include "app/pan_spread_command.h"
-#include "app/pan_spread_form.h"
-#include "app/track_commands.h"
+#include "app/tracks/merge_split_form.h"
+#include "app/tracks/pan_spread_command.h"
+#include "app/tracks/track_commands.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "core/track_reset.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
+#include "player/ui/pan_spread_form.h"
 #include "player/ui/track_list.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // play switches (mute, solo, layer solo, play all) with what running engines are told.
 #include "app_fixture.h"
 
-#include "app/main_window_mixer.h"
+#include "app/tracks/main_window_mixer.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "platform/ini_file.h"

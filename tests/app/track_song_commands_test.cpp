@@ -2,11 +2,10 @@
 // editor, the SoundFont-editor item and adding a second MIDI file, on the running program.
 #include "app_fixture.h"
 
-#include "app/concat_midi_command.h"
-#include "app/program_menu.h"
-#include "app/reload_commands.h"
-#include "app/track_name_commands.h"
-#include "app/track_name_dialog.h"
+#include "app/song_files/concat_midi_command.h"
+#include "app/song_files/reload_commands.h"
+#include "app/tracks/program_menu.h"
+#include "app/tracks/track_name_commands.h"
 #include "banks/sf2_riff.h"
 #include "core/common.h"
 #include "core/file_types.h"
@@ -14,6 +13,7 @@
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
+#include "player/ui/track_name_dialog.h"
 #include "tests/support/temp_files.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // song; a workspace destroyed while its render plays stops it and waits for it.
 #include "example_render_fixture.h"
 
-#include "app/app_engine_host.h"
+#include "app/hosts/app_engine_host.h"
 #include "banks/sf2_riff.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"

@@ -2,7 +2,7 @@
 // itself for the focused track, or the options' instruments page when none are listed.
 #include "app_fixture.h"
 
-#include "app/vst_instruments_window.h"
+#include "app/windows/vst_instruments_window.h"
 #include "core/song.h"
 #include "options/ui/setup_form.h"
 #include "player/ui/track_list.h"

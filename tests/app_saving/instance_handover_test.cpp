@@ -1,6 +1,6 @@
 // The hand-over between two instances in one process: the server gives the file to the main
 // window, which takes existing songs only.
-#include "app/instance_handover.h"
+#include "app/startup/instance_handover.h"
 
 #include "platform/file_util.h"
 #include "tests/support/temp_files.h"

@@ -1,6 +1,6 @@
 // Saving the MIDI file: same name without asking, new names and the arrangement that refers
 // to the file, the arrangement that must be saved too, failures and the missing file.
-#include "app/midi_saving.h"
+#include "app/startup/midi_saving.h"
 
 #include "core/common.h"
 #include "platform/file_util.h"

@@ -1,6 +1,6 @@
 // Closing the main window: refusals, the order of the close, the guarded groups and the
 // settings written.
-#include "app/shut_down.h"
+#include "app/startup/shut_down.h"
 
 #include "platform/file_util.h"
 #include "platform/ini_file.h"

@@ -1,6 +1,6 @@
 // The deferred start work: floating tool windows, the right view, the daily update check and
 // the new-version notice.
-#include "app/start_deferred.h"
+#include "app/startup/start_deferred.h"
 
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"

@@ -1,8 +1,8 @@
 // The start-up flags of the encoders follow what the encoders' own binding loads: a library
 // that is missing, or lacks an entry point the encoder calls, is not offered.
-#include "app/startup/output_format.h"
 #include "app/startup/startup_state.h"
 #include "app/startup/system_probes.h"
+#include "browser/output_format.h"
 #include "tests/engine/encoder_test_util.h"
 
 #include <gtest/gtest.h>

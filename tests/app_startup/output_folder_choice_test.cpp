@@ -1,4 +1,4 @@
-#include "app/startup/output_folder_choice.h"
+#include "browser/output_folder_choice.h"
 
 #include "app/startup/program_settings.h"
 #include "platform/ini_file.h"

@@ -1,7 +1,7 @@
-#include "app/startup/output_file_choice.h"
 #include "app/startup/play_request.h"
 #include "app/startup/startup_state.h"
 #include "app/startup/window_messages.h"
+#include "browser/output_file_choice.h"
 
 #include "core/song.h"
 #include "platform/taskbar.h"

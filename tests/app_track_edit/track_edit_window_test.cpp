@@ -4,11 +4,11 @@
 // boxes and floating with docking back.
 #include "app_fixture.h"
 
-#include "app/close_settings.h"
-#include "app/main_window_mixer.h"
-#include "app/not_allowed_form.h"
-#include "app/track_edit_form.h"
-#include "app/track_edit_window.h"
+#include "app/startup/close_settings.h"
+#include "app/synth_rack/not_allowed_form.h"
+#include "app/tracks/main_window_mixer.h"
+#include "app/tracks/track_edit_form.h"
+#include "app/tracks/track_edit_window.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "engine/render_settings.h"

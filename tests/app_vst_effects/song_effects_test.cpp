@@ -3,9 +3,9 @@
 // when switched on; and, when asked for, a picture of the panel with a three-effect chain.
 #include "app_fixture.h"
 
-#include "app/app_engine_host.h"
-#include "app/synth_form.h"
-#include "app/vst_effects_panel.h"
+#include "app/hosts/app_engine_host.h"
+#include "app/synth_rack/synth_form.h"
+#include "app/synth_rack/vst_effects_panel.h"
 #include "core/arrangement_writer.h"
 #include "core/common.h"
 #include "core/song.h"

@@ -4,8 +4,8 @@
 // chains of the settings file.
 #include "app_fixture.h"
 
-#include "app/not_allowed_form.h"
-#include "app/vst_effects_panel.h"
+#include "app/synth_rack/not_allowed_form.h"
+#include "app/synth_rack/vst_effects_panel.h"
 #include "core/song.h"
 #include "options/ui/setup_form.h"
 #include "platform/ini_file.h"

@@ -1,4 +1,4 @@
-#include "app/startup/meta_tags.h"
+#include "browser/meta_tags.h"
 
 #include "engine/output/isrc.h"
 #include "platform/ini_file.h"

@@ -1,4 +1,4 @@
-#include "app/startup/output_file_choice.h"
+#include "browser/output_file_choice.h"
 
 #include "platform/ini_file.h"
 #include "tests/support/scripted_ui.h"
