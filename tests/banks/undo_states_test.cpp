@@ -5,10 +5,12 @@
 #include "banks/sample_ops.h"
 #include "banks/selection.h"
 #include "banks/sf2_pool.h"
+#include "banks/sf2_writer.h"
 #include "banks/undo_states.h"
 #include "banks/zone_edits.h"
 #include "banks/zone_references.h"
 #include "tests/banks/tools/bank_text.h"
+#include "tests/banks/writer_fixture.h"
 #include "tests/support/fake_bank_host.h"
 #include "tests/support/model_bank.h"
 #include "tests/support/scripted_ui.h"
@@ -317,6 +319,22 @@ TEST_F(Undo, StatesGoWithTheBank) {
     ASSERT_TRUE(SaveUndoState(B(), A::UndoAll));
     ClearBank(B());
     EXPECT_TRUE(B().UndoStates.empty());
+}
+
+TEST(UndoStatesOfAFile, AReloadDropsTheStates) {
+    test::ScriptedUi ui;
+    const std::string path = test::TempPath("reload.sf2");
+    std::string name = path;
+    bool snapshot = false;
+    ASSERT_EQ(SaveSoundFont(*test::MemoryBank(path, {100, 200}), name, false, true, false, false,
+                            snapshot),
+              0);
+    auto bank = TSf2Riff::Create(path, false, false);
+    ASSERT_EQ(bank->FileType, ftype::Sf2);
+    ASSERT_TRUE(SaveUndoState(*bank, A::UndoAll));
+    bank->Reload();
+    EXPECT_TRUE(bank->UndoStates.empty());
+    EXPECT_EQ(bank->AllSamples.size(), 2u);
 }
 
 TEST_F(Undo, RestoringOrDroppingWaitsForTheSongRender) {
