@@ -3,8 +3,8 @@
 #include "banks/reader_registry.h"
 #include "banks/selection.h"
 #include "banks/sf2_reader.h"
+#include "banks/zone_references.h"
 #include "core/file_types.h"
-#include "core/song.h"
 #include "platform/call_stack.h"
 #include "platform/ui_host.h"
 
@@ -31,21 +31,6 @@ std::unordered_set<const void*> Addresses(const std::vector<std::unique_ptr<T>>&
     for (const auto& item : list)
         set.insert(item.get());
     return set;
-}
-
-// Track program entries of this bank that played one of the old presets take the new preset
-// of the same bank and program (none when the new file lacks it).
-void RepointTracks(TSf2Riff& bank, const std::unordered_set<const void*>& oldPresets) {
-    for (TrackInfoRec& track : Song().TrackInfo)
-        for (TProgsRec& prog : track.Progs) {
-            if (prog.Sf2 != &bank || !oldPresets.count(prog.PPreset)) continue;
-            prog.PPreset = nullptr;
-            for (const auto& p : bank.AllPresets)
-                if (p->Bank == prog.ArrBank && p->Preset == prog.ArrPreset) {
-                    prog.PPreset = p.get();
-                    break;
-                }
-        }
 }
 
 } // namespace
@@ -92,6 +77,7 @@ void TSf2Riff::Reload() {
     AllSamples.clear();
     FSS.Close();
     PHDR.clear();
+    UndoStates.clear(); // the states copy the old objects
 
     const uint8_t type = FileType;
     TSf2RawData raw;
@@ -103,10 +89,8 @@ void TSf2Riff::Reload() {
         FileType = ftype::Unreadable;
     }
 
-    const auto presets = Addresses(oldPresets);
-    RepointTracks(*this, presets);
+    ForgetPresets(*this, Addresses(oldPresets));
     TBankSelection& sel = Selection();
-    if (presets.count(sel.SelectedPreset)) sel.SelectedPreset = nullptr;
     if (Addresses(oldInsts).count(sel.SelectedInstrument)) sel.SelectedInstrument = nullptr;
     if (Addresses(oldSamples).count(sel.SelectedSample)) sel.SelectedSample = nullptr;
     // Layers point at instruments and splits at samples: free in that order.

@@ -94,6 +94,11 @@ private:
     std::atomic<const TWaveArr*> wave_{nullptr};
 };
 
+// Whether the sample is the left or the right channel of a stereo pair.
+inline bool IsStereoChannel(const RSampleData& s) {
+    return s.SampleType == smpl::Left || s.SampleType == smpl::Right;
+}
+
 // Copies the header values and the other-file record (not Indx, Wave or WaveX).
 void CopySampleData(RSampleData& Dest, const RSampleData& Source);
 

@@ -76,6 +76,7 @@ void TSf2Riff::FillPHDR() {
 }
 
 void ClearBank(TSf2Riff& bank) {
+    bank.UndoStates.clear();
     // Presets first: their layers point at instruments, splits point at samples.
     FreeEach(bank.AllPresets, "preset");
     FreeEach(bank.AllInsts, "instrument");

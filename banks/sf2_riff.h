@@ -5,6 +5,7 @@
 #include "banks/bank_file.h"
 #include "banks/sf2_model.h"
 #include "banks/sf2_records.h"
+#include "banks/undo_record.h"
 #include "core/wave_info.h"
 
 #include <cstdint>
@@ -66,8 +67,9 @@ public:
     int64_t SampleFPos = 0;      // file position of the first sample point
     bool SamplesChanged = false;
     std::vector<TWaveFormatEx> WavFmts;
-    std::vector<sfPresetHeader> PHDR; // raw preset headers; kept for banks opened justOpen
-    bool newFile = false;             // created empty and never saved
+    std::vector<sfPresetHeader> PHDR;       // raw preset headers; kept for banks opened justOpen
+    bool newFile = false;                   // created empty and never saved
+    std::vector<TSf2UndoRecord> UndoStates; // the editor's undo states, newest last
 
     // Opens any bank file, the reader chosen by extension (banks/bank_open.cpp). The result
     // is never null; FileType 255 means the file could not be read and the bank must be
@@ -112,8 +114,8 @@ public:
 // Number of samples; 0 for a null bank.
 int NumWavSamples(const TSf2Riff* bank);
 
-// Frees the presets, instruments and samples and empties the three lists; the stream and
-// PHDR stay.
+// Frees the presets, instruments and samples and empties the three lists, and drops the undo
+// states; the stream and PHDR stay.
 void ClearBank(TSf2Riff& bank);
 
 } // namespace tv

@@ -89,13 +89,13 @@ TCCModulatorArray BuildZoneMods(const sfModList* records, size_t count) {
     return mods;
 }
 
-namespace {
-
-std::string Lower(std::string s) {
+std::string LowerName(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
+
+namespace {
 
 void SetOK(RSampleData& left, RSampleData& right) {
     left.SampleType = smpl::Left;
@@ -109,7 +109,7 @@ void SetOK(RSampleData& left, RSampleData& right) {
 bool CompareNamesFast(RSampleData& S) {
     RSampleData* L = S.SampleLink;
     if (!L) return false;
-    const std::string a = Lower(S.SName), b = Lower(L->SName);
+    const std::string a = LowerName(S.SName), b = LowerName(L->SName);
     if (a == b) return true;
     if (a.size() != b.size()) return false;
     size_t diff = a.size(), count = 0;

@@ -6,6 +6,7 @@
 #include "banks/sf2_records.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tv {
@@ -29,6 +30,8 @@ void CheckStereoPairs(TSf2Riff& bank);
 // Whether a sample's name matches its linked sample's, up to one "l"/"r" position (which
 // then sets their types left and right).
 bool CompareNamesFast(RSampleData& S);
+// A sample name in lower case (ASCII letters), as names are compared.
+std::string LowerName(std::string name);
 
 // KeyLo/KeyHi and VelLo/VelHi from generators 43 and 44 when they are set.
 void CopyLayerRanges(RPresetLayersData& layer);

@@ -277,10 +277,26 @@ void TRenderLive::RunEvent(TMidiEvent& e) {
     case kLivePreset:
         ctx_.ChannelPreset[size_t(chnl)] = e.CreateWaveEx.Preset;
         break;
+    case kLiveClearPresets:
+        ClearPresetsNow();
+        break;
     default:
         break;
     }
     e.Ctrl = kLiveConsumed;
+}
+
+void TRenderLive::ClearPresetsNow() {
+    for (int ch = 0; ch < kNumChannels; ++ch) {
+        ctx_.ChannelPreset[size_t(ch)] = nullptr;
+        presets_[size_t(ch)] = nullptr;
+    }
+    workers_->DisposeAllNotes();
+    {
+        std::lock_guard lock(endMutex_);
+        clearsDone_.fetch_add(1, std::memory_order_acq_rel);
+    }
+    endSignal_.notify_all();
 }
 
 void TRenderLive::CutAllNotes(int chnl) {

@@ -15,10 +15,11 @@ namespace tv::engine {
 // Kinds of queued events: the MIDI status kinds, and the window-side operations the engine
 // thread runs for the windows so that notes and voices are only touched there.
 enum LiveEventKind : uint8_t {
-    kLiveConsumed = 0,   // taken already
-    kLiveAllKeysOff = 1, // Chnl: channel, 255 = all
-    kLivePan = 2,        // Chnl, Vel: signed pan offset
-    kLivePreset = 3,     // Chnl, Sound.Preset: the channel's new preset
+    kLiveConsumed = 0,     // taken already
+    kLiveAllKeysOff = 1,   // Chnl: channel, 255 = all
+    kLivePan = 2,          // Chnl, Vel: signed pan offset
+    kLivePreset = 3,       // Chnl, Sound.Preset: the channel's new preset
+    kLiveClearPresets = 4, // every channel's preset dropped, every note ended
     kLiveNoteOff = 0x80,
     kLiveNoteOn = 0x90,
     kLiveKeyPressure = 0xA0, // Note: key, Vel: pressure

@@ -395,4 +395,25 @@ void TRenderLive::TrackNotesOff(int Track) {
     if (Track >= 1 && Track <= 255) trackNotesOff_[size_t(Track)] = true;
 }
 
+bool TRenderLive::ClearChannelPresets(int timeoutMs) {
+    TMidiEvent e;
+    e.Ctrl = kLiveClearPresets;
+    if (!Ended() && !Queue(e)) return false;
+    const uint64_t ticket = ++clearsAsked_;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock lock(endMutex_);
+    while (!ended_ && clearsDone_.load(std::memory_order_acquire) < ticket) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        lock.unlock();
+        Host().ProcessMessages();
+        lock.lock();
+        endSignal_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    // An ended engine reads nothing any more; its window-side record follows.
+    if (ended_)
+        for (auto& p : presets_)
+            p.store(nullptr);
+    return true;
+}
+
 } // namespace tv::engine

@@ -114,6 +114,12 @@ public:
     void ApplyController(int Chnl, int Ctrl, int Value);
     // The muted track's live notes are released after the next block.
     void TrackNotesOff(int Track);
+    // Drops the 64 channel presets and ends every note at once, on the engine thread between two
+    // blocks, and waits for that (serving the host's calls meanwhile): afterwards the engine reads
+    // no bank object until it is given a preset or a sound again. True when done or when the
+    // engine thread has ended; false when the request could not be queued or was not carried out
+    // within timeoutMs.
+    bool ClearChannelPresets(int timeoutMs = 2000);
 
     // The recording lists of the input (filled while RecordMidi was set at the start). The
     // window may keep them beyond the engine's life and take them over with Take().
@@ -189,6 +195,7 @@ private:
     TrackDataRec* TakeNote();
     void RecycleNotes();
     void CutAllNotes(int chnl);
+    void ClearPresetsNow();
     // Queues an event; false when the queue is full.
     bool Queue(const TMidiEvent& e) { return queue_.Push(e); }
 
@@ -251,6 +258,8 @@ private:
     std::atomic<bool> playing_{false};
     std::atomic<bool> ending_{false};
     std::atomic<uint64_t> blocks_{0};
+    uint64_t clearsAsked_ = 0;            // ClearChannelPresets requests (window thread)
+    std::atomic<uint64_t> clearsDone_{0}; // and those the engine thread carried out
     std::thread thread_;
     mutable std::mutex endMutex_;
     std::condition_variable endSignal_;
