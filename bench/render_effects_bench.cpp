@@ -1,7 +1,8 @@
 // The effect stages of a render: reverb then equalizer on 16 channels and the master, alone on
 // blocks (items are frames of one output block) and inside a whole song render to a 16-bit
 // WAV file with TimGM6mb.sf2, against the same render without effects (the figure to compare
-// is the ratio of the two render times).
+// is the ratio of the two render times); and the example song with the reverb a song's open
+// switches on, against its dry render and beside FluidSynth's reverb on and off.
 #include "banks/sf2_riff.h"
 #include "core/song.h"
 #include "engine/effects/equalizer.h"
@@ -14,9 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -152,5 +156,78 @@ BENCHMARK(BM_SongRenderToWav)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The reverb a song's open gives every output (the comb model with the main output's
+// settings), or every output dry.
+void OpenReverbs(bool on) {
+    engine::ReverbModel() = 0;
+    engine::LiveValues().ReverbModel = 0;
+    for (int index = -1; index < 64; ++index) {
+        engine::ReverbSettings(index) = {
+            .Amount = 60, .Room = 3, .Width = 80, .Damping = 10, .Enabled = on};
+        engine::Equalizers()[size_t(index + 1)].Enabled = false;
+    }
+}
+
+double Seconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The example song on TimGM6mb to a 16-bit WAV file, dry and with the open's comb reverb on
+// every output, one after the other in each iteration; FluidSynth's fast render of the same
+// song and bank with its reverb off and on beside them. Counters: the seconds of each and the
+// ratios reverb / dry.
+void BM_ExampleSongOpenReverbs(benchmark::State& state) {
+    const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    const std::string song = TONVALE_SOURCE_DIR "/examples/example.mid";
+    std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(sf2, false, false);
+    if (!bank || bank->AllPresets.empty() || !engine::ReadSongHeadless(song)) {
+        state.SkipWithError("TimGM6mb.sf2 is not installed");
+        return;
+    }
+    engine::Init_4();
+    engine::PlayTracksFromBank(*bank);
+    QuietHost host;
+    const std::string out =
+        (std::filesystem::temp_directory_path() / "tonvale_effects_bench.wav").string();
+    host.Settings.OutputFileName = out;
+    engine::SetEngineHost(&host);
+    const bool peer = std::system("fluidsynth --version >/dev/null 2>&1") == 0;
+    auto fluidsynth = [&](bool reverb) {
+        const std::string cmd = "fluidsynth -n -i -q -F '" + out + "' -r 44100 -R " +
+                                (reverb ? "1" : "0") + " -C 0 -O s16 -T wav '" + sf2 + "' '" +
+                                song + "' >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("fluidsynth failed");
+    };
+    double dry = 0, wet = 0, peerDry = 0, peerWet = 0;
+    for (auto _ : state) {
+        OpenReverbs(false);
+        dry += Seconds([] { engine::TRender::Start(false, true, false)->Wait(); });
+        OpenReverbs(true);
+        wet += Seconds([] { engine::TRender::Start(false, true, false)->Wait(); });
+        if (peer) {
+            peerDry += Seconds([&] { fluidsynth(false); });
+            peerWet += Seconds([&] { fluidsynth(true); });
+        }
+    }
+    engine::SetEngineHost(nullptr);
+    OpenReverbs(false);
+    for (TrackInfoRec& track : Song().TrackInfo)
+        track = TrackInfoRec{};
+    Song().NumTracks = Song().NumMidiTracks = 0;
+    std::filesystem::remove(out);
+    const double n = double(state.iterations());
+    state.counters["dry_s"] = dry / n;
+    state.counters["reverb_s"] = wet / n;
+    state.counters["ratio"] = wet / dry;
+    if (peer) {
+        state.counters["fs_dry_s"] = peerDry / n;
+        state.counters["fs_reverb_s"] = peerWet / n;
+        state.counters["fs_ratio"] = peerWet / peerDry;
+    }
+}
+BENCHMARK(BM_ExampleSongOpenReverbs)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

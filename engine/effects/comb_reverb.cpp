@@ -59,6 +59,7 @@ void TfReeverb::SetDamp(float x) {
 
 void TfReeverb::SetSampleRate(float rate) {
     fSampleRate = rate;
+    inputFilter_.SetSampleRate(rate);
     for (size_t i = 0; i < fComb.size(); ++i)
         fComb[i].SetBufferSize(static_cast<int>(std::nearbyint(kCombLengths[i] * rate / 44100)));
 }
@@ -167,7 +168,7 @@ void TfReeverb::Process(float* Left, float* Right) {
     for (int k0 = 0; k0 < sampleframes; k0 += kChunk) {
         const int n = std::min(kChunk, sampleframes - k0);
         for (int k = 0; k < n; ++k)
-            in[k] = (Left[k0 + k] + Right[k0 + k]) * gain;
+            in[k] = float(inputFilter_.Step(double(Left[k0 + k]) + Right[k0 + k]) * gain);
         if (allSized) {
             ProcessCombs(fComb, in, l, r, n);
         } else {

@@ -1,7 +1,9 @@
-// The "Classic" comb reverb: 8 damped combs per side, no allpass stage. Setters run on the
-// window thread while a render may process, so the values they write are atomics read once
-// per block.
+// The "Classic" comb reverb: 8 damped combs per side, no allpass stage, fed through a DC
+// blocker. Setters run on the window thread while a render may process, so the values they
+// write are atomics read once per block.
 #pragma once
+#include "engine/effects/dc_blocker.h"
+
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -47,6 +49,7 @@ public:
     void SetWidth(int percent);
     void SetRoomSize(int value);
     void SetDamp(float x);
+    // Resizes (and clears) the combs and starts the DC blocker afresh for the rate.
     void SetSampleRate(float rate);
     void Mute();
     int GetWidth() const;
@@ -61,6 +64,8 @@ public:
 
 private:
     void UpdateWetGains();
+    // The mono input's high-pass: feedback 0.95 would otherwise raise a DC offset twentyfold.
+    DcBlocker inputFilter_;
     std::atomic<float> fRoomSize{0}, fDamp{0.25f}, fDry{0.5f}, fWidth{0.8f}, fWet{0.5f}, fWet1{0},
         fWet2{0}, fGain{0.05f};
     std::atomic<bool> combsChanged_{false};

@@ -28,6 +28,8 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <vector>
@@ -204,8 +206,9 @@ TEST_F(Render, ReverbOfTheOpenGivesTheExampleSongALongerTail) {
         ASSERT_FALSE(engine::ReverbSettings(index).Enabled) << index;
     RenderToFile(TempPath("dry.wav"));
 
-    const auto wet = StereoSamples(TempPath("wet.wav"));
-    const auto plain = StereoSamples(TempPath("dry.wav"));
+    // Measured without the DC, which is no sound: an offset must not count as a tail.
+    const auto wet = WithoutDc(StereoSamples(TempPath("wet.wav")));
+    const auto plain = WithoutDc(StereoSamples(TempPath("dry.wav")));
     ASSERT_FALSE(plain.empty());
     const double wetEnd = SoundEndSeconds(wet, 30), dryEnd = SoundEndSeconds(plain, 30);
     EXPECT_GT(dryEnd, 15.0);
@@ -219,6 +222,61 @@ TEST_F(Render, ReverbOfTheOpenGivesTheExampleSongALongerTail) {
         return sum;
     };
     EXPECT_GT(tail(wet), 3 * tail(plain)) << tail(wet) << " against " << tail(plain);
+}
+
+// DC, RMS and peak of a file's samples, relative to full scale, and the samples at either
+// limit.
+struct FileLevels {
+    double dc = 0, rms = 0, peak = 0;
+    int fullScale = 0;
+};
+
+FileLevels LevelsOf(const std::vector<int16_t>& s) {
+    FileLevels m;
+    double sum = 0, squares = 0;
+    for (int16_t x : s) {
+        sum += x;
+        squares += double(x) * x;
+        m.peak = std::max(m.peak, std::abs(double(x)) / 32768);
+        m.fullScale += x >= 32767 || x <= -32768;
+    }
+    const double n = double(std::max<size_t>(s.size(), 1));
+    m.dc = sum / n / 32768;
+    m.rms = std::sqrt(squares / n) / 32768;
+    return m;
+}
+
+// As a new user meets it: a first start whose settings file names only the default SoundFont,
+// the example song opened from the command line, its open switching the reverb of every output
+// on, and "Play to File" answered as the user would (the note about markers confirmed, a WAV
+// file chosen). The file keeps the level of the same song rendered dry: DC within twice the
+// dry one, no sample at full scale, RMS within 6 dB.
+TEST_F(Render, PlayToFileOfTheExampleSongKeepsItsLevel) {
+    if (TimGm6mbPath().empty() || !HaveTool("sox")) GTEST_SKIP() << "TimGM6mb or sox missing";
+    const std::string song = TempPath("example.mid");
+    std::filesystem::copy_file(SourcePath("examples/example.mid"), song);
+    QuietStart();
+    StartProgram({song});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 2; }));
+    ws->RenderFactory = EngineRenderFactory();
+    for (int index = -1; index <= 63; ++index)
+        ASSERT_TRUE(engine::ReverbSettings(index).Enabled) << index;
+    ui.Answer({mrYes});
+    RenderToFile(TempPath("wet.wav"));
+
+    main->Doc.MidiFileName = DryArrangement(TempPath("dry.t2arr"), song);
+    ASSERT_EQ(main->OpenFile(true, false), 0);
+    ui.Answer({mrYes});
+    RenderToFile(TempPath("dry.wav"));
+
+    const FileLevels wet = LevelsOf(StereoSamples(TempPath("wet.wav")));
+    const FileLevels dry = LevelsOf(StereoSamples(TempPath("dry.wav")));
+    ASSERT_GT(dry.rms, 1e-3);
+    EXPECT_EQ(wet.fullScale, 0);
+    EXPECT_LT(wet.peak, 1.0);
+    EXPECT_LE(std::fabs(wet.dc), std::max(2 * std::fabs(dry.dc), 2e-4))
+        << wet.dc << " against " << dry.dc;
+    EXPECT_NEAR(20 * std::log10(wet.rms / dry.rms), 0, 6) << wet.rms << " against " << dry.rms;
 }
 
 TEST_F(Render, NormalisedFileReachesFullScaleAndTheWaitWindowCloses) {

@@ -100,6 +100,7 @@ TEST(EffectFastPaths, CombReverbBlockEqualsCombsSampleBySample) {
             slow[i].fFeedback = 0.92f + 0.01f * 5;
             slow[i].SetDamp(0.3f);
         }
+        DcBlocker blocker(rate); // the reverb's input filter
         const float gain = 0.1f * 0.4f + 0.03f, wet = 0.4f, dry = 1 - wet;
         const float wet1 = (0.7f / 2 + 0.5f) * wet, wet2 = wet * (1 - 0.7f) / 2;
         for (int block = 0; block < 6; ++block) {
@@ -108,7 +109,7 @@ TEST(EffectFastPaths, CombReverbBlockEqualsCombsSampleBySample) {
             auto L2 = L, R2 = R;
             fast.Process(L.data(), R.data());
             for (size_t k = 0; k < 2048; ++k) {
-                const float in = (L2[k] + R2[k]) * gain;
+                const float in = float(blocker.Step(double(L2[k]) + R2[k]) * gain);
                 float l = 0, r = 0;
                 for (size_t i = 0; i < 8; ++i)
                     l += BranchingComb(slow[i], in);

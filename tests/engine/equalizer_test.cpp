@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 namespace tv::engine {
 namespace {
@@ -71,6 +73,34 @@ TEST(Equalizer, BandsMoveWithTheRate) {
     EXPECT_EQ(Equalizers()[0].MidiChnl, -1);
     EXPECT_EQ(Equalizers()[64].MidiChnl, 63);
     EXPECT_FALSE(Equalizers()[5].Enabled);
+}
+
+// Every band at +15 dB: a constant input comes out as it went in (a bell passes DC at unity)
+// and a 2 Hz swell within 1 dB; the lowest bell lifts 32 Hz by its 15 dB.
+TEST(Equalizer, PassesDcAndSubsonicAtUnity) {
+    auto gainDb = [](double f) {
+        TEqualizer eq;
+        eq.Init(-1);
+        int8_t gains[10];
+        std::fill(std::begin(gains), std::end(gains), int8_t(15));
+        eq.CreateBands(44100, 2048, gains);
+        std::vector<float> l(2048), r(2048);
+        double in = 0, out = 0;
+        for (int block = 0, n = 0; block < 87; ++block) {
+            for (int i = 0; i < 2048; ++i, ++n)
+                l[size_t(i)] = r[size_t(i)] = float(300 * std::cos(2 * M_PI * f * n / 44100));
+            const std::vector<float> dry = l;
+            eq.Process(l.data(), r.data());
+            if (block < 44) continue;
+            for (size_t i = 0; i < 2048; ++i)
+                in += double(dry[i]) * dry[i], out += double(l[i]) * l[i];
+        }
+        eq.DestroyBands();
+        return 10 * std::log10(out / in);
+    };
+    EXPECT_NEAR(gainDb(0), 0, 0.05);
+    EXPECT_NEAR(gainDb(2), 0, 1);
+    EXPECT_GT(gainDb(32), 14);
 }
 
 } // namespace

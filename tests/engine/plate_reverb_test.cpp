@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace tv::engine {
@@ -196,6 +197,40 @@ TEST(PlateReverb, OutputStaysBitIdentical) {
         }
         EXPECT_EQ(hash, c.hash) << c.rate << " " << c.frames << " " << c.program;
     }
+}
+
+// A bank's offset and the slow swell of notes that carry it: with every preset the plate gives
+// out no more DC than it is given (its tank loses 0.4 per turn), and a 2 Hz swell at most 3 dB
+// louder (the taps' signs no longer cancel there as they do at DC).
+TEST(PlateReverb, NoDcOrSubsonicBuildUp) {
+    for (int program = 0; program < 5; ++program)
+        for (double f : {0.0, 2.0}) {
+            TMVerb verb;
+            verb.SetRateAndSize(44100, 2048);
+            verb.SelectProgram(program);
+            std::vector<float> l(2048), r(2048);
+            double in = 0, out = 0, mean = 0;
+            int count = 0;
+            for (int block = 0, n = 0; block < 87; ++block) { // four seconds, the last two measured
+                for (int i = 0; i < 2048; ++i, ++n)
+                    l[size_t(i)] = r[size_t(i)] = float(300 * std::cos(2 * M_PI * f * n / 44100));
+                const std::vector<float> dry = l;
+                verb.Process(l.data(), r.data());
+                if (block < 44) continue;
+                for (size_t i = 0; i < 2048; ++i, ++count) {
+                    in += double(dry[i]) * dry[i];
+                    out += (double(l[i]) * l[i] + double(r[i]) * r[i]) / 2;
+                    mean += (l[i] + r[i]) / 2;
+                }
+            }
+            SCOPED_TRACE("preset " + std::to_string(program) + ", " + std::to_string(f) + " Hz");
+            if (f == 0) {
+                EXPECT_GT(mean / count, 0);
+                EXPECT_LE(mean / count, 300);
+            } else {
+                EXPECT_LE(out, 2 * in);
+            }
+        }
 }
 
 } // namespace

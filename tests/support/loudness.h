@@ -25,6 +25,19 @@ inline std::vector<int16_t> StereoSamples(const std::string& file) {
     return out;
 }
 
+// The frames with each side's mean taken off, so that an offset does not count as sound.
+inline std::vector<int16_t> WithoutDc(const std::vector<int16_t>& s) {
+    double mean[2] = {0, 0};
+    for (size_t i = 0; i < s.size(); ++i)
+        mean[i % 2] += s[i];
+    for (double& m : mean)
+        m /= double(std::max<size_t>(s.size() / 2, 1));
+    std::vector<int16_t> out(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = int16_t(std::clamp(std::lround(s[i] - mean[i % 2]), -32768L, 32767L));
+    return out;
+}
+
 // RMS of each 100 ms window, for the first `windows` windows.
 inline std::vector<double> RmsEnvelope(const std::vector<int16_t>& s, size_t windows) {
     const size_t window = 4410 * 2;
