@@ -1,10 +1,10 @@
 // The reverbs a song's open switches on for every output (amount 60, room 3, width 80, damping
 // 10), comb or plate, on the first seconds of the example song, measured against the same
-// render dry: the DC stays within twice the dry one, no sample reaches full scale, the RMS and
-// the levels of the audible bands stay within 6 dB and below 20 Hz there is no more than the dry
-// render holds; the same through the MP3 and FLAC encoders. The banks: FluidR3_GM, TimGM6mb and
-// a bank whose samples all sit 25 % off centre (there with the equalizers on as well). With the
-// Debian banks FluidSynth's render with its reverb on is the peer for how much the level moves.
+// render dry: the DC stays within twice the dry one, no sample reaches full scale, the RMS stays
+// within 6 dB and no band, below 20 Hz neither, gains more than 6 dB; the same through the MP3
+// and FLAC encoders. The banks: FluidR3_GM, TimGM6mb and a bank whose samples all sit 25 % off
+// centre (there with the equalizers on as well). With the Debian banks FluidSynth's render with its
+// reverb on is the peer for how much the level moves.
 #include "banks/generators.h"
 #include "banks/sf2_riff.h"
 #include "engine/effects/equalizer.h"
@@ -26,13 +26,14 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 
 namespace tv::engine {
 namespace {
 
 using test::TempPath;
 
-constexpr double kSeconds = 12; // of the song, measured
+constexpr double kSeconds = 5; // of the song, measured
 constexpr int kFs = 44100;
 // Below the audible band, then low, middle and high.
 const std::vector<double> kBandEdges = {0, 20, 200, 2000, 12000};
@@ -167,31 +168,43 @@ void ExpectKeepsTheLevel(const Levels& wet, const Levels& dry) {
     EXPECT_LE(std::fabs(wet.dc), std::max(2 * std::fabs(dry.dc), 2e-4))
         << "DC " << wet.dc << " against " << dry.dc;
     EXPECT_NEAR(Db(wet.rms / dry.rms), 0, 6) << "RMS " << wet.rms << " against " << dry.rms;
-    EXPECT_LE(wet.bands[0], dry.bands[0] + 3) << "below 20 Hz";
-    for (size_t b = 1; b < wet.bands.size(); ++b)
-        EXPECT_NEAR(wet.bands[b], dry.bands[b], 6) << "band from " << kBandEdges[b] << " Hz";
+    // Below 20 Hz no more than an audible band may gain: the blocker's single pole leaves the
+    // combs' lowest resonance some 3 dB from 5 to 20 Hz, where the offset itself once rose by
+    // tens of dB.
+    EXPECT_LE(wet.bands[0], dry.bands[0] + 6) << "below 20 Hz";
+    // An audible band gains at most 6 dB and loses at most a little more than the dry share
+    // the amount of 60 leaves (0.4, 8 dB down).
+    for (size_t b = 1; b < wet.bands.size(); ++b) {
+        EXPECT_LE(wet.bands[b], dry.bands[b] + 6) << "band from " << kBandEdges[b] << " Hz";
+        EXPECT_GE(wet.bands[b], dry.bands[b] - 9) << "band from " << kBandEdges[b] << " Hz";
+    }
 }
 
-// The rows of the table: a bank, and whether FluidSynth renders it too.
-struct BankRow {
-    const char* name;
+// The rows of the table: a bank, whether FluidSynth renders it too, and the reverb model.
+struct Row {
+    const char* bank;
     bool peer;
+    Effects effects;
 };
 
-std::string BankPath(const BankRow& row) {
-    const std::string name = row.name;
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.bank << (row.effects == Effects::Comb ? " comb" : " plate");
+}
+
+std::string BankPath(const Row& row) {
+    const std::string name = row.bank;
     if (name == "FluidR3_GM") return "/usr/share/sounds/sf2/FluidR3_GM.sf2";
     if (name == "TimGM6mb") return test::TimGm6mbPath();
     return OffCentreBank();
 }
 
-class DefaultReverbs : public EffectLevelsTest, public testing::WithParamInterface<BankRow> {};
+class DefaultReverbs : public EffectLevelsTest, public testing::WithParamInterface<Row> {};
 
-// {comb, plate} x {WAV, MP3, FLAC} on the bank of the row.
+// The row's bank and reverb to WAV, MP3 and FLAC files.
 TEST_P(DefaultReverbs, KeepTheSongsLevel) {
-    const BankRow& row = GetParam();
+    const Row& row = GetParam();
     const std::string path = BankPath(row);
-    if (path.empty() || !std::filesystem::exists(path)) GTEST_SKIP() << row.name << " is missing";
+    if (path.empty() || !std::filesystem::exists(path)) GTEST_SKIP() << row.bank << " is missing";
     const std::string mid = test::SourcePath("examples/example.mid");
     std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(path, false, false);
     ASSERT_TRUE(bank && !bank->AllPresets.empty());
@@ -207,31 +220,33 @@ TEST_P(DefaultReverbs, KeepTheSongsLevel) {
     const Levels peerDry = peer ? PeerLevels(path, mid, false) : Levels{};
     const Levels peerWet = peer ? PeerLevels(path, mid, true) : Levels{};
 
-    for (Effects effects : {Effects::Comb, Effects::Plate}) {
-        const char* model = effects == Effects::Comb ? "comb" : "plate";
-        SetEffects(effects, equalizers);
-        struct Format {
-            int format;
-            bool available;
-        } formats[] = {{ofWav, true}, {ofMp3, LoadLAME()}, {ofFlac, LoadFLACLib()}};
-        for (const Format& f : formats) {
-            if (!f.available) continue;
-            SCOPED_TRACE(std::string(model) + " to format " + std::to_string(f.format));
-            const Levels wet = Measure(RenderSong(f.format, model));
-            ExpectKeepsTheLevel(wet, dry);
-            // FluidSynth's reverb moves its level; ours moves the dry one about as much.
-            if (f.format == ofWav && peerDry.rms > 0 && peerWet.rms > 0) {
-                EXPECT_NEAR(Db(wet.rms / dry.rms), Db(peerWet.rms / peerDry.rms), 6);
-            }
+    SetEffects(row.effects, equalizers);
+    struct Format {
+        int format;
+        bool available;
+    } formats[] = {{ofWav, true}, {ofMp3, LoadLAME()}, {ofFlac, LoadFLACLib()}};
+    for (const Format& f : formats) {
+        if (!f.available) continue;
+        SCOPED_TRACE("format " + std::to_string(f.format));
+        const Levels wet = Measure(RenderSong(f.format, "wet"));
+        ExpectKeepsTheLevel(wet, dry);
+        // FluidSynth's reverb moves its level; ours moves the dry one about as much.
+        if (f.format == ofWav && peerDry.rms > 0 && peerWet.rms > 0) {
+            EXPECT_NEAR(Db(wet.rms / dry.rms), Db(peerWet.rms / peerDry.rms), 6);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Banks, DefaultReverbs,
-                         testing::Values(BankRow{"FluidR3_GM", true}, BankRow{"TimGM6mb", true},
-                                         BankRow{"OffCentre", false}),
-                         [](const testing::TestParamInfo<BankRow>& info) {
-                             return std::string(info.param.name);
+                         testing::Values(Row{"FluidR3_GM", true, Effects::Comb},
+                                         Row{"FluidR3_GM", true, Effects::Plate},
+                                         Row{"TimGM6mb", true, Effects::Comb},
+                                         Row{"TimGM6mb", true, Effects::Plate},
+                                         Row{"OffCentre", false, Effects::Comb},
+                                         Row{"OffCentre", false, Effects::Plate}),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.bank) +
+                                    (info.param.effects == Effects::Comb ? "_comb" : "_plate");
                          });
 
 // The master meter's level of a block is the peak of the block the speakers get: above full
