@@ -13,6 +13,7 @@
 #include "engine/output/encoder_outputs.h"
 #include "engine/output/render_files.h"
 #include "engine/render/play_notes.h"
+#include "engine/render_settings.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "player/play_range.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -249,8 +251,8 @@ FileLevels LevelsOf(const std::vector<int16_t>& s) {
 // As a new user meets it: a first start whose settings file names only the default SoundFont,
 // the example song opened from the command line, its open switching the reverb of every output
 // on, and "Play to File" answered as the user would (the note about markers confirmed, a WAV
-// file chosen). The file keeps the level of the same song rendered dry: DC within twice the
-// dry one, no sample at full scale, RMS within 6 dB.
+// file chosen; the Synth Rack's speed factor set). The file keeps the level of the same song
+// rendered dry: DC within twice the dry one, no sample at full scale, RMS within 6 dB.
 TEST_F(Render, PlayToFileOfTheExampleSongKeepsItsLevel) {
     if (TimGm6mbPath().empty() || !HaveTool("sox")) GTEST_SKIP() << "TimGM6mb or sox missing";
     const std::string song = TempPath("example.mid");
@@ -261,13 +263,23 @@ TEST_F(Render, PlayToFileOfTheExampleSongKeepsItsLevel) {
     ws->RenderFactory = EngineRenderFactory();
     for (int index = -1; index <= 63; ++index)
         ASSERT_TRUE(engine::ReverbSettings(index).Enabled) << index;
+    // The Synth Rack's speed factor at 16 keeps the debug build quick; the whole song plays.
+    auto fast = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* speed = qobject_cast<QDoubleSpinBox*>(w);
+                speed && speed->objectName() == "edBPM")
+                speed->setValue(16);
+    };
+    fast();
     ui.Answer({mrYes});
     RenderToFile(TempPath("wet.wav"));
 
     main->Doc.MidiFileName = DryArrangement(TempPath("dry.t2arr"), song);
     ASSERT_EQ(main->OpenFile(true, false), 0);
+    fast();
     ui.Answer({mrYes});
     RenderToFile(TempPath("dry.wav"));
+    engine::LiveValues().TempoFactor = 1;
 
     const FileLevels wet = LevelsOf(StereoSamples(TempPath("wet.wav")));
     const FileLevels dry = LevelsOf(StereoSamples(TempPath("dry.wav")));
