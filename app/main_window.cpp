@@ -55,11 +55,11 @@
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -281,15 +281,6 @@ void TMainForm::SetComBaudRate() {
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!StartupDone) FormShow();
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    if (!Ws.Program.Terminating && !FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    event->accept();
 }
 
 void TMainForm::SetProgramCaption() {
