@@ -231,7 +231,9 @@ void TMainForm::BuildControls() {
 
 void TMainForm::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
+    // The platform's standard keys for commands that have no key of their own.
     OpenMidiFile1 = file->addAction("Open MIDI/Arrangement file");
+    OpenMidiFile1->setShortcut(QKeySequence::Open);
     SaveMIDIfile1 = file->addAction("Save MIDI file");
     SaveMIDIfile1->setEnabled(false);
     file->addSeparator();
@@ -239,6 +241,7 @@ void TMainForm::BuildMenus() {
     SetDefSf2File1->setObjectName("SetDefSf2File1");
     file->addSeparator();
     Exit1 = file->addAction("Exit");
+    Exit1->setShortcut(QKeySequence::Quit);
     QMenu* play = menuBar()->addMenu("&Play");
     PlaytoSpeakers = play->addAction("Play to Speakers");
     PlaytoFile = play->addAction("Play to File");
