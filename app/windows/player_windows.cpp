@@ -7,8 +7,11 @@
 #include "app/synth_rack/synth_pages.h"
 #include "engine/ui/equalizer_form.h"
 #include "engine/ui/reverb_form.h"
+#include "options/ui/setup_form.h"
 #include "player/ui/player_piano_form.h"
 #include "player/ui/track_list.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QMenu>
@@ -58,6 +61,14 @@ TfVUMeters* MakeMeters(TMainForm& main) {
         eq->hooks.EqStateChanged = [&main](int c, bool on) {
             if (TfVUMeters* m = Meters(main)) m->SetEQState(c, on);
         };
+    // The channel captions follow the options' channel numbering.
+    if (auto* setup = main.Windows.Get<TSetupForm1>()) {
+        auto others = setup->hooks.OptionsChanged;
+        setup->hooks.OptionsChanged = [others, meters] {
+            if (others) others();
+            meters->ChangeChnlNumbers();
+        };
+    }
     QObject::connect(main.TrackInfoGrid, &TrackList::rebuilt, meters, [&main, meters] {
         meters->RebuildFromTracks();
         meters->UpdateCaption(main.Doc.ArrFileName, main.Doc.MidiFileName, main.Doc.HasArrangement);

@@ -7,6 +7,7 @@
 #include "engine/effects/reverb_settings.h"
 #include "engine/output/render_output_host.h"
 #include "engine/ui/reverb_form.h"
+#include "options/ui/setup_form.h"
 #include "player/ui/player_piano_form.h"
 #include "player/ui/track_list.h"
 #include "player/ui/vertical_label.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -62,6 +64,20 @@ TEST_F(PlayerWindows, MetersFollowTheGridAndSelectTracks) {
     EXPECT_FALSE(VuMetersPlace(*main)->Docked);
     meters->close();
     EXPECT_TRUE(VuMetersPlace(*main)->Docked);
+}
+
+// Ticking 1-based channel numbers in the options renumbers the meters' captions at once.
+TEST_F(PlayerWindows, MeterCaptionsFollowTheChannelNumbering) {
+    Open();
+    auto* setup = main->Windows.Get<TSetupForm1>();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(meters->AllLabels[9], nullptr);
+    const bool oneBased = setup->cbChannelNumbers->isChecked();
+    EXPECT_EQ(meters->AllLabels[9]->text(), oneBased ? "CH 10" : "CH 9");
+    setup->cbChannelNumbers->click();
+    EXPECT_EQ(meters->AllLabels[9]->text(), oneBased ? "CH 9" : "CH 10");
+    setup->cbChannelNumbers->click();
+    EXPECT_EQ(meters->AllLabels[9]->text(), oneBased ? "CH 10" : "CH 9");
 }
 
 TEST_F(PlayerWindows, ReverbDialogFromMenuAndRvButtonTicksTheBox) {
