@@ -241,7 +241,10 @@ void TMainForm::BuildMenus() {
     SetDefSf2File1->setObjectName("SetDefSf2File1");
     file->addSeparator();
     Exit1 = file->addAction("Exit");
-    Exit1->setShortcut(QKeySequence::Quit);
+    // A platform without a Quit key (the Windows scheme) gets the desktop's usual one.
+    QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quit.isEmpty()) quit = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    Exit1->setShortcuts(quit);
     QMenu* play = menuBar()->addMenu("&Play");
     PlaytoSpeakers = play->addAction("Play to Speakers");
     PlaytoFile = play->addAction("Play to File");
