@@ -233,8 +233,8 @@ TEST_F(SongFileDialogs, SaveArrangementAsThroughTheRealDialog) {
             dialog->cbFileName->lineEdit()->clear();
             // The keys go where the user's go: to the focused widget.
             dialog->cbFileName->lineEdit()->setFocus();
-            QTest::keyClicks(QApplication::focusWidget(), c.name);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(dialog->focusWidget(), c.name);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             if (dialog->isVisible()) dialog->done(2);
         });
         main->SaveArrangementAs1->trigger();
@@ -267,8 +267,8 @@ TEST_F(SongFileDialogs, MissingFileSearchAndMidiSaveDialogHooks) {
             dialog->cbFileName->lineEdit()->clear();
             // The keys go where the user's go: to the focused widget.
             dialog->cbFileName->lineEdit()->setFocus();
-            QTest::keyClicks(QApplication::focusWidget(), "copy");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(dialog->focusWidget(), "copy");
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             if (dialog->isVisible()) dialog->done(1);
         });
         ui.Answer({mrYes}); // the second run overwrites the first copy
