@@ -55,11 +55,11 @@
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -231,7 +231,9 @@ void TMainForm::BuildControls() {
 
 void TMainForm::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
+    // The platform's standard keys for commands that have no key of their own.
     OpenMidiFile1 = file->addAction("Open MIDI/Arrangement file");
+    OpenMidiFile1->setShortcut(QKeySequence::Open);
     SaveMIDIfile1 = file->addAction("Save MIDI file");
     SaveMIDIfile1->setEnabled(false);
     file->addSeparator();
@@ -239,6 +241,10 @@ void TMainForm::BuildMenus() {
     SetDefSf2File1->setObjectName("SetDefSf2File1");
     file->addSeparator();
     Exit1 = file->addAction("Exit");
+    // A platform without a Quit key (the Windows scheme) gets the desktop's usual one.
+    QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quit.isEmpty()) quit = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    Exit1->setShortcuts(quit);
     QMenu* play = menuBar()->addMenu("&Play");
     PlaytoSpeakers = play->addAction("Play to Speakers");
     PlaytoFile = play->addAction("Play to File");
@@ -281,15 +287,6 @@ void TMainForm::SetComBaudRate() {
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!StartupDone) FormShow();
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    if (!Ws.Program.Terminating && !FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    event->accept();
 }
 
 void TMainForm::SetProgramCaption() {

@@ -57,6 +57,9 @@ public:
     // Shut-down (main_window_close.cpp).
     bool FormCloseQuery();
     void FormClose();
+    // Closes without the close questions: unsaved changes are not written (a terminate
+    // request).
+    void CloseUnasked();
 
     // Songs (main_window_open.cpp).
     int OpenFile(bool noMessages, bool doNotReadArrMidi);
@@ -196,8 +199,11 @@ private:
     void ReadStartFile();
 
     void ConnectTransport();
+    // The program ends with this window: the other windows go without their close questions.
+    void EndProgram();
 
     MsgHandle handle_ = 0;
+    bool closeUnasked_ = false;
     bool renderStarting_ = false; // the render factory runs
     // The Save Audio dialog lives from its first use on and keeps the folder it shows.
     bool saveAudioDialogCreated_ = false;

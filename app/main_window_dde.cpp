@@ -3,8 +3,11 @@
 #include "app/main_window.h"
 #include "app/modal_dialogs.h"
 #include "app/startup/dde_commands.h"
+#include "app/tracks/main_window_mixer.h"
 #include "app/window_messages.h"
+#include "banks/sf2_pool.h"
 #include "core/arrangement_writer.h"
+#include "platform/file_util.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 #include "player/ui/track_list.h"
@@ -36,15 +39,22 @@ public:
         f_.Ws.Output.AudioFileName = outputFileName;
         f_.Post(WM_PLAY_REQUEST, wParam, 0);
     }
-    void TrackVolume1Click() override { MainWindowMixerHooks().TrackVolume1Click(); }
-    void TrackPosition1Click() override { MainWindowMixerHooks().TrackPosition1Click(); }
+    // The mixer shows and marks a remote value as its own edits do.
+    void TrackVolume1Click() override { MixerOf(f_).ChooseKind(MixerKind::Volume, false); }
+    void TrackPosition1Click() override { MixerOf(f_).ChooseKind(MixerKind::Pan, false); }
     void SetTracksInfoGridRow(int track) override {
         f_.TrackInfoGrid->SetCurrentGridRow(f_.GetRowForTrack(track));
     }
-    bool HasMixerStrip(int track) override { return MainWindowMixerHooks().HasMixerStrip(track); }
-    void ShowMixEditVol(int track) override { MainWindowMixerHooks().ShowMixEditVol(track); }
-    void ShowMixEditPan(int track) override { MainWindowMixerHooks().ShowMixEditPan(track); }
+    bool HasMixerStrip(int track) override { return MixerOf(f_).HasStrip(track); }
+    void ShowMixEditVol(int track) override { MixerOf(f_).ShowSetValue(MixerKind::Volume, track); }
+    void ShowMixEditPan(int track) override { MixerOf(f_).ShowSetValue(MixerKind::Pan, track); }
     void AssignPreset(int track, const std::string& soundFile, int bank, int preset) override {
+        // A bank that is not there changes no track (the menu's assignment would fall back to
+        // another bank).
+        if (!soundFile.empty() && soundFile != "*" && !FileExists(PoolPath(soundFile))) {
+            ods("SetPreset: no sound file " + soundFile);
+            return;
+        }
         f_.Assignment.Assign_Preset(track, -1, soundFile, false, TTryThese{}, preset, bank);
         f_.Assignment.Show_Preset(track, -1);
     }
@@ -101,11 +111,6 @@ bool RunOnWindowThread(const std::shared_ptr<MainWindowDde::Shared>& shared, Wor
 }
 
 } // namespace
-
-TrackMixerHooks& MainWindowMixerHooks() {
-    static TrackMixerHooks hooks;
-    return hooks;
-}
 
 MainWindowDde::MainWindowDde(TMainForm& form)
     : shared_(std::make_shared<Shared>(form)), server_(*this) {}

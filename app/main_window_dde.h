@@ -4,23 +4,11 @@
 #pragma once
 #include "platform/dde_server.h"
 
-#include <functional>
 #include <memory>
 
 namespace tv {
 
 class TMainForm;
-
-// The track mixer's calls of the DDE commands; each does nothing until the mixer installs its
-// own, and every track counts as having a strip, so values still reach the render.
-struct TrackMixerHooks {
-    std::function<void()> TrackVolume1Click = [] {};
-    std::function<void()> TrackPosition1Click = [] {};
-    std::function<bool(int track)> HasMixerStrip = [](int) { return true; };
-    std::function<void(int track)> ShowMixEditVol = [](int) {};
-    std::function<void(int track)> ShowMixEditPan = [](int) {};
-};
-TrackMixerHooks& MainWindowMixerHooks();
 
 class MainWindowDde : public DdeService {
 public:

@@ -264,6 +264,11 @@ bool MainFormCloseQuery(TMainForm& form) {
     return FormCloseQuery(form.CannotClose, host);
 }
 
+void MainFormStopEngines(TMainForm& form) {
+    MainWindowShutDown host(form);
+    StopEnginesForClose(host);
+}
+
 void MainFormClose(TMainForm& form) {
     MainWindowShutDown host(form);
     FormClose(form.Ws.Program.Terminating, Common().IniFileName, host);

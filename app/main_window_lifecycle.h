@@ -48,5 +48,7 @@ void AdjustSidePanels(const ProgramState& program, const QTableView& grid, QWidg
 // TMainForm.FormCloseQuery and TMainForm.FormClose in full.
 bool MainFormCloseQuery(TMainForm& form);
 void MainFormClose(TMainForm& form);
+// The engines stop before a close that asks nothing.
+void MainFormStopEngines(TMainForm& form);
 
 } // namespace tv

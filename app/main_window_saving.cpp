@@ -9,6 +9,7 @@
 #include "core/core_hooks.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 namespace tv {
@@ -70,6 +71,7 @@ void InstallSaveCommands(TMainForm& form) {
     // The arrangement's two save commands follow the MIDI file's.
     form.SaveArrangement1 = new QAction("Save Arrangement", save->parent());
     form.SaveArrangement1->setObjectName("SaveArrangement1");
+    form.SaveArrangement1->setShortcut(QKeySequence::Save);
     form.SaveArrangementAs1 = new QAction("Save Arrangement as...", save->parent());
     form.SaveArrangementAs1->setObjectName("SaveArrangementAs1");
     if (auto* menu = qobject_cast<QMenu*>(save->parent())) {

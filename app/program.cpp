@@ -44,7 +44,7 @@ int ProgramMain(int argc, char** argv) {
         dialogs.MidiPath = ws.Program.MidiPath;
         if (!ws.Program.Terminating) {
             main->Windows.CreateAll(ws, *main);
-            CloseOnTerminateSignal(*main);
+            CloseOnTerminateSignal(*main, [form = main.get()] { form->CloseUnasked(); });
             main->show();
             result = QApplication::exec();
         }

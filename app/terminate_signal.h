@@ -1,12 +1,17 @@
-// A terminate signal (the session ending, a service manager stopping the program) closes the
-// main window the ordinary way, so the close questions run and the settings are written.
+// A terminate signal (the session ending, a service manager stopping the program) ends the
+// program within moments whatever is open: dialogs end as cancelled and the main window closes
+// without its questions, so changes not yet saved are not written.
 #pragma once
+#include <functional>
 
-class QWidget;
+class QObject;
 
 namespace tv {
 
-// Installs the SIGTERM handler for the program's one main window.
-void CloseOnTerminateSignal(QWidget& mainWindow);
+// Installs the SIGTERM handler; closeUnasked closes the main window without questions. A
+// program still running kEndLimitMs after the signal ends at once.
+void CloseOnTerminateSignal(QObject& context, std::function<void()> closeUnasked);
+
+inline constexpr int kEndLimitMs = 2500;
 
 } // namespace tv

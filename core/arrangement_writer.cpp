@@ -5,6 +5,7 @@
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/core_options.h"
+#include "core/midi_save_files.h"
 #include "core/song.h"
 #include "core/song_settings_io.h"
 #include "core/track_keys.h"
@@ -39,6 +40,14 @@ std::string BaseName(const std::string& path) {
     std::string name = ExtractFileName(path);
     const size_t dot = name.find_last_of('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The arrangement folder's place for a target whose folder cannot be written to, else the
+// target itself for the dialog to start from.
+std::string OtherPlace(const std::string& target) {
+    const std::string folder = WithFolderSlash(Common().ArrFolder);
+    if (!folder.empty() && FolderWritable(folder)) return folder + ExtractFileName(target);
+    return target;
 }
 
 std::string DottedVersion() {
@@ -113,8 +122,8 @@ bool ArrangementSave::ChooseFile(const std::string& target) {
     std::optional<ArrDialogResult> chosen = host_.DialogsHost().SaveArrDialog(request);
     if (!chosen || chosen->FileName.empty()) return false;
     doc_.ArrHasMidiData = storeMidi_ = chosen->MidiData;
-    target_ =
-        LowCaseFileExt(chosen->FileName).empty() ? chosen->FileName + kArrExt : chosen->FileName;
+    target_ = AbsoluteFileName(LowCaseFileExt(chosen->FileName).empty() ? chosen->FileName + kArrExt
+                                                                        : chosen->FileName);
     return true;
 }
 
@@ -168,12 +177,19 @@ bool ArrangementSave::Run() {
     }
     // Step 8: the target.
     if (doc_.HasArrangement) {
-        target_ = doc_.ArrFileName;
+        target_ = AbsoluteFileName(doc_.ArrFileName);
     } else {
-        target_ = doc_.MidiFileName.empty()
-                      ? std::string()
-                      : WithFolderSlash(Common().ArrFolder) + BaseName(doc_.MidiFileName) + kArrExt;
-        if (target_.empty() || FileExists(target_)) {
+        target_ = doc_.MidiFileName.empty() ? std::string()
+                                            : NewArrangementFolder(doc_.MidiFileName) +
+                                                  BaseName(doc_.MidiFileName) + kArrExt;
+        if (!target_.empty() && !FolderWritable(ExtractFilePath(target_))) {
+            // Never a silent other place: the user is told and chooses where it goes.
+            if (MessageDlg("The folder " + ExtractFilePath(target_) +
+                               " cannot be written to. Choose where to save the arrangement.",
+                           DlgType::Warning, mbOK | mbCancel) != mrOk ||
+                !ChooseFile(OtherPlace(target_)))
+                return false;
+        } else if (target_.empty() || FileExists(target_)) {
             if (!IsSaveAs(sender_)) {
                 const int answer = MessageDlg("Arrangement already exists. Overwrite?",
                                               DlgType::Confirmation, mbYes | mbNo | mbCancel);
@@ -363,6 +379,8 @@ void ArrangementSave::Finish(const MemIniFile& written) {
         doc_.ArrAsRead = std::make_shared<const MemIniFile>(written);
         host_.ViewsHost().RefreshCaption();
     }
+    // As an open does: the first arrangement's folder becomes the arrangement folder.
+    if (Common().ArrFolder.empty()) Common().ArrFolder = ExtractFilePath(target_);
     if (newFile_) host_.ViewsHost().NewArrangementFile(target_);
     host_.ViewsHost().AddRecentFile(target_);
     host_.ViewsHost().EnableReloadWithoutArr(doc_.HasArrangement && !doc_.ArrHasMidiData);
@@ -377,6 +395,11 @@ bool SaveArr(SaveSender sender, SongDocument& doc, SongSettings& settings,
              const DocumentHost& host) {
     if (!Song().MidiIO) return true;
     return ArrangementSave(sender, doc, settings, host).Run();
+}
+
+std::string NewArrangementFolder(const std::string& midiFileName) {
+    if (!Common().ArrFolder.empty()) return WithFolderSlash(AbsoluteFileName(Common().ArrFolder));
+    return WithFolderSlash(ExtractFilePath(AbsoluteFileName(midiFileName)));
 }
 
 void InstallArrangementHooks(SongDocument& doc, SongSettings& settings, const DocumentHost& host) {

@@ -5,11 +5,17 @@
 #include "core/song_document.h"
 #include "core/song_settings.h"
 
+#include <string>
+
 namespace tv {
 
 // False only when the user cancelled; every other outcome, errors included, gives true.
 bool SaveArr(SaveSender sender, SongDocument& doc, SongSettings& settings,
              const DocumentHost& host);
+
+// The folder a song's new arrangement goes to: the arrangement folder, or the song's own
+// folder while none is set; from the root, with "/" at the end.
+std::string NewArrangementFolder(const std::string& midiFileName);
 
 // Connects the MIDI writer's arrangement hooks (new track order, backup copy) to this
 // document. The objects must outlive the hooks.

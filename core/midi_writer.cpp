@@ -73,6 +73,7 @@ std::vector<int> OutputOrder(bool& newOrder) {
 // Moves the new file over the target; the old file is moved aside first and back on failure.
 bool ReplaceTarget(const std::string& temp, const std::string& name) {
     MidiSaveFileOps& ops = SaveFileOps();
+    if (!GiveModeOfTarget(temp, name)) ods("Could not set the mode of " + temp);
     std::string aside;
     if (FileExists(name)) {
         aside = ops.MakeTempFile(FolderOf(name), "MID");

@@ -1,7 +1,9 @@
 // SongDocument::OpenFile: preparation, reset, the steps of core/open_steps.h, and the finish.
 #include "core/common.h"
+#include "core/file_types.h"
 #include "core/layer_tracks.h"
 #include "core/open_steps.h"
+#include "core/smf_signature.h"
 #include "core/song.h"
 #include "core/track_reset.h"
 #include "platform/file_util.h"
@@ -73,6 +75,14 @@ void Finish(OpenContext& ctx, int result) {
     StatusText("Error");
 }
 
+// The names of the song still loaded, which the caller had replaced by the refused file's.
+void KeepOpenSong(SongDocument& doc) {
+    const TMidiIO* io = Song().MidiIO.get();
+    doc.MidiFileName = io ? io->Filename : std::string();
+    doc.HasArrangement = doc.ArrAsRead != nullptr;
+    doc.ArrFileName = doc.ArrAsRead ? doc.ArrAsRead->FileName() : std::string();
+}
+
 int RunOpen(OpenContext& ctx) {
     SongDocument& doc = ctx.doc;
     if (int r = ResolveNames(ctx)) return r;
@@ -119,6 +129,17 @@ int SongDocument::OpenFile(bool noMessages, bool doNotReadArrMidi, SongSettings&
     if (!MidiFileName.empty() && !ctx.newSong && !CheckDrive(ctx, MidiFileName, true, true)) {
         ods("OpenFile Error Result=1");
         return 1;
+    }
+    // A MIDI file that cannot be read says so once, with its name, before the open song goes.
+    if (!ctx.newSong && ArrFileName.empty() && IsMidiFile(MidiFileName)) {
+        if (const std::string problem = SmfFileProblem(MidiFileName); !problem.empty()) {
+            if (!noMessages)
+                MessageDlg("Could not open " + MidiFileName + ": " + problem + ".", DlgType::Error,
+                           mbOK);
+            ods("OpenFile Error: " + MidiFileName + ": " + problem);
+            KeepOpenSong(*this);
+            return 2;
+        }
     }
     ctx.host.ViewsHost().ResetViews();
     ResetSong(ctx);

@@ -22,7 +22,9 @@ bool Insert(std::vector<std::string>& list, const std::string& path, bool atTop,
 
 } // namespace
 
-bool RecentFiles::Add(const std::string& path, bool atTop) {
+bool RecentFiles::Add(const std::string& name, bool atTop) {
+    // The list outlives the working folder: every entry is stored from the root.
+    const std::string path = name.empty() ? name : AbsoluteFileName(name);
     if (path.empty() || !FileExists(path) || Listed(mostRecent_, path)) return false;
     Insert(mostRecent_, path, atTop, kMostRecentFiles);
     Insert(recentMenu_, path, atTop, kRecentMenuFiles);

@@ -2,6 +2,7 @@
 
 #include "core/byte_source.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace tv {
@@ -41,6 +42,25 @@ SmfSignature ReadSmfSignature(ByteSource& source) {
         !ReadBigEndian32(source, size) || !ReadTag(source, "MThd"))
         return SmfSignature::BadRiff;
     return SmfSignature::Riff;
+}
+
+std::string SmfFileProblem(const std::string& path) {
+    errno = 0;
+    FileByteSource source(path);
+    if (!source.IsOpen())
+        return std::string("it cannot be read (") + std::strerror(errno ? errno : EIO) + ")";
+    switch (ReadSmfSignature(source)) {
+    case SmfSignature::BadRiff:
+        return "it is a RIFF file without MIDI data";
+    case SmfSignature::NotMidi:
+        return "it is not a MIDI file";
+    default:
+        break;
+    }
+    uint32_t headerLength = 0;
+    if (!ReadBigEndian32(source, headerLength) || headerLength != 6)
+        return "its MIDI header is damaged";
+    return {};
 }
 
 } // namespace tv

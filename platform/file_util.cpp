@@ -122,6 +122,12 @@ std::string MakeTempFile(const std::string& folder, const std::string& prefix) {
     return name;
 }
 
+bool GiveModeOfTarget(const std::string& temp, const std::string& target) {
+    struct stat old {};
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultMode();
+    return ::chmod(temp.c_str(), mode) == 0;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -26,6 +26,9 @@ std::string AbsoluteFileName(const std::string& path);
 // Creates an empty file with a unique name in the folder (mkstemp) and returns its path;
 // empty on failure. The name starts with prefix.
 std::string MakeTempFile(const std::string& folder, const std::string& prefix = ".tv");
+// Gives a temporary file that will replace target the target's permission bits, or those a
+// new file gets under the umask when there is no target (mkstemp leaves it private).
+bool GiveModeOfTarget(const std::string& temp, const std::string& target);
 
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes the bytes to a temporary file in the target's folder and renames it over the target;

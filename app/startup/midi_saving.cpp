@@ -42,7 +42,8 @@ void AfterNewName(const std::string& name, SongDocument& doc, SongSettings& sett
         // The old arrangement stays as it is on disk; the new one starts from the song's.
         ClearMidiChangeMark(doc);
         doc.MidiFileName = name;
-        doc.ArrFileName = Common().ArrFolder + ChangeFileExt(ExtractFileName(name), ".t2arr");
+        doc.ArrFileName =
+            NewArrangementFolder(name) + ChangeFileExt(ExtractFileName(name), ".t2arr");
         doc.ArrChanged = true;
         host.ViewsHost().RefreshCaption();
         SaveArr(SaveSender::Other, doc, settings, host);

@@ -33,12 +33,16 @@ bool FormCloseQuery(bool& cannotClose, ShutDownHost& host) {
     if (!host.SaveMidiFileIfChanged()) return false;
     if (host.HasSongWithTracks() && host.ArrangementChanged() && !host.SaveArr()) return false;
     if (!host.ArrangementInUse()) host.SaveDefaultOptions();
+    StopEnginesForClose(host);
+    return true;
+}
+
+void StopEnginesForClose(ShutDownHost& host) {
     try {
         host.StopEngines();
     } catch (...) {
         // Engines that fail to stop do not keep the program open.
     }
-    return true;
 }
 
 void FormClose(bool& terminating, const std::string& iniFileName, ShutDownHost& host) {

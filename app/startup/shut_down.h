@@ -48,6 +48,9 @@ public:
 // TMainForm.FormCloseQuery. cannotClose (set by X or Shift+X) refuses one request.
 bool FormCloseQuery(bool& cannotClose, ShutDownHost& host);
 
+// The engines' stop that ends the close query; a failure does not keep the program open.
+void StopEnginesForClose(ShutDownHost& host);
+
 // TMainForm.FormClose: runs once; terminating is set at its start.
 void FormClose(bool& terminating, const std::string& iniFileName, ShutDownHost& host);
 

@@ -127,7 +127,7 @@ void TSpeedFactorPanel::edBPMChange() {
     TempoShown(oldBpm, oldBpm * double(f));
     ws_.BeatTable.Clear();
     song.SongLengthSec = Hooks().Views.GetSongLengthSec(false);
-    if (!RecordingSpeed()) MarkChanged();
+    if (!RecordingSpeed() && !showingSong_) MarkChanged();
     if (ws_.Render && ws_.Play.Playing && RecordingSpeed())
         AppendSpeedPoint(ws_.Settings.BPMAuto, ws_.Render->PositionTick(), f);
 }
@@ -160,7 +160,9 @@ void TSpeedFactorPanel::SongOpened() {
     setting_ = true;
     edBPM->setValue(ws_.Settings.BPMFactor);
     setting_ = false;
+    showingSong_ = true;
     edBPMChange();
+    showingSong_ = false;
     automation->Reset(!ws_.Settings.BPMAuto.empty());
 }
 

@@ -61,6 +61,7 @@ private:
     TMainForm& main_;
     bool fromNewBpm_ = false; // edBPM.Tag: the change comes from the new-BPM edit
     bool setting_ = false;
+    bool showingSong_ = false; // the open shows the song's own factor: no change of it
 };
 
 } // namespace tv

@@ -484,13 +484,26 @@ void MainWindowMixer::ApplyTrackBar(int track) {
 
 void MainWindowMixer::ApplyValue(MixerKind kind, int track, int value) {
     if (track < 1 || track > Song().NumTracks) return;
-    const MixerChange change = ApplyMixerValue(kind, track, value, main_.GetFocusedTrack(),
-                                               [this](int t) { return HasStrip(t); });
+    ShowChange(kind, track, value,
+               ApplyMixerValue(kind, track, value, main_.GetFocusedTrack(),
+                               [this](int t) { return HasStrip(t); }));
+}
+
+void MainWindowMixer::ShowSetValue(MixerKind kind, int track) {
+    if (track < 1 || track > Song().NumTracks || !HasStrip(track)) return;
+    MixerChange change;
+    change.Changed.push_back(track);
+    if (kind == MixerKind::Pan) change.PanChanged.push_back(track);
+    ShowChange(kind, 0, TrackValue(Track(track), kind), change);
+}
+
+void MainWindowMixer::ShowChange(MixerKind kind, int movedTrack, int value,
+                                 const MixerChange& change) {
     const bool barShowsKind =
         kind == kind_ || (kind == MixerKind::Transpose && kind_ == MixerKind::TransposeAll);
     for (int t : change.Changed) {
         ShowTexts(t);
-        if (MixerStrip* s = Panel->Strip(t); s && barShowsKind && t != track) {
+        if (MixerStrip* s = Panel->Strip(t); s && barShowsKind && t != movedTrack) {
             QSignalBlocker block(s->TrackBar);
             s->TrackBar->setValue(value);
         }

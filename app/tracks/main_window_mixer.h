@@ -56,6 +56,10 @@ public:
     // A bar's value into the selected tracks (TrackBarScroll through ApplyTrackBar).
     void ApplyTrackBar(int track);
     void ApplyValue(MixerKind kind, int track, int value);
+    // A value set outside the mixer (a remote command) shows in the track's strip and changes
+    // the arrangement as the mixer's own edits do.
+    void ShowSetValue(MixerKind kind, int track);
+    bool HasStrip(int track);
     // Value fields and the extended view's up-down.
     void MixEditEnter(int track, int index);
     void MixEditCommit(int track, int index);
@@ -114,7 +118,8 @@ private:
     void GridSelected(int track);
     void TellEngine(int track);
     void SetImage(QToolButton* button, int image);
-    bool HasStrip(int track);
+    // Shows a change in the strips (the bar a user moved keeps its place) and the grid.
+    void ShowChange(MixerKind kind, int movedTrack, int value, const MixerChange& change);
     int FirstSelectedStrip();
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -46,8 +46,8 @@ struct NamedCommand {
 constexpr NamedCommand kNamedCommands[] = {
     {"btnSoundFont", "btnSelSF2File"},
     {"btnPreset", "btnSelPreset"},
-    {"btnSf2Overrides", "Sf2Overrides1"},
-    {"btnGroupFile", "CreateGroupFile1"},
+    {"btnSf2Overrides", "btnSf2Overrides"},
+    {"btnGroupFile", "CreateGroupfile1"},
     {"btnDalmik", "mnuDalmik"},
     {"btnRecordAudio", "ArmForRecording1"},
     {"btnNewAudioTrack", "NewAudioTrack1"},

@@ -187,7 +187,7 @@ void InstallAuxiliaryCommands(TMainForm& main) {
     Connect(main, AddItem(main.MenuOf("&Scripts"), "JVEditor", "Editor"), JVEditorClick);
 
     QMenu* help = main.MenuOf("&Help");
-    Connect(main, AddItem(help, "Help2", "Tonvale Help"), Help2Click);
+    Connect(main, AddItem(help, "Help2", "Tonvale Help", QKeySequence::HelpContents), Help2Click);
     Connect(main, AddItem(help, "ShowShortcuts", "Show keyboard shortcuts", QKeySequence("Ctrl+X")),
             ShowShortcutsClick);
     Connect(main, AddItem(help, "AboutThisVersion", "About this version..."),

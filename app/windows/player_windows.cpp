@@ -7,8 +7,11 @@
 #include "app/synth_rack/synth_pages.h"
 #include "engine/ui/equalizer_form.h"
 #include "engine/ui/reverb_form.h"
+#include "options/ui/setup_form.h"
 #include "player/ui/player_piano_form.h"
 #include "player/ui/track_list.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QMenu>
@@ -58,6 +61,14 @@ TfVUMeters* MakeMeters(TMainForm& main) {
         eq->hooks.EqStateChanged = [&main](int c, bool on) {
             if (TfVUMeters* m = Meters(main)) m->SetEQState(c, on);
         };
+    // The channel captions follow the options' channel numbering.
+    if (auto* setup = main.Windows.Get<TSetupForm1>()) {
+        auto others = setup->hooks.OptionsChanged;
+        setup->hooks.OptionsChanged = [others, meters] {
+            if (others) others();
+            meters->ChangeChnlNumbers();
+        };
+    }
     QObject::connect(main.TrackInfoGrid, &TrackList::rebuilt, meters, [&main, meters] {
         meters->RebuildFromTracks();
         meters->UpdateCaption(main.Doc.ArrFileName, main.Doc.MidiFileName, main.Doc.HasArrangement);
@@ -103,35 +114,46 @@ void btnPlayerPianoClick(TMainForm& main) {
 } // namespace
 
 LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
+    frames_.setInterval(kFrameMs);
+    connect(&frames_, &QTimer::timeout, this, [this] { ShowFrame(); });
     SongTransport& t = main.Ws.Transport;
     connect(&t, &SongTransport::playStarted, this, [this] {
-        const uint8_t dest = main_.Ws.Play.PlayDestination;
-        line_ = dest == pdSpeakers || dest == pdBoth;
         LevelQueue.clear();
-        if (TfVUMeters* m = Meters(main_); m && line_) {
+        if (TfVUMeters* m = Meters(main_)) {
             m->ResetLevels();
             m->NullMax();
         }
+        frames_.start();
     });
     connect(&t, &SongTransport::levelsPlayed, this, [this](engine::BlockLevels levels) {
         if (!main_.RenderRunning()) return;
-        LevelQueue.push_back({float(levels.PeakLeft), float(levels.PeakRight)});
-        if (TfVUMeters* m = Meters(main_); m && line_) m->AddChnlVolLevels();
-    });
-    connect(&t, &SongTransport::speakerBlockPlayed, this, [this] {
-        if (!main_.Ws.Play.Playing) return;
-        if (TfVUMeters* m = Meters(main_); m && line_) m->ShowVolLevels(LevelQueue);
-        if (!LevelQueue.empty()) LevelQueue.pop_front();
+        const TVolLevel level{float(levels.PeakLeft), float(levels.PeakRight)};
+        if (LevelQueue.empty()) {
+            LevelQueue.push_back(level);
+        } else {
+            LevelQueue.front().Vol_L = std::max(LevelQueue.front().Vol_L, level.Vol_L);
+            LevelQueue.front().Vol_R = std::max(LevelQueue.front().Vol_R, level.Vol_R);
+        }
     });
     connect(&t, &SongTransport::seekDone, this, [this] {
         LevelQueue.clear();
         if (TfVUMeters* m = Meters(main_)) m->ResetLevels();
     });
     connect(&t, &SongTransport::playEnded, this, [this] {
+        frames_.stop();
         LevelQueue.clear();
-        if (TfVUMeters* m = Meters(main_); m && line_) m->ShowMaxLevels();
-        line_ = false;
+        if (TfVUMeters* m = Meters(main_)) m->ShowMaxLevels();
     });
+}
+
+void LevelRouting::ShowFrame() {
+    TfVUMeters* m = Meters(main_);
+    if (!m) return;
+    // Without a report since the last frame the meters fall towards silence.
+    if (LevelQueue.empty()) LevelQueue.push_back({});
+    m->AddChnlVolLevels();
+    m->ShowVolLevels(LevelQueue);
+    LevelQueue.clear();
 }
 
 void ShowReverbDialog(TMainForm& main, int midiChnl) {

@@ -6,6 +6,7 @@
 #include "player/ui/vu_meters_form.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <deque>
 #include <optional>
@@ -14,18 +15,24 @@ namespace tv {
 
 class TMainForm;
 
-// The master level pairs queued between a level report and the next show-levels report, and
-// the meters' part of play start, jumps and play end.
+// The meters' frames while a render plays, to the speakers or to a file: the loudest level
+// reported since the last frame, shown kFrameMs apart by a timer of the window thread (an
+// output that reports nothing falls away); and the meters' part of play start, jumps and
+// play end.
 class LevelRouting : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kFrameMs = 30;
+
     explicit LevelRouting(TMainForm& main);
 
-    std::deque<TVolLevel> LevelQueue;
+    std::deque<TVolLevel> LevelQueue; // the level of the next frame, when one was reported
 
 private:
+    void ShowFrame();
+
     TMainForm& main_;
-    bool line_ = false; // the render plays to the speakers
+    QTimer frames_;
 };
 
 // Registers "TFmReverb", "TfVUMeters" and "TSKeyboardForm", adds their commands to the main

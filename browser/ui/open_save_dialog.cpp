@@ -208,6 +208,8 @@ void TfOpenSaveDialog::BuildControls() {
 
     cbFileName = new FileNameCombo(this);
     cbFileName->setObjectName("cbFileName");
+    // The combo box is the line edit's focus proxy: the user's keys reach the combo box first.
+    cbFileName->installEventFilter(this);
     cbFileName->lineEdit()->installEventFilter(this);
     cbFileType = new QComboBox(this);
     cbFileType->setObjectName("cbFileType");

@@ -348,7 +348,7 @@ bool TfOpenSaveDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == cbFileName->lineEdit()) {
+    if (watched == cbFileName || watched == cbFileName->lineEdit()) {
         if (enter) {
             btnOpenSaveClick();
             return true;

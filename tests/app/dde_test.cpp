@@ -4,16 +4,21 @@
 #include "app_fixture.h"
 
 #include "app/main_window_dde.h"
+#include "app/tracks/main_window_mixer.h"
 #include "banks/sf2_pool.h"
 #include "browser/output_format.h"
 #include "core/file_types.h"
 #include "core/song.h"
 #include "platform/dde_client.h"
 #include "platform/file_util.h"
+#include "player/mixer_values.h"
 #include "player/ui/track_list.h"
+#include "player/ui/track_mixer.h"
 #include "tests/support/temp_files.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <atomic>
 #include <filesystem>
@@ -38,10 +43,6 @@ protected:
                        "2, 0, Note_on_c, 9, 36, 100\n2, 240, Note_off_c, 9, 36, 0\n"
                        "2, 960, End_track\n0, 0, End_of_file\n",
                        TempPath("a.mid"));
-    }
-    void TearDown() override {
-        AppTest::TearDown();
-        MainWindowMixerHooks() = TrackMixerHooks{};
     }
     // One transaction from a client thread; the window thread handles messages meanwhile.
     std::optional<DdeAnswer> Ask(const std::string& line) {
@@ -131,24 +132,33 @@ TEST_F(DdeWindow, PlayToFileRendersBesideTheSong) {
     EXPECT_EQ(ws->Output.AudioFileName, ChangeFileExt(song, ".wav"));
 }
 
-TEST_F(DdeWindow, MixerValuesInRangeReachTheTrack) {
-    std::vector<std::string> calls;
-    TrackMixerHooks& mixer = MainWindowMixerHooks();
-    mixer.TrackVolume1Click = [&] { calls.push_back("volume"); };
-    mixer.TrackPosition1Click = [&] { calls.push_back("pan"); };
-    mixer.ShowMixEditVol = [&](int t) { calls.push_back("show vol " + std::to_string(t)); };
-    mixer.ShowMixEditPan = [&](int t) { calls.push_back("show pan " + std::to_string(t)); };
+// A remote value shows in the mixer as the mixer's own edit does: its kind, the strip's field
+// and bar, and the arrangement's change mark.
+TEST_F(DdeWindow, MixerValuesInRangeReachTheTrackAndTheMixer) {
     StartProgram({song});
     ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
+    MainWindowMixer& mixer = MixerOf(*main);
+    const QString title = main->windowTitle();
+    ASSERT_FALSE(main->Doc.ArrChanged);
     EXPECT_EQ(Status("EXECUTE SetVolume 2:254"), "FACK");
     EXPECT_EQ(Song().TrackInfo[2].NewVol, 254);
     EXPECT_EQ(main->GetTrackForRow(main->TrackInfoGrid->CurrentGridRow()), 2);
+    EXPECT_EQ(mixer.Kind(), MixerKind::Volume);
+    ASSERT_NE(mixer.Panel->Strip(2), nullptr);
+    EXPECT_EQ(mixer.Panel->Strip(2)->MixEditStd->text().toStdString(),
+              MixerText(MixerKind::Volume, 254));
+    EXPECT_EQ(mixer.Panel->Strip(2)->TrackBar->value(), 254);
+    EXPECT_TRUE(main->Doc.ArrChanged);
+    EXPECT_NE(main->windowTitle(), title);
     EXPECT_EQ(Status("EXECUTE SetVolume 2:255"), "FACK"); // acknowledged, ignored
     EXPECT_EQ(Status("EXECUTE SetVolume 3:100"), "FACK"); // no track 3
     EXPECT_EQ(Song().TrackInfo[2].NewVol, 254);
     EXPECT_EQ(Status("EXECUTE SetPan 1:-64"), "FACK");
     EXPECT_EQ(Song().TrackInfo[1].NewPan, -64);
-    EXPECT_EQ(calls, (std::vector<std::string>{"volume", "show vol 2", "pan", "show pan 1"}));
+    EXPECT_EQ(mixer.Kind(), MixerKind::Pan);
+    EXPECT_EQ(mixer.Panel->Strip(1)->MixEditStd->text().toStdString(),
+              MixerText(MixerKind::Pan, -64));
+    EXPECT_EQ(mixer.Panel->Strip(1)->TrackBar->value(), -64);
 }
 
 TEST_F(DdeWindow, SetPresetAssignsEveryTrackOfTheChannel) {
@@ -163,6 +173,11 @@ TEST_F(DdeWindow, SetPresetAssignsEveryTrackOfTheChannel) {
     EXPECT_EQ(piano.ArrBank, 0);
     EXPECT_EQ(piano.ArrPreset, 5);
     EXPECT_NE(Song().TrackInfo[2].Progs.at(0).Sf2->FileName, bank); // channel 9 keeps its own
+
+    // A bank that is not there changes nothing.
+    Status("EXECUTE SetPreset 0:" + TempPath("nosuch.sf2") + ":0:7");
+    EXPECT_EQ(Song().TrackInfo[1].Progs.at(0).Sf2->FileName, bank);
+    EXPECT_EQ(Song().TrackInfo[1].Progs.at(0).ArrPreset, 5);
 }
 
 TEST_F(DdeWindow, EverythingIsRefusedBeforeStartUp) {

@@ -3,7 +3,9 @@
 // window, and saving the MIDI file with the "Saved MIDI with new name" window.
 #include "app_fixture.h"
 
+#include "app/synth_rack/play_controls_form.h"
 #include "app/synth_rack/synth_form.h"
+#include "player/ui/vu_meters_form.h"
 
 #include "app/main_window_lifecycle.h"
 #include "app/main_window_saving.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <QApplication>
@@ -264,6 +267,29 @@ TEST_F(Lifecycle, CloseAsksTheSoundFontEditorAndThePlayList) {
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(calls, (std::vector<std::string>{"editor", "editor", "known files", "play list"}));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Save the playlist?"});
+}
+
+// Exit with the Play Controls up and the level meters floating: every window goes, the event
+// loop ends (the process with it) and no window asks its close-box question.
+TEST_F(Lifecycle, ExitEndsEveryWindowAndTheProgramWithoutQuestions) {
+    StartProgram({first});
+    auto* controls = main->Windows.Get<TPlayControlsForm>();
+    auto* meters = main->Windows.Get<TfVUMeters>();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_NE(meters, nullptr);
+    controls->show();
+    main->findChild<QAction*>("VuMeters1")->trigger();
+    ASSERT_TRUE(meters->isWindow());
+    ASSERT_TRUE(meters->isVisible());
+    QTimer::singleShot(0, main.get(), [this] { QTest::mouseClick(main->btnExit, Qt::LeftButton); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the program went on after Exit";
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    EXPECT_TRUE(ui.shown.empty()) << ui.Texts().front();
 }
 
 void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -222,6 +224,24 @@ TEST_F(MasterPanels, BuildingAVolumeAutomationByHand) {
     volume->EraseExistingAutoClick();
     EXPECT_TRUE(ws->Settings.VolAutoL.empty());
     EXPECT_FALSE(menu.UseExisting->isChecked());
+}
+
+// Shown from the View menu the first time, the Play Controls open on the screen and leave the
+// main window's menu bar free.
+TEST_F(MasterPanels, PlayControlsOpenClearOfTheMenuBar) {
+    auto* controls = main->Windows.Get<TPlayControlsForm>();
+    ASSERT_NE(controls, nullptr);
+    controls->hide();
+    ws->Options.ShowPlayControls = false;
+    main->findChild<QAction*>("Playcontrols1")->trigger();
+    ASSERT_TRUE(controls->isVisible());
+    Pump();
+    const QRect bar(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
+    EXPECT_FALSE(controls->frameGeometry().intersects(bar))
+        << controls->frameGeometry().x() << "," << controls->frameGeometry().y();
+    ASSERT_NE(controls->screen(), nullptr);
+    EXPECT_TRUE(controls->screen()->availableGeometry().contains(controls->frameGeometry()));
+    controls->hide();
 }
 
 TEST_F(MasterPanels, PlayControlsEscapeAndCloseBoxAndPlayKey) {

@@ -7,6 +7,7 @@
 #include "engine/effects/reverb_settings.h"
 #include "engine/output/render_output_host.h"
 #include "engine/ui/reverb_form.h"
+#include "options/ui/setup_form.h"
 #include "player/ui/player_piano_form.h"
 #include "player/ui/track_list.h"
 #include "player/ui/vertical_label.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -64,6 +66,20 @@ TEST_F(PlayerWindows, MetersFollowTheGridAndSelectTracks) {
     EXPECT_TRUE(VuMetersPlace(*main)->Docked);
 }
 
+// Ticking 1-based channel numbers in the options renumbers the meters' captions at once.
+TEST_F(PlayerWindows, MeterCaptionsFollowTheChannelNumbering) {
+    Open();
+    auto* setup = main->Windows.Get<TSetupForm1>();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(meters->AllLabels[9], nullptr);
+    const bool oneBased = setup->cbChannelNumbers->isChecked();
+    EXPECT_EQ(meters->AllLabels[9]->text(), oneBased ? "CH 10" : "CH 9");
+    setup->cbChannelNumbers->click();
+    EXPECT_EQ(meters->AllLabels[9]->text(), oneBased ? "CH 9" : "CH 10");
+    setup->cbChannelNumbers->click();
+    EXPECT_EQ(meters->AllLabels[9]->text(), oneBased ? "CH 10" : "CH 9");
+}
+
 TEST_F(PlayerWindows, ReverbDialogFromMenuAndRvButtonTicksTheBox) {
     Open();
     ASSERT_NE(Action("MainReverb1"), nullptr);
@@ -83,26 +99,33 @@ TEST_F(PlayerWindows, ReverbDialogFromMenuAndRvButtonTicksTheBox) {
     reverb->close();
 }
 
+// The meters move with the render's level reports whether it plays to the speakers or to a
+// file, frame by frame, and fall back when the reports stop.
 TEST_F(PlayerWindows, RenderLevelsReachTheMeters) {
     Open();
-    for (engine::ChannelLevelPair& p : engine::ChannelLevelPairs())
-        p.left = p.right = 0;
-    ws->Render = std::make_unique<IdleRender>();
-    ws->Play.Playing = true;
-    ws->Play.PlayDestination = pdSpeakers;
-    emit ws->Transport.playStarted(false);
-    engine::ChannelLevelPairs()[9].left = 32767;
-    emit ws->Transport.levelsPlayed({16384, 8192, 0, 0});
-    emit ws->Transport.speakerBlockPlayed();
-    Pump();
-    EXPECT_NEAR(meters->VUMeterMain->Value(0), 0.5f, 1e-3);
-    EXPECT_NEAR(meters->VUMeterMain->Value(1), 0.25f, 1e-3);
-    EXPECT_FLOAT_EQ(meters->AllVUMeters[9]->Value(0), 1.0f);
-    EXPECT_EQ(meters->AllVUMeters[0]->Value(0), 0.0f);
-    engine::ChannelLevelPairs()[9].left = 0;
-    ws->Render.reset();
-    ws->Play.Playing = false;
-    ws->Play.PlayDestination = pdIdle;
+    for (const uint8_t destination : {pdSpeakers, pdFile}) {
+        SCOPED_TRACE(int(destination));
+        for (engine::ChannelLevelPair& p : engine::ChannelLevelPairs())
+            p.left = p.right = 0;
+        ws->Render = std::make_unique<IdleRender>();
+        ws->Play.Playing = true;
+        ws->Play.PlayDestination = destination;
+        emit ws->Transport.playStarted(destination == pdFile);
+        EXPECT_EQ(meters->VUMeterMain->Value(0), 0.0f);
+        engine::ChannelLevelPairs()[9].left = 32767;
+        emit ws->Transport.levelsPlayed({16384, 8192, 0, 0});
+        ASSERT_TRUE(WaitFor([this] { return meters->VUMeterMain->Value(0) > 0.0f; }, 1));
+        EXPECT_NEAR(meters->VUMeterMain->Value(0), 0.5f, 1e-3);
+        EXPECT_NEAR(meters->VUMeterMain->Value(1), 0.25f, 1e-3);
+        EXPECT_FLOAT_EQ(meters->AllVUMeters[9]->Value(0), 1.0f);
+        EXPECT_EQ(meters->AllVUMeters[0]->Value(0), 0.0f);
+        // No further reports: the master meter falls away.
+        ASSERT_TRUE(WaitFor([this] { return meters->VUMeterMain->Value(0) < 0.4f; }, 1));
+        engine::ChannelLevelPairs()[9].left = 0;
+        ws->Render.reset();
+        ws->Play.Playing = false;
+        ws->Play.PlayDestination = pdIdle;
+    }
 }
 
 TEST_F(PlayerWindows, PlayerPianoToggleAndTrackList) {

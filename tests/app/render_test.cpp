@@ -17,6 +17,8 @@
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "player/play_range.h"
+#include "player/ui/vu_meter.h"
+#include "player/ui/vu_meters_form.h"
 #include "tests/support/loudness.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/temp_files.h"
@@ -34,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <vector>
 
 namespace tv::test {
@@ -171,6 +174,26 @@ TEST_F(Render, SongToWavMatchesTheSongLengthAndFluidsynth) {
     EXPECT_GT(peer.maxAmplitude, 0.01);
     const double r = EnvelopeCorrelation(out, ref);
     EXPECT_GE(r, 0.8) << r;
+}
+
+// The level meters rest at silence before a render and move while it writes a file: the lit
+// height of the master meter changes from frame to frame.
+TEST_F(Render, MetersMoveWhilePlayingToFile) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    StartOn(ExampleSongPart(TempPath("example.mid"), 8, {kPiano, kBass, kDrums}));
+    auto* meters = main->Windows.Get<TfVUMeters>();
+    ASSERT_NE(meters, nullptr);
+    EXPECT_EQ(meters->VUMeterMain->Current(0), 0);
+    EXPECT_EQ(meters->VUMeterMain->Current(1), 0);
+    dialogs.saves.push_back(SaveAudioChoice{.FileName = TempPath("metered.wav")});
+    main->btnPlayToFile->click();
+    std::set<int> heights;
+    for (int i = 0; i < 12000 && main->RenderRunning(); ++i) {
+        main->ProcessMessagesAndSleep();
+        heights.insert(meters->VUMeterMain->Current(0));
+    }
+    ASSERT_FALSE(main->RenderRunning());
+    EXPECT_GE(heights.size(), 4u);
 }
 
 // Four tracks of the example song (played eight times faster, so the debug build is quick)

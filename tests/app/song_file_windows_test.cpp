@@ -231,8 +231,10 @@ TEST_F(SongFileDialogs, SaveArrangementAsThroughTheRealDialog) {
             EXPECT_EQ(dialog->cbFileType->itemText(0), "Arrangements (V2) (*.t2arr)");
             dialog->cbReadArr->setChecked(c.midiData);
             dialog->cbFileName->lineEdit()->clear();
-            QTest::keyClicks(dialog->cbFileName->lineEdit(), c.name);
-            QTest::keyClick(dialog->cbFileName->lineEdit(), Qt::Key_Return);
+            // The keys go where the user's go: to the focused widget.
+            dialog->cbFileName->lineEdit()->setFocus();
+            QTest::keyClicks(dialog->focusWidget(), c.name);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             if (dialog->isVisible()) dialog->done(2);
         });
         main->SaveArrangementAs1->trigger();
@@ -263,8 +265,10 @@ TEST_F(SongFileDialogs, MissingFileSearchAndMidiSaveDialogHooks) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_FALSE(dialog->btnCancel->isEnabled());
             dialog->cbFileName->lineEdit()->clear();
-            QTest::keyClicks(dialog->cbFileName->lineEdit(), "copy");
-            QTest::keyClick(dialog->cbFileName->lineEdit(), Qt::Key_Return);
+            // The keys go where the user's go: to the focused widget.
+            dialog->cbFileName->lineEdit()->setFocus();
+            QTest::keyClicks(dialog->focusWidget(), "copy");
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             if (dialog->isVisible()) dialog->done(1);
         });
         ui.Answer({mrYes}); // the second run overwrites the first copy

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 
@@ -54,20 +55,34 @@ TEST_F(Songs, OpenDialogOpensAnotherSong) {
     EXPECT_EQ(Song().NumTracks, 2);
 }
 
-TEST_F(Songs, DamagedSongGivesTheOpenErrorAndAnEmptyList) {
+// A file that cannot be read as a song says so in one box that names it and why; the open
+// song stays open, unchanged.
+TEST_F(Songs, DamagedSongSaysWhyOnceAndKeepsTheOpenSong) {
     StartProgram({first});
     ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
-    std::ofstream(TempPath("bad.mid")) << "MThd this is not a song";
-    dialogs.opens.push_back(OpenSongChoice{TempPath("bad.mid"), true});
-    main->btnOpenDlg->click();
-    ASSERT_FALSE(ui.shown.empty());
-    EXPECT_EQ(ui.shown.back().text,
-              "Could not successfully open MIDI or Arrangement file! Error code=2.");
-    EXPECT_EQ(Song().NumTracks, 0);
-    EXPECT_EQ(main->TrackInfoGrid->rowCount(), 0);
-    EXPECT_EQ(main->GetFocusedTrack(), 0);
-    EXPECT_EQ(main->GetTrackForRow(3), -1);
-    EXPECT_TRUE(main->isVisible());
+    const std::string title = main->windowTitle().toStdString();
+    struct Case {
+        const char* file;
+        const char* bytes;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"notes.mid", "Remember to buy milk\n", "it is not a MIDI file"},
+                          Case{"bad.mid", "MThd this is not a song", "its MIDI header is damaged"},
+                          Case{"riff.mid", "RIFF\x10\x20\x30\x40WAVEfmt ",
+                               "it is a RIFF file without MIDI data"}}) {
+        SCOPED_TRACE(c.file);
+        ui.shown.clear();
+        std::ofstream(TempPath(c.file)) << c.bytes;
+        dialogs.opens.push_back(OpenSongChoice{TempPath(c.file), true});
+        QTest::mouseClick(main->btnOpenDlg, Qt::LeftButton);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Could not open " + TempPath(c.file) + ": " +
+                                                       c.reason + "."});
+        EXPECT_EQ(main->Doc.MidiFileName, first);
+        EXPECT_EQ(Song().NumTracks, 4);
+        EXPECT_EQ(main->TrackInfoGrid->rowCount(), 4);
+        EXPECT_EQ(main->windowTitle().toStdString(), title);
+        EXPECT_FALSE(main->Doc.ArrChanged);
+    }
 }
 
 TEST_F(Songs, ChangeFlagsAndFocus) {

@@ -2,6 +2,9 @@
 // garbage on the hand-over socket leaves the first running; a terminate signal closes the
 // first the ordinary way, which remembers the handed-over song.
 #include "platform/audio_rtaudio.h"
+#include "platform/dde_client.h"
+#include "platform/dde_server.h"
+#include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
@@ -96,7 +99,41 @@ TEST(ProgramInstances, ATerminateSignalEndsTheProgramDuringAQuestion) {
     std::this_thread::sleep_for(500ms); // the question is up
     EXPECT_TRUE(running.Running());
     running.Signal(SIGTERM);
-    EXPECT_TRUE(running.WaitFor(20000ms)) << ReadText(log);
+    EXPECT_TRUE(running.WaitFor(3000ms)) << ReadText(log);
+}
+
+// One terminate signal with an unsaved arrangement change (a volume set through the socket):
+// the program ends within three seconds, asks nothing and writes no arrangement.
+TEST(ProgramInstances, ATerminateSignalEndsTheProgramWithUnsavedChanges) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    JackServer jack;
+    if (!WaitUntil([&] { return !jack.Running() || RtAudioDevice::AnyDevice(); }, 10s) ||
+        !jack.Running())
+        GTEST_SKIP() << "no JACK server: jackd missing or it did not start";
+    ForceDirectories(UserDataFolder());
+    {
+        DirectIniFile ini(UserDataFolder() + "Tonvale.ini");
+        ini.WriteString("Files", "Default SoundFont", TimGm6mbPath());
+        ini.WriteBool("Options", "Start with parameter", false);
+    }
+    const std::string song = WriteSong("Changed", 0);
+    setenv("TONVALE_DEBUG", "1", 1);
+    const std::string log = TempPath("changed.log");
+    TestChild running;
+    ASSERT_TRUE(StartProgram(running, {song}, log));
+    unsetenv("TONVALE_DEBUG");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadText(log).find("<< Open file DONE!") != std::string::npos; }, 60s))
+        << ReadText(log);
+    DdeClient client;
+    ASSERT_TRUE(client.Connect(DdeSocketPath()));
+    const std::optional<DdeAnswer> answer = client.Transact("EXECUTE SetVolume 1:50", 20000);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Status, "FACK");
+    client.Close();
+    running.Signal(SIGTERM);
+    EXPECT_TRUE(running.WaitFor(3000ms)) << ReadText(log);
+    EXPECT_TRUE(ListFiles(ExtractFilePath(song), "*.t2arr", true).empty());
 }
 
 } // namespace

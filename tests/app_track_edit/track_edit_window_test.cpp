@@ -17,6 +17,7 @@
 #include "player/ui/track_list.h"
 #include "player/ui/track_mixer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,6 +152,26 @@ TEST_F(TrackEdit, ShowsTheFocusedTracksValues) {
     EXPECT_FALSE(edit->cbFxBus->isEnabled());
     EXPECT_FALSE(edit->rbNormalPitch->isEnabled());
     EXPECT_FALSE(edit->findChild<QPushButton*>("btnSoundFont")->isEnabled());
+}
+
+// The overrides and group-file buttons run the main window's menu commands of those names.
+TEST_F(TrackEdit, OverridesAndGroupFileButtonsRunTheirMenuCommands) {
+    Focus(2, {2});
+    for (const auto& [button, command] : {std::pair{"btnSf2Overrides", "btnSf2Overrides"},
+                                          std::pair{"btnGroupFile", "CreateGroupfile1"}}) {
+        SCOPED_TRACE(button);
+        auto* b = edit->findChild<QPushButton*>(button);
+        auto* item = main->findChild<QAction*>(command);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(item, nullptr);
+        int runs = 0;
+        const QMetaObject::Connection counted =
+            QObject::connect(item, &QAction::triggered, [&runs] { ++runs; });
+        EXPECT_TRUE(b->isEnabled());
+        b->click();
+        EXPECT_EQ(runs, 1);
+        QObject::disconnect(counted);
+    }
 }
 
 TEST_F(TrackEdit, BarsReachTheirTargets) {

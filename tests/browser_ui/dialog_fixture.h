@@ -1,12 +1,14 @@
 // The file dialogs under test: the application object, the settings file and a tree of songs
 // in the test's own folder, and helpers that wait for the list and drive modal runs.
 #pragma once
+#include "browser/ui/file_name_combo.h"
 #include "browser/ui/open_midi_arr_dialog.h"
 #include "core/common.h"
 #include "tests/browser/file_tree.h"
 #include "tests/support/scripted_ui.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +43,12 @@ protected:
         for (int i = 0; i < 500 && !dialog.ListLoaded(); ++i)
             QTest::qWait(10);
         QTest::qWait(20);
+    }
+    // The widget that takes the user's keys after a click into the file-name field: the combo
+    // box, which is the line edit's focus proxy.
+    static QWidget* FileNameKeys(browser::TfOpenSaveDialog& dialog) {
+        dialog.cbFileName->lineEdit()->setFocus();
+        return dialog.focusWidget();
     }
     // Runs the dialog modally; act runs inside the modal loop and must end it.
     static int RunModal(QDialog& dialog, std::function<void()> act) {

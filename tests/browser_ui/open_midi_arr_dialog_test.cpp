@@ -24,11 +24,9 @@ protected:
     std::string Songs() const { return tree.Root() + "songs/"; }
     void Type(TfOpenMidiArrDlg& dialog, const char* text) {
         dialog.cbFileName->lineEdit()->clear();
-        QTest::keyClicks(dialog.cbFileName->lineEdit(), text);
+        QTest::keyClicks(FileNameKeys(dialog), text);
     }
-    void Enter(TfOpenMidiArrDlg& dialog) {
-        QTest::keyClick(dialog.cbFileName->lineEdit(), Qt::Key_Return);
-    }
+    void Enter(TfOpenMidiArrDlg& dialog) { QTest::keyClick(FileNameKeys(dialog), Qt::Key_Return); }
 };
 
 TEST_F(MidiArrDialogTest, StripFollowsTheSelectedFile) {
@@ -82,7 +80,7 @@ TEST_F(MidiArrDialogTest, AutoCompleteListsMatchingSongsOnly) {
     Type(dialog, "s");
     ASSERT_TRUE(dialog.lbFiles->isVisible());
     EXPECT_EQ(dialog.lbFiles->count(), 2); // song.mid, song.t2arr
-    QTest::keyClick(dialog.cbFileName->lineEdit(), Qt::Key_Down);
+    QTest::keyClick(FileNameKeys(dialog), Qt::Key_Down);
     QTest::keyClick(dialog.lbFiles, Qt::Key_Return);
     EXPECT_FALSE(dialog.lbFiles->isVisible());
     EXPECT_EQ(dialog.cbFileName->currentText(), "song.mid");

@@ -35,7 +35,7 @@ protected:
     std::string Songs() const { return tree.Root() + "songs/"; }
     static void Type(TfSaveAudioDlg& dialog, const char* text) {
         dialog.cbFileName->lineEdit()->clear();
-        QTest::keyClicks(dialog.cbFileName->lineEdit(), text);
+        QTest::keyClicks(FileNameKeys(dialog), text);
     }
     static std::string Name(TfSaveAudioDlg& dialog) {
         return dialog.cbFileName->currentText().toStdString();

@@ -24,11 +24,9 @@ protected:
     std::string Songs() const { return tree.Root() + "songs/"; }
     void Type(TfSaveMidiDialog& dialog, const char* text) {
         dialog.cbFileName->lineEdit()->clear();
-        QTest::keyClicks(dialog.cbFileName->lineEdit(), text);
+        QTest::keyClicks(FileNameKeys(dialog), text);
     }
-    void Enter(TfSaveMidiDialog& dialog) {
-        QTest::keyClick(dialog.cbFileName->lineEdit(), Qt::Key_Return);
-    }
+    void Enter(TfSaveMidiDialog& dialog) { QTest::keyClick(FileNameKeys(dialog), Qt::Key_Return); }
 };
 
 TEST_F(SaveMidiDialogTest, MustSaveRefusesCancelAndTheCloseBox) {

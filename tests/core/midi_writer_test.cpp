@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace tv::test {
 namespace {
@@ -292,6 +293,25 @@ TEST_F(Writer, SuccessfulSaveUpdatesTheSong) {
     EXPECT_GT(Io().File_Age, 40000.0);
     EXPECT_EQ(ui.status, std::vector<std::string>{"Created file " + folder + "plain.mid"});
     EXPECT_EQ(Listing(), std::vector<std::string>{"plain.mid"}); // no temporary file left
+}
+
+// A replaced file keeps its mode; a new one gets the mode the umask gives, not the private
+// mode of the temporary file it was written as.
+TEST_F(Writer, SavedFilesGetTheModeOfTheFileTheyReplaceOrTheUmasks) {
+    Tracks({0});
+    T(1).Data = {NoteEv(0, 0, 60, 100, 1)};
+    ScriptedUi ui;
+    const mode_t oldMask = umask(022);
+    const auto modeOf = [](const std::string& path) {
+        return fs::status(path).permissions() & fs::perms::mask;
+    };
+    ASSERT_FALSE(Save("new.mid").empty());
+    EXPECT_EQ(modeOf(folder + "new.mid"), fs::perms(0644));
+    WriteText(folder + "shared.mid", "OLD");
+    fs::permissions(folder + "shared.mid", fs::perms(0664));
+    ASSERT_FALSE(Save("shared.mid").empty());
+    EXPECT_EQ(modeOf(folder + "shared.mid"), fs::perms(0664));
+    umask(oldMask);
 }
 
 TEST_F(Writer, FormatTwoSongsAskAndUseTheDialog) {

@@ -77,7 +77,16 @@ TEST_F(EffectChooser, BitnessBoxesFilterAndNeverBothOff) {
 TEST_F(EffectChooser, EachControlGivesItsResult) {
     AddEffects(3, kOwnDLLType);
     TfVSTEffects chooser(registry_, ini_);
-    EXPECT_EQ(Run(chooser, [&] { chooser.ButtonOf(1)->click(); }), mrOk);
+    // The user sees every effect's button and clicks it.
+    EXPECT_EQ(Run(chooser,
+                  [&] {
+                      for (int ix = 0; ix < 3; ++ix)
+                          EXPECT_TRUE(chooser.ButtonOf(ix)->isVisible()) << ix;
+                      chooser.cb32Bit->click(); // the list is made anew while the window shows
+                      ASSERT_TRUE(chooser.ButtonOf(1)->isVisible());
+                      QTest::mouseClick(chooser.ButtonOf(1), Qt::LeftButton);
+                  }),
+              mrOk);
     EXPECT_EQ(chooser.VSTEix, 1);
     EXPECT_EQ(Run(chooser, [&] { chooser.btnManage->click(); }), mrYes);
     EXPECT_EQ(Run(chooser, [&] { chooser.btnAddDefault->click(); }), mrYesToAll);

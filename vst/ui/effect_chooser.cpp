@@ -86,6 +86,8 @@ void TfVSTEffects::FormShow() {
         auto* b =
             new QPushButton(QString::fromStdString(record.Name).replace("&", "&&"), buttonPanel_);
         b->setFocusPolicy(Qt::StrongFocus);
+        // Made while the window shows (or already shows): a new child stays hidden unless told.
+        b->show();
         bgVSTFxs->addButton(b, ix);
         widest = std::max(widest, ChooserCaptionWidth(*this, b->text()));
         connect(b, &QPushButton::clicked, this, [this, ix] {
