@@ -35,10 +35,10 @@ int depthOf(const std::vector<ExprPtr>& children) {
 }
 
 // The array a stored value holds, unshared for writing; keep receives its owner.
-Array& writableArray(Value* c, std::shared_ptr<void>* keep) {
+Array& writableArray(Value* c, ArrayPin* keep) {
     if (!c || c->kind() != Kind::Array) typeMismatch();
     Array& items = c->mutableArray();
-    if (keep) *keep = c->payload();
+    if (keep) keep->hold(*c);
     return items;
 }
 
@@ -71,7 +71,7 @@ Value IndexExpr::eval(Context& ctx) const {
     notAnArray();
 }
 
-Value* IndexExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
+Value* IndexExpr::address(Context& ctx, ArrayPin* keep) const {
     int64_t i = index_->eval(ctx).toInt64();
     Value* c = base_->address(ctx);
     if (!c || c->kind() != Kind::Array) notAnArray();
@@ -121,7 +121,7 @@ Value ElementExpr::eval(Context& ctx) const {
     return items[position(i, items.size())];
 }
 
-Value* ElementExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
+Value* ElementExpr::address(Context& ctx, ArrayPin* keep) const {
     int64_t i = index_->eval(ctx).toInt64();
     Array& items = writableArray(base_->address(ctx), keep);
     return &items[position(i, items.size())];
@@ -143,7 +143,7 @@ Value FieldExpr::eval(Context& ctx) const {
     return base.rawArray()[field_];
 }
 
-Value* FieldExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
+Value* FieldExpr::address(Context& ctx, ArrayPin* keep) const {
     Array& fields = writableArray(base_->address(ctx), keep);
     if (field_ >= fields.size()) typeMismatch();
     return &fields[field_];
@@ -416,8 +416,8 @@ Value invokeRoutine(Context& ctx, const Routine& r, std::span<const ExprPtr> arg
     Value** refs = smallRefs;
     if (static_cast<size_t>(r.refCount) > kSmall)
         refs = (bigRefs = std::make_unique<Value*[]>(static_cast<size_t>(r.refCount))).get();
-    // Owners of the arrays whose elements var parameters point to.
-    std::vector<std::shared_ptr<void>> keeps(elementArguments ? r.params.size() : 0);
+    // The arrays whose elements var parameters point to.
+    std::vector<ArrayPin> keeps(elementArguments ? r.params.size() : 0);
 
     for (size_t i = 0; i < slotCount; ++i)
         slots[i] = zeroOf(*r.slotTypes[i]);

@@ -34,7 +34,7 @@ public:
     void assign(Context& ctx, Value v) const override {
         *address(ctx) = convertTo(type_, std::move(v));
     }
-    Value* address(Context& ctx, std::shared_ptr<void>* = nullptr) const override {
+    Value* address(Context& ctx, ArrayPin* = nullptr) const override {
         switch (where_) {
         case Where::Local:
             return &ctx.frame.slots[index_];
@@ -69,7 +69,7 @@ public:
     Value eval(Context& ctx) const override;
     bool assignable() const override { return base_->assignable(); }
     void assign(Context& ctx, Value v) const override;
-    Value* address(Context& ctx, std::shared_ptr<void>* keep = nullptr) const override;
+    Value* address(Context& ctx, ArrayPin* keep = nullptr) const override;
     const DeclaredType* type() const override;
 
 private:
@@ -84,7 +84,7 @@ public:
     Value eval(Context& ctx) const override;
     bool assignable() const override { return base_->assignable(); }
     void assign(Context& ctx, Value v) const override;
-    Value* address(Context& ctx, std::shared_ptr<void>* keep = nullptr) const override;
+    Value* address(Context& ctx, ArrayPin* keep = nullptr) const override;
     const DeclaredType* type() const override { return &element_; }
 
 private:
@@ -101,7 +101,7 @@ public:
     Value eval(Context& ctx) const override;
     bool assignable() const override { return base_->assignable(); }
     void assign(Context& ctx, Value v) const override;
-    Value* address(Context& ctx, std::shared_ptr<void>* keep = nullptr) const override;
+    Value* address(Context& ctx, ArrayPin* keep = nullptr) const override;
     const DeclaredType* type() const override { return &type_; }
 
 private:

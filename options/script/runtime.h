@@ -129,7 +129,7 @@ public:
     virtual void assign(Context&, Value) const {}
     // Variables, fields and array elements can be passed as var parameters. An element's
     // address stays valid while keep (when given) holds the array it lives in.
-    virtual Value* address(Context&, std::shared_ptr<void>* keep = nullptr) const {
+    virtual Value* address(Context&, ArrayPin* keep = nullptr) const {
         (void)keep;
         return nullptr;
     }

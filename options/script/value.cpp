@@ -12,19 +12,25 @@ std::optional<Value> Object::property(std::string_view) const {
 
 namespace {
 
+// An array's storage with the number of var parameters pointing into it.
+struct ArrayBox {
+    Array items;
+    long pins = 0;
+};
+
 // Arrays freed while another array is being freed wait here, so freeing a deeply nested value
 // takes a loop, not a recursion as deep as the nesting.
-thread_local std::vector<Array*>* tFreeing = nullptr;
+thread_local std::vector<ArrayBox*>* tFreeing = nullptr;
 
-void freeArray(Array* array) {
+void freeArray(ArrayBox* array) {
     if (tFreeing) {
         tFreeing->push_back(array);
         return;
     }
-    std::vector<Array*> pending{array};
+    std::vector<ArrayBox*> pending{array};
     tFreeing = &pending;
     while (!pending.empty()) {
-        Array* next = pending.back();
+        ArrayBox* next = pending.back();
         pending.pop_back();
         delete next; // its last arrays join pending
     }
@@ -32,7 +38,11 @@ void freeArray(Array* array) {
 }
 
 std::shared_ptr<void> arrayPayload(Array items) {
-    return std::shared_ptr<Array>(new Array(std::move(items)), freeArray);
+    return std::shared_ptr<ArrayBox>(new ArrayBox{std::move(items)}, freeArray);
+}
+
+ArrayBox* boxOf(const std::shared_ptr<void>& payload) {
+    return static_cast<ArrayBox*>(payload.get());
 }
 
 } // namespace
@@ -84,7 +94,7 @@ const std::string& Value::rawString() const {
     return *static_cast<std::string*>(ref_.get());
 }
 const Array& Value::rawArray() const {
-    return *static_cast<Array*>(ref_.get());
+    return boxOf(ref_)->items;
 }
 const SetBits& Value::rawSet() const {
     return *static_cast<SetBits*>(ref_.get());
@@ -99,8 +109,19 @@ std::string& Value::mutableString() {
 }
 
 Array& Value::mutableArray() {
-    if (!reference_ && ref_.use_count() > 1) ref_ = arrayPayload(rawArray());
-    return *static_cast<Array*>(ref_.get());
+    if (!reference_ && ref_.use_count() - boxOf(ref_)->pins > 1) ref_ = arrayPayload(rawArray());
+    return boxOf(ref_)->items;
+}
+
+void ArrayPin::hold(const Value& array) {
+    release();
+    owner_ = array.payload();
+    ++boxOf(owner_)->pins;
+}
+
+void ArrayPin::release() {
+    if (owner_) --boxOf(owner_)->pins;
+    owner_.reset();
 }
 
 SetBits& Value::mutableSet() {

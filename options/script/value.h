@@ -36,6 +36,23 @@ using Array = std::vector<Value>;
 // Members of a set by ordinal value (0..255).
 using SetBits = std::bitset<256>;
 
+// Holds an array's storage alive while a var parameter points into it. A pinned array counts
+// its pins apart from its sharers, so writing through the variable that owns it stays in place
+// and the parameter keeps seeing the variable's element.
+class ArrayPin {
+public:
+    ArrayPin() = default;
+    ArrayPin(const ArrayPin&) = delete;
+    ArrayPin& operator=(const ArrayPin&) = delete;
+    ~ArrayPin() { release(); }
+    // Pins the array an array value holds (and lets go of the one held before).
+    void hold(const Value& array);
+
+private:
+    void release();
+    std::shared_ptr<void> owner_;
+};
+
 // Host or interpreter object reachable from scripts (exceptions, host records).
 class Object {
 public:
@@ -82,7 +99,7 @@ public:
     // Owner of the string, array or set storage (keeps it alive while an element is in use).
     const std::shared_ptr<void>& payload() const { return ref_; }
     // Writable access that first unshares the payload (copy on write); a reference array is
-    // written in place.
+    // written in place, and so is an array whose only other holders are pins.
     std::string& mutableString();
     Array& mutableArray();
     SetBits& mutableSet();
