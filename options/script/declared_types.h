@@ -38,6 +38,10 @@ enum class TypeShape : uint8_t {
 // What an ordinal type counts.
 enum class Ordinal : uint8_t { None, Integer, Int64, Char, Boolean, Enum };
 
+// The narrow integer types: a store keeps the low bits of the value, as Delphi does without
+// range checks (Byte 260 is 4, Cardinal -1 is 4294967295).
+enum class Wrap : uint8_t { None, Byte, Word, ShortInt, SmallInt, Cardinal };
+
 struct DeclaredType;
 struct RecordType;
 
@@ -51,6 +55,7 @@ struct DeclaredType {
     TypeShape shape = TypeShape::Simple;
     ValueType storage = ValueType::Variant;
     Ordinal ordinal = Ordinal::None;
+    Wrap wrap = Wrap::None;
     int64_t low = 0, high = 0;             // ordinal range; a static array's index range
     const DeclaredType* index = nullptr;   // static arrays: the index type
     const DeclaredType* element = nullptr; // arrays: the elements; sets: the members
@@ -64,6 +69,9 @@ struct DeclaredType {
 
 // Largest number of values in one instance of a type, and longest dynamic array.
 constexpr uint64_t kMaxTypeValues = uint64_t(1) << 24;
+
+// The value's low bits as the narrow type reads them.
+int64_t wrapped(Wrap wrap, int64_t n);
 
 // Built-in types by lower-case name ("integer", "char", "tdatetime" ...); nullptr when none.
 const DeclaredType* builtinType(std::string_view lowerName);
@@ -97,7 +105,7 @@ Value convertSlow(const DeclaredType& t, Value v);
 inline Value convertTo(const DeclaredType& t, Value v) {
     switch (t.storage) {
     case ValueType::Integer:
-        if (v.kind() == Kind::Integer) return v;
+        if (v.kind() == Kind::Integer && t.wrap == Wrap::None) return v;
         break;
     case ValueType::Double:
         if (v.kind() == Kind::Double) return v;

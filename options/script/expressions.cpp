@@ -264,14 +264,9 @@ Value CastExpr::eval(Context& ctx) const {
     if (!isOrdinal(type_)) return convertTo(type_, std::move(v));
     int64_t n = v.kind() == Kind::Double || v.kind() == Kind::Empty ? v.toInt64() : ordinalOf(v);
     // A cast to a built-in integer type keeps its width's low bits, as Byte(300) = 44.
-    if (type_.ordinal == Ordinal::Integer) {
-        if (type_.low == 0 && type_.high == 255) n = static_cast<uint8_t>(n);
-        if (type_.low == 0 && type_.high == 65535) n = static_cast<uint16_t>(n);
-        if (type_.low == -128 && type_.high == 127) n = static_cast<int8_t>(n);
-        if (type_.low == -32768 && type_.high == 32767) n = static_cast<int16_t>(n);
-        if (type_.low == 0 && type_.high == UINT32_MAX) n = static_cast<uint32_t>(n);
-        if (type_.low == INT32_MIN && type_.high == INT32_MAX) n = static_cast<int32_t>(n);
-    }
+    if (type_.wrap != Wrap::None) n = wrapped(type_.wrap, n);
+    if (type_.ordinal == Ordinal::Integer && type_.low == INT32_MIN && type_.high == INT32_MAX)
+        n = static_cast<int32_t>(n);
     return ordinalValue(type_, n);
 }
 
