@@ -42,6 +42,19 @@ Array& writableArray(Value* c, ArrayPin* keep) {
     return items;
 }
 
+// The ordinal number of an array index: integers, characters, Booleans, enumerations.
+int64_t indexOf(const Value& v) {
+    switch (v.kind()) {
+    case Kind::Integer:
+        return v.rawInteger();
+    case Kind::String:
+    case Kind::Boolean:
+        return ordinalOf(v);
+    default:
+        return v.toInt64();
+    }
+}
+
 } // namespace
 
 IndexExpr::IndexExpr(int line, ExprPtr base, ExprPtr index)
@@ -115,14 +128,14 @@ size_t ElementExpr::position(int64_t index, size_t size) const {
 
 Value ElementExpr::eval(Context& ctx) const {
     Value base = base_->eval(ctx);
-    int64_t i = index_->eval(ctx).toInt64();
+    int64_t i = indexOf(index_->eval(ctx));
     if (base.kind() != Kind::Array) typeMismatch();
     const Array& items = base.rawArray();
     return items[position(i, items.size())];
 }
 
 Value* ElementExpr::address(Context& ctx, ArrayPin* keep) const {
-    int64_t i = index_->eval(ctx).toInt64();
+    int64_t i = indexOf(index_->eval(ctx));
     Array& items = writableArray(base_->address(ctx), keep);
     return &items[position(i, items.size())];
 }
