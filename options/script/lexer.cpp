@@ -195,9 +195,9 @@ private:
             auto [end, ec] = std::from_chars(src_.data() + start + 1, src_.data() + pos_, v, 16);
             if (ec != std::errc()) return fail("Integer constant too large", line_);
             token_.kind = Tok::Integer;
-            // Up to $FFFFFFFF an Integer ($FFFFFFFF is -1), beyond an Int64 of those bits.
-            token_.integer = v <= 0xFFFFFFFFu ? static_cast<int32_t>(static_cast<uint32_t>(v))
-                                              : static_cast<int64_t>(v);
+            // The smallest signed type that holds the value: $FFFFFFFF is an Int64 4294967295;
+            // beyond 63 bits, the Int64 of those bits.
+            token_.integer = static_cast<int64_t>(v);
             return true;
         }
         while (pos_ < src_.size() && isDigit(src_[pos_]))
