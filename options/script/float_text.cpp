@@ -19,16 +19,6 @@ struct Digits {
     int point = 0;
 };
 
-Digits digitsOf(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    Digits d;
-    d.digits.push_back(buffer[0]);
-    d.digits.append(buffer + 2, 14);
-    d.point = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
-    return d;
-}
-
 // Keeps the first count digits, rounding half away from zero; a carry may add a digit.
 void roundTo(Digits& d, int count) {
     if (count < 0) {
@@ -54,6 +44,19 @@ void roundTo(Digits& d, int count) {
         d.digits = "0";
         d.point = 0;
     }
+}
+
+// Fifteen significant digits: seventeen correctly rounded ones, rounded half up, so a tie at
+// the fifteenth digit goes up (10011291.50390625 shows as 10011291.5039063).
+Digits digitsOf(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.16e", std::fabs(value));
+    Digits d;
+    d.digits.push_back(buffer[0]);
+    d.digits.append(buffer + 2, 16);
+    d.point = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
+    roundTo(d, 15);
+    return d;
 }
 
 // The digit at position i (0 = first significant digit), zero beyond the known ones.

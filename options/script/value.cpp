@@ -201,6 +201,13 @@ bool decimalReal(std::string_view t) {
     return i == t.size();
 }
 
+// Length of a hexadecimal prefix ("$", "0x" or "0X"), 0 when the text has none.
+size_t hexPrefix(std::string_view text) {
+    if (!text.empty() && text.front() == '$') return 1;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return 2;
+    return 0;
+}
+
 } // namespace
 
 std::optional<int64_t> parseInt64(std::string_view text, bool trailingBlanks) {
@@ -211,9 +218,9 @@ std::optional<int64_t> parseInt64(std::string_view text, bool trailingBlanks) {
         text.remove_prefix(1);
     }
     int base = 10;
-    if (!text.empty() && text.front() == '$') {
+    if (size_t prefix = hexPrefix(text)) {
         base = 16;
-        text.remove_prefix(1);
+        text.remove_prefix(prefix);
     }
     if (text.empty()) return std::nullopt;
     uint64_t magnitude = 0;
@@ -233,7 +240,10 @@ std::optional<int64_t> parseInt64(std::string_view text, bool trailingBlanks) {
 
 std::optional<int32_t> parseInteger(std::string_view text, bool trailingBlanks) {
     std::string_view digits = trimmed(text, trailingBlanks);
-    bool hex = digits.find('$') != std::string_view::npos;
+    std::string_view unsigned_ = digits;
+    if (!unsigned_.empty() && (unsigned_.front() == '-' || unsigned_.front() == '+'))
+        unsigned_.remove_prefix(1);
+    bool hex = hexPrefix(unsigned_) != 0;
     auto v = parseInt64(digits, trailingBlanks);
     if (!v) return std::nullopt;
     if (hex) { // up to 32 bits; $FFFFFFFF is -1

@@ -130,8 +130,8 @@ private:
 // Delphi-style text of a double: up to 15 significant digits, "E" exponent ("1.5E20") below
 // 0.0001 and beyond 15 integer digits (float_text.cpp).
 std::string formatDouble(double value);
-// Decimal or $hex integer text; nullopt when the text is not one or does not fit. Blanks may
-// lead; trailing blanks are allowed only with trailingBlanks (StrToInt refuses them).
+// Decimal or hexadecimal ($ or 0x) integer text; nullopt when the text is not one or does not fit.
+// Blanks may lead; trailing blanks are allowed only with trailingBlanks (StrToInt refuses them).
 std::optional<int64_t> parseInt64(std::string_view text, bool trailingBlanks = true);
 // The same within 32 bits ($FFFFFFFF is -1).
 std::optional<int32_t> parseInteger(std::string_view text, bool trailingBlanks = true);
