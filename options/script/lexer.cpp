@@ -11,7 +11,7 @@ namespace tv::script {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, Tok>, 43> kKeywords{{
+constexpr std::array<std::pair<const char*, Tok>, 44> kKeywords{{
     {"and", Tok::And},
     {"array", Tok::Array},
     {"begin", Tok::Begin},
@@ -54,6 +54,7 @@ constexpr std::array<std::pair<const char*, Tok>, 43> kKeywords{{
     {"uses", Tok::Uses},
     {"var", Tok::Var},
     {"while", Tok::While},
+    {"with", Tok::With},
     {"xor", Tok::Xor},
 }};
 

@@ -173,7 +173,9 @@ ExprPtr Parser::parseDesignator(bool statementStart) {
     std::string key = lowerCase(name);
     ExprPtr e;
     ExceptionClass exceptionClass{};
-    if (const Symbol* s = findSymbol(key)) {
+    if (ExprPtr member = withMember(line, name)) {
+        e = std::move(member);
+    } else if (const Symbol* s = findSymbol(key)) {
         switch (s->what) {
         case Symbol::What::Constant:
             e = std::make_unique<ConstExpr>(line, s->value, s->type);
@@ -342,6 +344,12 @@ ExprPtr Parser::parseRecordMember(ExprPtr base, const RecordType& type) {
     expect(Tok::Dot);
     int line = tok().line;
     std::string name = identifier();
+    if (ExprPtr e = recordMember(line, std::move(base), type, name)) return e;
+    fail("Unknown identifier '" + name + "' of " + type.name, line);
+}
+
+ExprPtr Parser::recordMember(int line, ExprPtr base, const RecordType& type,
+                             const std::string& name) {
     std::string key = lowerCase(name);
     if (auto m = type.methods.find(key); m != type.methods.end()) {
         std::vector<ExprPtr> args = parseArguments();
@@ -354,7 +362,26 @@ ExprPtr Parser::parseRecordMember(ExprPtr base, const RecordType& type) {
     }
     if (auto p = type.properties.find(key); p != type.properties.end())
         return checked(std::make_unique<RecordPropertyExpr>(line, std::move(base), &p->second));
-    fail("Unknown identifier '" + name + "' of " + type.name, line);
+    return nullptr;
+}
+
+ExprPtr Parser::withMember(int line, const std::string& name) {
+    for (auto it = withs_.rbegin(); it != withs_.rend(); ++it) {
+        const DeclaredType& t = *it->type;
+        if (t.shape == TypeShape::Record) {
+            int field = fieldIndex(t, name);
+            if (field >= 0)
+                return checked(
+                    std::make_unique<FieldExpr>(line, variableOf(it->ref, line), field,
+                                                *t.fields[static_cast<size_t>(field)].type));
+        } else if (t.host) {
+            const RecordType& host = *t.host;
+            std::string key = lowerCase(name);
+            if (host.methods.count(key) || host.properties.count(key))
+                return recordMember(line, variableOf(it->ref, line), host, name);
+        }
+    }
+    return nullptr;
 }
 
 ExprPtr Parser::parseSelectors(ExprPtr e) {
