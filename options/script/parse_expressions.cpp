@@ -242,13 +242,22 @@ ExprPtr Parser::routineCall(int line, const std::string& name, Routine* r) {
     // A nested routine gets its enclosing routine's frame: hops frames up from the caller's.
     int hops = r ? level() - r->level + 1 : 0;
     auto call = std::make_unique<CallExpr>(line, name, r, parseArguments(), hops);
+    if (r && r->nextOverload) call->routine = chooseOverload(*call, r);
     calls_.push_back(call.get());
     return checked(std::move(call));
 }
 
 ExprPtr Parser::parseIntrinsic(int line, const std::string& key) {
-    if (key != "high" && key != "low" && key != "setlength") return nullptr;
+    if (key != "high" && key != "low" && key != "setlength" && key != "assert") return nullptr;
     expect(Tok::LParen);
+    if (key == "assert") {
+        ExprPtr condition = parseExpression();
+        ExprPtr message;
+        if (accept(Tok::Comma)) message = parseExpression();
+        expect(Tok::RParen);
+        return checked(std::make_unique<AssertExpr>(line, std::move(condition), std::move(message),
+                                                    unit_->name));
+    }
     if (key == "setlength") {
         ExprPtr target = parseExpression();
         const DeclaredType* t = target->type();

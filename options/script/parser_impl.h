@@ -169,13 +169,20 @@ private:
 
     // ---- routines ----
     Heading parseHeading();
-    Routine* declareRoutine(const Heading& h);
+    // The overload directive after a heading's ";", read with its own ";".
+    bool acceptOverload();
+    // A new routine; with overload it joins the routines of that name in the scope.
+    Routine* declareRoutine(const Heading& h, bool overload = false);
     void parseRoutine();
     void enterRoutine(Routine* r);
     void leaveRoutine();
     // Binds calls to routines declared after them, and checks every call's arguments.
     void bindCalls();
     void checkCall(CallExpr& call);
+    // The routine of an overloaded name whose parameters suit the call's arguments best.
+    Routine* chooseOverload(const CallExpr& call, Routine* first) const;
+    // How well an argument suits a parameter: 0 not at all, higher is closer.
+    static int suitability(const Param& p, const Expr& arg);
 
     // ---- statements ----
     std::vector<StmtPtr> parseStatementList(const std::vector<Tok>& ends);
