@@ -1,6 +1,7 @@
 #include "options/script/declared_types.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace tv::script {
@@ -35,6 +36,8 @@ int64_t wrapped(Wrap wrap, int64_t n) {
         return static_cast<int16_t>(n);
     case Wrap::Cardinal:
         return static_cast<uint32_t>(n);
+    case Wrap::Currency:
+        break;
     }
     return n;
 }
@@ -57,6 +60,8 @@ struct Builtins {
         simple("SmallInt", ValueType::Integer, Ordinal::Integer, -32768, 32767, Wrap::SmallInt);
     DeclaredType int64 = simple("Int64", ValueType::Int64, Ordinal::Int64, INT64_MIN, INT64_MAX);
     DeclaredType dbl = simple("Double", ValueType::Double);
+    DeclaredType currency =
+        simple("Currency", ValueType::Double, Ordinal::None, 0, 0, Wrap::Currency);
     DeclaredType boolean = simple("Boolean", ValueType::Boolean, Ordinal::Boolean, 0, 1);
     DeclaredType string = simple("String", ValueType::String);
     DeclaredType character = simple("Char", ValueType::String, Ordinal::Char, 0, 255);
@@ -79,7 +84,7 @@ struct Builtins {
         {"double", &dbl},
         {"extended", &dbl},
         {"real", &dbl},
-        {"currency", &dbl},
+        {"currency", &currency},
         {"tdatetime", &dbl},
         {"tdate", &dbl},
         {"ttime", &dbl},
@@ -204,6 +209,9 @@ const DeclaredType& int64Type() {
 const DeclaredType& doubleType() {
     return builtins().dbl;
 }
+const DeclaredType& currencyType() {
+    return builtins().currency;
+}
 const DeclaredType& booleanType() {
     return builtins().boolean;
 }
@@ -301,6 +309,8 @@ Value convertSlow(const DeclaredType& t, Value v) {
         if (t.wrap != Wrap::None) return Value::int64(wrapped(t.wrap, ordinalOfNumber(v)));
         return Value::int64(v.toInt64());
     case ValueType::Double:
+        // Currency counts ten-thousandths, rounded half to even as a store into it rounds.
+        if (t.wrap == Wrap::Currency) return std::nearbyint(v.toDouble() * 10000) / 10000;
         return v.toDouble();
     case ValueType::Boolean:
         return v.toBoolean();

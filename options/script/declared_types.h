@@ -39,8 +39,8 @@ enum class TypeShape : uint8_t {
 enum class Ordinal : uint8_t { None, Integer, Int64, Char, Boolean, Enum };
 
 // The narrow integer types: a store keeps the low bits of the value, as Delphi does without
-// range checks (Byte 260 is 4, Cardinal -1 is 4294967295).
-enum class Wrap : uint8_t { None, Byte, Word, ShortInt, SmallInt, Cardinal };
+// range checks (Byte 260 is 4, Cardinal -1 is 4294967295); Currency keeps four decimals.
+enum class Wrap : uint8_t { None, Byte, Word, ShortInt, SmallInt, Cardinal, Currency };
 
 struct DeclaredType;
 struct RecordType;
@@ -79,6 +79,7 @@ const DeclaredType& variantType();
 const DeclaredType& integerType();
 const DeclaredType& int64Type();
 const DeclaredType& doubleType();
+const DeclaredType& currencyType();
 const DeclaredType& booleanType();
 const DeclaredType& stringType();
 const DeclaredType& charType();
@@ -108,7 +109,7 @@ inline Value convertTo(const DeclaredType& t, Value v) {
         if (v.kind() == Kind::Integer && t.wrap == Wrap::None) return v;
         break;
     case ValueType::Double:
-        if (v.kind() == Kind::Double) return v;
+        if (v.kind() == Kind::Double && t.wrap == Wrap::None) return v;
         break;
     case ValueType::Boolean:
         if (v.kind() == Kind::Boolean) return v;

@@ -283,6 +283,19 @@ Value CastExpr::eval(Context& ctx) const {
     return ordinalValue(type_, n);
 }
 
+AssertExpr::AssertExpr(int line, ExprPtr condition, ExprPtr message, std::string unit)
+    : Expr(line), condition_(std::move(condition)), message_(std::move(message)),
+      unit_(std::move(unit)) {
+    depth = depthOf({condition_.get(), message_.get()});
+}
+
+Value AssertExpr::eval(Context& ctx) const {
+    if (condition_->eval(ctx).toBoolean()) return {};
+    std::string text = message_ ? message_->eval(ctx).toString() : "Assertion failed";
+    throw ScriptFault(text + " (" + unit_ + ".pas, line " + std::to_string(line()) + ")",
+                      ExceptionClass::EAssertionFailed);
+}
+
 BoundExpr::BoundExpr(int line, ExprPtr base, bool high)
     : Expr(line), base_(std::move(base)), high_(high) {
     depth = depthOf({base_.get()});

@@ -205,6 +205,18 @@ private:
     std::vector<ExprPtr> lengths_;
 };
 
+// Assert(condition [, message]): a false condition raises EAssertionFailed with the message
+// and where the assertion stands ("text (unit.pas, line 12)").
+class AssertExpr : public Expr {
+public:
+    AssertExpr(int line, ExprPtr condition, ExprPtr message, std::string unit);
+    Value eval(Context& ctx) const override;
+
+private:
+    ExprPtr condition_, message_;
+    std::string unit_;
+};
+
 struct HostTable;
 
 // Call of a routine of the unit; the routine is bound once the whole unit is read. A name the

@@ -127,6 +127,27 @@ std::string formatDouble(double value) {
     return formatGeneral(value, 15);
 }
 
+std::string formatExponent(double value, int precision, int digits) {
+    if (const char* s = special(value)) return s;
+    precision = std::clamp(precision, 1, 15);
+    Digits d = digitsOf(value);
+    roundTo(d, precision);
+    int exponent = value == 0 ? 0 : d.point - 1;
+    std::string text(1, digitAt(d, 0));
+    if (precision > 1) text += '.';
+    for (int i = 1; i < precision; ++i)
+        text.push_back(digitAt(d, i));
+    // With no exponent digits asked for, a zero exponent is left out.
+    int width = std::clamp(digits, 0, 4);
+    if (exponent != 0 || width > 0) {
+        std::string e = std::to_string(std::abs(exponent));
+        if (static_cast<int>(e.size()) < width)
+            e.insert(0, static_cast<size_t>(width) - e.size(), '0');
+        text += (exponent < 0 ? "E-" : "E+") + e;
+    }
+    return value < 0 ? "-" + text : text;
+}
+
 std::string formatScientific(double value, int precision) {
     if (const char* s = special(value)) return s;
     precision = std::clamp(precision, 2, 18); // one digit after the point at least
