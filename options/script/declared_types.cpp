@@ -67,8 +67,9 @@ struct Builtins {
     DeclaredType character = simple("Char", ValueType::String, Ordinal::Char, 0, 255);
     DeclaredType replaceFlag = simple("TReplaceFlag", ValueType::Integer, Ordinal::Enum, 0, 1);
     DeclaredType replaceFlags;
+    DeclaredType stringList = simple("TStringList", ValueType::Variant);
 
-    std::array<std::pair<const char*, const DeclaredType*>, 31> byName{{
+    std::array<std::pair<const char*, const DeclaredType*>, 32> byName{{
         {"variant", &variant},
         {"olevariant", &variant},
         {"integer", &integer},
@@ -100,6 +101,7 @@ struct Builtins {
         {"treplaceflags", &replaceFlags},
         {"real48", &dbl},
         {"comp", &int64},
+        {"tstringlist", &stringList},
     }};
 
     Builtins() {
@@ -208,6 +210,9 @@ const DeclaredType& int64Type() {
 }
 const DeclaredType& doubleType() {
     return builtins().dbl;
+}
+const DeclaredType& stringListType() {
+    return builtins().stringList;
 }
 const DeclaredType& currencyType() {
     return builtins().currency;

@@ -83,6 +83,8 @@ const DeclaredType& currencyType();
 const DeclaredType& booleanType();
 const DeclaredType& stringType();
 const DeclaredType& charType();
+// Variables holding a TStringList object.
+const DeclaredType& stringListType();
 
 // The built-in type of a constant's value (Integer, Int64, Double, Boolean, String); nullptr
 // for arrays, sets and objects.

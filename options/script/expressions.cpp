@@ -42,6 +42,14 @@ Array& writableArray(Value* c, ArrayPin* keep) {
     return items;
 }
 
+// The object a value holds; nil or no object is a fault.
+Object* objectOf(const Value& v) {
+    if (v.kind() == Kind::Empty || (v.kind() == Kind::Object && !v.rawObject()))
+        throw ScriptFault("Object is nil");
+    if (v.kind() != Kind::Object) typeMismatch();
+    return v.rawObject();
+}
+
 // The ordinal number of an array index: integers, characters, Booleans, enumerations.
 int64_t indexOf(const Value& v) {
     switch (v.kind()) {
@@ -70,6 +78,10 @@ const DeclaredType* IndexExpr::type() const {
 
 Value IndexExpr::eval(Context& ctx) const {
     Value base = base_->eval(ctx);
+    if (base.kind() == Kind::Object) { // the object's default indexed property
+        if (auto v = objectOf(base)->indexed({}, index_->eval(ctx))) return *v;
+        notAnArray();
+    }
     int64_t i = index_->eval(ctx).toInt64();
     if (base.kind() == Kind::Array) {
         const Array& items = base.rawArray();
@@ -94,6 +106,13 @@ Value* IndexExpr::address(Context& ctx, ArrayPin* keep) const {
 }
 
 void IndexExpr::assign(Context& ctx, Value v) const {
+    if (base_->type() && base_->type()->storage == ValueType::Variant) {
+        Value base = base_->eval(ctx);
+        if (base.kind() == Kind::Object) {
+            if (!objectOf(base)->setIndexed({}, index_->eval(ctx), v)) notAnArray();
+            return;
+        }
+    }
     int64_t i = index_->eval(ctx).toInt64();
     Value* c = base_->address(ctx);
     if (c && c->kind() == Kind::Array) {
@@ -167,17 +186,44 @@ void FieldExpr::assign(Context& ctx, Value v) const {
     *address(ctx) = std::move(converted);
 }
 
-MemberExpr::MemberExpr(int line, ExprPtr base, std::string name)
-    : Expr(line), base_(std::move(base)), name_(std::move(name)) {
-    depth = depthOf({base_.get()});
+MemberExpr::MemberExpr(int line, ExprPtr base, std::string name, ExprPtr index)
+    : Expr(line), base_(std::move(base)), name_(std::move(name)), index_(std::move(index)) {
+    depth = depthOf({base_.get(), index_.get()});
 }
 
 Value MemberExpr::eval(Context& ctx) const {
     Value base = base_->eval(ctx);
-    if (base.kind() != Kind::Object) typeMismatch();
-    if (!base.rawObject()) throw ScriptFault("Object is nil");
-    if (auto v = base.rawObject()->property(name_)) return *v;
+    Object* object = objectOf(base);
+    if (index_) {
+        if (auto v = object->indexed(name_, index_->eval(ctx))) return *v;
+    } else {
+        if (auto v = object->property(name_)) return *v;
+        if (auto v = object->call(name_, {})) return *v;
+    }
     throw ScriptFault("Unknown property '" + name_ + "'");
+}
+
+void MemberExpr::assign(Context& ctx, Value v) const {
+    Value base = base_->eval(ctx);
+    Object* object = objectOf(base);
+    bool stored =
+        index_ ? object->setIndexed(name_, index_->eval(ctx), v) : object->setProperty(name_, v);
+    if (!stored) throw ScriptFault("Cannot assign to property '" + name_ + "'");
+}
+
+MethodCallExpr::MethodCallExpr(int line, ExprPtr base, std::string name, std::vector<ExprPtr> args)
+    : Expr(line), base_(std::move(base)), name_(std::move(name)), args_(std::move(args)) {
+    depth = std::max(base_->depth, depthOf(args_));
+}
+
+Value MethodCallExpr::eval(Context& ctx) const {
+    Value base = base_->eval(ctx);
+    std::vector<Value> values;
+    values.reserve(args_.size());
+    for (const auto& a : args_)
+        values.push_back(a->eval(ctx));
+    if (auto v = objectOf(base)->call(name_, values)) return *v;
+    throw ScriptFault("Unknown method '" + name_ + "'");
 }
 
 BinaryExpr::BinaryExpr(int line, BinaryOp op, ExprPtr a, ExprPtr b)

@@ -110,15 +110,41 @@ private:
     const DeclaredType& type_;
 };
 
-// Object property read: E.Message.
+// An object's property (E.Message, list.Count), or with an index its indexed property
+// (list.Values['key']), read or written; or a method called without arguments (list.Sort).
 class MemberExpr : public Expr {
 public:
-    MemberExpr(int line, ExprPtr base, std::string name);
+    MemberExpr(int line, ExprPtr base, std::string name, ExprPtr index = nullptr);
+    Value eval(Context& ctx) const override;
+    bool assignable() const override { return true; }
+    void assign(Context& ctx, Value v) const override;
+
+private:
+    ExprPtr base_;
+    std::string name_;
+    ExprPtr index_;
+};
+
+// An object's method called with arguments: list.Add('x').
+class MethodCallExpr : public Expr {
+public:
+    MethodCallExpr(int line, ExprPtr base, std::string name, std::vector<ExprPtr> args);
     Value eval(Context& ctx) const override;
 
 private:
     ExprPtr base_;
     std::string name_;
+    std::vector<ExprPtr> args_;
+};
+
+// A new object of a class the run-time library offers (TStringList.Create).
+class NewObjectExpr : public Expr {
+public:
+    NewObjectExpr(int line, std::shared_ptr<Object> (*make)()) : Expr(line), make_(make) {}
+    Value eval(Context&) const override { return Value(make_()); }
+
+private:
+    std::shared_ptr<Object> (*make_)();
 };
 
 class BinaryExpr : public Expr {

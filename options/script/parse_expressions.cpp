@@ -1,5 +1,6 @@
 #include "options/script/parser_impl.h"
 #include "options/script/record_types.h"
+#include "options/script/string_list.h"
 
 namespace tv::script::compiler {
 
@@ -306,6 +307,13 @@ ExprPtr Parser::parseIntrinsic(int line, const std::string& key) {
 }
 
 ExprPtr Parser::parseTypeUse(int line, const DeclaredType& type) {
+    if (&type == &stringListType() && at(Tok::Dot)) { // TStringList.Create
+        advance();
+        if (!atWord("Create")) expected("'Create'");
+        advance();
+        if (accept(Tok::LParen)) expect(Tok::RParen);
+        return parseSelectors(std::make_unique<NewObjectExpr>(line, createStringList));
+    }
     if (type.shape == TypeShape::DynamicArray && at(Tok::Dot)) { // TArray.Create(a, b)
         advance();
         if (!atWord("Create")) expected("'Create'");
@@ -417,6 +425,15 @@ ExprPtr Parser::parseSelectors(ExprPtr e) {
                 if (field < 0) fail("Unknown identifier '" + name + "' of " + t->name, nameLine);
                 e = checked(std::make_unique<FieldExpr>(
                     line, std::move(e), field, *t->fields[static_cast<size_t>(field)].type));
+            } else if (at(Tok::LParen)) {
+                std::vector<ExprPtr> args = parseArguments();
+                e = checked(std::make_unique<MethodCallExpr>(line, std::move(e), std::move(name),
+                                                             std::move(args)));
+            } else if (accept(Tok::LBracket)) {
+                ExprPtr index = parseExpression();
+                expect(Tok::RBracket);
+                e = checked(std::make_unique<MemberExpr>(line, std::move(e), std::move(name),
+                                                         std::move(index)));
             } else {
                 e = checked(std::make_unique<MemberExpr>(line, std::move(e), std::move(name)));
             }

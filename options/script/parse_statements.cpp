@@ -311,7 +311,8 @@ StmtPtr Parser::parseSimpleStatement() {
     Expr* e = target.get();
     if (!dynamic_cast<CallExpr*>(e) && !dynamic_cast<HostCallExpr*>(e) &&
         !dynamic_cast<RecordMethodExpr*>(e) && !dynamic_cast<RecordPropertyExpr*>(e) &&
-        !dynamic_cast<SetLengthExpr*>(e) && !dynamic_cast<AssertExpr*>(e))
+        !dynamic_cast<SetLengthExpr*>(e) && !dynamic_cast<AssertExpr*>(e) &&
+        !dynamic_cast<MethodCallExpr*>(e) && !dynamic_cast<MemberExpr*>(e))
         fail("Statement expected but expression found", line);
     return std::make_unique<CallStmt>(line, std::move(target));
 }

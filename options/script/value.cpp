@@ -9,6 +9,18 @@ namespace tv::script {
 std::optional<Value> Object::property(std::string_view) const {
     return std::nullopt;
 }
+bool Object::setProperty(std::string_view, const Value&) {
+    return false;
+}
+std::optional<Value> Object::call(std::string_view, std::span<const Value>) {
+    return std::nullopt;
+}
+std::optional<Value> Object::indexed(std::string_view, const Value&) const {
+    return std::nullopt;
+}
+bool Object::setIndexed(std::string_view, const Value&, const Value&) {
+    return false;
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,6 +61,13 @@ public:
     virtual std::string className() const = 0;
     // Value of a property by name (compared without regard to case); nullopt when unknown.
     virtual std::optional<Value> property(std::string_view name) const;
+    // Stores a property; false when the object has no such writable property.
+    virtual bool setProperty(std::string_view name, const Value& value);
+    // Calls a method; nullopt when the object has none of that name.
+    virtual std::optional<Value> call(std::string_view name, std::span<const Value> args);
+    // An indexed property (name empty: the default one, as obj[i]); nullopt when unknown.
+    virtual std::optional<Value> indexed(std::string_view name, const Value& index) const;
+    virtual bool setIndexed(std::string_view name, const Value& index, const Value& value);
 };
 
 class Value {

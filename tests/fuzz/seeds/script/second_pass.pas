@@ -17,7 +17,7 @@ procedure Twice(var a, b: Integer);
 begin a := a * 2; b := b + a end;
 procedure Main;
 var p: TPoint; pts: array[0..1] of TPoint; ch: Char; d: TDay; n: Integer; w: Word;
-    l: TLetters; big: Int64; c: Currency; s: string;
+    l: TLetters; big: Int64; c: Currency; s: string; list: TStringList;
 begin
   with p, pts[1] do begin X := $FFFFFFFF and 7; Y := MaxInt end;
   for ch in 'abc' do l[ch] := Ord(ch) + 200;
@@ -28,5 +28,9 @@ begin
   Assert(StrToInt('0x10') = 16, 'hex');
   if TryStrToInt(s, n) then Abort;
   s := FloatToStrF(c, ffFixed, 15, 2) + LeftStr(s, 2) + AnsiUpperCase(MidStr(s, 1, 2));
+  list := TStringList.Create;
+  list.CommaText := 'b,"a c",x=1'; list.Sort; list.Values['x'] := s;
+  list[0] := list.Names[2] + list.Text; list.Insert(0, 'z'); list.Delete(list.IndexOf('Z'));
+  list.Free;
 end;
 end.
