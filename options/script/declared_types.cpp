@@ -1,6 +1,7 @@
 #include "options/script/declared_types.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace tv::script {
@@ -8,35 +9,67 @@ namespace tv::script {
 namespace {
 
 DeclaredType simple(const char* name, ValueType storage, Ordinal ordinal = Ordinal::None,
-                    int64_t low = 0, int64_t high = 0) {
+                    int64_t low = 0, int64_t high = 0, Wrap wrap = Wrap::None) {
     DeclaredType t;
     t.name = name;
     t.storage = storage;
     t.ordinal = ordinal;
+    t.wrap = wrap;
     t.low = low;
     t.high = high;
     return t;
 }
+
+} // namespace
+
+int64_t wrapped(Wrap wrap, int64_t n) {
+    switch (wrap) {
+    case Wrap::None:
+        break;
+    case Wrap::Byte:
+        return static_cast<uint8_t>(n);
+    case Wrap::Word:
+        return static_cast<uint16_t>(n);
+    case Wrap::ShortInt:
+        return static_cast<int8_t>(n);
+    case Wrap::SmallInt:
+        return static_cast<int16_t>(n);
+    case Wrap::Cardinal:
+        return static_cast<uint32_t>(n);
+    case Wrap::Currency:
+        break;
+    }
+    return n;
+}
+
+namespace {
 
 // The built-in types; their zero values are made here, before any engine runs.
 struct Builtins {
     DeclaredType variant = simple("Variant", ValueType::Variant);
     DeclaredType integer =
         simple("Integer", ValueType::Integer, Ordinal::Integer, INT32_MIN, INT32_MAX);
-    DeclaredType cardinal = simple("Cardinal", ValueType::Integer, Ordinal::Integer, 0, UINT32_MAX);
-    DeclaredType byte = simple("Byte", ValueType::Integer, Ordinal::Integer, 0, 255);
-    DeclaredType word = simple("Word", ValueType::Integer, Ordinal::Integer, 0, 65535);
-    DeclaredType shortInt = simple("ShortInt", ValueType::Integer, Ordinal::Integer, -128, 127);
-    DeclaredType smallInt = simple("SmallInt", ValueType::Integer, Ordinal::Integer, -32768, 32767);
+    // Cardinal is held in 64 bits, so it compares, prints and divides unsigned.
+    DeclaredType cardinal =
+        simple("Cardinal", ValueType::Int64, Ordinal::Integer, 0, UINT32_MAX, Wrap::Cardinal);
+    DeclaredType byte = simple("Byte", ValueType::Integer, Ordinal::Integer, 0, 255, Wrap::Byte);
+    DeclaredType word = simple("Word", ValueType::Integer, Ordinal::Integer, 0, 65535, Wrap::Word);
+    DeclaredType shortInt =
+        simple("ShortInt", ValueType::Integer, Ordinal::Integer, -128, 127, Wrap::ShortInt);
+    DeclaredType smallInt =
+        simple("SmallInt", ValueType::Integer, Ordinal::Integer, -32768, 32767, Wrap::SmallInt);
     DeclaredType int64 = simple("Int64", ValueType::Int64, Ordinal::Int64, INT64_MIN, INT64_MAX);
     DeclaredType dbl = simple("Double", ValueType::Double);
+    DeclaredType currency =
+        simple("Currency", ValueType::Double, Ordinal::None, 0, 0, Wrap::Currency);
     DeclaredType boolean = simple("Boolean", ValueType::Boolean, Ordinal::Boolean, 0, 1);
     DeclaredType string = simple("String", ValueType::String);
     DeclaredType character = simple("Char", ValueType::String, Ordinal::Char, 0, 255);
     DeclaredType replaceFlag = simple("TReplaceFlag", ValueType::Integer, Ordinal::Enum, 0, 1);
     DeclaredType replaceFlags;
+    DeclaredType stringList = simple("TStringList", ValueType::Variant);
 
-    std::array<std::pair<const char*, const DeclaredType*>, 31> byName{{
+    std::array<std::pair<const char*, const DeclaredType*>, 32> byName{{
         {"variant", &variant},
         {"olevariant", &variant},
         {"integer", &integer},
@@ -52,7 +85,7 @@ struct Builtins {
         {"double", &dbl},
         {"extended", &dbl},
         {"real", &dbl},
-        {"currency", &dbl},
+        {"currency", &currency},
         {"tdatetime", &dbl},
         {"tdate", &dbl},
         {"ttime", &dbl},
@@ -68,6 +101,7 @@ struct Builtins {
         {"treplaceflags", &replaceFlags},
         {"real48", &dbl},
         {"comp", &int64},
+        {"tstringlist", &stringList},
     }};
 
     Builtins() {
@@ -151,6 +185,12 @@ Value convertElements(const DeclaredType& element, const Value& v, bool referenc
     return Value::array(std::move(converted), reference);
 }
 
+// An integer value whole, other values as a variant converts them to Int64.
+int64_t ordinalOfNumber(const Value& v) {
+    if (v.kind() == Kind::Integer) return v.rawInteger();
+    return v.toInt64();
+}
+
 } // namespace
 
 const DeclaredType* builtinType(std::string_view lowerName) {
@@ -170,6 +210,12 @@ const DeclaredType& int64Type() {
 }
 const DeclaredType& doubleType() {
     return builtins().dbl;
+}
+const DeclaredType& stringListType() {
+    return builtins().stringList;
+}
+const DeclaredType& currencyType() {
+    return builtins().currency;
 }
 const DeclaredType& booleanType() {
     return builtins().boolean;
@@ -262,10 +308,14 @@ SetBits setOf(const Value& v) {
 Value convertSlow(const DeclaredType& t, Value v) {
     switch (t.storage) {
     case ValueType::Integer:
+        if (t.wrap != Wrap::None) return static_cast<int32_t>(wrapped(t.wrap, ordinalOfNumber(v)));
         return v.toInteger();
     case ValueType::Int64:
+        if (t.wrap != Wrap::None) return Value::int64(wrapped(t.wrap, ordinalOfNumber(v)));
         return Value::int64(v.toInt64());
     case ValueType::Double:
+        // Currency counts ten-thousandths, rounded half to even as a store into it rounds.
+        if (t.wrap == Wrap::Currency) return std::nearbyint(v.toDouble() * 10000) / 10000;
         return v.toDouble();
     case ValueType::Boolean:
         return v.toBoolean();

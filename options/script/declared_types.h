@@ -38,6 +38,10 @@ enum class TypeShape : uint8_t {
 // What an ordinal type counts.
 enum class Ordinal : uint8_t { None, Integer, Int64, Char, Boolean, Enum };
 
+// The narrow integer types: a store keeps the low bits of the value, as Delphi does without
+// range checks (Byte 260 is 4, Cardinal -1 is 4294967295); Currency keeps four decimals.
+enum class Wrap : uint8_t { None, Byte, Word, ShortInt, SmallInt, Cardinal, Currency };
+
 struct DeclaredType;
 struct RecordType;
 
@@ -51,6 +55,7 @@ struct DeclaredType {
     TypeShape shape = TypeShape::Simple;
     ValueType storage = ValueType::Variant;
     Ordinal ordinal = Ordinal::None;
+    Wrap wrap = Wrap::None;
     int64_t low = 0, high = 0;             // ordinal range; a static array's index range
     const DeclaredType* index = nullptr;   // static arrays: the index type
     const DeclaredType* element = nullptr; // arrays: the elements; sets: the members
@@ -65,15 +70,21 @@ struct DeclaredType {
 // Largest number of values in one instance of a type, and longest dynamic array.
 constexpr uint64_t kMaxTypeValues = uint64_t(1) << 24;
 
+// The value's low bits as the narrow type reads them.
+int64_t wrapped(Wrap wrap, int64_t n);
+
 // Built-in types by lower-case name ("integer", "char", "tdatetime" ...); nullptr when none.
 const DeclaredType* builtinType(std::string_view lowerName);
 const DeclaredType& variantType();
 const DeclaredType& integerType();
 const DeclaredType& int64Type();
 const DeclaredType& doubleType();
+const DeclaredType& currencyType();
 const DeclaredType& booleanType();
 const DeclaredType& stringType();
 const DeclaredType& charType();
+// Variables holding a TStringList object.
+const DeclaredType& stringListType();
 
 // The built-in type of a constant's value (Integer, Int64, Double, Boolean, String); nullptr
 // for arrays, sets and objects.
@@ -97,10 +108,10 @@ Value convertSlow(const DeclaredType& t, Value v);
 inline Value convertTo(const DeclaredType& t, Value v) {
     switch (t.storage) {
     case ValueType::Integer:
-        if (v.kind() == Kind::Integer) return v;
+        if (v.kind() == Kind::Integer && t.wrap == Wrap::None) return v;
         break;
     case ValueType::Double:
-        if (v.kind() == Kind::Double) return v;
+        if (v.kind() == Kind::Double && t.wrap == Wrap::None) return v;
         break;
     case ValueType::Boolean:
         if (v.kind() == Kind::Boolean) return v;

@@ -40,12 +40,13 @@ constexpr ClassEntry kClasses[] = {
     {C::EArgumentException, "EArgumentException", C::Exception, "Invalid argument"},
     {C::EArgumentOutOfRangeException, "EArgumentOutOfRangeException", C::EArgumentException,
      "Argument out of range"},
+    {C::EAssertionFailed, "EAssertionFailed", C::Exception, "Assertion failed"},
 };
 
 constexpr bool listedInOrder() {
     for (size_t i = 0; i < std::size(kClasses); ++i)
         if (static_cast<size_t>(kClasses[i].id) != i) return false;
-    return std::size(kClasses) == size_t(ExceptionClass::EArgumentOutOfRangeException) + 1;
+    return std::size(kClasses) == size_t(ExceptionClass::EAssertionFailed) + 1;
 }
 static_assert(listedInOrder(), "the table is indexed by ExceptionClass");
 

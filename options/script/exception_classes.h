@@ -29,6 +29,7 @@ enum class ExceptionClass : uint8_t {
     EInOutError,
     EArgumentException,
     EArgumentOutOfRangeException,
+    EAssertionFailed,
 };
 
 // The class's name as scripts write it.

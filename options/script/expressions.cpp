@@ -35,11 +35,32 @@ int depthOf(const std::vector<ExprPtr>& children) {
 }
 
 // The array a stored value holds, unshared for writing; keep receives its owner.
-Array& writableArray(Value* c, std::shared_ptr<void>* keep) {
+Array& writableArray(Value* c, ArrayPin* keep) {
     if (!c || c->kind() != Kind::Array) typeMismatch();
     Array& items = c->mutableArray();
-    if (keep) *keep = c->payload();
+    if (keep) keep->hold(*c);
     return items;
+}
+
+// The object a value holds; nil or no object is a fault.
+Object* objectOf(const Value& v) {
+    if (v.kind() == Kind::Empty || (v.kind() == Kind::Object && !v.rawObject()))
+        throw ScriptFault("Object is nil");
+    if (v.kind() != Kind::Object) typeMismatch();
+    return v.rawObject();
+}
+
+// The ordinal number of an array index: integers, characters, Booleans, enumerations.
+int64_t indexOf(const Value& v) {
+    switch (v.kind()) {
+    case Kind::Integer:
+        return v.rawInteger();
+    case Kind::String:
+    case Kind::Boolean:
+        return ordinalOf(v);
+    default:
+        return v.toInt64();
+    }
 }
 
 } // namespace
@@ -57,6 +78,10 @@ const DeclaredType* IndexExpr::type() const {
 
 Value IndexExpr::eval(Context& ctx) const {
     Value base = base_->eval(ctx);
+    if (base.kind() == Kind::Object) { // the object's default indexed property
+        if (auto v = objectOf(base)->indexed({}, index_->eval(ctx))) return *v;
+        notAnArray();
+    }
     int64_t i = index_->eval(ctx).toInt64();
     if (base.kind() == Kind::Array) {
         const Array& items = base.rawArray();
@@ -71,7 +96,7 @@ Value IndexExpr::eval(Context& ctx) const {
     notAnArray();
 }
 
-Value* IndexExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
+Value* IndexExpr::address(Context& ctx, ArrayPin* keep) const {
     int64_t i = index_->eval(ctx).toInt64();
     Value* c = base_->address(ctx);
     if (!c || c->kind() != Kind::Array) notAnArray();
@@ -81,6 +106,13 @@ Value* IndexExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
 }
 
 void IndexExpr::assign(Context& ctx, Value v) const {
+    if (base_->type() && base_->type()->storage == ValueType::Variant) {
+        Value base = base_->eval(ctx);
+        if (base.kind() == Kind::Object) {
+            if (!objectOf(base)->setIndexed({}, index_->eval(ctx), v)) notAnArray();
+            return;
+        }
+    }
     int64_t i = index_->eval(ctx).toInt64();
     Value* c = base_->address(ctx);
     if (c && c->kind() == Kind::Array) {
@@ -115,14 +147,14 @@ size_t ElementExpr::position(int64_t index, size_t size) const {
 
 Value ElementExpr::eval(Context& ctx) const {
     Value base = base_->eval(ctx);
-    int64_t i = index_->eval(ctx).toInt64();
+    int64_t i = indexOf(index_->eval(ctx));
     if (base.kind() != Kind::Array) typeMismatch();
     const Array& items = base.rawArray();
     return items[position(i, items.size())];
 }
 
-Value* ElementExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
-    int64_t i = index_->eval(ctx).toInt64();
+Value* ElementExpr::address(Context& ctx, ArrayPin* keep) const {
+    int64_t i = indexOf(index_->eval(ctx));
     Array& items = writableArray(base_->address(ctx), keep);
     return &items[position(i, items.size())];
 }
@@ -143,7 +175,7 @@ Value FieldExpr::eval(Context& ctx) const {
     return base.rawArray()[field_];
 }
 
-Value* FieldExpr::address(Context& ctx, std::shared_ptr<void>* keep) const {
+Value* FieldExpr::address(Context& ctx, ArrayPin* keep) const {
     Array& fields = writableArray(base_->address(ctx), keep);
     if (field_ >= fields.size()) typeMismatch();
     return &fields[field_];
@@ -154,17 +186,44 @@ void FieldExpr::assign(Context& ctx, Value v) const {
     *address(ctx) = std::move(converted);
 }
 
-MemberExpr::MemberExpr(int line, ExprPtr base, std::string name)
-    : Expr(line), base_(std::move(base)), name_(std::move(name)) {
-    depth = depthOf({base_.get()});
+MemberExpr::MemberExpr(int line, ExprPtr base, std::string name, ExprPtr index)
+    : Expr(line), base_(std::move(base)), name_(std::move(name)), index_(std::move(index)) {
+    depth = depthOf({base_.get(), index_.get()});
 }
 
 Value MemberExpr::eval(Context& ctx) const {
     Value base = base_->eval(ctx);
-    if (base.kind() != Kind::Object) typeMismatch();
-    if (!base.rawObject()) throw ScriptFault("Object is nil");
-    if (auto v = base.rawObject()->property(name_)) return *v;
+    Object* object = objectOf(base);
+    if (index_) {
+        if (auto v = object->indexed(name_, index_->eval(ctx))) return *v;
+    } else {
+        if (auto v = object->property(name_)) return *v;
+        if (auto v = object->call(name_, {})) return *v;
+    }
     throw ScriptFault("Unknown property '" + name_ + "'");
+}
+
+void MemberExpr::assign(Context& ctx, Value v) const {
+    Value base = base_->eval(ctx);
+    Object* object = objectOf(base);
+    bool stored =
+        index_ ? object->setIndexed(name_, index_->eval(ctx), v) : object->setProperty(name_, v);
+    if (!stored) throw ScriptFault("Cannot assign to property '" + name_ + "'");
+}
+
+MethodCallExpr::MethodCallExpr(int line, ExprPtr base, std::string name, std::vector<ExprPtr> args)
+    : Expr(line), base_(std::move(base)), name_(std::move(name)), args_(std::move(args)) {
+    depth = std::max(base_->depth, depthOf(args_));
+}
+
+Value MethodCallExpr::eval(Context& ctx) const {
+    Value base = base_->eval(ctx);
+    std::vector<Value> values;
+    values.reserve(args_.size());
+    for (const auto& a : args_)
+        values.push_back(a->eval(ctx));
+    if (auto v = objectOf(base)->call(name_, values)) return *v;
+    throw ScriptFault("Unknown method '" + name_ + "'");
 }
 
 BinaryExpr::BinaryExpr(int line, BinaryOp op, ExprPtr a, ExprPtr b)
@@ -264,15 +323,23 @@ Value CastExpr::eval(Context& ctx) const {
     if (!isOrdinal(type_)) return convertTo(type_, std::move(v));
     int64_t n = v.kind() == Kind::Double || v.kind() == Kind::Empty ? v.toInt64() : ordinalOf(v);
     // A cast to a built-in integer type keeps its width's low bits, as Byte(300) = 44.
-    if (type_.ordinal == Ordinal::Integer) {
-        if (type_.low == 0 && type_.high == 255) n = static_cast<uint8_t>(n);
-        if (type_.low == 0 && type_.high == 65535) n = static_cast<uint16_t>(n);
-        if (type_.low == -128 && type_.high == 127) n = static_cast<int8_t>(n);
-        if (type_.low == -32768 && type_.high == 32767) n = static_cast<int16_t>(n);
-        if (type_.low == 0 && type_.high == UINT32_MAX) n = static_cast<uint32_t>(n);
-        if (type_.low == INT32_MIN && type_.high == INT32_MAX) n = static_cast<int32_t>(n);
-    }
+    if (type_.wrap != Wrap::None) n = wrapped(type_.wrap, n);
+    if (type_.ordinal == Ordinal::Integer && type_.low == INT32_MIN && type_.high == INT32_MAX)
+        n = static_cast<int32_t>(n);
     return ordinalValue(type_, n);
+}
+
+AssertExpr::AssertExpr(int line, ExprPtr condition, ExprPtr message, std::string unit)
+    : Expr(line), condition_(std::move(condition)), message_(std::move(message)),
+      unit_(std::move(unit)) {
+    depth = depthOf({condition_.get(), message_.get()});
+}
+
+Value AssertExpr::eval(Context& ctx) const {
+    if (condition_->eval(ctx).toBoolean()) return {};
+    std::string text = message_ ? message_->eval(ctx).toString() : "Assertion failed";
+    throw ScriptFault(text + " (" + unit_ + ".pas, line " + std::to_string(line()) + ")",
+                      ExceptionClass::EAssertionFailed);
 }
 
 BoundExpr::BoundExpr(int line, ExprPtr base, bool high)
@@ -416,8 +483,8 @@ Value invokeRoutine(Context& ctx, const Routine& r, std::span<const ExprPtr> arg
     Value** refs = smallRefs;
     if (static_cast<size_t>(r.refCount) > kSmall)
         refs = (bigRefs = std::make_unique<Value*[]>(static_cast<size_t>(r.refCount))).get();
-    // Owners of the arrays whose elements var parameters point to.
-    std::vector<std::shared_ptr<void>> keeps(elementArguments ? r.params.size() : 0);
+    // The arrays whose elements var parameters point to.
+    std::vector<ArrayPin> keeps(elementArguments ? r.params.size() : 0);
 
     for (size_t i = 0; i < slotCount; ++i)
         slots[i] = zeroOf(*r.slotTypes[i]);

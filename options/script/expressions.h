@@ -34,7 +34,7 @@ public:
     void assign(Context& ctx, Value v) const override {
         *address(ctx) = convertTo(type_, std::move(v));
     }
-    Value* address(Context& ctx, std::shared_ptr<void>* = nullptr) const override {
+    Value* address(Context& ctx, ArrayPin* = nullptr) const override {
         switch (where_) {
         case Where::Local:
             return &ctx.frame.slots[index_];
@@ -69,7 +69,7 @@ public:
     Value eval(Context& ctx) const override;
     bool assignable() const override { return base_->assignable(); }
     void assign(Context& ctx, Value v) const override;
-    Value* address(Context& ctx, std::shared_ptr<void>* keep = nullptr) const override;
+    Value* address(Context& ctx, ArrayPin* keep = nullptr) const override;
     const DeclaredType* type() const override;
 
 private:
@@ -84,7 +84,7 @@ public:
     Value eval(Context& ctx) const override;
     bool assignable() const override { return base_->assignable(); }
     void assign(Context& ctx, Value v) const override;
-    Value* address(Context& ctx, std::shared_ptr<void>* keep = nullptr) const override;
+    Value* address(Context& ctx, ArrayPin* keep = nullptr) const override;
     const DeclaredType* type() const override { return &element_; }
 
 private:
@@ -101,7 +101,7 @@ public:
     Value eval(Context& ctx) const override;
     bool assignable() const override { return base_->assignable(); }
     void assign(Context& ctx, Value v) const override;
-    Value* address(Context& ctx, std::shared_ptr<void>* keep = nullptr) const override;
+    Value* address(Context& ctx, ArrayPin* keep = nullptr) const override;
     const DeclaredType* type() const override { return &type_; }
 
 private:
@@ -110,15 +110,41 @@ private:
     const DeclaredType& type_;
 };
 
-// Object property read: E.Message.
+// An object's property (E.Message, list.Count), or with an index its indexed property
+// (list.Values['key']), read or written; or a method called without arguments (list.Sort).
 class MemberExpr : public Expr {
 public:
-    MemberExpr(int line, ExprPtr base, std::string name);
+    MemberExpr(int line, ExprPtr base, std::string name, ExprPtr index = nullptr);
+    Value eval(Context& ctx) const override;
+    bool assignable() const override { return true; }
+    void assign(Context& ctx, Value v) const override;
+
+private:
+    ExprPtr base_;
+    std::string name_;
+    ExprPtr index_;
+};
+
+// An object's method called with arguments: list.Add('x').
+class MethodCallExpr : public Expr {
+public:
+    MethodCallExpr(int line, ExprPtr base, std::string name, std::vector<ExprPtr> args);
     Value eval(Context& ctx) const override;
 
 private:
     ExprPtr base_;
     std::string name_;
+    std::vector<ExprPtr> args_;
+};
+
+// A new object of a class the run-time library offers (TStringList.Create).
+class NewObjectExpr : public Expr {
+public:
+    NewObjectExpr(int line, std::shared_ptr<Object> (*make)()) : Expr(line), make_(make) {}
+    Value eval(Context&) const override { return Value(make_()); }
+
+private:
+    std::shared_ptr<Object> (*make_)();
 };
 
 class BinaryExpr : public Expr {
@@ -203,6 +229,18 @@ public:
 private:
     ExprPtr target_;
     std::vector<ExprPtr> lengths_;
+};
+
+// Assert(condition [, message]): a false condition raises EAssertionFailed with the message
+// and where the assertion stands ("text (unit.pas, line 12)").
+class AssertExpr : public Expr {
+public:
+    AssertExpr(int line, ExprPtr condition, ExprPtr message, std::string unit);
+    Value eval(Context& ctx) const override;
+
+private:
+    ExprPtr condition_, message_;
+    std::string unit_;
 };
 
 struct HostTable;

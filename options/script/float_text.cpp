@@ -19,16 +19,6 @@ struct Digits {
     int point = 0;
 };
 
-Digits digitsOf(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    Digits d;
-    d.digits.push_back(buffer[0]);
-    d.digits.append(buffer + 2, 14);
-    d.point = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
-    return d;
-}
-
 // Keeps the first count digits, rounding half away from zero; a carry may add a digit.
 void roundTo(Digits& d, int count) {
     if (count < 0) {
@@ -54,6 +44,19 @@ void roundTo(Digits& d, int count) {
         d.digits = "0";
         d.point = 0;
     }
+}
+
+// Fifteen significant digits: seventeen correctly rounded ones, rounded half up, so a tie at
+// the fifteenth digit goes up (10011291.50390625 shows as 10011291.5039063).
+Digits digitsOf(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.16e", std::fabs(value));
+    Digits d;
+    d.digits.push_back(buffer[0]);
+    d.digits.append(buffer + 2, 16);
+    d.point = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
+    roundTo(d, 15);
+    return d;
 }
 
 // The digit at position i (0 = first significant digit), zero beyond the known ones.
@@ -122,6 +125,27 @@ std::string formatGeneral(double value, int precision) {
 
 std::string formatDouble(double value) {
     return formatGeneral(value, 15);
+}
+
+std::string formatExponent(double value, int precision, int digits) {
+    if (const char* s = special(value)) return s;
+    precision = std::clamp(precision, 1, 15);
+    Digits d = digitsOf(value);
+    roundTo(d, precision);
+    int exponent = value == 0 ? 0 : d.point - 1;
+    std::string text(1, digitAt(d, 0));
+    if (precision > 1) text += '.';
+    for (int i = 1; i < precision; ++i)
+        text.push_back(digitAt(d, i));
+    // With no exponent digits asked for, a zero exponent is left out.
+    int width = std::clamp(digits, 0, 4);
+    if (exponent != 0 || width > 0) {
+        std::string e = std::to_string(std::abs(exponent));
+        if (static_cast<int>(e.size()) < width)
+            e.insert(0, static_cast<size_t>(width) - e.size(), '0');
+        text += (exponent < 0 ? "E-" : "E+") + e;
+    }
+    return value < 0 ? "-" + text : text;
 }
 
 std::string formatScientific(double value, int precision) {

@@ -15,6 +15,9 @@ std::string formatGeneral(double value, int precision);
 // Scientific text with precision significant digits and a signed exponent of at least three
 // digits ("%e": "1.23E+004").
 std::string formatScientific(double value, int precision);
+// FloatToStrF's exponent format: precision significant digits and an exponent with its sign
+// and at least digits digits ("1.235E+3", "1.23457E+003").
+std::string formatExponent(double value, int precision, int digits);
 // Thousands separated by "," in the integer part of a fixed-point text ("%n").
 std::string withThousands(const std::string& fixed);
 // FormatFloat: "0" and "#" digit places, ".", ",", "E+00", quoted literals, and the sections

@@ -11,7 +11,7 @@ namespace tv::script {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, Tok>, 43> kKeywords{{
+constexpr std::array<std::pair<const char*, Tok>, 44> kKeywords{{
     {"and", Tok::And},
     {"array", Tok::Array},
     {"begin", Tok::Begin},
@@ -54,6 +54,7 @@ constexpr std::array<std::pair<const char*, Tok>, 43> kKeywords{{
     {"uses", Tok::Uses},
     {"var", Tok::Var},
     {"while", Tok::While},
+    {"with", Tok::With},
     {"xor", Tok::Xor},
 }};
 
@@ -195,9 +196,9 @@ private:
             auto [end, ec] = std::from_chars(src_.data() + start + 1, src_.data() + pos_, v, 16);
             if (ec != std::errc()) return fail("Integer constant too large", line_);
             token_.kind = Tok::Integer;
-            // Up to $FFFFFFFF an Integer ($FFFFFFFF is -1), beyond an Int64 of those bits.
-            token_.integer = v <= 0xFFFFFFFFu ? static_cast<int32_t>(static_cast<uint32_t>(v))
-                                              : static_cast<int64_t>(v);
+            // The smallest signed type that holds the value: $FFFFFFFF is an Int64 4294967295;
+            // beyond 63 bits, the Int64 of those bits.
+            token_.integer = static_cast<int64_t>(v);
             return true;
         }
         while (pos_ < src_.size() && isDigit(src_[pos_]))

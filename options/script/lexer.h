@@ -81,6 +81,7 @@ enum class Tok : uint8_t {
     Uses,
     Var,
     While,
+    With,
     Xor,
 };
 

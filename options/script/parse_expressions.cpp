@@ -1,5 +1,6 @@
 #include "options/script/parser_impl.h"
 #include "options/script/record_types.h"
+#include "options/script/string_list.h"
 
 namespace tv::script::compiler {
 
@@ -173,7 +174,9 @@ ExprPtr Parser::parseDesignator(bool statementStart) {
     std::string key = lowerCase(name);
     ExprPtr e;
     ExceptionClass exceptionClass{};
-    if (const Symbol* s = findSymbol(key)) {
+    if (ExprPtr member = withMember(line, name)) {
+        e = std::move(member);
+    } else if (const Symbol* s = findSymbol(key)) {
         switch (s->what) {
         case Symbol::What::Constant:
             e = std::make_unique<ConstExpr>(line, s->value, s->type);
@@ -240,13 +243,22 @@ ExprPtr Parser::routineCall(int line, const std::string& name, Routine* r) {
     // A nested routine gets its enclosing routine's frame: hops frames up from the caller's.
     int hops = r ? level() - r->level + 1 : 0;
     auto call = std::make_unique<CallExpr>(line, name, r, parseArguments(), hops);
+    if (r && r->nextOverload) call->routine = chooseOverload(*call, r);
     calls_.push_back(call.get());
     return checked(std::move(call));
 }
 
 ExprPtr Parser::parseIntrinsic(int line, const std::string& key) {
-    if (key != "high" && key != "low" && key != "setlength") return nullptr;
+    if (key != "high" && key != "low" && key != "setlength" && key != "assert") return nullptr;
     expect(Tok::LParen);
+    if (key == "assert") {
+        ExprPtr condition = parseExpression();
+        ExprPtr message;
+        if (accept(Tok::Comma)) message = parseExpression();
+        expect(Tok::RParen);
+        return checked(std::make_unique<AssertExpr>(line, std::move(condition), std::move(message),
+                                                    unit_->name));
+    }
     if (key == "setlength") {
         ExprPtr target = parseExpression();
         const DeclaredType* t = target->type();
@@ -295,6 +307,13 @@ ExprPtr Parser::parseIntrinsic(int line, const std::string& key) {
 }
 
 ExprPtr Parser::parseTypeUse(int line, const DeclaredType& type) {
+    if (&type == &stringListType() && at(Tok::Dot)) { // TStringList.Create
+        advance();
+        if (!atWord("Create")) expected("'Create'");
+        advance();
+        if (accept(Tok::LParen)) expect(Tok::RParen);
+        return parseSelectors(std::make_unique<NewObjectExpr>(line, createStringList));
+    }
     if (type.shape == TypeShape::DynamicArray && at(Tok::Dot)) { // TArray.Create(a, b)
         advance();
         if (!atWord("Create")) expected("'Create'");
@@ -342,6 +361,12 @@ ExprPtr Parser::parseRecordMember(ExprPtr base, const RecordType& type) {
     expect(Tok::Dot);
     int line = tok().line;
     std::string name = identifier();
+    if (ExprPtr e = recordMember(line, std::move(base), type, name)) return e;
+    fail("Unknown identifier '" + name + "' of " + type.name, line);
+}
+
+ExprPtr Parser::recordMember(int line, ExprPtr base, const RecordType& type,
+                             const std::string& name) {
     std::string key = lowerCase(name);
     if (auto m = type.methods.find(key); m != type.methods.end()) {
         std::vector<ExprPtr> args = parseArguments();
@@ -354,7 +379,26 @@ ExprPtr Parser::parseRecordMember(ExprPtr base, const RecordType& type) {
     }
     if (auto p = type.properties.find(key); p != type.properties.end())
         return checked(std::make_unique<RecordPropertyExpr>(line, std::move(base), &p->second));
-    fail("Unknown identifier '" + name + "' of " + type.name, line);
+    return nullptr;
+}
+
+ExprPtr Parser::withMember(int line, const std::string& name) {
+    for (auto it = withs_.rbegin(); it != withs_.rend(); ++it) {
+        const DeclaredType& t = *it->type;
+        if (t.shape == TypeShape::Record) {
+            int field = fieldIndex(t, name);
+            if (field >= 0)
+                return checked(
+                    std::make_unique<FieldExpr>(line, variableOf(it->ref, line), field,
+                                                *t.fields[static_cast<size_t>(field)].type));
+        } else if (t.host) {
+            const RecordType& host = *t.host;
+            std::string key = lowerCase(name);
+            if (host.methods.count(key) || host.properties.count(key))
+                return recordMember(line, variableOf(it->ref, line), host, name);
+        }
+    }
+    return nullptr;
 }
 
 ExprPtr Parser::parseSelectors(ExprPtr e) {
@@ -381,6 +425,15 @@ ExprPtr Parser::parseSelectors(ExprPtr e) {
                 if (field < 0) fail("Unknown identifier '" + name + "' of " + t->name, nameLine);
                 e = checked(std::make_unique<FieldExpr>(
                     line, std::move(e), field, *t->fields[static_cast<size_t>(field)].type));
+            } else if (at(Tok::LParen)) {
+                std::vector<ExprPtr> args = parseArguments();
+                e = checked(std::make_unique<MethodCallExpr>(line, std::move(e), std::move(name),
+                                                             std::move(args)));
+            } else if (accept(Tok::LBracket)) {
+                ExprPtr index = parseExpression();
+                expect(Tok::RBracket);
+                e = checked(std::make_unique<MemberExpr>(line, std::move(e), std::move(name),
+                                                         std::move(index)));
             } else {
                 e = checked(std::make_unique<MemberExpr>(line, std::move(e), std::move(name)));
             }

@@ -11,7 +11,8 @@ std::vector<StmtPtr> Parser::parseStatementList(const std::vector<Tok>& ends) {
         for (Tok e : ends)
             if (at(e)) return list;
         if (at(Tok::Identifier) || at(Tok::Begin) || at(Tok::If) || at(Tok::For) ||
-            at(Tok::While) || at(Tok::Repeat) || at(Tok::Case) || at(Tok::Try) || at(Tok::Raise))
+            at(Tok::While) || at(Tok::Repeat) || at(Tok::Case) || at(Tok::Try) || at(Tok::Raise) ||
+            at(Tok::With))
             expected("';'");
         expected(tokenName(ends.front()));
     }
@@ -54,6 +55,8 @@ StmtPtr Parser::parseStatement() {
     }
     case Tok::Try:
         return parseTry();
+    case Tok::With:
+        return parseWith();
     case Tok::Raise: {
         advance();
         ExprPtr e;
@@ -130,9 +133,41 @@ StmtPtr Parser::parseFor() {
     const Symbol* s = findSymbol(lowerCase(name));
     if (!s) fail("Unknown identifier '" + name + "'", varLine);
     if (s->what != Symbol::What::Variable || !s->type ||
-        !(isOrdinal(*s->type) || s->type->storage == ValueType::Variant))
+        !(isOrdinal(*s->type) || s->type->storage == ValueType::Variant || at(Tok::In)))
         fail("Illegal counter variable '" + name + "'", varLine);
     auto var = variableOf(*s, varLine);
+    if (accept(Tok::In)) {
+        // [a, b, c] after in is a set, walked in the members' order.
+        bool brackets = at(Tok::LBracket);
+        ExprPtr collection = parseExpression();
+        if (brackets && !collection->type()) {
+            auto set = std::make_unique<DeclaredType>();
+            set->shape = TypeShape::Set;
+            set->storage = ValueType::Set;
+            set->element = s->type;
+            set->name = "set of " + s->type->name;
+            collection =
+                std::make_unique<CastExpr>(line, *own(std::move(set)), std::move(collection));
+        }
+        const DeclaredType* t = collection->type();
+        const DeclaredType* members = t && t->shape == TypeShape::Set ? t->element : s->type;
+        if (t && !isArray(*t) && t->shape != TypeShape::Set && t->storage != ValueType::String &&
+            t->storage != ValueType::Variant)
+            fail("Cannot use 'for in' on " + t->name, collection->line());
+        const DeclaredType* item = !t                                ? nullptr
+                                   : isArray(*t)                     ? t->element
+                                   : t->shape == TypeShape::Set      ? t->element
+                                   : t->storage == ValueType::String ? &charType()
+                                                                     : nullptr;
+        if (item && !assignable(*s->type, *item))
+            fail("Incompatible types: '" + s->type->name + "' and '" + item->name + "'", varLine);
+        expect(Tok::Do);
+        ++loops_;
+        StmtPtr body = parseStatement();
+        --loops_;
+        return std::make_unique<ForInStmt>(line, std::move(var), std::move(collection), members,
+                                           std::move(body));
+    }
     expect(Tok::Assign);
     ExprPtr from = parseExpression();
     bool down = false;
@@ -214,6 +249,36 @@ StmtPtr Parser::parseTry() {
                                            std::move(otherwise));
 }
 
+StmtPtr Parser::parseWith() {
+    int line = tok().line;
+    advance();
+    // with a, b do s is with a do with b do s.
+    std::vector<std::pair<ExprPtr, WithScope>> targets;
+    do {
+        ExprPtr target = parseExpression();
+        const DeclaredType* t = target->type();
+        if (!t || (t->shape != TypeShape::Record && !t->host))
+            fail("Record type required", target->line());
+        Symbol ref;
+        ref.what = Symbol::What::Variable;
+        ref.where = VariableExpr::Where::Ref;
+        ref.index = current()->refCount++;
+        ref.level = level();
+        ref.type = t;
+        withs_.push_back(WithScope{t, ref});
+        targets.emplace_back(std::move(target), withs_.back());
+    } while (accept(Tok::Comma));
+    expect(Tok::Do);
+    StmtPtr body = parseStatement();
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        withs_.pop_back();
+        int slot = it->first->assignable() ? -1 : addSlot(*it->second.type);
+        body = std::make_unique<WithStmt>(line, std::move(it->first), it->second.ref.index, slot,
+                                          std::move(body));
+    }
+    return body;
+}
+
 StmtPtr Parser::parseSimpleStatement() {
     int line = tok().line;
     const std::string& word = tok().text;
@@ -246,7 +311,8 @@ StmtPtr Parser::parseSimpleStatement() {
     Expr* e = target.get();
     if (!dynamic_cast<CallExpr*>(e) && !dynamic_cast<HostCallExpr*>(e) &&
         !dynamic_cast<RecordMethodExpr*>(e) && !dynamic_cast<RecordPropertyExpr*>(e) &&
-        !dynamic_cast<SetLengthExpr*>(e))
+        !dynamic_cast<SetLengthExpr*>(e) && !dynamic_cast<AssertExpr*>(e) &&
+        !dynamic_cast<MethodCallExpr*>(e) && !dynamic_cast<MemberExpr*>(e))
         fail("Statement expected but expression found", line);
     return std::make_unique<CallStmt>(line, std::move(target));
 }

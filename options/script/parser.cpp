@@ -55,7 +55,7 @@ void Parser::parseDeclarations(bool interfacePart) {
         } else if (interfacePart && (at(Tok::Procedure) || at(Tok::Function))) {
             Heading h = parseHeading();
             expect(Tok::Semicolon);
-            declareRoutine(h);
+            declareRoutine(h, acceptOverload());
         } else if (at(Tok::Procedure) || at(Tok::Function)) {
             parseRoutine();
         } else if (at(Tok::Type)) {
@@ -251,8 +251,14 @@ Heading Parser::parseHeading() {
                 } while (accept(Tok::Comma));
                 const DeclaredType* type = &variantType();
                 if (accept(Tok::Colon)) type = parseParamType();
+                std::optional<Value> defaultValue;
+                if (at(Tok::Equal)) {
+                    int line = tok().line;
+                    advance();
+                    defaultValue = convertChecked(*type, constantValue(parseExpression()), line);
+                }
                 for (auto& n : names)
-                    h.params.push_back(Param{n, type, byRef, 0});
+                    h.params.push_back(Param{n, type, byRef, 0, defaultValue});
             } while (accept(Tok::Semicolon));
         }
         expect(Tok::RParen);
@@ -264,7 +270,14 @@ Heading Parser::parseHeading() {
     return h;
 }
 
-Routine* Parser::declareRoutine(const Heading& h) {
+bool Parser::acceptOverload() {
+    if (!atWord("overload")) return false;
+    advance();
+    expect(Tok::Semicolon);
+    return true;
+}
+
+Routine* Parser::declareRoutine(const Heading& h, bool overload) {
     auto r = std::make_unique<Routine>();
     r->name = h.name;
     r->line = h.line;
@@ -282,11 +295,19 @@ Routine* Parser::declareRoutine(const Heading& h) {
         }
         r->params.push_back(std::move(p));
     }
-    Symbol s;
-    s.what = Symbol::What::Routine;
-    s.routine = r.get();
-    declare(scope(), h.name, std::move(s), h.line);
-    if (level() == 0) unit_->byName[lowerCase(h.name)] = r.get();
+    auto same = scope().find(lowerCase(h.name));
+    if (overload && same != scope().end() && same->second.what == Symbol::What::Routine) {
+        Routine* last = same->second.routine;
+        while (last->nextOverload)
+            last = last->nextOverload;
+        last->nextOverload = r.get();
+    } else {
+        Symbol s;
+        s.what = Symbol::What::Routine;
+        s.routine = r.get();
+        declare(scope(), h.name, std::move(s), h.line);
+        if (level() == 0) unit_->byName[lowerCase(h.name)] = r.get();
+    }
     ownRoutines_.push_back(r.get());
     program_.routines.push_back(std::move(r));
     return program_.routines.back().get();
@@ -296,16 +317,27 @@ void Parser::parseRoutine() {
     if (level() >= kMaxRoutineLevel) fail("Routines are nested too deeply", tok().line);
     Heading h = parseHeading();
     expect(Tok::Semicolon);
+    bool overload = acceptOverload();
     Routine* r = nullptr;
     auto it = scope().find(lowerCase(h.name));
-    if (it != scope().end() && it->second.what == Symbol::What::Routine &&
-        !it->second.routine->body) {
-        r = it->second.routine; // declared in the interface or forward
+    Routine* first = it != scope().end() && it->second.what == Symbol::What::Routine
+                         ? it->second.routine
+                         : nullptr;
+    if (first && (overload || first->nextOverload)) {
+        // The overload declared earlier with the same parameters, if any.
+        for (Routine* c = first; c && !r; c = c->nextOverload) {
+            bool same = !c->body && c->params.size() == h.params.size();
+            for (size_t i = 0; same && i < h.params.size(); ++i)
+                same = c->params[i].byRef == h.params[i].byRef &&
+                       sameType(*c->params[i].type, *h.params[i].type);
+            if (same) r = c;
+        }
+    } else if (first && !first->body) {
+        r = first; // declared in the interface or forward
         if (h.hasParams && h.params.size() != r->params.size())
             fail("Declaration of '" + h.name + "' differs from previous declaration", h.line);
-    } else {
-        r = declareRoutine(h);
     }
+    if (!r) r = declareRoutine(h, overload);
     if (atWord("forward")) {
         advance();
         expect(Tok::Semicolon);
@@ -372,13 +404,60 @@ void Parser::bindCalls() {
                 continue;
             }
             call->routine = it->second;
+            if (call->routine->nextOverload) call->routine = chooseOverload(*call, call->routine);
         }
         checkCall(*call);
     }
 }
 
+int Parser::suitability(const Param& p, const Expr& arg) {
+    const DeclaredType* a = arg.type();
+    if (p.byRef) {
+        bool variable = arg.assignable();
+        return variable && a && sameType(*a, *p.type) ? (a == p.type ? 3 : 2) : 0;
+    }
+    if (!a || p.type->storage == ValueType::Variant) return 1;
+    if (a == p.type) return 4;
+    if (!assignable(*p.type, *a)) return 0;
+    if (p.type->shape != TypeShape::Simple) return 2;
+    auto numeric = [](ValueType v) {
+        return v == ValueType::Integer || v == ValueType::Int64 || v == ValueType::Double;
+    };
+    ValueType to = p.type->storage, from = a->storage;
+    if (to == from) return 3;
+    if (numeric(to) && numeric(from)) return from == ValueType::Double ? 0 : 2;
+    return to == ValueType::String && a->ordinal == Ordinal::Char ? 2 : 0;
+}
+
+Routine* Parser::chooseOverload(const CallExpr& call, Routine* first) const {
+    Routine* best = nullptr;
+    int bestScore = 0;
+    for (Routine* c = first; c; c = c->nextOverload) {
+        size_t n = call.args.size();
+        if (n > c->params.size() || (n < c->params.size() && !c->params[n].defaultValue)) continue;
+        int score = 1;
+        for (size_t i = 0; i < n && score > 0; ++i) {
+            int s = suitability(c->params[i], *call.args[i]);
+            score = s ? score + s : 0;
+        }
+        if (score > bestScore) {
+            best = c;
+            bestScore = score;
+        }
+    }
+    if (!best)
+        fail("There is no overloaded version of '" + call.name() +
+                 "' that can be called with these arguments",
+             call.line());
+    return best;
+}
+
 void Parser::checkCall(CallExpr& call) {
     const Routine& r = *call.routine;
+    // Parameters left out take their default values.
+    for (size_t i = call.args.size(); i < r.params.size() && r.params[i].defaultValue; ++i)
+        call.args.push_back(
+            std::make_unique<ConstExpr>(call.line(), *r.params[i].defaultValue, r.params[i].type));
     if (call.args.size() != r.params.size())
         fail("Wrong number of arguments for '" + call.name() + "'", call.line());
     if (call.valueUsed && !r.isFunction)

@@ -169,13 +169,20 @@ private:
 
     // ---- routines ----
     Heading parseHeading();
-    Routine* declareRoutine(const Heading& h);
+    // The overload directive after a heading's ";", read with its own ";".
+    bool acceptOverload();
+    // A new routine; with overload it joins the routines of that name in the scope.
+    Routine* declareRoutine(const Heading& h, bool overload = false);
     void parseRoutine();
     void enterRoutine(Routine* r);
     void leaveRoutine();
     // Binds calls to routines declared after them, and checks every call's arguments.
     void bindCalls();
     void checkCall(CallExpr& call);
+    // The routine of an overloaded name whose parameters suit the call's arguments best.
+    Routine* chooseOverload(const CallExpr& call, Routine* first) const;
+    // How well an argument suits a parameter: 0 not at all, higher is closer.
+    static int suitability(const Param& p, const Expr& arg);
 
     // ---- statements ----
     std::vector<StmtPtr> parseStatementList(const std::vector<Tok>& ends);
@@ -184,6 +191,10 @@ private:
     StmtPtr parseCase();
     StmtPtr parseFor();
     StmtPtr parseTry();
+    StmtPtr parseWith();
+    // A field, method or property of the innermost with whose record has the name; nullptr
+    // when none has it.
+    ExprPtr withMember(int line, const std::string& name);
     StmtPtr parseSimpleStatement();
     // target := value, with appends to a string variable done in place.
     StmtPtr makeAssignment(int line, ExprPtr target, ExprPtr value);
@@ -207,6 +218,8 @@ private:
     ExprPtr parseSelectors(ExprPtr e);
     // rec.Member on a variable of a host record type.
     ExprPtr parseRecordMember(ExprPtr base, const RecordType& type);
+    // The member name (read already) of a host record; nullptr when the type has none.
+    ExprPtr recordMember(int line, ExprPtr base, const RecordType& type, const std::string& name);
     // High, Low, SetLength; nullptr when the name is none of them.
     ExprPtr parseIntrinsic(int line, const std::string& key);
     // TypeName(x), and TArray.Create(a, b) of a dynamic array type.
@@ -225,6 +238,13 @@ private:
     std::vector<RoutineScope> scopes_;
     Exports exports_;
     std::vector<CallExpr*> calls_;
+    // The records of the with statements being read, innermost last, each reached through a
+    // reference of the routine's frame.
+    struct WithScope {
+        const DeclaredType* type;
+        Symbol ref;
+    };
+    std::vector<WithScope> withs_;
     int nesting_ = 0;
     int loops_ = 0;
 };

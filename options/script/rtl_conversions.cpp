@@ -2,6 +2,8 @@
 // no trailing ones, StrToFloat takes no $hex, failures raise EConvertError with Delphi's text.
 #include <algorithm>
 
+#include "options/script/declared_types.h"
+#include "options/script/float_text.h"
 #include "options/script/rtl.h"
 
 namespace tv::script {
@@ -9,6 +11,9 @@ namespace tv::script {
 namespace {
 
 using Args = std::span<const Value>;
+
+// FloatToStrF's formats, in the order of their type.
+enum FloatFormat : int32_t { kGeneral, kExponent, kFixed, kNumber };
 
 [[noreturn]] void convertError(const Value& text, const char* what) {
     throw ScriptFault("'" + text.toString() + "' is not a valid " + what,
@@ -62,10 +67,43 @@ void registerConversionRoutines(Engine& e) {
     });
     e.registerRoutine("FloatToStr", 1, 1,
                       [](Args a) -> HostResult { return Value(formatDouble(a[0].toDouble())); });
+    e.registerRoutine("CurrToStr", 1, 1, [](Args a) -> HostResult {
+        return Value(formatDouble(convertTo(currencyType(), a[0]).rawDouble()));
+    });
     e.registerRoutine("StrToFloat", 1, 1, [](Args a) -> HostResult {
         if (auto d = parseDouble(a[0].toString(), false)) return Value(*d);
         convertError(a[0], "floating point value");
     });
+    // TryStrToInt(text, value) and TryStrToFloat: the value, or 0 when the text is none.
+    e.registerVarRoutine("TryStrToInt", 2, 2, 2u, [](std::span<Value> a) -> HostResult {
+        auto v = parsedInteger(a[0]);
+        bool ok = v && v->kind() != Kind::Int64;
+        a[1] = ok ? *v : Value(0);
+        return Value(ok);
+    });
+    e.registerVarRoutine("TryStrToFloat", 2, 2, 2u, [](std::span<Value> a) -> HostResult {
+        auto d = parseDouble(a[0].toString(), false);
+        a[1] = Value(d ? *d : 0.0);
+        return Value(d.has_value());
+    });
+    e.registerRoutine("FloatToStrF", 4, 4, [](Args a) -> HostResult {
+        double v = a[0].toDouble();
+        int precision = a[2].toInteger(), digits = a[3].toInteger();
+        switch (a[1].toInteger()) {
+        case kFixed:
+            return Value(formatFixed(v, digits));
+        case kNumber:
+            return Value(withThousands(formatFixed(v, digits)));
+        case kExponent:
+            return Value(formatExponent(v, precision, digits));
+        default:
+            return Value(formatGeneral(v, precision));
+        }
+    });
+    e.registerConstant("ffGeneral", kGeneral);
+    e.registerConstant("ffExponent", kExponent);
+    e.registerConstant("ffFixed", kFixed);
+    e.registerConstant("ffNumber", kNumber);
     e.registerRoutine("IntToHex", 2, 2, [](Args a) -> HostResult {
         // Negative values show the bits of their own width: 8 digits, or 16 for an Int64.
         uint64_t bits = a[0].kind() == Kind::Int64 ? static_cast<uint64_t>(a[0].rawInt64())

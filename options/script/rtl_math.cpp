@@ -83,6 +83,12 @@ void registerFunctions(Engine& e) {
         if (x < 0) raiseFault(ExceptionClass::EInvalidOp);
         return real(std::log(x));
     });
+    e.registerRoutine("Log10", 1, 1, [](Args a) -> HostResult {
+        double x = argument(a[0]);
+        if (x == 0) raiseFault(ExceptionClass::EZeroDivide);
+        if (x < 0) raiseFault(ExceptionClass::EInvalidOp);
+        return real(std::log10(x));
+    });
     e.registerRoutine("Power", 2, 2, [](Args a) -> HostResult {
         double base = argument(a[0]), exponent = argument(a[1]);
         if (base == 0 && exponent < 0) raiseFault(ExceptionClass::EZeroDivide);
@@ -92,6 +98,8 @@ void registerFunctions(Engine& e) {
                       [](Args a) -> HostResult { return real(std::sin(argument(a[0]))); });
     e.registerRoutine("Cos", 1, 1,
                       [](Args a) -> HostResult { return real(std::cos(argument(a[0]))); });
+    e.registerRoutine("Tan", 1, 1,
+                      [](Args a) -> HostResult { return real(std::tan(argument(a[0]))); });
     e.registerRoutine("ArcTan", 1, 1,
                       [](Args a) -> HostResult { return real(std::atan(argument(a[0]))); });
     e.registerRoutine("Pi", 0, 0, [](Args) -> HostResult { return Value(M_PI); });

@@ -69,6 +69,8 @@ void registerOrdinalRoutines(Engine& e) {
                       [](Args a) -> HostResult { return Value((a[0].toInt64() & 1) != 0); });
     e.registerVarRoutine("Include", 2, 2, 1u, [](std::span<Value> a) { return member(a, true); });
     e.registerVarRoutine("Exclude", 2, 2, 1u, [](std::span<Value> a) { return member(a, false); });
+    e.registerConstant("MaxInt", INT32_MAX);
+    e.registerConstant("MaxLongint", INT32_MAX);
     e.registerConstant("rfReplaceAll", 0);
     e.registerConstant("rfIgnoreCase", 1);
 }

@@ -43,6 +43,23 @@ unsigned char fold(unsigned char c) {
     return c;
 }
 
+// The code page's letters in the other case (the Ansi routines map accented letters too).
+std::string ansiCase(std::string s, bool toUpper) {
+    for (char& c : s) {
+        auto u = static_cast<unsigned char>(c);
+        unsigned char folded = fold(u);
+        if (toUpper)
+            c = static_cast<char>(folded);
+        else if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+            c = static_cast<char>(u + 32);
+    }
+    return s;
+}
+
+int32_t sign(int32_t v) {
+    return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
+
 // Delphi's comparison result: the difference of the first differing bytes (upper-cased ASCII
 // when ignoring case), else of the lengths.
 int32_t compareBytes(const std::string& a, const std::string& b, bool ignoreCase) {
@@ -113,9 +130,93 @@ Value copyArray(Args a) {
     return Value::array(std::move(part), a[0].isReference());
 }
 
+// The Ansi and StrUtils routines: code-page case mapping, comparisons answering -1, 0 or 1,
+// and the parts and tests of strings.
+void registerAnsiRoutines(Engine& e) {
+    e.registerRoutine("AnsiUpperCase", 1, 1,
+                      [](Args a) -> HostResult { return Value(ansiCase(a[0].toString(), true)); });
+    e.registerRoutine("AnsiLowerCase", 1, 1,
+                      [](Args a) -> HostResult { return Value(ansiCase(a[0].toString(), false)); });
+    e.registerRoutine("AnsiCompareStr", 2, 2, [](Args a) -> HostResult {
+        return Value(sign(compareBytes(a[0].toString(), a[1].toString(), false)));
+    });
+    e.registerRoutine("AnsiCompareText", 2, 2, [](Args a) -> HostResult {
+        return Value(sign(
+            compareBytes(ansiCase(a[0].toString(), true), ansiCase(a[1].toString(), true), false)));
+    });
+    e.registerRoutine("AnsiSameStr", 2, 2, [](Args a) -> HostResult {
+        return Value(a[0].toString() == a[1].toString());
+    });
+    e.registerRoutine("AnsiSameText", 2, 2, [](Args a) -> HostResult {
+        return Value(ansiCase(a[0].toString(), true) == ansiCase(a[1].toString(), true));
+    });
+    e.registerRoutine("AnsiPos", 2, 2, [](Args a) -> HostResult {
+        return Value(position(a[0].toString(), a[1].toString(), 1));
+    });
+    e.registerRoutine("AnsiQuotedStr", 2, 2, [](Args a) -> HostResult {
+        std::string quote = a[1].toString();
+        if (quote.size() != 1) throw ScriptFault("Type mismatch", ExceptionClass::EVariantError);
+        std::string out = quote;
+        for (char c : a[0].toString()) {
+            out += c;
+            if (c == quote[0]) out += c;
+        }
+        return Value(out + quote);
+    });
+    // Tests of text within text, with (Str) or without (Text) regard to case.
+    auto test = [&e](const char* name, bool ignoreCase, auto match) {
+        e.registerRoutine(name, 2, 2, [ignoreCase, match](Args a) -> HostResult {
+            std::string first = a[0].toString(), second = a[1].toString();
+            if (ignoreCase) {
+                first = ansiCase(std::move(first), true);
+                second = ansiCase(std::move(second), true);
+            }
+            return Value(match(first, second));
+        });
+    };
+    // AnsiContains* take the text first, AnsiStarts* and AnsiEnds* the part first.
+    auto contains = [](const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    };
+    auto starts = [](const std::string& part, const std::string& text) {
+        return text.starts_with(part);
+    };
+    auto ends = [](const std::string& part, const std::string& text) {
+        return text.ends_with(part);
+    };
+    test("AnsiContainsStr", false, contains);
+    test("AnsiContainsText", true, contains);
+    test("AnsiStartsStr", false, starts);
+    test("AnsiStartsText", true, starts);
+    test("AnsiEndsStr", false, ends);
+    test("AnsiEndsText", true, ends);
+    e.registerRoutine("AnsiReplaceStr", 3, 3, [](Args a) -> HostResult {
+        return Value(replaced(a[0].toString(), a[1].toString(), a[2].toString(), SetBits(1)));
+    });
+    e.registerRoutine("AnsiReplaceText", 3, 3, [](Args a) -> HostResult {
+        return Value(replaced(a[0].toString(), a[1].toString(), a[2].toString(), SetBits(3)));
+    });
+    e.registerRoutine("LeftStr", 2, 2, [](Args a) -> HostResult {
+        std::string s = a[0].toString();
+        return Value(s.substr(
+            0, static_cast<size_t>(std::clamp<int64_t>(a[1].toInt64(), 0, int64_t(s.size())))));
+    });
+    e.registerRoutine("RightStr", 2, 2, [](Args a) -> HostResult {
+        std::string s = a[0].toString();
+        auto n = static_cast<size_t>(std::clamp<int64_t>(a[1].toInt64(), 0, int64_t(s.size())));
+        return Value(s.substr(s.size() - n));
+    });
+    e.registerRoutine("MidStr", 3, 3, [](Args a) -> HostResult {
+        std::string s = a[0].toString();
+        auto [start, n] = span1(s.size(), a[1].toInt64(), a[2].toInt64());
+        return Value(s.substr(start, n));
+    });
+}
+
 } // namespace
 
 void registerStringRoutines(Engine& e) {
+    registerAnsiRoutines(e);
     e.registerRoutine("Length", 1, 1, [](Args a) -> HostResult {
         if (a[0].kind() == Kind::Array) return Value(static_cast<int32_t>(a[0].rawArray().size()));
         return Value(static_cast<int32_t>(a[0].toString().size()));

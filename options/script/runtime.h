@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -129,7 +130,7 @@ public:
     virtual void assign(Context&, Value) const {}
     // Variables, fields and array elements can be passed as var parameters. An element's
     // address stays valid while keep (when given) holds the array it lives in.
-    virtual Value* address(Context&, std::shared_ptr<void>* keep = nullptr) const {
+    virtual Value* address(Context&, ArrayPin* keep = nullptr) const {
         (void)keep;
         return nullptr;
     }
@@ -167,7 +168,8 @@ struct Param {
     std::string name;
     const DeclaredType* type = &variantType(); // a host record parameter shares the caller's
     bool byRef = false;
-    int index = 0; // slot, or ref index for var parameters
+    int index = 0;                     // slot, or ref index for var parameters
+    std::optional<Value> defaultValue; // what a call that leaves the parameter out passes
 };
 
 struct Routine {
@@ -181,7 +183,8 @@ struct Routine {
     int refCount = 0;
     std::vector<std::pair<int, const RecordType*>> records; // local record variables by slot
     const std::string* unit = nullptr;                      // the unit the routine belongs to
-    StmtPtr body;                                           // null until the implementation is read
+    Routine* nextOverload = nullptr; // the next routine of the same name (overload directive)
+    StmtPtr body;                    // null until the implementation is read
 };
 
 } // namespace tv::script

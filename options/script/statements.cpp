@@ -84,6 +84,60 @@ Flow ForStmt::exec(Context& ctx) const {
     return Flow::Normal;
 }
 
+bool ForInStmt::step(Context& ctx, Value item, Flow& flow) const {
+    var_->assign(ctx, std::move(item));
+    if (!body_) return true;
+    flow = body_->run(ctx);
+    if (flow == Flow::Break) {
+        flow = Flow::Normal;
+        return false;
+    }
+    return flow != Flow::Exit;
+}
+
+Flow ForInStmt::exec(Context& ctx) const {
+    ctx.line = line_;
+    Value collection = collection_->eval(ctx);
+    Flow flow = Flow::Normal;
+    switch (collection.kind()) {
+    case Kind::Array:
+        for (const Value& item : collection.rawArray())
+            if (!step(ctx, item, flow)) break;
+        break;
+    case Kind::String:
+        for (char c : collection.rawString())
+            if (!step(ctx, Value::character(static_cast<unsigned char>(c)), flow)) break;
+        break;
+    case Kind::Set: {
+        const SetBits& bits = collection.rawSet();
+        for (size_t n = 0; n < bits.size(); ++n)
+            if (bits.test(n) &&
+                !step(ctx, ordinalValue(members_ ? *members_ : integerType(), int64_t(n)), flow))
+                break;
+        break;
+    }
+    case Kind::Empty:
+        break;
+    default:
+        throw ScriptFault("Type mismatch", ExceptionClass::EVariantError);
+    }
+    return flow == Flow::Exit ? Flow::Exit : Flow::Normal;
+}
+
+Flow WithStmt::exec(Context& ctx) const {
+    ctx.line = line_;
+    ArrayPin pin;
+    Value* target;
+    if (slot_ < 0) {
+        target = target_->address(ctx, &pin);
+    } else {
+        ctx.frame.slots[slot_] = target_->eval(ctx);
+        target = &ctx.frame.slots[slot_];
+    }
+    ctx.frame.refs[ref_] = target;
+    return body_ ? body_->run(ctx) : Flow::Normal;
+}
+
 Flow WhileStmt::exec(Context& ctx) const {
     while (true) {
         ctx.line = line_;

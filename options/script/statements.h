@@ -110,6 +110,37 @@ private:
     StmtPtr body_;
 };
 
+// for x in a do: the elements of an array, the characters of a string or the members of a
+// set (members of type), each stored into the variable in turn.
+class ForInStmt : public Stmt {
+public:
+    ForInStmt(int line, ExprPtr var, ExprPtr collection, const DeclaredType* members, StmtPtr body)
+        : Stmt(line), var_(std::move(var)), collection_(std::move(collection)), members_(members),
+          body_(std::move(body)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    // Runs the body for one item; false when the loop ends.
+    bool step(Context& ctx, Value item, Flow& flow) const;
+    ExprPtr var_, collection_;
+    const DeclaredType* members_;
+    StmtPtr body_;
+};
+
+// with r do: the record (or host record) is found once, and the body reaches its fields
+// through the reference ref of the running frame; a value that is no variable is kept in slot.
+class WithStmt : public Stmt {
+public:
+    WithStmt(int line, ExprPtr target, int ref, int slot, StmtPtr body)
+        : Stmt(line), target_(std::move(target)), ref_(ref), slot_(slot), body_(std::move(body)) {}
+    Flow exec(Context& ctx) const override;
+
+private:
+    ExprPtr target_;
+    int ref_, slot_;
+    StmtPtr body_;
+};
+
 class WhileStmt : public Stmt {
 public:
     WhileStmt(int line, ExprPtr cond, StmtPtr body)

@@ -9,22 +9,40 @@ namespace tv::script {
 std::optional<Value> Object::property(std::string_view) const {
     return std::nullopt;
 }
+bool Object::setProperty(std::string_view, const Value&) {
+    return false;
+}
+std::optional<Value> Object::call(std::string_view, std::span<const Value>) {
+    return std::nullopt;
+}
+std::optional<Value> Object::indexed(std::string_view, const Value&) const {
+    return std::nullopt;
+}
+bool Object::setIndexed(std::string_view, const Value&, const Value&) {
+    return false;
+}
 
 namespace {
 
+// An array's storage with the number of var parameters pointing into it.
+struct ArrayBox {
+    Array items;
+    long pins = 0;
+};
+
 // Arrays freed while another array is being freed wait here, so freeing a deeply nested value
 // takes a loop, not a recursion as deep as the nesting.
-thread_local std::vector<Array*>* tFreeing = nullptr;
+thread_local std::vector<ArrayBox*>* tFreeing = nullptr;
 
-void freeArray(Array* array) {
+void freeArray(ArrayBox* array) {
     if (tFreeing) {
         tFreeing->push_back(array);
         return;
     }
-    std::vector<Array*> pending{array};
+    std::vector<ArrayBox*> pending{array};
     tFreeing = &pending;
     while (!pending.empty()) {
-        Array* next = pending.back();
+        ArrayBox* next = pending.back();
         pending.pop_back();
         delete next; // its last arrays join pending
     }
@@ -32,7 +50,11 @@ void freeArray(Array* array) {
 }
 
 std::shared_ptr<void> arrayPayload(Array items) {
-    return std::shared_ptr<Array>(new Array(std::move(items)), freeArray);
+    return std::shared_ptr<ArrayBox>(new ArrayBox{std::move(items)}, freeArray);
+}
+
+ArrayBox* boxOf(const std::shared_ptr<void>& payload) {
+    return static_cast<ArrayBox*>(payload.get());
 }
 
 } // namespace
@@ -84,7 +106,7 @@ const std::string& Value::rawString() const {
     return *static_cast<std::string*>(ref_.get());
 }
 const Array& Value::rawArray() const {
-    return *static_cast<Array*>(ref_.get());
+    return boxOf(ref_)->items;
 }
 const SetBits& Value::rawSet() const {
     return *static_cast<SetBits*>(ref_.get());
@@ -99,8 +121,19 @@ std::string& Value::mutableString() {
 }
 
 Array& Value::mutableArray() {
-    if (!reference_ && ref_.use_count() > 1) ref_ = arrayPayload(rawArray());
-    return *static_cast<Array*>(ref_.get());
+    if (!reference_ && ref_.use_count() - boxOf(ref_)->pins > 1) ref_ = arrayPayload(rawArray());
+    return boxOf(ref_)->items;
+}
+
+void ArrayPin::hold(const Value& array) {
+    release();
+    owner_ = array.payload();
+    ++boxOf(owner_)->pins;
+}
+
+void ArrayPin::release() {
+    if (owner_) --boxOf(owner_)->pins;
+    owner_.reset();
 }
 
 SetBits& Value::mutableSet() {
@@ -180,6 +213,13 @@ bool decimalReal(std::string_view t) {
     return i == t.size();
 }
 
+// Length of a hexadecimal prefix ("$", "0x" or "0X"), 0 when the text has none.
+size_t hexPrefix(std::string_view text) {
+    if (!text.empty() && text.front() == '$') return 1;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return 2;
+    return 0;
+}
+
 } // namespace
 
 std::optional<int64_t> parseInt64(std::string_view text, bool trailingBlanks) {
@@ -190,9 +230,9 @@ std::optional<int64_t> parseInt64(std::string_view text, bool trailingBlanks) {
         text.remove_prefix(1);
     }
     int base = 10;
-    if (!text.empty() && text.front() == '$') {
+    if (size_t prefix = hexPrefix(text)) {
         base = 16;
-        text.remove_prefix(1);
+        text.remove_prefix(prefix);
     }
     if (text.empty()) return std::nullopt;
     uint64_t magnitude = 0;
@@ -212,7 +252,10 @@ std::optional<int64_t> parseInt64(std::string_view text, bool trailingBlanks) {
 
 std::optional<int32_t> parseInteger(std::string_view text, bool trailingBlanks) {
     std::string_view digits = trimmed(text, trailingBlanks);
-    bool hex = digits.find('$') != std::string_view::npos;
+    std::string_view unsigned_ = digits;
+    if (!unsigned_.empty() && (unsigned_.front() == '-' || unsigned_.front() == '+'))
+        unsigned_.remove_prefix(1);
+    bool hex = hexPrefix(unsigned_) != 0;
     auto v = parseInt64(digits, trailingBlanks);
     if (!v) return std::nullopt;
     if (hex) { // up to 32 bits; $FFFFFFFF is -1

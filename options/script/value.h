@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +37,23 @@ using Array = std::vector<Value>;
 // Members of a set by ordinal value (0..255).
 using SetBits = std::bitset<256>;
 
+// Holds an array's storage alive while a var parameter points into it. A pinned array counts
+// its pins apart from its sharers, so writing through the variable that owns it stays in place
+// and the parameter keeps seeing the variable's element.
+class ArrayPin {
+public:
+    ArrayPin() = default;
+    ArrayPin(const ArrayPin&) = delete;
+    ArrayPin& operator=(const ArrayPin&) = delete;
+    ~ArrayPin() { release(); }
+    // Pins the array an array value holds (and lets go of the one held before).
+    void hold(const Value& array);
+
+private:
+    void release();
+    std::shared_ptr<void> owner_;
+};
+
 // Host or interpreter object reachable from scripts (exceptions, host records).
 class Object {
 public:
@@ -43,6 +61,13 @@ public:
     virtual std::string className() const = 0;
     // Value of a property by name (compared without regard to case); nullopt when unknown.
     virtual std::optional<Value> property(std::string_view name) const;
+    // Stores a property; false when the object has no such writable property.
+    virtual bool setProperty(std::string_view name, const Value& value);
+    // Calls a method; nullopt when the object has none of that name.
+    virtual std::optional<Value> call(std::string_view name, std::span<const Value> args);
+    // An indexed property (name empty: the default one, as obj[i]); nullopt when unknown.
+    virtual std::optional<Value> indexed(std::string_view name, const Value& index) const;
+    virtual bool setIndexed(std::string_view name, const Value& index, const Value& value);
 };
 
 class Value {
@@ -82,7 +107,7 @@ public:
     // Owner of the string, array or set storage (keeps it alive while an element is in use).
     const std::shared_ptr<void>& payload() const { return ref_; }
     // Writable access that first unshares the payload (copy on write); a reference array is
-    // written in place.
+    // written in place, and so is an array whose only other holders are pins.
     std::string& mutableString();
     Array& mutableArray();
     SetBits& mutableSet();
@@ -113,8 +138,8 @@ private:
 // Delphi-style text of a double: up to 15 significant digits, "E" exponent ("1.5E20") below
 // 0.0001 and beyond 15 integer digits (float_text.cpp).
 std::string formatDouble(double value);
-// Decimal or $hex integer text; nullopt when the text is not one or does not fit. Blanks may
-// lead; trailing blanks are allowed only with trailingBlanks (StrToInt refuses them).
+// Decimal or hexadecimal ($ or 0x) integer text; nullopt when the text is not one or does not fit.
+// Blanks may lead; trailing blanks are allowed only with trailingBlanks (StrToInt refuses them).
 std::optional<int64_t> parseInt64(std::string_view text, bool trailingBlanks = true);
 // The same within 32 bits ($FFFFFFFF is -1).
 std::optional<int32_t> parseInteger(std::string_view text, bool trailingBlanks = true);

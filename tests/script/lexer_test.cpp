@@ -63,8 +63,8 @@ TEST(ScriptLexer, Numbers) {
     EXPECT_EQ(r.tokens[5].kind, Tok::Integer); // 1..5 is a range, not a real
     EXPECT_EQ(r.tokens[6].kind, Tok::DotDot);
     EXPECT_EQ(r.tokens[7].integer, 5);
-    EXPECT_EQ(r.tokens[8].integer, -1);
-    EXPECT_EQ(r.tokens[9].kind, Tok::Integer); // Int64 values beyond 32 bits
+    EXPECT_EQ(r.tokens[8].integer, 4294967295); // $FFFFFFFF is an Int64, as Delphi reads it
+    EXPECT_EQ(r.tokens[9].kind, Tok::Integer);  // Int64 values beyond 32 bits
     EXPECT_EQ(r.tokens[9].integer, 3000000000);
     EXPECT_EQ(r.tokens[10].integer, 4294967296);
     EXPECT_EQ(r.tokens[11].integer, INT64_MAX);

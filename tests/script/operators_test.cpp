@@ -119,13 +119,24 @@ TEST(ScriptConversions, StoresConvertToTheDeclaredType) {
         {"String", "v", ""},       // Empty -> ''
         {"Boolean", "v", "False"}, // Empty -> False
         {"Integer", "2.5", "2"},   // rounded half to even
-        {"Integer", "3.5", "4"},       {"Integer", "-2.5", "-2"},    {"Integer", "2.6", "3"},
+        {"Integer", "3.5", "4"},
+        {"Integer", "-2.5", "-2"},
+        {"Integer", "2.6", "3"},
         {"Integer", "True", "-1"}, // a variant True is -1
-        {"Integer", "'42'", "42"},     {"Integer", "' $10 '", "16"}, {"Double", "'2.25'", "2.25"},
-        {"String", "12", "12"},        {"String", "1.5", "1.5"},     {"String", "False", "False"},
-        {"Boolean", "'true'", "True"}, {"Boolean", "2", "True"},     {"Char", "'x'", "x"},
-        {"Byte", "300", "300"}, // Byte is a name of Integer
-        {"Cardinal", "-1", "-1"},      {"Single", "1", "1"},         {"Extended", "0.5", "0.5"},
+        {"Integer", "'42'", "42"},
+        {"Integer", "' $10 '", "16"},
+        {"Double", "'2.25'", "2.25"},
+        {"String", "12", "12"},
+        {"String", "1.5", "1.5"},
+        {"String", "False", "False"},
+        {"Boolean", "'true'", "True"},
+        {"Boolean", "2", "True"},
+        {"Char", "'x'", "x"},
+        {"Byte", "300", "44"}, // narrow types keep their low bits
+        {"Cardinal", "-1", "4294967295"},
+        {"Word", "'70000'", "4464"},
+        {"Single", "1", "1"},
+        {"Extended", "0.5", "0.5"},
     };
     for (const auto& c : cases) {
         auto r = runScript(mainUnit(std::string("  x := ") + c.value + ";\n  Log(x);",

@@ -25,9 +25,14 @@ TEST(ScriptRuntimeErrors, MessageUnitAndLine) {
         {"  raise;", "Re-raising an exception is only allowed in an except block", 8},
         {"  n := v;\n  n := 'x' + n;",
          "Could not convert variant of type (String) into type (Double)", 9},
+        {"  letters['c'] := 1;\n  Log(IntToStr(letters[Chr(Ord('z') + 1)]));", "Range check error",
+         9},
+        {"  flags[True] := 1;\n  Assert(flags[False] = 1, 'flag');", "flag (T.pas, line 9)", 9},
     };
     for (const auto& c : cases) {
-        auto r = runScript(mainUnit(c.body, "var n: Integer; s: String; v: Variant;\n"));
+        auto r = runScript(mainUnit(c.body, "var n: Integer; s: String; v: Variant; "
+                                            "letters: array['a'..'z'] of Byte; "
+                                            "flags: array[Boolean] of Integer;\n"));
         ASSERT_TRUE(r.compiled) << c.body << ": " << r.error->message;
         ASSERT_TRUE(r.error) << c.body;
         EXPECT_EQ(r.error->message, c.message) << c.body;
