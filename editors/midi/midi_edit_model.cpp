@@ -141,7 +141,10 @@ bool MidiEditModel::InsertEvents(int track, const TrackEvents& events) {
     });
     if (programs) { // each program entry sees the events inserted before it
         for (const TrackDataRec& ev : events)
-            if (InsertOne(track, ev) < 0) break;
+            if (InsertOne(track, ev) < 0) {
+                edit.Refresh(-1);
+                return false;
+            }
     } else {
         TrackEvents added = events;
         TrackInfoRec& ti = edit.Track();

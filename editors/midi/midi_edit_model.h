@@ -43,7 +43,7 @@ public:
     // analysis and the views (for callers that insert many and refresh once).
     int InsertEvent(int track, const TrackDataRec& event, bool skipEnd);
     // Inserts the events as one InsertEvent each would, then refreshes once; false when
-    // refused.
+    // refused or when no channel was free (the events inserted before stay).
     bool InsertEvents(int track, const TrackEvents& events);
     // Moves the event whose When the caller just changed to its time-ordered place; its new
     // index, or -1 when refused.
