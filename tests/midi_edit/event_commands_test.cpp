@@ -1,5 +1,6 @@
 // The event list's commands: apply with the value mends, duplicate, delete, delete all, the
 // surplus removal with its messages, the channel change and the text edit.
+#include "core/markers.h"
 #include "editors/midi/event_commands.h"
 #include "editors/midi/track_undo.h"
 #include "tests/midi_edit/edit_fixture.h"
@@ -79,6 +80,32 @@ TEST_F(MidiEditModelCommands, ApplyKeepsDataBytesInRangeAndMovesTheEvent) {
     EXPECT_EQ(Data(1)[1].NLength, 48);
     EXPECT_EQ(T(1).SelNote.EventNr, 1);
     EXPECT_EQ(midiChanged, std::vector<bool>{true});
+}
+
+TEST_F(MidiEditModelCommands, ApplyProgramAndMarkerFollowTheirLists) {
+    Tracks({0});
+    model.InsertEvent(1, PcEv(0, 0, 5), true);
+    T(1).DefPreset = 5;
+    int found = -1;
+    Hooks().Sounds.Find_Preset = [&](int, TSf2Riff*&, int preset, int, bool, bool ignoreDefBanks,
+                                     RPresetData*&, bool) {
+        found = ignoreDefBanks ? preset : -1;
+        return 0;
+    };
+    EventEditValues v = At(0);
+    v.Note = 40;
+    ASSERT_TRUE(ApplyEventEdit(model, model.Ref(1, 0), v));
+    EXPECT_EQ(Data(1)[0].Note, 40);
+    EXPECT_EQ(T(1).DefPreset, 40);
+    EXPECT_EQ(T(1).Progs[T(1).currProg].ArrPreset, 40);
+    EXPECT_EQ(found, 40);
+
+    // A marker event moved by Apply takes its marker along.
+    Data(1).push_back(MetaEv(10, 6, uint32_t(Io().NewMessage("verse"))));
+    AddMarker("verse", 10, mrtMetaEvent, 1);
+    ASSERT_TRUE(ApplyEventEdit(model, model.Ref(1, 1), At(50)));
+    EXPECT_EQ(Song().Markers.back()->When, 50);
+    EXPECT_EQ(Data(1)[1].When, 50);
 }
 
 TEST_F(MidiEditModelCommands, StaleRowChangesNothing) {
