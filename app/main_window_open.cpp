@@ -14,6 +14,7 @@ namespace tv {
 
 int TMainForm::OpenFile(bool noMessages, bool doNotReadArrMidi) {
     const int result = Doc.OpenFile(noMessages, doNotReadArrMidi, Settings, DocHost);
+    Ws.MidiEdit.SavedOrOpened();
     if (result != 0) SongLoaded(); // a failed open leaves an empty song on show
     return result;
 }

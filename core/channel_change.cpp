@@ -1,6 +1,7 @@
 #include "core/channel_change.h"
 
 #include "core/song.h"
+#include "core/time_ordered_insert.h"
 
 #include <algorithm>
 
@@ -45,13 +46,6 @@ void SetTrackBanks(int track, uint8_t bank) {
         p.DefBank = bank;
 }
 
-size_t InsertEventInOrder(TrackEvents& events, const TrackDataRec& event) {
-    const auto at =
-        std::upper_bound(events.begin(), events.end(), event.When,
-                         [](int32_t when, const TrackDataRec& ev) { return when < ev.When; });
-    return size_t(events.insert(at, event) - events.begin());
-}
-
 bool SetTrackProgram(int track, uint8_t program) {
     TrackInfoRec& ti = Track(track);
     ti.DefPreset = program;
@@ -70,7 +64,7 @@ bool SetTrackProgram(int track, uint8_t program) {
     ev.Note = program;
     ev.Chnl = ti.DefMidiChnl < 0 ? 0 : ti.DefMidiChnl;
     ev.Trck = uint16_t(track);
-    InsertEventInOrder(ti.Data, ev);
+    InsertInTimeOrder(ti.Data, ev);
     return true;
 }
 

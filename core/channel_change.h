@@ -17,9 +17,6 @@ bool MoveTrackChannel(int track, int chnl);
 // The track's DefBank and every program's DefBank.
 void SetTrackBanks(int track, uint8_t bank);
 
-// Inserts the event after every event of its tick or earlier; its index.
-size_t InsertEventInOrder(TrackEvents& events, const TrackDataRec& event);
-
 // DefPreset of the track and of its current program := program; the program change at the
 // current program's tick gets the program. Without one a program change at tick 0 is
 // inserted (on DefMidiChnl) and the current program starts at tick 0: true then.

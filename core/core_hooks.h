@@ -2,6 +2,8 @@
 // window, sound assignment), grouped by owner. Each hook does nothing until its owner installs
 // it.
 #pragma once
+#include "core/marker_observers.h"
+
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -64,8 +66,8 @@ struct SongViewHooks {
     };
     // The piano roll's undo button after a save emptied the undo lists.
     std::function<void()> UndoListsEmptied = [] {};
-    // A marker was added to Markers: the piano roll's and the Synth Rack's marker lists.
-    std::function<void(const TMarker& marker)> MarkerAdded = [](const TMarker&) {};
+    // The piano roll's and the Synth Rack's marker lists.
+    MarkerObservers Markers;
     // The lyrics window: empty it, and rebuild it from the lyric pool.
     std::function<void()> ClearLyrics = [] {};
     std::function<void()> CreateLyrics = [] {};

@@ -22,7 +22,7 @@ void AddMarker(const std::string& txt, int32_t when, TMarkerTypes typeOf, uint16
         pos = std::find_if(markers.begin(), markers.end(),
                            [when](const std::unique_ptr<TMarker>& m) { return m->When > when; });
     const TMarker& added = **markers.insert(pos, std::move(marker));
-    Hooks().Views.MarkerAdded(added);
+    Hooks().Views.Markers.Added(added);
 }
 
 } // namespace tv

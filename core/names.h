@@ -14,9 +14,13 @@ std::string LongNoteName(int32_t note);
 std::string DrumPatch(int32_t program);
 // Program of the index-th kit of the GM/GS drum-kit table (0..15); -1 outside it.
 int32_t DrumKitProgram(int32_t index);
+// Row of the program in the drum-kit table (0..15); -1 for a program that is no kit.
+int32_t DrumKitIndex(int32_t program);
 // The key of the index-th white key counted from key 0; 0 for a negative index.
 uint8_t GetWhiteKey(int32_t index);
 
+// The General MIDI program names the MIDI editors show, indexed by program number.
+extern const std::array<const char*, 128> MidiProgramNames;
 // Names of the MIDI controllers 0..127.
 extern const std::array<const char*, 128> ControllerNames;
 

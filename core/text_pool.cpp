@@ -2,6 +2,9 @@
 
 #include "core/song.h"
 
+#include <functional>
+#include <unordered_map>
+
 namespace tv {
 
 bool HoldsPoolText(const TrackDataRec& ev) {
@@ -18,6 +21,29 @@ void RepointTextPool(TMidiIO& io, int lastTrack) {
         for (auto& ev : Song().TrackInfo[static_cast<size_t>(t)].Data)
             if (HoldsPoolText(ev) && ev.Pointr < io.TextMessages.size())
                 io.TextMessages[ev.Pointr].Object = &ev;
+}
+
+TrackPoolLinks::TrackPoolLinks(TMidiIO& io, const TrackEvents& data) {
+    if (data.empty()) return;
+    const TrackDataRec* begin = data.data();
+    const TrackDataRec* end = begin + data.size();
+    for (TPoolTexts* pool : {&io.TextMessages, &io.LyricsText})
+        for (size_t i = 0; i < pool->size(); ++i) {
+            const TrackDataRec* ev = (*pool)[i].Object;
+            if (ev && std::less_equal<>()(begin, ev) && std::less<>()(ev, end))
+                links_.push_back({pool, i, ev->Pointr});
+        }
+}
+
+void TrackPoolLinks::Follow(TrackEvents& data) {
+    if (links_.empty()) return;
+    std::unordered_map<uint32_t, TrackDataRec*> byPointr;
+    for (TrackDataRec& ev : data)
+        if (HoldsPoolText(ev)) byPointr.emplace(ev.Pointr, &ev);
+    for (const Link& link : links_) {
+        const auto it = byPointr.find(link.Pointr);
+        (*link.Pool)[link.Entry].Object = it == byPointr.end() ? nullptr : it->second;
+    }
 }
 
 } // namespace tv

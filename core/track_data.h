@@ -54,4 +54,9 @@ struct TrackDataRec {
 
 static_assert(std::is_trivially_copyable_v<TrackDataRec>);
 
+// Events that carry a channel (notes, controllers, programs, pressure, pitch wheel).
+inline bool IsChannelEvent(const TrackDataRec& ev) {
+    return ev.Ctrl >= 0x80 && ev.Ctrl < kSysEx;
+}
+
 } // namespace tv

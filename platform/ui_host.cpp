@@ -60,13 +60,15 @@ int ButtonResult(DlgButton button) {
         return mrNoToAll;
     case mbYesToAll:
         return mrYesToAll;
+    case mbAll:
+        return mrAll;
     }
     return mrNone;
 }
 
 int DefaultAnswer(const MessageRequest& request) {
     if (request.defaultResult != mrNone) return request.defaultResult;
-    for (unsigned bit = 1; bit <= mbYesToAll; bit <<= 1)
+    for (unsigned bit = 1; bit <= mbAll; bit <<= 1)
         if (request.buttons & bit) return ButtonResult(static_cast<DlgButton>(bit));
     return mrOk;
 }

@@ -16,6 +16,7 @@ enum ModalResult : int {
     mrIgnore = 5,
     mrYes = 6,
     mrNo = 7,
+    mrAll = 12,
     mrNoToAll = 13,
     mrYesToAll = 14,
 };
@@ -34,6 +35,7 @@ enum DlgButton : unsigned {
     mbIgnore = 1u << 6,
     mbNoToAll = 1u << 7,
     mbYesToAll = 1u << 8,
+    mbAll = 1u << 9,
 };
 
 struct MessageRequest {

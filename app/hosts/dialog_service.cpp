@@ -112,7 +112,13 @@ int QtDialogService::ShowMessage(const MessageRequest& request) {
             QPushButton* button = box.addButton(b.qt);
             if (ButtonResult(b.bit) == def) box.setDefaultButton(button);
         }
+        QPushButton* all = nullptr; // "All" has no standard button of its own
+        if (request.buttons & mbAll) {
+            all = box.addButton("All", QMessageBox::AcceptRole);
+            if (def == mrAll) box.setDefaultButton(all);
+        }
         box.exec();
+        if (all && box.clickedButton() == all) return static_cast<int>(mrAll);
         for (const ButtonMap& b : kButtons)
             if (box.standardButton(box.clickedButton()) == b.qt) return ButtonResult(b.bit);
         return (request.buttons & mbCancel) ? mrCancel : def;

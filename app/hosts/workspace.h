@@ -4,6 +4,7 @@
 // the main window and the window factories receive it.
 #pragma once
 #include "app/hosts/app_engine_host.h"
+#include "app/hosts/app_midi_edit_host.h"
 #include "app/hosts/song_render.h"
 #include "app/hosts/song_transport.h"
 #include "app/looks/color_looks.h"
@@ -16,6 +17,7 @@
 #include "browser/output_file_choice.h"
 #include "core/song_document.h"
 #include "core/song_settings.h"
+#include "editors/midi/midi_edit_model.h"
 #include "engine/live/render_live.h"
 #include "engine/tuning/scale_tuning.h"
 #include "options/program_options.h"
@@ -65,6 +67,10 @@ public:
     std::unique_ptr<SongRender> Render;
     // The live engine of the keyboards and previews, while one runs.
     std::unique_ptr<engine::TRenderLive> Live;
+    // Every change the MIDI editors make to events; refused while a render or the live
+    // engine reads the tracks.
+    AppMidiEditHost MidiEditHost{*this};
+    MidiEditModel MidiEdit{MidiEditHost.Slices()};
 };
 
 } // namespace tv

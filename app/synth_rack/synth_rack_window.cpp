@@ -35,10 +35,12 @@ void InstallSongLength(Workspace& ws, TSynthForm& rack, TPlayRangePanel& panel) 
         ws.Range.Speed = engine::LiveValues().TempoFactor;
         return ws.Range.GetSongLengthSec(getNew);
     };
-    Hooks().Views.MarkerAdded = [&panel](const TMarker&) { panel.FillMarkerLists(); };
-    QObject::connect(&rack, &QObject::destroyed, [] {
+    const auto fill = [&panel] { panel.FillMarkerLists(); };
+    const int markers = Hooks().Views.Markers.Subscribe(
+        {[fill](const TMarker&) { fill(); }, fill, [fill](size_t) { fill(); }});
+    QObject::connect(&rack, &QObject::destroyed, [markers] {
         Hooks().Views.GetSongLengthSec = SongViewHooks{}.GetSongLengthSec;
-        Hooks().Views.MarkerAdded = SongViewHooks{}.MarkerAdded;
+        Hooks().Views.Markers.Unsubscribe(markers);
     });
 }
 

@@ -263,11 +263,11 @@ TEST_F(MidiReadTest, BuildLyricsWithoutOwnerOfTheLastTextStillBuilds) {
 
 TEST_F(MidiReadTest, AddMarkerSortsOrAppends) {
     int told = 0;
-    Hooks().Views.MarkerAdded = [&](const TMarker& m) {
+    Hooks().Views.Markers.Subscribe({[&](const TMarker& m) {
         if (++told <= 3) {
             EXPECT_EQ(m.Txt, told == 1 ? "b" : told == 2 ? "a" : "c");
         }
-    };
+    }});
     AddMarker("  b ", 20, mrtUser, 1);
     AddMarker("a", 10, mrtUser, 2);
     Options().SortMarkersAutomatically = false;

@@ -1,0 +1,95 @@
+// The MIDI edit model on a song of 100,000 notes (PPQN 480), either in one track or spread
+// over 16 tracks of 6,250: moving a note with its undo step (CreateUndoData, RepositionEvent,
+// the track's analysis), undoing it, and inserting 10,000 events at once.
+#include "core/song.h"
+#include "editors/midi/midi_edit_model.h"
+#include "editors/midi/track_undo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace tv;
+
+constexpr int kEvents = 100000;
+
+// Fills the song's tracks with notes a sixteenth apart; tracks = 1 or 16.
+void BuildSong(int tracks) {
+    SongGlobals& song = Song();
+    for (int t = 1; t <= 255; ++t)
+        DefaultTrack(t);
+    song.MidiIO = std::make_unique<TMidiIO>();
+    song.MidiIO->PPQN = 480;
+    song.NumMidiTracks = song.NumTracks = tracks;
+    for (int t = 1; t <= tracks; ++t) {
+        TrackInfoRec& ti = song.TrackInfo[size_t(t)];
+        ti.MidiChnl = ti.DefMidiChnl = int8_t(t - 1);
+        for (int i = 0; i < kEvents / tracks; ++i) {
+            TrackDataRec e;
+            e.When = i * 120;
+            e.Ctrl = kNoteOn;
+            e.Chnl = ti.MidiChnl;
+            e.Note = uint8_t(40 + i % 40);
+            e.Vel = 100;
+            e.NLength = 100;
+            e.Trck = uint16_t(t);
+            ti.Data.push_back(e);
+        }
+    }
+}
+
+void BM_NoteMoveWithUndoStep(benchmark::State& state) {
+    BuildSong(int(state.range(0)));
+    MidiEditModel model;
+    TrackEvents& data = Song().TrackInfo[1].Data;
+    const int middle = int(data.size() / 2);
+    int32_t shift = 1000;
+    for (auto _ : state) {
+        CreateUndoData(model, 1);
+        data[size_t(middle)].When += shift;
+        benchmark::DoNotOptimize(model.RepositionEvent(1, middle, false));
+        shift = -shift;
+        state.PauseTiming();
+        Song().TrackInfo[1].UndoData.clear(); // the depth stays at one step
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NoteMoveWithUndoStep)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_Undo(benchmark::State& state) {
+    BuildSong(int(state.range(0)));
+    MidiEditModel model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateUndoData(model, 1);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(UndoTrack(model, 1));
+    }
+}
+BENCHMARK(BM_Undo)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_BulkInsert10000(benchmark::State& state) {
+    BuildSong(int(state.range(0)));
+    MidiEditModel model;
+    TrackEvents added;
+    for (int i = 0; i < 10000; ++i) {
+        TrackDataRec e;
+        e.When = (i * 7919) % (kEvents * 120 / int(state.range(0)));
+        e.Ctrl = kController;
+        e.Note = 7;
+        e.Vel = uint8_t(i % 128);
+        added.push_back(e);
+    }
+    const TrackEvents original = Song().TrackInfo[1].Data;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Song().TrackInfo[1].Data = original;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model.InsertEvents(1, added));
+    }
+}
+BENCHMARK(BM_BulkInsert10000)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+} // namespace

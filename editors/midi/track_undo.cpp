@@ -1,0 +1,78 @@
+#include "editors/midi/track_undo.h"
+
+#include "core/core_hooks.h"
+#include "core/song.h"
+#include "editors/midi/midi_edit_model.h"
+#include "platform/ui_host.h"
+
+#include <algorithm>
+#include <new>
+
+namespace tv {
+namespace {
+
+TrackInfoRec& TrackOf(int track) {
+    return Song().TrackInfo[static_cast<size_t>(track)];
+}
+
+bool AnyStepLeft() {
+    for (int t = 1; t <= std::min(Song().NumMidiTracks, 255); ++t)
+        if (!TrackOf(t).UndoData.empty()) return true;
+    return false;
+}
+
+} // namespace
+
+bool CreateUndoData(MidiEditModel& model, int track) {
+    if (!model.ValidTrack(track)) return false;
+    TrackInfoRec& ti = TrackOf(track);
+    if (ti.Data.empty()) return false;
+    try {
+        ti.UndoData.emplace_back();
+    } catch (const std::bad_alloc&) {
+        ti.UndoData.clear();
+        ti.UndoData.shrink_to_fit();
+        ti.UndoData.emplace_back();
+    }
+    try {
+        ti.UndoData.back() = ti.Data;
+    } catch (const std::bad_alloc&) {
+        ti.UndoData.pop_back();
+        MessageDlg("Cannot create undo data - out of memory", DlgType::Error, mbOK);
+        return false;
+    }
+    model.Host().Views->UndoDepthChanged(track, static_cast<int>(ti.UndoData.size()));
+    return true;
+}
+
+bool UndoTrack(MidiEditModel& model, int track) {
+    MidiEditModel::TrackEdit edit(model, track);
+    if (!edit) return false;
+    TrackInfoRec& ti = edit.Track();
+    if (ti.UndoData.empty()) return false;
+    ti.Data = std::move(ti.UndoData.back());
+    ti.UndoData.pop_back();
+    ti.SelNote.EventNr = -1;
+    ti.NumNotes = 0;
+    for (size_t i = 0; i < ti.Data.size(); ++i) {
+        if (ti.Data[i].Ctrl != kNoteOn) continue;
+        ++ti.NumNotes;
+        if (ti.Data[i].Selected && ti.SelNote.EventNr < 0)
+            ti.SelNote.EventNr = static_cast<int32_t>(i);
+    }
+    model.Host().Views->UndoDepthChanged(track, static_cast<int>(ti.UndoData.size()));
+    edit.Refresh(ti.SelNote.EventNr);
+    model.Host().Views->RepaintRoll();
+    if (!AnyStepLeft() && !model.ChangedWithoutStep()) MidiHasChanged(false);
+    return true;
+}
+
+void RemoveUndoData(MidiEditModel& model, int track) {
+    if (!model.ValidTrack(track)) return;
+    TrackInfoRec& ti = TrackOf(track);
+    if (ti.UndoData.empty()) return;
+    ti.UndoData.pop_back();
+    model.Host().Views->UndoDepthChanged(track, static_cast<int>(ti.UndoData.size()));
+}
+
+} // namespace tv
