@@ -68,6 +68,7 @@ int ReservePart(const std::string& name, PartPlace& place) {
     if (::stat(place.target.c_str(), &st) == 0) {
         // A file the user may not write is not replaced behind their back.
         if (S_ISDIR(st.st_mode)) return EISDIR;
+        if ((st.st_mode & S_IWUSR) == 0) return EACCES; // read-only, whoever asks
         if (::access(place.target.c_str(), W_OK) != 0) return errno;
     }
     return MakeUniquePart(FolderOf(place.target), place.part);
