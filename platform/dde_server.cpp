@@ -198,21 +198,29 @@ DdeServer::~DdeServer() {
 }
 
 bool DdeServer::Start() {
-    return server_.Open(DdeSocketPath(),
-                        [this](int listenFd, int wakeFd) { Serve(listenFd, wakeFd); });
+    if (doneFds_[0] < 0 && pipe2(doneFds_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (server_.Open(DdeSocketPath(),
+                     [this](int listenFd, int wakeFd) { Serve(listenFd, wakeFd); }))
+        return true;
+    ClosePipe();
+    return false;
 }
 
 void DdeServer::Stop() {
     server_.Close();
+    ClosePipe();
+}
+
+void DdeServer::ClosePipe() {
+    for (int& fd : doneFds_) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
 }
 
 void DdeServer::Serve(int listenFd, int wakeFd) {
     fcntl(listenFd, F_SETFL, fcntl(listenFd, F_GETFL) | O_NONBLOCK);
-    int doneFds[2];
-    if (pipe2(doneFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        ods("DDE server: no pipe for the executes");
-        return;
-    }
+    const int* doneFds = doneFds_;
     std::list<Client> clients;
     {
         Executor executor(service_, doneFds[1]);
@@ -275,8 +283,6 @@ void DdeServer::Serve(int listenFd, int wakeFd) {
     } // the executor ends here, after the execute it runs
     for (const Client& c : clients)
         close(c.fd);
-    close(doneFds[0]);
-    close(doneFds[1]);
 }
 
 } // namespace tv

@@ -40,10 +40,12 @@ public:
 
 private:
     void Serve(int listenFd, int wakeFd);
+    void ClosePipe();
 
     DdeService& service_;
     uid_t allowedUid_;
     std::chrono::milliseconds deadline_;
+    int doneFds_[2] = {-1, -1}; // the executes' thread wakes the server through it
     LocalServer server_;
 };
 

@@ -248,6 +248,9 @@ TEST(DdeServerAccept, NoDescriptorLeftIsNoSpin) {
     FakeService service;
     DdeServer server(service);
     ASSERT_TRUE(server.Start());
+    DdeClient first; // the server is serving before the descriptors run out
+    ASSERT_TRUE(first.Connect(DdeSocketPath()));
+    ASSERT_TRUE(first.Transact("REQUEST Tracks"));
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
     std::vector<int> held;
