@@ -34,6 +34,7 @@ struct SfArkState {
     std::string libName = "libsfark.so.0";
     TSfArkDecoder decoder;     // empty: a child process of ours
     std::string decodeProgram; // empty: the one in the program folder
+    int idleDeadlineMs = SfArkChildJob{}.idleDeadlineMs;
     std::vector<std::string> extracted;
 };
 
@@ -80,6 +81,7 @@ std::optional<int> DecodeInChild(const std::string& archive, const std::string& 
     job.folder = folder;
     job.shim = s.shimName;
     job.library = s.libName;
+    job.idleDeadlineMs = s.idleDeadlineMs;
     return DecodeInChildProcess(job, progress, [&archive](const std::string& text) {
         return OnLicense(text.c_str(), archive.c_str()) != 0;
     });
@@ -178,8 +180,9 @@ void SetSfArkDecoder(TSfArkDecoder decoder) {
     State().decoder = std::move(decoder);
 }
 
-void SetSfArkDecodeProgram(const std::string& program) {
+void SetSfArkDecodeProgram(const std::string& program, int idleDeadlineMs) {
     State().decodeProgram = program;
+    State().idleDeadlineMs = idleDeadlineMs;
 }
 
 void RemoveStaleSfArkFolders() {

@@ -50,8 +50,9 @@ bool LoadSfArkLib();
 void UnloadSfArkLib();
 
 // Tests: the shim and library to load instead of "libtonvale_sfark_shim.so", "libsfark.so.0",
-// and the decoding program instead of the program folder's (empty: that one).
+// and the decoding program instead of the program folder's (empty: that one) with the longest
+// silence allowed of it.
 void SetSfArkLibNames(const std::string& shim, const std::string& library);
-void SetSfArkDecodeProgram(const std::string& program);
+void SetSfArkDecodeProgram(const std::string& program, int idleDeadlineMs = 60000);
 
 } // namespace tv

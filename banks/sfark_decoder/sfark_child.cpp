@@ -32,35 +32,47 @@ public:
                   const std::function<bool(const std::string&)>& licence)
         : socket_(socket), progress_(progress), licence_(licence) {}
 
-    // Takes bytes and handles every complete message; false when the child broke the rules.
-    bool Take(const char* data, std::size_t size) {
+    enum class News { None, Some, Broken };
+    // Takes bytes and handles every complete message. Some: the decode moved on (its progress
+    // rose, a licence was answered, the result came); Broken: the child broke the rules.
+    News Take(const char* data, std::size_t size) {
         pending_.append(data, size);
+        News news = News::None;
+        std::size_t at = 0;
         for (;;) {
-            const std::size_t end = pending_.find('\n');
-            if (end == std::string::npos) return pending_.size() <= kMaxLine;
-            if (end < 3 || pending_[1] != ' ') return false;
+            const std::size_t end = pending_.find('\n', at);
+            if (end == std::string::npos) break;
+            if (end < at + 3 || pending_[at + 1] != ' ') return News::Broken;
             long long value = 0;
             const char* last = pending_.data() + end;
-            const auto [stop, error] = std::from_chars(pending_.data() + 2, last, value);
-            if (error != std::errc() || stop != last) return false;
-            const char kind = pending_[0];
+            const auto [stop, error] = std::from_chars(pending_.data() + at + 2, last, value);
+            if (error != std::errc() || stop != last) return News::Broken;
+            const char kind = pending_[at];
             if (kind == 'L') {
-                if (value < 0 || std::size_t(value) > kSfArkMaxLicence) return false;
-                if (pending_.size() < end + 1 + std::size_t(value)) return true; // more to come
+                if (value < 0 || std::size_t(value) > kSfArkMaxLicence) return News::Broken;
+                if (pending_.size() < end + 1 + std::size_t(value)) break; // more to come
                 const std::string text = pending_.substr(end + 1, std::size_t(value));
-                pending_.erase(0, end + 1 + std::size_t(value));
+                at = end + 1 + std::size_t(value);
                 const char* answer = licence_(text) ? "1\n" : "0\n";
-                if (::send(socket_, answer, 2, MSG_NOSIGNAL) != 2) return false;
+                if (::send(socket_, answer, 2, MSG_NOSIGNAL) != 2) return News::Broken;
+                news = News::Some;
                 continue;
             }
-            pending_.erase(0, end + 1);
-            if (kind == 'P')
-                progress_(int(std::clamp<long long>(value, 0, 100)));
-            else if (kind == 'R' && !result_)
+            at = end + 1;
+            if (kind == 'P') {
+                const int percent = int(std::clamp<long long>(value, 0, 100));
+                if (percent <= percent_) continue;
+                percent_ = percent;
+                progress_(percent);
+            } else if (kind == 'R' && !result_) {
                 result_ = int(std::clamp<long long>(value, -1000000, 1));
-            else
-                return false;
+            } else {
+                return News::Broken;
+            }
+            news = News::Some;
         }
+        pending_.erase(0, at);
+        return pending_.size() <= kMaxLine + kSfArkMaxLicence ? news : News::Broken;
     }
     std::optional<int> Result() const { return result_; }
 
@@ -69,33 +81,34 @@ private:
     const std::function<void(int)>& progress_;
     const std::function<bool(const std::string&)>& licence_;
     std::string pending_;
+    int percent_ = -1;
     std::optional<int> result_;
 };
 
-// Reads until the child closes its end, goes silent for too long or breaks the rules; true
-// when it ended the talk properly.
+// Reads until the child closes its end, breaks the rules, or makes no progress for too long
+// (silent, or repeating a progress it has reported); true when it ended the talk properly.
 bool Converse(int socket, ChildMessages& messages, std::chrono::milliseconds idle) {
-    Clock::time_point heard = Clock::now();
+    Clock::time_point moved = Clock::now();
     for (;;) {
+        if (Clock::now() - moved > idle) {
+            ods("sfArk: the decoding process makes no progress");
+            return false;
+        }
         pollfd p{socket, POLLIN, 0};
         const int ready = ::poll(&p, 1, 100);
         if (ready < 0 && errno != EINTR) return false;
-        if (ready <= 0) {
-            if (Clock::now() - heard > idle) {
-                ods("sfArk: the decoding process stopped answering");
-                return false;
-            }
-            continue;
-        }
+        if (ready <= 0) continue;
         char chunk[4096];
         const ssize_t got = ::read(socket, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return got == 0;
-        if (!messages.Take(chunk, std::size_t(got))) {
+        const ChildMessages::News news = messages.Take(chunk, std::size_t(got));
+        if (news == ChildMessages::News::Broken) {
             ods("sfArk: the decoding process sent something unexpected");
             return false;
         }
-        heard = Clock::now(); // a licence question may have waited for the user
+        // A licence question may have waited for the user.
+        if (news == ChildMessages::News::Some) moved = Clock::now();
     }
 }
 

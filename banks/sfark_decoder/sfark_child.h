@@ -21,7 +21,7 @@ struct SfArkChildJob {
     std::string folder; // the private folder the library writes into
     std::string shim;   // the names of the callback shim and the library to load
     std::string library;
-    int idleDeadlineMs = 60000; // the longest silence between two messages
+    int idleDeadlineMs = 60000; // the longest time without progress (or any message)
 };
 
 // Runs the child: 1 decoded, 0 no library (or no decoding program), negative the library's
