@@ -69,11 +69,10 @@ TEST(MacOut, BlocksInBufferRoundsAndTheTag) {
     EXPECT_FALSE(fs::exists(part));
     calls.replace(at, end - at, "<part>");
     EXPECT_EQ(calls, "Create\nFill 44100 16 2\nStart <part> 44100 16 -1 2000 (null) 0\n"
-                                "Unlock 5000 1\nUnlock 3192 1\nUnlock 5000 1\nUnlock 3192 1\n"
-                                "Finish (null) 0 0\nDestroy\n"
-                                "Tag " +
-                                name + "|Ann|(null)|song|Made with Tonvale2|(null)|" + year +
-                                "|7|1|0\n");
+                     "Unlock 5000 1\nUnlock 3192 1\nUnlock 5000 1\nUnlock 3192 1\n"
+                     "Finish (null) 0 0\nDestroy\n"
+                     "Tag " +
+                         name + "|Ann|(null)|song|Made with Tonvale2|(null)|" + year + "|7|1|0\n");
     // The data arrive whole and in order.
     const auto bytes = test::ReadAll(name);
     ASSERT_EQ(bytes.size(), 2 * 8192u);
