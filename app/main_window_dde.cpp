@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace tv {
 namespace {
@@ -65,8 +66,8 @@ private:
 
 } // namespace
 
-// What the server's thread and the window thread share: the commands and the answer of the
-// transaction in flight. Queued work holds it, so a late transaction finds it still there.
+// What the server's thread and the window thread share: the commands and whether the server
+// has stopped. Queued work holds it, so a late transaction finds it still there.
 struct MainWindowDde::Shared {
     explicit Shared(TMainForm& f) : form(f), commands(f) {}
     TMainForm& form;
@@ -74,41 +75,87 @@ struct MainWindowDde::Shared {
     std::mutex lock;
     std::condition_variable answered;
     bool stopped = false;
-    int calls = 0; // transactions started; the answer belongs to the last one
-    int done = 0;
-    std::optional<std::string> reply;
-    bool acknowledged = false;
 };
 
 namespace {
 
-using Work = std::function<void(MainWindowDde::Shared&)>;
+// One transaction on the window thread; its fields are guarded by the shared lock.
+struct Call {
+    bool started = false;
+    bool done = false;
+    bool abandoned = false; // its waiter gave up: not run when it has not started
+    std::optional<std::string> reply;
+    bool acknowledged = false;
+};
 
-// Runs work on the window thread and waits for it; false when the server stopped first. The
-// work writes its answer into the shared record.
-bool RunOnWindowThread(const std::shared_ptr<MainWindowDde::Shared>& shared, Work work,
-                       bool outsideModal) {
-    std::unique_lock guard(shared->lock);
-    if (shared->stopped) return false;
-    const int call = ++shared->calls;
-    guard.unlock();
+using Work = std::function<void(MainWindowDde::Shared&, Call&)>;
+
+// Runs work on the window thread and waits up to kDdeExecuteDeadline for it; false when the
+// server stopped first or the time ran out (work not yet started is then never run).
+bool RunOnWindowThread(const std::shared_ptr<MainWindowDde::Shared>& shared,
+                       const std::shared_ptr<Call>& call, Work work, bool outsideModal) {
+    {
+        std::lock_guard guard(shared->lock);
+        if (shared->stopped) return false;
+    }
     std::function<void()> run = [shared, call, work = std::move(work)] {
         {
             std::lock_guard check(shared->lock);
-            if (shared->stopped || call != shared->calls) return;
+            if (shared->stopped || call->abandoned) return;
+            call->started = true;
         }
-        work(*shared);
+        work(*shared, *call);
         std::lock_guard finish(shared->lock);
-        shared->done = call;
+        call->done = true;
         shared->answered.notify_all();
     };
     TMainForm& form = shared->form;
     if (outsideModal) run = [&form, run = std::move(run)] { RunOutsideModalDialogs(form, run); };
     QMetaObject::invokeMethod(&form, run, Qt::QueuedConnection);
-    guard.lock();
-    shared->answered.wait(guard, [&] { return shared->stopped || shared->done == call; });
-    return shared->done == call;
+    std::unique_lock guard(shared->lock);
+    shared->answered.wait_for(guard, kDdeExecuteDeadline,
+                              [&] { return shared->stopped || call->done; });
+    if (!call->done) call->abandoned = true;
+    return call->done;
 }
+
+// While an execute runs, its error and warning boxes are not shown: the text goes to the log
+// and the execute is answered "NACK" on the socket. Other boxes (questions) and other threads'
+// boxes go to the window as before.
+class SocketErrorUi final : public UiHost {
+public:
+    SocketErrorUi() : inner_(Ui()), thread_(std::this_thread::get_id()) { SetUiHost(this); }
+    ~SocketErrorUi() override { SetUiHost(&inner_); }
+    SocketErrorUi(const SocketErrorUi&) = delete;
+    SocketErrorUi& operator=(const SocketErrorUi&) = delete;
+    bool Failed() const { return failed_; }
+
+    int ShowMessage(const MessageRequest& request) override {
+        const bool error = request.type == DlgType::Error || request.type == DlgType::Warning;
+        if (!error || std::this_thread::get_id() != thread_) return inner_.ShowMessage(request);
+        ods("DDE execute: " + request.text);
+        failed_ = true;
+        return DefaultAnswer(request);
+    }
+    void SetStatusText(int panel, const std::string& text) override {
+        inner_.SetStatusText(panel, text);
+    }
+    void ProcessMessages() override { inner_.ProcessMessages(); }
+    void SetBusy(bool busy) override { inner_.SetBusy(busy); }
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override {
+        return inner_.InputQuery(caption, prompt, value);
+    }
+    std::string OpenFileDialog(const std::string& title, const std::string& filter,
+                               const std::string& initialDir) override {
+        return inner_.OpenFileDialog(title, filter, initialDir);
+    }
+
+private:
+    UiHost& inner_;
+    std::thread::id thread_;
+    bool failed_ = false;
+};
 
 } // namespace
 
@@ -133,25 +180,28 @@ void MainWindowDde::Stop() {
 }
 
 std::optional<std::string> MainWindowDde::Request(const std::string& item) {
-    Work work = [item](Shared& s) {
+    auto call = std::make_shared<Call>();
+    Work work = [item](Shared& s, Call& c) {
         std::optional<std::string> reply = DdeRequest(item, s.commands);
         std::lock_guard guard(s.lock);
-        s.reply = std::move(reply);
+        c.reply = std::move(reply);
     };
-    if (!RunOnWindowThread(shared_, std::move(work), false)) return std::nullopt;
+    if (!RunOnWindowThread(shared_, call, std::move(work), false)) return std::nullopt;
     std::lock_guard guard(shared_->lock);
-    return shared_->reply;
+    return call->reply;
 }
 
 bool MainWindowDde::Execute(const std::string& topic, const std::string& text) {
-    Work work = [topic, text](Shared& s) {
-        const bool acknowledged = DdeExecute(topic, text, s.commands);
+    auto call = std::make_shared<Call>();
+    Work work = [topic, text](Shared& s, Call& c) {
+        SocketErrorUi errors;
+        const bool acknowledged = DdeExecute(topic, text, s.commands) && !errors.Failed();
         std::lock_guard guard(s.lock);
-        s.acknowledged = acknowledged;
+        c.acknowledged = acknowledged;
     };
-    if (!RunOnWindowThread(shared_, std::move(work), true)) return false;
+    if (!RunOnWindowThread(shared_, call, std::move(work), true)) return false;
     std::lock_guard guard(shared_->lock);
-    return shared_->acknowledged;
+    return call->acknowledged;
 }
 
 void StartDdeServer(TMainForm& form) {

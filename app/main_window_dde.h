@@ -1,6 +1,7 @@
 // The main window's DDE server "Tonvale": created at the end of the settings block, removed at
-// the close. Each transaction runs on the window thread while the server's thread waits for
-// its answer; executes wait until no modal dialog is open.
+// the close. Each transaction runs on the window thread while a server thread waits for its
+// answer (at most kDdeExecuteDeadline); executes wait until no modal dialog is open, and their
+// error boxes are answered on the socket instead of shown.
 #pragma once
 #include "platform/dde_server.h"
 

@@ -4,6 +4,7 @@
 #include "app/startup/start_folders.h"
 #include "app/startup/startup_state.h"
 #include "app/startup_hooks.h"
+#include "banks/sfark.h"
 #include "core/common.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
@@ -37,6 +38,8 @@ void ReadStartFolders(const MemIniFile& ini, ProgramState& app, StartupState& s)
         common.ArrFolder = arr;
     ods("ArrPath=%s", common.ArrFolder.c_str());
     common.TempFolder = FindTempFolder(ini, s.MountedDrives);
+    // Decoding folders of runs that were killed or crashed mid-decode.
+    RemoveStaleSfArkFolders();
     ods("DataPath=%s", common.DataFolder.c_str());
 }
 

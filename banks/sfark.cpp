@@ -1,6 +1,7 @@
 #include "banks/sfark.h"
 
 #include "banks/sf2_reader.h"
+#include "banks/sfark_decoder/sfark_child.h"
 #include "banks/sfark_decoder/sfark_header.h"
 #include "banks/sfark_decoder/sfark_library.h"
 #include "core/common.h"
@@ -12,7 +13,13 @@
 #include "platform/log.h"
 #include "platform/ui_host.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +32,9 @@ struct SfArkState {
     TSfArkLibrary library;
     std::string shimName = "libtonvale_sfark_shim.so";
     std::string libName = "libsfark.so.0";
-    TSfArkDecoder decoder; // empty: this process's library
+    TSfArkDecoder decoder;     // empty: a child process of ours
+    std::string decodeProgram; // empty: the one in the program folder
+    int idleDeadlineMs = SfArkChildJob{}.idleDeadlineMs;
     std::vector<std::string> extracted;
 };
 
@@ -61,18 +70,55 @@ std::string TempFolder() {
     return folder;
 }
 
-// The library in this process (the progress goes to the wait window through the shim).
-std::optional<int> DecodeHere(const std::string& archive, const std::string& folder,
-                              const std::function<void(int)>&) {
-    if (!LoadSfArkLib()) return 0;
-    const int code = State().library.DecodeInFolder(archive, folder);
-    return code >= 0 ? 1 : code;
+// The library in a child process: a fault on a damaged archive ends only the child.
+std::optional<int> DecodeInChild(const std::string& archive, const std::string& folder,
+                                 const std::function<void(int)>& progress) {
+    const SfArkState& s = State();
+    SfArkChildJob job;
+    job.program =
+        s.decodeProgram.empty() ? ExecutableFolder() + kSfArkDecodeProgram : s.decodeProgram;
+    job.archive = archive;
+    job.folder = folder;
+    job.shim = s.shimName;
+    job.library = s.libName;
+    job.idleDeadlineMs = s.idleDeadlineMs;
+    return DecodeInChildProcess(job, progress, [&archive](const std::string& text) {
+        return OnLicense(text.c_str(), archive.c_str()) != 0;
+    });
 }
 
-// A folder of our own (mode 0700) for one extraction; empty on failure.
-std::string MakePrivateFolder() {
-    std::string pattern = TempFolder() + "tvsfark-XXXXXX";
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+constexpr const char* kFolderPrefix = "tvsfark-";
+// The file in each decoding folder that its process keeps locked while it lives.
+constexpr const char* kOwnerFile = ".owner";
+// A folder without the owner's lock is stale once it is older than this.
+constexpr auto kUnownedAge = std::chrono::minutes(1);
+
+// A folder of our own (mode 0700) for one extraction, with its owner file locked (the
+// descriptor in owner, closed by the caller); empty on failure.
+std::string MakePrivateFolder(int& owner) {
+    std::string pattern = TempFolder() + kFolderPrefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return {};
+    owner = ::open((pattern + "/" + kOwnerFile).c_str(),
+                   O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (owner >= 0 && ::flock(owner, LOCK_EX | LOCK_NB) == 0) return pattern;
+    if (owner >= 0) ::close(owner);
+    owner = -1;
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+    return {};
+}
+
+// True when the decoding folder's process has gone: nobody holds its owner file's lock (or it
+// has none and is not new).
+bool FolderIsStale(const std::string& folder, const struct stat& st) {
+    const int fd = ::open((folder + "/" + kOwnerFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const auto made = std::chrono::system_clock::from_time_t(st.st_mtime);
+        return std::chrono::system_clock::now() - made > kUnownedAge;
+    }
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
 }
 
 // Moves the decoded file to target (never over an existing file): renamed within one file
@@ -134,6 +180,30 @@ void SetSfArkDecoder(TSfArkDecoder decoder) {
     State().decoder = std::move(decoder);
 }
 
+void SetSfArkDecodeProgram(const std::string& program, int idleDeadlineMs) {
+    State().decodeProgram = program;
+    State().idleDeadlineMs = idleDeadlineMs;
+}
+
+void RemoveStaleSfArkFolders() {
+    const std::string temp = TempFolder();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != std::string(kFolderPrefix).size() + 6 ||
+            !name.starts_with(kFolderPrefix))
+            continue;
+        const std::string folder = temp + name;
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        if (!FolderIsStale(folder, st)) continue;
+        ods("sfArk: removing the decoding folder of an ended run " + folder);
+        std::error_code removeError;
+        std::filesystem::remove_all(folder, removeError);
+    }
+}
+
 std::string SfArkTargetName(const std::string& ArchiveName) {
     std::string name = ExtractFileName(ArchiveName);
     const size_t dot = name.rfind('.');
@@ -164,7 +234,8 @@ bool sfArk_Decompress(const std::string& ArchiveName, std::string& Sf2Name) {
         MessageDlg(s.libName + " not found. Cannot decompress sfArk files.", DlgType::Error, mbOK);
         return false;
     }
-    const std::string folder = MakePrivateFolder();
+    int owner = -1;
+    const std::string folder = MakePrivateFolder(owner);
     if (folder.empty()) {
         StatusText(Format("sfArk failed with error code: %d", -1));
         return false;
@@ -179,7 +250,7 @@ bool sfArk_Decompress(const std::string& ArchiveName, std::string& Sf2Name) {
         Format("%s into folder %s", ArchiveName.c_str(), ExtractFilePath(target).c_str()));
     const auto progress = [](int percent) { OnProgress(percent); };
     const std::optional<int> answer = s.decoder ? s.decoder(ArchiveName, folder, progress)
-                                                : DecodeHere(ArchiveName, folder, progress);
+                                                : DecodeInChild(ArchiveName, folder, progress);
     Hooks().Wait.CloseWaitWindow();
     const std::string decoded = folder + "/" + kSfArkOutputName;
     const bool placed =
@@ -187,10 +258,11 @@ bool sfArk_Decompress(const std::string& ArchiveName, std::string& Sf2Name) {
     // Whatever the decoder left (a partial file, notes, licence) goes with the folder.
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+    ::close(owner);
     Ui().SetBusy(false);
     if (!placed) {
         if (!answer)
-            MessageDlg("Could not decompress " + ArchiveName, DlgType::Error, mbOK);
+            MessageDlg("Damaged or unsafe sfArk file: " + ArchiveName, DlgType::Error, mbOK);
         else if (*answer == 0)
             MessageDlg(s.libName + " not found. Cannot decompress sfArk files.", DlgType::Error,
                        mbOK);

@@ -2,7 +2,7 @@
 // library (loaded at run time, with our callback shim), reused while the file exists and
 // deleted when the program ends unless the user keeps them. The archive's header is read and
 // checked by us first; the library works inside a private folder made for each extraction, in
-// this process or, once the program installs it, in the bridge process.
+// a child process of ours or, once the program installs it, in the bridge process; never here.
 #pragma once
 #include "banks/sf2_records.h"
 #include "banks/sf2_riff.h"
@@ -37,15 +37,22 @@ const std::vector<std::string>& SfArkExtractedFiles();
 using TSfArkDecoder =
     std::function<std::optional<int>(const std::string& archive, const std::string& folder,
                                      const std::function<void(int)>& progress)>;
-// Installs the decoder (the program: the bridge's service); an empty one restores this
-// process's library.
+// Installs the decoder (the program: the bridge's service); an empty one restores the child
+// process.
 void SetSfArkDecoder(TSfArkDecoder decoder);
+
+// Removes the decoding folders that runs which have ended (crashed or killed) left in the
+// temporary folder.
+void RemoveStaleSfArkFolders();
 
 // Loads the shim and the library (once); releasing forgets the list without deleting files.
 bool LoadSfArkLib();
 void UnloadSfArkLib();
 
-// Tests: the shim and library to load instead of "libtonvale_sfark_shim.so", "libsfark.so.0".
+// Tests: the shim and library to load instead of "libtonvale_sfark_shim.so", "libsfark.so.0",
+// and the decoding program instead of the program folder's (empty: that one) with the longest
+// silence allowed of it.
 void SetSfArkLibNames(const std::string& shim, const std::string& library);
+void SetSfArkDecodeProgram(const std::string& program, int idleDeadlineMs = 60000);
 
 } // namespace tv

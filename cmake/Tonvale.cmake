@@ -43,7 +43,8 @@ function(tonvale_test name)
 endfunction()
 
 # tonvale_fuzz(<name> SOURCE <file> LIBS <libs...> [SEEDS <dir>]): a libFuzzer target. In
-# ordinary builds it links a small driver that replays the seed files, run as a test.
+# ordinary builds it links a small driver that replays the seed files, run as a test; in the
+# fuzz tree every target runs once over its seeds as a test.
 function(tonvale_fuzz name)
   cmake_parse_arguments(F "" "SOURCE;SEEDS" "LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCE})
@@ -54,10 +55,19 @@ function(tonvale_fuzz name)
   else()
     target_link_libraries(${name} PRIVATE tonvale_fuzz_replay)
   endif()
-  if(F_SEEDS)
-    add_test(NAME fuzz_replay.${name} COMMAND ${name} ${F_SEEDS})
+  if(TARGET fuzz_targets)
+    add_dependencies(fuzz_targets ${name})
+  endif()
+  # Each input once (libFuzzer: -runs=0, every target), in a TMPDIR that must stay empty.
+  set(run_once ${PROJECT_SOURCE_DIR}/tests/fuzz/run_once.sh)
+  if(TONVALE_LIBFUZZER)
+    add_test(NAME fuzz_replay.${name} COMMAND ${run_once} $<TARGET_FILE:${name}> -runs=0 ${F_SEEDS})
+  elseif(F_SEEDS)
+    add_test(NAME fuzz_replay.${name} COMMAND ${run_once} $<TARGET_FILE:${name}> ${F_SEEDS})
+  endif()
+  if(TEST fuzz_replay.${name})
     set_tests_properties(fuzz_replay.${name} PROPERTIES SKIP_RETURN_CODE 77 # cmake/run32
-                                                        TIMEOUT 120)
+                                                        TIMEOUT 120 LABELS fuzz_replay)
   endif()
 endfunction()
 

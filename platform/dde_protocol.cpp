@@ -21,36 +21,59 @@ std::string AnswerRequest(std::string_view item, DdeService& service) {
 
 } // namespace
 
+std::optional<DdeExecuteLine> ParseDdeExecuteLine(std::string_view line) {
+    line = line.substr(0, line.find('\0'));
+    if (!IsValidUtf8(line)) return std::nullopt;
+    std::string_view rest = line;
+    if (TakeWord(rest) != "EXECUTE") return std::nullopt;
+    const std::string topic(TakeWord(rest));
+    return DdeExecuteLine{topic, std::string(rest)};
+}
+
 std::string AnswerDdeLine(std::string_view line, DdeService& service) {
     line = line.substr(0, line.find('\0'));
     if (!IsValidUtf8(line)) return "NACK\n";
+    if (const auto execute = ParseDdeExecuteLine(line))
+        return service.Execute(execute->Topic, execute->Text) ? "FACK\n" : "NACK\n";
     std::string_view rest = line;
     const std::string_view verb = TakeWord(rest);
     if (verb == "REQUEST") return AnswerRequest(rest, service);
-    if (verb == "EXECUTE") {
-        const std::string topic(TakeWord(rest));
-        return service.Execute(topic, std::string(rest)) ? "FACK\n" : "NACK\n";
-    }
     if (verb == "CONNECT") return SameText(TakeWord(rest), kDdeServiceName) ? "TRUE\n" : "FALSE\n";
     return "FACK\n";
 }
 
 bool DdeConversation::Receive(std::string_view bytes, std::string& out) {
-    while (!bytes.empty()) {
-        const size_t end = bytes.find('\n');
-        const std::string_view piece = bytes.substr(0, end);
-        if (pending_.size() + piece.size() > kMaxDdeLineBytes) {
-            pending_.clear();
+    pending_.append(bytes);
+    return AnswerLines(out);
+}
+
+bool DdeConversation::Resume(bool acknowledged, std::string& out) {
+    if (!waiting_) return true;
+    waiting_.reset();
+    out += acknowledged ? "FACK\n" : "NACK\n";
+    return AnswerLines(out);
+}
+
+bool DdeConversation::AnswerLines(std::string& out) {
+    size_t start = 0;
+    bool alive = true;
+    while (!waiting_) {
+        const size_t end = pending_.find('\n', start);
+        const size_t length = (end == std::string::npos ? pending_.size() : end) - start;
+        if (length > kMaxDdeLineBytes) {
             out += "NACK\n";
-            return false;
+            alive = false;
+            start = pending_.size();
+            break;
         }
-        pending_.append(piece);
-        if (end == std::string_view::npos) break;
-        out += AnswerDdeLine(pending_, service_);
-        pending_.clear();
-        bytes.remove_prefix(end + 1);
+        if (end == std::string::npos) break;
+        const std::string_view line(pending_.data() + start, length);
+        start = end + 1;
+        if (deferExecutes_) waiting_ = ParseDdeExecuteLine(line);
+        if (!waiting_) out += AnswerDdeLine(line, service_);
     }
-    return true;
+    pending_.erase(0, start);
+    return alive;
 }
 
 } // namespace tv

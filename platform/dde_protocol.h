@@ -29,18 +29,34 @@ public:
 // The answer to one line (without its line feed).
 std::string AnswerDdeLine(std::string_view line, DdeService& service);
 
+// An execute line's topic and text; nothing for any other line (or one that is no UTF-8).
+struct DdeExecuteLine {
+    std::string Topic, Text;
+};
+std::optional<DdeExecuteLine> ParseDdeExecuteLine(std::string_view line);
+
 // One client's side of the conversation: received bytes in, reply bytes out. Only complete
-// lines are answered; a half line waits for its rest.
+// lines are answered; a half line waits for its rest. With deferred executes an execute line
+// is not answered here: the conversation holds it (and the lines after it) until Resume.
 class DdeConversation {
 public:
-    explicit DdeConversation(DdeService& service) : service_(service) {}
+    explicit DdeConversation(DdeService& service, bool deferExecutes = false)
+        : service_(service), deferExecutes_(deferExecutes) {}
     // Answers every complete line of bytes into out; false once the conversation has ended
     // (an oversize line).
     bool Receive(std::string_view bytes, std::string& out);
+    // The execute that waits for its answer.
+    const std::optional<DdeExecuteLine>& Waiting() const { return waiting_; }
+    // Answers the waiting execute and goes on with the lines received after it.
+    bool Resume(bool acknowledged, std::string& out);
 
 private:
+    bool AnswerLines(std::string& out);
+
     DdeService& service_;
-    std::string pending_;
+    bool deferExecutes_;
+    std::string pending_; // received and not answered: whole lines, then a half line
+    std::optional<DdeExecuteLine> waiting_;
 };
 
 } // namespace tv

@@ -65,7 +65,7 @@ bool LocalServer::Open(const std::string& path, Serve serve) {
     struct stat info {};
     const bool bound =
         fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0 ||
+    if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0 ||
         lstat(path.c_str(), &info) != 0 || pipe2(wakeFds_, O_CLOEXEC) != 0) {
         if (bound) unlink(path.c_str());
         if (fd >= 0) close(fd);

@@ -20,7 +20,8 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Start(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& workdir) {
+                         const std::string& workdir,
+                         const std::vector<std::pair<int, int>>& descriptors) {
     if (Started() && Running()) return false;
     if (access(path.c_str(), X_OK) != 0) return false;
     std::vector<std::string> words{path};
@@ -33,6 +34,8 @@ bool ChildProcess::Start(const std::string& path, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+    for (const auto& [ours, theirs] : descriptors)
+        posix_spawn_file_actions_adddup2(&actions, ours, theirs);
     pid_t pid = -1;
     int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

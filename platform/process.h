@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -19,9 +20,11 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts path with args (argv[0] is path); workdir empty = ours. False when the file is
-    // not an executable or cannot be started; a previous child must have ended.
+    // not an executable or cannot be started; a previous child must have ended. Each pair of
+    // descriptors gives the child ours (first) under its number (second).
     bool Start(const std::string& path, const std::vector<std::string>& args,
-               const std::string& workdir = {});
+               const std::string& workdir = {},
+               const std::vector<std::pair<int, int>>& descriptors = {});
     pid_t Pid() const { return pid_; }
     bool Started() const { return pid_ > 0; }
     // Reaps the child when it has ended.

@@ -143,6 +143,9 @@ bool DdeExecute(std::string_view topic, std::string_view text, DdeCommandHost& h
     if (const auto* load = std::get_if<DdeLoadMidiFile>(&command))
         return FileExists(load->Path) && host.LoadMidiFile(load->Path);
     if (const auto* play = std::get_if<DdePlay>(&command)) {
+        // Paths from the socket are absolute: a relative one would land wherever the program
+        // happens to run.
+        if (play->WParam != 0 && !play->OutputFileName.starts_with('/')) return false;
         host.PlayRequest(play->WParam, play->OutputFileName);
     } else if (const auto* volume = std::get_if<DdeSetVolume>(&command)) {
         if (!ValidTrack(volume->Track)) return true;

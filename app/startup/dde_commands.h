@@ -74,7 +74,7 @@ std::string DdeTracksText();
 // A request's reply bytes (texts end with their zero byte), or nothing before start-up.
 std::optional<std::string> DdeRequest(std::string_view item, DdeCommandHost& host);
 // An execute: true acknowledges it, false answers "not processed" (before start-up, a missing
-// file to load, a load the user cancelled).
+// file to load, a load the user cancelled, an output file that is no absolute path).
 bool DdeExecute(std::string_view topic, std::string_view text, DdeCommandHost& host);
 
 } // namespace tv

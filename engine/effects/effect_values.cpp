@@ -4,11 +4,11 @@
 
 namespace tv::engine {
 
-std::vector<std::string> SplitValues(std::string_view text) {
+std::vector<std::string> SplitValues(std::string_view text, size_t most) {
     std::vector<std::string> parts;
     if (text.empty()) return parts;
     size_t start = 0;
-    while (true) {
+    while (parts.size() <= most) {
         size_t comma = text.find(',', start);
         parts.emplace_back(text.substr(start, comma - start));
         if (comma == std::string_view::npos) break;

@@ -88,7 +88,7 @@ void TEqualizer::GetFromArrangement(const MemIniFile& ini) {
         Enabled = false;
         return;
     }
-    const auto parts = SplitValues(ini.ReadString(kEqSection, key));
+    const auto parts = SplitValues(ini.ReadString(kEqSection, key), kBands + 1);
     if (parts.size() != kBands + 1) {
         GotFromArr = false;
         return;

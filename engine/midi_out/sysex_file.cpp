@@ -1,7 +1,9 @@
 #include "engine/midi_out/sysex_file.h"
 
+#include "platform/log.h"
 #include "platform/text_codec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string_view>
@@ -23,24 +25,43 @@ std::optional<uint8_t> HexByte(std::string_view item) {
     return uint8_t(value);
 }
 
-// The bytes of a "data" value with F0 and F7 added where missing.
-std::optional<std::vector<uint8_t>> ParseMessage(std::string_view data) {
-    std::vector<uint8_t> bytes;
+struct Parsed {
+    enum { Message, NotHex, Skipped } Result = Message;
+    std::vector<uint8_t> Bytes;
+};
+
+// The bytes of a "data" value with F0 and F7 added where missing; a value too long for a
+// message is skipped without reading the rest of it.
+Parsed ParseMessage(std::string_view data) {
+    Parsed p;
     size_t i = 0;
     while (i < data.size()) {
         const size_t end = data.find_first_of(" ,\t", i);
         const std::string_view item = data.substr(i, end == std::string_view::npos ? end : end - i);
         if (!item.empty()) {
             const std::optional<uint8_t> b = HexByte(item);
-            if (!b) return std::nullopt;
-            bytes.push_back(*b);
+            if (!b) return {Parsed::NotHex, {}};
+            if (p.Bytes.size() == kMaxSysExBytes) {
+                ods("SysEx message skipped: longer than %zu bytes", kMaxSysExBytes);
+                return {Parsed::Skipped, {}};
+            }
+            p.Bytes.push_back(*b);
         }
         if (end == std::string_view::npos) break;
         i = end + 1;
     }
-    if (bytes.empty() || bytes.front() != 0xF0) bytes.insert(bytes.begin(), 0xF0);
-    if (bytes.back() != 0xF7) bytes.push_back(0xF7);
-    return bytes;
+    if (p.Bytes.empty() || p.Bytes.front() != 0xF0) p.Bytes.insert(p.Bytes.begin(), 0xF0);
+    if (p.Bytes.back() != 0xF7) p.Bytes.push_back(0xF7);
+    if (p.Bytes.size() > kMaxSysExBytes) {
+        ods("SysEx message skipped: longer than %zu bytes", kMaxSysExBytes);
+        return {Parsed::Skipped, {}};
+    }
+    // Only data bytes lie between F0 and F7.
+    if (std::any_of(p.Bytes.begin() + 1, p.Bytes.end() - 1, [](uint8_t b) { return b >= 0x80; })) {
+        ods("SysEx message skipped: a status byte inside");
+        return {Parsed::Skipped, {}};
+    }
+    return p;
 }
 
 } // namespace
@@ -51,13 +72,12 @@ SysExFile ReadSysExFile(const MemIniFile& ini) {
     for (size_t s = 0; s < sections.size(); ++s) {
         if (s == 0 && SameText(sections[s], "Groups")) continue;
         if (!ini.ReadBool(sections[s], "send", false)) continue;
-        std::optional<std::vector<uint8_t>> message =
-            ParseMessage(ini.ReadString(sections[s], "data", ""));
-        if (!message) {
+        Parsed message = ParseMessage(ini.ReadString(sections[s], "data", ""));
+        if (message.Result == Parsed::NotHex) {
             file.Ok = false;
             break;
         }
-        file.Messages.push_back(std::move(*message));
+        if (message.Result == Parsed::Message) file.Messages.push_back(std::move(message.Bytes));
     }
     return file;
 }

@@ -66,7 +66,8 @@ FfmpegStream::Step FfmpegStream::Open(const Setup& setup) {
     if (const int r = a.av_frame_get_buffer(frame_, 0); r < 0) return Failed(CodecRefused, r);
     if (s_.container == nullptr) return Ok;
 
-    const std::string part = s_.fileName + ".part";
+    if (const int error = ReservePart(s_.fileName, part_)) return Failed(FileFailed, -error);
+    const std::string& part = part_.part;
     if (const int r =
             a.avformat_alloc_output_context2(&format_, nullptr, s_.container, part.c_str());
         r < 0)
@@ -150,8 +151,8 @@ FfmpegStream::Step FfmpegStream::Finish() {
     if (const int r = a.av_write_trailer(format_); r < 0) return Failed(WriteFailed, r);
     if (const int r = a.avio_closep(&FfmpegApi::Field<void*>(format_, a.At.formatPb)); r < 0)
         return Failed(WriteFailed, r);
-    const std::string part = s_.fileName + ".part";
-    if (std::rename(part.c_str(), s_.fileName.c_str()) != 0) return Failed(WriteFailed, -errno);
+    if (std::rename(part_.part.c_str(), part_.target.c_str()) != 0)
+        return Failed(WriteFailed, -errno);
     finished_ = true;
     return Ok;
 }
@@ -163,8 +164,9 @@ void FfmpegStream::Free() {
         if (pb) a.avio_closep(&pb);
         a.avformat_free_context(format_);
         format_ = nullptr;
-        if (!finished_) std::remove((s_.fileName + ".part").c_str());
     }
+    if (!finished_ && !part_.part.empty()) std::remove(part_.part.c_str());
+    part_ = {};
     if (packet_) a.av_packet_free(&packet_);
     if (frame_) a.av_frame_free(&frame_);
     if (codec_) a.avcodec_free_context(&codec_);

@@ -3,6 +3,7 @@
 // finished) or handed to the owner one by one (raw frames).
 #pragma once
 #include "engine/output/ffmpeg_libraries.h"
+#include "engine/output/part_file.h"
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,7 @@ private:
     int64_t sent_ = 0; // samples handed to the encoder
     int code_ = 0;
     bool finished_ = false;
+    PartPlace part_; // the container file until it is finished
 };
 
 } // namespace tv::engine

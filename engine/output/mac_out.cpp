@@ -83,18 +83,23 @@ bool TMACOut::Prepare(const std::string& FileName, uint32_t SamplesPerSec, int B
     Buffer = StereoBuffer;
     FBitsPerSample = BitsPerSample;
     FFileName = FileName;
+    if (const int error = ReservePart(FileName, FPart)) {
+        FailCreate(FileName, std::strerror(error));
+        return false;
+    }
     const MacApi& a = *api_;
     FHandle = a.Create(&ErrorCode);
     if (FHandle == nullptr) {
+        std::remove(FPart.part.c_str());
         FailCreate(FileName, "the Monkey's Audio encoder cannot be started (error " +
                                  std::to_string(ErrorCode) + ")");
         return false;
     }
     a.FillWaveFormatEx(&WaveFormatEx, int(SamplesPerSec), BitsPerSample == 32 ? 24 : BitsPerSample,
                        2);
-    // The library writes the file itself: under the ".part" name until it is finished.
-    const int started = a.Start(FHandle, (FFileName + ".part").c_str(), &WaveFormatEx,
-                                FMaxAudioBytes, FCompressionLevel, nullptr, 0);
+    // The library writes the file itself: under the part file's name until it is finished.
+    const int started = a.Start(FHandle, FPart.part.c_str(), &WaveFormatEx, FMaxAudioBytes,
+                                FCompressionLevel, nullptr, 0);
     if (started != 0) {
         FailCreate(FileName, "the Monkey's Audio encoder refuses to start (error " +
                                  std::to_string(started) + ")");
@@ -152,11 +157,10 @@ bool TMACOut::Done() {
         FailWrite(FFileName, "the Monkey's Audio encoder could not finish the file");
     a.Destroy(FHandle);
     FHandle = nullptr;
-    const std::string part = FFileName + ".part";
-    if (!Failed() && std::rename(part.c_str(), FFileName.c_str()) != 0)
+    if (!Failed() && std::rename(FPart.part.c_str(), FPart.target.c_str()) != 0)
         FailWrite(FFileName, std::strerror(errno));
     if (Failed()) {
-        std::remove(part.c_str());
+        std::remove(FPart.part.c_str());
         return false;
     }
     const std::string year = std::to_string(CurrentYear());
@@ -171,7 +175,7 @@ void TMACOut::Close() {
     if (FHandle == nullptr) return;
     api_->Destroy(FHandle);
     FHandle = nullptr;
-    std::remove((FFileName + ".part").c_str());
+    std::remove(FPart.part.c_str());
 }
 
 } // namespace tv::engine

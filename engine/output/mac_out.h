@@ -4,6 +4,7 @@
 // rounds, and an APE tag on the finished file.
 #pragma once
 #include "engine/output/encoder_out.h"
+#include "engine/output/part_file.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,7 @@ private:
     int ErrorCode = 0;
     TWaveFormatEx WaveFormatEx{};
     std::string FFileName;
+    PartPlace FPart; // the library writes the part file
     std::string TagArtist, TagAlbum, TagTrack;
     int FBitsPerSample = 16;
     const uint8_t* Buffer = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/tuning/scala_key_map.h"
 
+#include "engine/tuning/scala_scale.h"
 #include "platform/format.h"
 #include "platform/text_codec.h"
 
@@ -30,6 +31,7 @@ ScalaKeyMapText ReadScalaKeyMap(std::string_view text, int numNotes) {
     std::vector<int> header;
     std::vector<int> entries; // the first 13 entries
     int count = 0;
+    int bad = 0; // entries that are no degree, "x" or empty line
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t eol = text.find('\n', pos);
@@ -45,7 +47,9 @@ ScalaKeyMapText ReadScalaKeyMap(std::string_view text, int numNotes) {
             if (whole || Decimal(line)) header.push_back(value);
             continue;
         }
-        // An unmapped entry ("x", or a degree the scale does not have) is stored as -n.
+        // An unmapped entry ("x", or a degree the scale does not have) is stored as -n; text
+        // or a number no scale has as a degree is a bad item.
+        if (whole ? value < 0 || value >= kMaxScalaPitches : !line.empty() && line != "x") ++bad;
         const int n = count++;
         if (n < 13) entries.push_back(value < 0 || value >= numNotes ? -n : value);
     }
@@ -71,6 +75,11 @@ ScalaKeyMapText ReadScalaKeyMap(std::string_view text, int numNotes) {
         map.Expected = 12;
         return map;
     }
+    if (bad > 0) {
+        map.Result = ScalaKeyMapText::Check::BadItems;
+        map.Found = bad;
+        return map;
+    }
     for (size_t n = 0; n < 12; ++n)
         map.Entries[n] = int8_t(entries[n]);
     return map;
@@ -91,6 +100,8 @@ std::string KeyMapErrorText(const ScalaKeyMapText& map) {
         return Format(
             "Wrong number ofmappings in the file  (found %d, expected %d). Will not use key map.",
             map.Found, map.Expected);
+    case ScalaKeyMapText::Check::BadItems:
+        return "There were " + std::to_string(map.Found) + " items in the file!";
     }
     return {};
 }

@@ -8,9 +8,9 @@
 namespace tv::engine {
 
 struct ScalaKeyMapText {
-    enum class Check { Ok, WrongNoteCount, BadOctaveSize, WrongMappingCount };
+    enum class Check { Ok, WrongNoteCount, BadOctaveSize, WrongMappingCount, BadItems };
     Check Result = Check::Ok;
-    int Found = 0, Expected = 0; // the numbers the error names
+    int Found = 0, Expected = 0; // the numbers the error names (BadItems: how many in Found)
     // Entry n: the scale degree of key n above the map's first key, or -n when unmapped.
     std::array<int8_t, 12> Entries{};
 };

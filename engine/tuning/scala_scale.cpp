@@ -74,10 +74,13 @@ ScalaScaleText ReadScalaScale(std::string_view text) {
     int announced = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
-        const size_t eol = text.find('\n', pos);
+        // Lines end with LF, CR LF or CR alone.
+        const size_t eol = text.find_first_of("\r\n", pos);
         const std::string_view raw =
             text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
-        pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
+        pos = eol == std::string_view::npos   ? text.size() + 1
+              : text.substr(eol, 2) == "\r\n" ? eol + 2
+                                              : eol + 1;
         if (!raw.empty() && raw.front() == '!') continue;
         const std::string_view line = TrimControls(raw);
         if (stage == Description) {
@@ -102,6 +105,9 @@ ScalaScaleText ReadScalaScale(std::string_view text) {
             cents = CentsText(field);
         else
             continue; // neither cents nor a ratio
+        // A pitch that is no finite float, or larger than a stored tuning holds, is unusable.
+        if (cents && !(std::isfinite(float(*cents)) && std::fabs(*cents) < kMaxTuningCents))
+            cents.reset();
         if (!cents) ++result.BadItems;
         const double value = cents.value_or(0);
         if (value == 1200.0) result.Octave = true;

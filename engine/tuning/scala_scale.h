@@ -9,6 +9,8 @@
 namespace tv::engine {
 
 constexpr int kMaxScalaPitches = 128;
+// Pitches and deviations in cents are kept below this size (stored settings included).
+constexpr double kMaxTuningCents = 1e7;
 
 struct TScalaRec {
     std::string FileName;      // the .scl file

@@ -28,7 +28,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 float FiniteOr(double value, float fallback) {
-    return std::isfinite(value) && std::fabs(value) < 1e7 ? float(value) : fallback;
+    return std::isfinite(value) && std::fabs(value) < kMaxTuningCents ? float(value) : fallback;
 }
 
 // The shortest text that reads back as the same float.

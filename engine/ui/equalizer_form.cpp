@@ -35,7 +35,7 @@ DirectIniFile Settings() {
 
 // The ten gains of a settings preset value; false unless it has exactly ten parts.
 bool PresetGains(const std::string& value, std::array<int8_t, 10>& gains) {
-    const auto parts = SplitValues(value);
+    const auto parts = SplitValues(value, 10);
     if (parts.size() != 10) return false;
     for (size_t i = 0; i < 10; ++i)
         gains[i] = static_cast<int8_t>(std::clamp(IntOr(parts[i], 0), -15, 15));

@@ -1,5 +1,5 @@
 // The program folder as the build leaves it and as an install lays it out: the program, the
-// bridge programs and the sfArk shim side by side. The installed program opens a default
+// bridge programs, the sfArk shim and decoder side by side. The installed program opens a default
 // SoundFont that is an sfArk archive through the system's sfArk library, with nothing in the
 // environment telling it where its files are.
 #include "platform/audio_rtaudio.h"
@@ -35,7 +35,8 @@ std::string InstallProgram() {
 }
 
 void ExpectProgramFolder(const std::string& folder) {
-    for (const char* file : {"Tonvale2x64", "TVXBR64TO32", "libtonvale_sfark_shim.so"})
+    for (const char* file :
+         {"Tonvale2x64", "TVXBR64TO32", "libtonvale_sfark_shim.so", "tonvale_sfark_decode"})
         EXPECT_TRUE(fs::exists(folder + file)) << folder + file;
     // The 32-bit bridge comes from the other tree once that is built.
     if (fs::exists(TONVALE_OTHER_BRIDGE)) {

@@ -173,6 +173,9 @@ TEST_F(DdeCommandsSong, ExecutesAskTheMainWindow) {
         {"LoadMidiFile", song + ".missing", false, {}},
         {"Play", "ToFile:*.mp3", true, {"play 1 /songs/a.mp3"}},
         {"Play", "", true, {"play 0 "}},
+        {"Play", "ToFile:out.wav", false, {}}, // paths from the socket are absolute
+        {"Play", "ToBoth:x/y.flac", false, {}},
+        {"Play", "ToBoth:/x/y.flac", true, {"play 2 /x/y.flac"}},
         {"SetVolume", "3:120", true, {"volume mode", "row 3", "show vol 3"}},
         {"SetVolume", "3:255", true, {}},
         {"SetVolume", "4:100", true, {}},                       // beyond NumTracks

@@ -124,6 +124,7 @@ TEST(BankOpenFormats, SfzSamplesLoadFromTheirWavFiles) {
 
 TEST(BankOpenFormats, SfArkBanksReadTheirExtractedSoundFont) {
     SetSfArkLibNames(TONVALE_SFARK_SHIM, TONVALE_SFARK_STUB);
+    SetSfArkDecodeProgram(TONVALE_SFARK_DECODE);
     test::Sf2Builder b;
     b.samples = {{"Sine", 0, 20, 4, 16}};
     b.instruments = {{"Inst", {test::Sf2Zone{{{gen::sampleID, 0}}}}}};
@@ -157,6 +158,7 @@ TEST(BankOpenFormats, SfArkBanksReadTheirExtractedSoundFont) {
     SetSfArkLibNames(TONVALE_SFARK_SHIM, "libsfark.so.0");
     if (!LoadSfArkLib()) {
         SetSfArkLibNames("libtonvale_sfark_shim.so", "libsfark.so.0");
+        SetSfArkDecodeProgram("");
         GTEST_SKIP() << "libsfark.so.0 cannot be loaded here";
     }
     const std::string real = test::TempPath("Real.sfArk");
@@ -170,6 +172,7 @@ TEST(BankOpenFormats, SfArkBanksReadTheirExtractedSoundFont) {
     RemoveExtractedFiles();
     UnloadSfArkLib();
     SetSfArkLibNames("libtonvale_sfark_shim.so", "libsfark.so.0");
+    SetSfArkDecodeProgram("");
 }
 
 } // namespace

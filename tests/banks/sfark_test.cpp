@@ -10,6 +10,10 @@
 #include "tests/support/sf2_builder.h"
 #include "tests/support/sfark_writer.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +29,7 @@ namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 test::Bytes Sf2Fixture() {
     test::Sf2Builder b;
@@ -60,6 +65,7 @@ class SfArk : public ::testing::Test {
 protected:
     void SetUp() override {
         SetSfArkLibNames(TONVALE_SFARK_SHIM, TONVALE_SFARK_STUB);
+        SetSfArkDecodeProgram(TONVALE_SFARK_DECODE);
         Common().TempFolder = test::TempPath("tmp/");
         fs::create_directories(Common().TempFolder);
         Options().RetainExtractedFiles = false;
@@ -72,6 +78,7 @@ protected:
     void TearDown() override {
         UnloadSfArkLib();
         SetSfArkLibNames("libtonvale_sfark_shim.so", "libsfark.so.0");
+        SetSfArkDecodeProgram("");
         Hooks() = CoreHooks{};
         Common().TempFolder.clear();
         Options().RetainExtractedFiles = false;
@@ -228,6 +235,102 @@ TEST_F(SfArk, NotesAndPartialFilesStayInTheDecodingFolder) {
     EXPECT_EQ(Names(test::TempPath("")),
               (std::vector<std::string>{"Notes.sf2", "Notes.sfArk", "tmp"}));
     EXPECT_TRUE(Names(Common().TempFolder).empty());
+}
+
+// The library runs in a child process: a crash or a kill there is a damaged archive here, the
+// half-written file goes with the decoding folder, and the next archive decodes.
+TEST_F(SfArk, AChildThatCrashesOrIsKilledIsADamagedArchive) {
+    for (const std::string tag : {"CRASH", "KILL"}) {
+        test::Bytes payload = Tag(tag);
+        payload.resize(9000, 'x');
+        const std::string archive = Archive(tag + ".sfArk", Stubbed(payload));
+        std::string sf2 = "x";
+        EXPECT_FALSE(sfArk_Decompress(archive, sf2)) << tag;
+        EXPECT_EQ(sf2, "") << tag;
+        EXPECT_EQ(ui.Texts().back(), "Damaged or unsafe sfArk file: " + archive) << tag;
+        EXPECT_FALSE(FileExists(test::TempPath(tag + ".sf2"))) << tag;
+        EXPECT_TRUE(Names(Common().TempFolder).empty()) << tag;
+    }
+    EXPECT_EQ(closed, 2);
+    std::string sf2;
+    EXPECT_TRUE(sfArk_Decompress(Archive("After.sfArk", Stubbed(Sf2Fixture())), sf2));
+    EXPECT_EQ(progress.back(), 100);
+}
+
+// Decoding folders whose process has gone (nobody holds the owner file's lock, or an old one
+// has none) are removed; a live run's folder, a new one and other names stay.
+TEST_F(SfArk, DecodingFoldersOfEndedRunsAreRemoved) {
+    const std::string temp = Common().TempFolder;
+    for (const char* name : {"tvsfark-Ended1", "tvsfark-Live01", "tvsfark-Old001", "tvsfark-New001",
+                             "tvsfark-toolong", "keep"})
+        fs::create_directories(temp + name);
+    test::WriteFile(temp + "tvsfark-Ended1/.owner", {});
+    test::WriteFile(temp + "tvsfark-Ended1/decoded.sf2", {});
+    const int live = ::open((temp + "tvsfark-Live01/.owner").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    fs::last_write_time(temp + "tvsfark-Old001", fs::file_time_type::clock::now() - 2h);
+    fs::last_write_time(temp + "tvsfark-toolong", fs::file_time_type::clock::now() - 2h);
+    RemoveStaleSfArkFolders();
+    ::close(live);
+    EXPECT_EQ(Names(temp), (std::vector<std::string>{"keep", "tvsfark-Live01", "tvsfark-New001",
+                                                     "tvsfark-toolong"}));
+}
+
+// Damaged real archives through the system's library in the child: each one ends with a
+// message, leaves no file and no decoding folder, and this process runs on (the library
+// crashes on some and loops on others).
+TEST_F(SfArk, HostileArchivesEndInAMessageAndLeaveNothing) {
+    SetSfArkLibNames(TONVALE_SFARK_SHIM, "libsfark.so.0");
+    SetSfArkDecodeProgram(TONVALE_SFARK_DECODE, 2000); // some loop without a word: a hang
+    if (!LoadSfArkLib()) GTEST_SKIP() << "libsfark.so.0 cannot be loaded here";
+    test::Sf2Builder b;
+    b.smplBytes = 20000;
+    b.samples = {{"Noise", 0, 10000, 10, 1000}};
+    b.instruments = {{"Inst", {test::Sf2Zone{{{gen::sampleID, 0}}}}}};
+    b.presets = {{"Noise", 0, 0, {test::Sf2Zone{{{gen::instrument, 0}}}}}};
+    const test::Bytes good = test::SfArkArchive(b.Build(), "H.sf2", 4096);
+    const size_t header = kSfArkFixedHeader + 6;
+    std::vector<std::pair<std::string, test::Bytes>> cases;
+    for (size_t cut = header; cut < good.size(); cut += 4096)
+        cases.push_back(
+            {"cut" + std::to_string(cut), test::Bytes(good.begin(), good.begin() + long(cut))});
+    for (size_t at = header + 100; at < good.size(); at += 4096) {
+        test::Bytes flipped = good;
+        flipped[at] ^= 0x5a;
+        cases.push_back({"flip" + std::to_string(at), flipped});
+    }
+    for (const size_t field : {0u, 4u, 34u, 38u})
+        for (const uint32_t value : {0u, 1u, 0x7fffffffu, 0xffffffffu}) {
+            test::Bytes changed = good;
+            for (int i = 0; i < 4; ++i) {
+                changed[field + i] = static_cast<uint8_t>(value >> (8 * i));
+                changed[16 + i] = 0;
+            }
+            const uint32_t sum = SfArkAdler32(0, {changed.data(), header});
+            for (int i = 0; i < 4; ++i)
+                changed[16 + i] = static_cast<uint8_t>(sum >> (8 * i));
+            cases.push_back(
+                {"field" + std::to_string(field) + "=" + std::to_string(value), changed});
+        }
+    int refused = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& [name, bytes] = cases[i];
+        const size_t messages = ui.shown.size() + ui.status.size();
+        const std::string archive = Archive("h" + std::to_string(i) + ".sfArk", bytes);
+        std::string sf2 = "x";
+        // A field the library does not use may still decode; anything else is refused.
+        if (!sfArk_Decompress(archive, sf2)) {
+            ++refused;
+            EXPECT_EQ(sf2, "") << name;
+            EXPECT_GT(ui.shown.size() + ui.status.size(), messages) << name;
+            EXPECT_FALSE(FileExists(test::TempPath("h" + std::to_string(i) + ".sf2"))) << name;
+        }
+        EXPECT_TRUE(Names(Common().TempFolder).empty()) << name;
+    }
+    // Nothing was written but the archives and what they decoded to.
+    for (const std::string& name : Names(test::TempPath("")))
+        EXPECT_TRUE(name == "tmp" || name.ends_with(".sfArk") || name.ends_with(".sf2")) << name;
+    EXPECT_GE(refused, int(cases.size()) / 2);
 }
 
 // A real archive, made from a generated SoundFont, through the system's library: the same

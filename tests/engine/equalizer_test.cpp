@@ -1,4 +1,6 @@
+#include "engine/effects/effect_values.h"
 #include "engine/effects/equalizer.h"
+#include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,34 @@ TEST(Equalizer, PassesDcAndSubsonicAtUnity) {
     EXPECT_NEAR(gainDb(0), 0, 0.05);
     EXPECT_NEAR(gainDb(2), 0, 1);
     EXPECT_GT(gainDb(32), 14);
+}
+
+// An arrangement's value list is read up to one value past what it should hold: ten gains and
+// the switch are taken, a longer list (a megabyte of commas) is refused as a whole.
+TEST(Equalizer, ValueListsAreReadOnlyAsFarAsNeeded) {
+    const std::string commas(10'000'000, ',');
+    EXPECT_EQ(SplitValues(commas, 11).size(), 12u);
+    EXPECT_EQ(SplitValues("1,2,3", 11), (std::vector<std::string>{"1", "2", "3"}));
+    struct Case {
+        std::string value;
+        bool got;
+    } cases[] = {{"3,0,0,0,0,0,0,0,0,-2,1", true},
+                 {"3,0,0,0,0,0,0,0,0,-2,1,", false},
+                 {commas, false},
+                 {"3,0,0,0,0,0,0,0,0,-2", false}};
+    for (const Case& c : cases) {
+        MemIniFile ini;
+        ini.WriteString("Equalizer10", "Default", c.value);
+        TEqualizer eq;
+        eq.Init(-1);
+        eq.GetFromArrangement(ini);
+        EXPECT_EQ(eq.GotFromArr, c.got) << c.value.substr(0, 40);
+        if (c.got) {
+            EXPECT_EQ(eq.Gains[0], 3);
+            EXPECT_EQ(eq.Gains[9], -2);
+            EXPECT_TRUE(eq.Enabled);
+        }
+    }
 }
 
 } // namespace

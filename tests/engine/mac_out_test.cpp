@@ -60,13 +60,19 @@ TEST(MacOut, BlocksInBufferRoundsAndTheTag) {
         ASSERT_TRUE(ape.Done()) << ape.Error();
     }
     const std::string year = std::to_string(CurrentYear());
-    EXPECT_EQ(stub.Calls(), "Create\nFill 44100 16 2\nStart " + name +
-                                ".part 44100 16 -1 2000 (null) 0\n"
-                                "Unlock 5000 1\nUnlock 3192 1\nUnlock 5000 1\nUnlock 3192 1\n"
-                                "Finish (null) 0 0\nDestroy\n"
-                                "Tag " +
-                                name + "|Ann|(null)|song|Made with Tonvale2|(null)|" + year +
-                                "|7|1|0\n");
+    // The library writes a part file of a unique name beside the file.
+    std::string calls = stub.Calls();
+    const size_t at = calls.find("Start ") + 6;
+    const size_t end = calls.find(' ', at);
+    const std::string part = calls.substr(at, end - at);
+    EXPECT_TRUE(part.starts_with(TempPath("tonvale-")) && part.ends_with(".part")) << part;
+    EXPECT_FALSE(fs::exists(part));
+    calls.replace(at, end - at, "<part>");
+    EXPECT_EQ(calls, "Create\nFill 44100 16 2\nStart <part> 44100 16 -1 2000 (null) 0\n"
+                     "Unlock 5000 1\nUnlock 3192 1\nUnlock 5000 1\nUnlock 3192 1\n"
+                     "Finish (null) 0 0\nDestroy\n"
+                     "Tag " +
+                         name + "|Ann|(null)|song|Made with Tonvale2|(null)|" + year + "|7|1|0\n");
     // The data arrive whole and in order.
     const auto bytes = test::ReadAll(name);
     ASSERT_EQ(bytes.size(), 2 * 8192u);

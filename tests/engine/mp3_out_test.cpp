@@ -122,11 +122,13 @@ TEST(Mp3Out, ZeroLengthBlockWritesNothing) {
     TMP3Out mp3;
     TXXXTags tags;
     ASSERT_TRUE(mp3.Prepare(TempPath("zero.mp3"), 128, 0, 44100, block.data(), &tags));
-    const auto before = fs::file_size(TempPath("zero.mp3.part"));
+    const std::vector<std::string> parts = test::PartFiles(TempPath(""));
+    ASSERT_EQ(parts.size(), 1u);
+    const auto before = fs::file_size(parts[0]);
     mp3.DoOutput(0);
-    EXPECT_EQ(fs::file_size(TempPath("zero.mp3.part")), before);
+    EXPECT_EQ(fs::file_size(parts[0]), before);
     EXPECT_TRUE(mp3.Done());
-    EXPECT_FALSE(fs::exists(TempPath("zero.mp3.part")));
+    EXPECT_FALSE(fs::exists(parts[0]));
 }
 
 TEST(Mp3Out, MissingLibraryEntryPointOrDiskLeavesNoFile) {

@@ -480,9 +480,9 @@ TEST(RenderOutput, AbandonedRenderLeavesNoPartFiles) {
     std::array<bool, 64> notes{};
     const std::string name = TempPath("abandoned.wav");
     ASSERT_TRUE(out.CreateFiles(name, {}, notes));
-    EXPECT_TRUE(fs::exists(name + ".part"));
+    EXPECT_EQ(test::PartFiles(TempPath("")).size(), 1u);
     out.Abandon();
-    EXPECT_FALSE(fs::exists(name + ".part"));
+    EXPECT_TRUE(test::PartFiles(TempPath("")).empty());
     EXPECT_FALSE(fs::exists(name));
 }
 

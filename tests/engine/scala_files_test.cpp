@@ -58,6 +58,39 @@ TEST(ScalaScale, ReadsPitchesCountsBadItemsAndCaps) {
     EXPECT_EQ(ReadScalaScale(Lines({"", "1", "2/1"})).Desc, "");
 }
 
+// A pitch that is no finite float, or beyond what a stored tuning keeps, is a bad item (0
+// cents) like an unreadable one; the pitches around it stay.
+TEST(ScalaScale, PitchesBeyondAStoredTuningAreBadItems) {
+    const std::string pitches[] = {"1.0e39",     "-1.0e39",     "3.4e38",
+                                   "10000000.0", "-10000000.0", std::string(100, '9') + ".0"};
+    for (const std::string& pitch : pitches) {
+        SCOPED_TRACE(pitch);
+        const ScalaScaleText s = ReadScalaScale(Lines({"Huge", "3", "100.0", pitch, "2/1"}));
+        ASSERT_EQ(s.Pitches.size(), 3u);
+        EXPECT_EQ(s.BadItems, 1);
+        EXPECT_EQ(s.Pitches[1], 0.0f);
+        EXPECT_FLOAT_EQ(s.Pitches[0], 100.0f);
+        EXPECT_TRUE(s.Octave);
+    }
+    const ScalaScaleText kept = ReadScalaScale(Lines({"Wide", "1", "9999999.0"}));
+    EXPECT_EQ(kept.BadItems, 0);
+    EXPECT_FLOAT_EQ(kept.Pitches[0], 9999999.0f);
+}
+
+// Lines end with LF, CR LF or a CR alone.
+TEST(ScalaScale, EveryLineEndingSplitsLines) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+        const std::string text =
+            "! c" + end + "Desc" + end + "2" + end + "100.0" + end + "2/1" + end;
+        const ScalaScaleText s = ReadScalaScale(text);
+        EXPECT_EQ(s.Desc, "Desc");
+        ASSERT_EQ(s.Pitches.size(), 2u);
+        EXPECT_FLOAT_EQ(s.Pitches[0], 100.0f);
+        EXPECT_TRUE(s.Octave);
+    }
+}
+
 std::string KeyMap(int size, int octave, std::initializer_list<std::string> entries) {
     std::string text = Lines({"! map", std::to_string(size), "0", "127", "60", "69", "440.0",
                               std::to_string(octave), "! mapping"});
@@ -88,6 +121,12 @@ TEST(ScalaKeyMap, ChecksHeaderAndEntries) {
          KeyMap(12, 19, {"0", "3", "6", "8", "11", "14", "17", "x", "1", "4", "7", "9", "0"}), 19,
          Check::WrongMappingCount, 13, 12},
         {"too few", KeyMap(12, 19, {"0", "3"}), 19, Check::WrongMappingCount, 2, 12},
+        {"text entries are bad items",
+         KeyMap(12, 19, {"0", "\xff", "6", "1\xc3", "11", "14", "17", "x", "1", "4", "7", "9"}), 19,
+         Check::BadItems, 2, 0},
+        {"no degree of any scale",
+         KeyMap(12, 19, {"0", "3", "6", "999999", "11", "14", "17", "x", "1", "4", "-2", "9"}), 19,
+         Check::BadItems, 2, 0},
         {"empty", "", 19, Check::WrongNoteCount, -1, 19},
     };
     for (const Case& c : cases) {
@@ -121,6 +160,8 @@ TEST(ScalaKeyMap, ErrorTextsAreTheProgramsOwn) {
     EXPECT_EQ(
         KeyMapErrorText(map),
         "Wrong number ofmappings in the file  (found 12, expected 19). Will not use key map.");
+    map.Result = ScalaKeyMapText::Check::BadItems;
+    EXPECT_EQ(KeyMapErrorText(map), "There were 12 items in the file!");
 }
 
 } // namespace

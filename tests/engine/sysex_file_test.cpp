@@ -48,12 +48,36 @@ TEST(SysExFile, SectionsAndBytes) {
          {{0xF0, 0x41, 0xF7}},
          false},
         {"three digits", "[A]\nsend=1\ndata=100\n", {}, false},
+        {"status bytes inside skipped",
+         "[A]\nsend=1\ndata=F0 FF F7 80 F7\n[B]\nsend=1\ndata=41 90\n[C]\nsend=1\ndata=43\n",
+         {{0xF0, 0x43, 0xF7}},
+         true},
         {"no file", "", {}, true},
     };
     for (const Case& c : cases) {
         const SysExFile file = Read(c.text);
         EXPECT_EQ(file.Messages, c.messages) << c.name;
         EXPECT_EQ(file.Ok, c.ok) << c.name;
+    }
+}
+
+// A message holds at most kMaxSysExBytes bytes, F0 and F7 included; a longer one is skipped
+// and the messages after it are still read.
+TEST(SysExFile, LongMessagesAreSkipped) {
+    auto data = [](size_t bytes) {
+        std::string text;
+        for (size_t i = 0; i < bytes; ++i)
+            text += "11 ";
+        return text;
+    };
+    const SysExFile longest = Read("[A]\nsend=1\ndata=" + data(kMaxSysExBytes - 2) + "\n");
+    ASSERT_EQ(longest.Messages.size(), 1u);
+    EXPECT_EQ(longest.Messages[0].size(), kMaxSysExBytes);
+    for (const size_t bytes : {kMaxSysExBytes - 1, size_t(1'000'000)}) {
+        const SysExFile file =
+            Read("[A]\nsend=1\ndata=" + data(bytes) + "\n[B]\nsend=1\ndata=42\n");
+        EXPECT_EQ(file.Messages, (std::vector<Bytes>{{0xF0, 0x42, 0xF7}})) << bytes;
+        EXPECT_TRUE(file.Ok);
     }
 }
 

@@ -1,4 +1,4 @@
-// WAV outputs of a render: header bytes per depth, size patch at the close, the ".part"
+// WAV outputs of a render: header bytes per depth, size patch at the close, the part
 // name, failures (short write, failed close, missing folder) and the 4 GiB stop; sox and
 // ffprobe read what we write.
 #include "engine/output/sample_convert.h"
@@ -86,11 +86,12 @@ TEST(WavWriter, HeaderBytesPerDepth) {
         std::string path = TempPath("empty" + std::to_string(c.depth) + ".wav");
         WavWriter w;
         ASSERT_TRUE(w.Create(path, c.depth, 44100));
-        EXPECT_EQ(ReadAll(w.PartName()), c.header); // as opened: both sizes 0
+        const std::string part = w.PartName();
+        EXPECT_EQ(ReadAll(part), c.header); // as opened: both sizes 0
         EXPECT_FALSE(fs::exists(path));
         ASSERT_TRUE(w.Close());
         EXPECT_EQ(ReadAll(path), c.header);
-        EXPECT_FALSE(fs::exists(path + ".part"));
+        EXPECT_FALSE(fs::exists(part));
     }
 }
 
@@ -172,7 +173,7 @@ struct FakeSink : OutputSink {
     const std::string& Error() const override { return error; }
 };
 
-// The fake stands for the write path; a real ".part" file is created next to it so that its
+// The fake stands for the write path; a real part file is created next to it so that its
 // removal shows.
 SinkFactory FakeFactory(FakeSink*& sink, FakeSink config) {
     return [&sink, config](const std::string& path, std::string& error) {
@@ -215,12 +216,13 @@ TEST(WavWriter, FailuresAreReportedAndLeaveNoPartFileNorReplaceAGoodFile) {
         FakeSink* sink = nullptr;
         WavWriter w(FakeFactory(sink, c.config));
         ASSERT_TRUE(w.Create(path, wdPcm16, 44100));
-        EXPECT_TRUE(fs::exists(path + ".part"));
+        const std::string part = w.PartName();
+        EXPECT_TRUE(fs::exists(part));
         EXPECT_TRUE(w.WriteBlock(block.data(), 8192));
         EXPECT_EQ(w.WriteBlock(block.data(), 8192), !c.failsAtWrite);
         EXPECT_FALSE(w.Close());
         EXPECT_EQ(w.Error(), std::string("Could not write audio file ") + path + ": " + c.reason);
-        EXPECT_FALSE(fs::exists(path + ".part"));
+        EXPECT_FALSE(fs::exists(part));
         EXPECT_FALSE(w.WriteBlock(block.data(), 8192));
         std::ifstream f(path);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "the good old render");
@@ -239,14 +241,16 @@ TEST(WavWriter, UncreatableFileAndAbandonedOutput) {
     }
 
     std::string path = TempPath("gone.wav");
+    std::string part;
     {
         WavWriter w;
         ASSERT_TRUE(w.Create(path, wdFloat, 44100));
         auto block = SineBlock(wdFloat, 0);
         w.WriteBlock(block.data(), uint32_t(block.size()));
-        ASSERT_TRUE(fs::exists(path + ".part"));
+        part = w.PartName();
+        ASSERT_TRUE(fs::exists(part));
     } // destroyed without a close: abandoned
-    EXPECT_FALSE(fs::exists(path + ".part"));
+    EXPECT_FALSE(fs::exists(part));
     EXPECT_FALSE(fs::exists(path));
 }
 

@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     arr.SetText(std::string_view(reinterpret_cast<const char*>(data), size));
     const auto files = tv::ArrangementProgramFiles(
         arr, [](const std::string& plugin) { return plugin.empty() ? "" : "UID"; });
+    // A name read as Windows-1252 grows to at most three UTF-8 bytes a byte.
     for (const std::string& file : files)
-        if (file.size() > size) std::abort();
+        if (file.size() > 3 * size) std::abort();
     tv::AlternativeSlot(arr, "/nonexistent/fuzz.t2arr", "/nonexistent/");
     return 0;
 }

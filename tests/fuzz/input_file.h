@@ -23,7 +23,9 @@ inline std::string MakeInputFile(const std::string& stem, const std::string& ext
 inline const std::string& InputFile(const char* stem, const char* ext) {
     static const std::string path = [&] {
         std::string p = MakeInputFile(stem, ext);
-        std::atexit([] { std::remove(InputFile("", "").c_str()); });
+        // Its own copy: the static string is destroyed before the exit handler runs.
+        static const std::string* removeAtExit = new std::string(p);
+        std::atexit([] { std::remove(removeAtExit->c_str()); });
         return p;
     }();
     return path;

@@ -11,6 +11,8 @@
 #include "platform/folders.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
     if (!ready) {
         tv::ForceDirectories(folder);
+        // The folder goes at exit, so nothing stays in the temporary folder.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(tv::SystemTempFolder() + "tv_open_fuzz/", ec);
+        });
         host.sf2 = folder + "default.sf2";
         tv::WriteFileAtomic(host.sf2, "x");
         tv::SetMountedDrives({"/"});

@@ -3,6 +3,7 @@
 #include "player/pan_spread_rules.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -12,8 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tv::PanSpreadValues values;
     if (tv::ParsePanSpreadDefaults(text, values))
         (void)tv::AmountPosition(values.AmountLeft), (void)tv::PanSpreadDefaultsText(values);
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "tonvale_fuzz_pan_spread.ini";
+    static const std::filesystem::path file = [] {
+        // Removed at exit, so nothing stays in the temporary folder.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove(
+                std::filesystem::temp_directory_path(ec) / "tonvale_fuzz_pan_spread.ini", ec);
+        });
+        return std::filesystem::temp_directory_path() / "tonvale_fuzz_pan_spread.ini";
+    }();
     std::ofstream(file, std::ios::binary).write(text.data(), std::streamsize(text.size()));
     tv::PanSpreadSettings settings;
     tv::ReadPanSpreadSettings(tv::DirectIniFile(file.string()), settings);

@@ -10,7 +10,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +168,119 @@ TEST_F(DdeServerTest, ClientOfAnotherUserIsRefused) {
     ASSERT_TRUE(client.Connect(DdeSocketPath()));
     EXPECT_FALSE(client.Transact("EXECUTE Play ToFile:/tmp/x.wav", 2000));
     EXPECT_TRUE(service.executes.empty());
+}
+
+// Executes on the topic "Wait" hold until released; every execute is recorded as it starts.
+class HoldingService : public DdeService {
+public:
+    std::optional<std::string> Request(const std::string&) override { return "ok"; }
+    bool Execute(const std::string& topic, const std::string& text) override {
+        std::unique_lock guard(lock_);
+        started_.push_back(topic + "|" + text);
+        if (topic == "Wait") released_.wait(guard, [this] { return released; });
+        return true;
+    }
+    void Release() {
+        std::lock_guard guard(lock_);
+        released = true;
+        released_.notify_all();
+    }
+    std::vector<std::string> Started() {
+        std::lock_guard guard(lock_);
+        return started_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable released_;
+    bool released = false;
+    std::vector<std::string> started_;
+};
+
+// An execute that waits (behind a modal box) stalls nobody: requests of other clients are
+// answered meanwhile; it gets "NACK" at its deadline, and an execute whose client gave up
+// before it started is never run.
+TEST(DdeServerExecutes, AWaitingExecuteStallsNobodyAndEndsInNackAtItsDeadline) {
+    HoldingService service;
+    DdeServer server(service, geteuid(), std::chrono::milliseconds(1500));
+    ASSERT_TRUE(server.Start());
+    DdeClient waiting;
+    ASSERT_TRUE(waiting.Connect(DdeSocketPath()));
+    std::optional<DdeAnswer> held;
+    std::thread asker([&] { held = waiting.Transact("EXECUTE Wait x"); });
+    while (service.Started().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    DdeClient other;
+    ASSERT_TRUE(other.Connect(DdeSocketPath()));
+    const auto answer = other.Transact("REQUEST Playing", 1000);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Data, "ok");
+    // Queued behind the waiting one; its client leaves before it could start.
+    {
+        const int gone = ConnectLocal(DdeSocketPath());
+        ASSERT_GE(gone, 0);
+        const std::string line = "EXECUTE Later y\n";
+        ASSERT_TRUE(WriteAll(gone, line.data(), line.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        close(gone);
+    }
+    asker.join();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->Status, "NACK");
+    service.Release();
+    // The client that waited is served on.
+    const auto next = waiting.Transact("EXECUTE Now z", 5000);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->Status, "FACK");
+    EXPECT_EQ(service.Started(), (std::vector<std::string>{"Wait|x", "Now|z"}));
+}
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// With no descriptor left for a new client, the server rests its listener instead of spinning
+// on it, and takes the client once one is free again.
+TEST(DdeServerAccept, NoDescriptorLeftIsNoSpin) {
+    FakeService service;
+    DdeServer server(service);
+    ASSERT_TRUE(server.Start());
+    DdeClient first; // the server is serving before the descriptors run out
+    ASSERT_TRUE(first.Connect(DdeSocketPath()));
+    ASSERT_TRUE(first.Transact("REQUEST Tracks"));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    std::vector<int> held;
+    // Descriptors up to a low limit are taken, one is given back for the client's connection.
+    const int probe = dup(0);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    rlimit low = old;
+    low.rlim_cur = rlim_t(probe) + 8;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (int fd; (fd = dup(0)) >= 0;)
+        held.push_back(fd);
+    ASSERT_FALSE(held.empty());
+    close(held.back());
+    held.pop_back();
+    const int client = ConnectLocal(DdeSocketPath());
+    const double cpuBefore = CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const double cpu = CpuSeconds() - cpuBefore;
+    for (int fd : held)
+        close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+    ASSERT_GE(client, 0);
+    EXPECT_LT(cpu, 0.3); // a spinning server burns the whole 0.6 s
+    const std::string line = "REQUEST Tracks\n";
+    ASSERT_TRUE(WriteAll(client, line.data(), line.size()));
+    char reply[8] = {};
+    EXPECT_EQ(recv(client, reply, 7, MSG_WAITALL), 7);
+    EXPECT_EQ(std::string(reply), "DATA 21");
+    close(client);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // files go (into the archive's folder: the target name and, when the header says so, a notes
 // file named after the stored name), and the host callbacks as the real library calls them.
 // The "archive" is an sfArk header followed by the SoundFont itself; a payload starting with
-// "FAIL" gives error -7, "LICENSE" asks for agreement, "CRASH" dies half-way through writing.
+// "FAIL" gives error -7, "LICENSE" asks for agreement, "CRASH" dies half-way through writing,
+// "KILL" is killed there.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -56,9 +57,9 @@ __attribute__((visibility("default"))) int sfkl_Decode(const char* archive, cons
     }
     sfkl_msg("stub: decoding", 1);
     const std::string output = folder + target;
-    if (startsWith("CRASH")) {
+    if (startsWith("CRASH") || startsWith("KILL")) {
         WriteFile(output, bytes.data() + payload, (bytes.size() - payload) / 2);
-        std::raise(SIGSEGV);
+        std::raise(startsWith("KILL") ? SIGKILL : SIGSEGV);
     }
     for (int p = 0; p <= 100; p += 25)
         sfkl_UpdateProgress(p);

@@ -1,6 +1,6 @@
 // sfArk archives decoded by the bridge, as the program installs it: the library (the stub or
 // the system's) runs in the bridge process, its progress reaches the wait window, and a crash
-// there ends only the bridge: "Could not decompress <name>", no partial file, and the next
+// there ends only the bridge: "Damaged or unsafe sfArk file: <name>", no partial file, and the next
 // archive starts a new bridge.
 #include "banks/sfark.h"
 #include "core/common.h"
@@ -110,7 +110,7 @@ TEST_F(SfArkOwnBridge, ACrashInTheLibraryEndsOnlyTheBridge) {
     std::string decoded = "x";
     EXPECT_FALSE(sfArk_Decompress(archive, decoded));
     EXPECT_EQ(decoded, "");
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Could not decompress " + archive});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Damaged or unsafe sfArk file: " + archive});
     EXPECT_FALSE(FileExists(TempPath("Crash.sf2")));
     EXPECT_TRUE(WorkFolderEmpty()); // the half-written file went with the decoding folder
     EXPECT_FALSE(host().BridgeWindowExists());
@@ -147,7 +147,7 @@ TEST_F(SfArkOwnBridgeRealLibrary, RealArchivesRoundTripAndADamagedBlockIsNoCrash
     damaged[damaged.size() / 2] ^= 0x55;
     const std::string archive = Archive("Damaged.sfArk", damaged);
     EXPECT_FALSE(sfArk_Decompress(archive, decoded));
-    EXPECT_EQ(ui.Texts().back(), "Could not decompress " + archive);
+    EXPECT_EQ(ui.Texts().back(), "Damaged or unsafe sfArk file: " + archive);
     EXPECT_FALSE(FileExists(TempPath("Damaged.sf2")));
     EXPECT_TRUE(WorkFolderEmpty());
 }
