@@ -35,12 +35,16 @@ protected:
 TEST_F(RegistryProbe, EachKindIsListedOrNamedAsBadWithWhatItDid) {
     struct Case {
         const char* variant;
-        const char* reason; // "" when the library is listed
+        const char* reason; // "" when the library is listed, nullptr when it is no plug-in
         bool instrument = false;
     } cases[] = {
         {"gain", ""},
         {"synth", "", true},
         {"manyparams", ""},
+        {"hang", ""}, // it hangs only in its audio call
+        {"nullentry", nullptr},
+        {"badmagic", nullptr},
+        {"nodispatcher", nullptr},
         {"crashentry", "crashed (Segmentation fault)"},
         {"crashopen", "crashed (Segmentation fault)"},
         {"exitentry", "ended the probe with exit code 3"},
@@ -61,8 +65,8 @@ TEST_F(RegistryProbe, EachKindIsListedOrNamedAsBadWithWhatItDid) {
         const TVstRecordList& list = c.instrument ? registry_.VstInsts : registry_.VstEffects;
         const bool listed = std::any_of(list.begin(), list.end(),
                                         [&](const auto& r) { return r->FilePath == path; });
-        if (*c.reason == 0) {
-            EXPECT_TRUE(listed);
+        if (!c.reason || *c.reason == 0) {
+            EXPECT_EQ(listed, c.reason != nullptr);
             EXPECT_EQ(registry_.BadLibraries.All().count(path), 0u);
             continue;
         }
