@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
     std::string argument = argc > 1 ? argv[1] : "";
     // The probe ends at once: no exit handler, leak check or plug-in destructor may turn a
     // written answer into a failure.
-    if (argument == tv::kProbeArgument && argc == 4)
-        _exit(tv::RunPluginProbe(argv[2], std::atoi(argv[3])));
+    if (argument == tv::kProbeArgument && argc == 6)
+        _exit(tv::RunPluginProbe(argv[2], std::atoi(argv[3]), std::atoi(argv[4]),
+                                 std::atoi(argv[5])));
     tv::TBridgeForm form(WatchdogInterval());
     switch (form.FormCreate(argument)) {
     case tv::TBridgeForm::StartResult::Serve:

@@ -2,6 +2,7 @@
 
 #include "vst/dll_type.h"
 #include "vst/probe_answer.h"
+#include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
 
 #include <cerrno>
@@ -24,10 +25,12 @@ bool WriteAll(int fd, const std::string& text) {
 
 } // namespace
 
-int RunPluginProbe(const std::string& library, int answerFd) {
+int RunPluginProbe(const std::string& library, int answerFd, int sampleRate, int blockSize) {
     // A crash of the library ends the probe as a crash, whatever handlers the build installed.
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(sig, SIG_DFL);
+    fVSTHost().SetSampleRate(sampleRate > 0 ? sampleRate : 44100);
+    fVSTHost().SetBlockSize(blockSize > 0 ? blockSize : 2048);
     ProbeAnswer answer;
     TVSTPlugin plugin;
     if (!plugin.Open(library, kOwnDLLType, false) || !plugin.PVSTEffect) {

@@ -6,10 +6,11 @@
 
 namespace tv {
 
-// The argument that starts the probe mode: "probe <library> <answer fd>".
+// The argument that starts the probe mode: "probe <library> <answer fd> <rate> <block size>".
 inline constexpr const char* kProbeArgument = "probe";
 
-// Exit code 0 once the answer (listed or refused) is written; 2 when it could not be.
-int RunPluginProbe(const std::string& library, int answerFd);
+// Exit code 0 once the answer (listed or refused) is written; 2 when it could not be. The
+// plug-in is told the program's sample rate and block size (44100 and 2048 when not given).
+int RunPluginProbe(const std::string& library, int answerFd, int sampleRate, int blockSize);
 
 } // namespace tv

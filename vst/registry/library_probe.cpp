@@ -72,7 +72,8 @@ std::string SecondsText(std::chrono::milliseconds deadline) {
 } // namespace
 
 ProbeVerdict ProbeLibrary(const std::string& prober, const std::string& library,
-                          std::chrono::milliseconds deadline, const std::function<void()>& idle) {
+                          const ProbeSettings& settings, const std::function<void()>& idle) {
+    const std::chrono::milliseconds deadline = settings.Deadline;
     ProbeVerdict verdict;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return verdict;
@@ -85,10 +86,16 @@ ProbeVerdict ProbeLibrary(const std::string& prober, const std::string& library,
     // Its own process group: whatever the library starts goes with it.
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    const std::string fd = std::to_string(kAnswerFd);
-    std::vector<char*> argv = {const_cast<char*>(prober.c_str()), const_cast<char*>("probe"),
-                               const_cast<char*>(library.c_str()), const_cast<char*>(fd.c_str()),
-                               nullptr};
+    std::vector<std::string> args = {prober,
+                                     "probe",
+                                     library,
+                                     std::to_string(kAnswerFd),
+                                     std::to_string(settings.SampleRate),
+                                     std::to_string(settings.BlockSize)};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
     const int spawned =
         posix_spawn(&pid, prober.c_str(), &actions, &attributes, argv.data(), environ);

@@ -21,10 +21,16 @@ struct ProbeVerdict {
     std::string Reason;
 };
 
-// Runs `prober probe <library> <fd>` and waits up to deadline for its answer and its end;
-// idle (may be empty) runs every few milliseconds while it waits, so that windows stay alive.
+// What the probe tells the plug-in, as the program would.
+struct ProbeSettings {
+    int SampleRate = 0, BlockSize = 0;
+    std::chrono::milliseconds Deadline{0};
+};
+
+// Runs `prober probe <library> <fd> <rate> <block size>` and waits up to the deadline for its
+// answer and its end; idle (may be empty) runs every few milliseconds while it waits, so that
+// windows stay alive.
 ProbeVerdict ProbeLibrary(const std::string& prober, const std::string& library,
-                          std::chrono::milliseconds deadline,
-                          const std::function<void()>& idle = {});
+                          const ProbeSettings& settings, const std::function<void()>& idle = {});
 
 } // namespace tv

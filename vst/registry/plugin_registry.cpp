@@ -130,8 +130,10 @@ void TPluginRegistry::ScanFile(const std::string& file, ScanState& scan) {
 
 bool TPluginRegistry::ScanProbed(const std::string& file, ScanState& scan) {
     if (hooks.PanelText) hooks.PanelText("Testing " + file);
-    const ProbeVerdict verdict = ProbeLibrary(fVSTHost().OwnBridgePath(), file, ProbeDeadline,
-                                              [] { Ui().ProcessMessages(); });
+    const TfVSTHost& host = fVSTHost();
+    const ProbeVerdict verdict =
+        ProbeLibrary(host.OwnBridgePath(), file, {host.SampleRate, host.BlockSize, ProbeDeadline},
+                     [] { Ui().ProcessMessages(); });
     Ui().ProcessMessages();
     switch (verdict.kind) {
     case ProbeVerdict::Kind::Unavailable:
