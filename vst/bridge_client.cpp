@@ -73,6 +73,10 @@ void TfVSTHost::MsgBridgeOk(std::uint64_t bridgeWindow) {
     ods("fVSTHost.MsgBRIDGEOK ok");
 }
 
+std::string TfVSTHost::OwnBridgePath() const {
+    return WithSlash(ProgramFolder) + bridge::kOwnBridgeExecutable;
+}
+
 // The bridge's path: beside the program, then the stored "VSTBridge" value, then the install
 // folder; last, once per run and only on the window thread, the user locates it. Empty when
 // none was found.

@@ -139,6 +139,9 @@ public:
     std::unique_ptr<SharedSection> FileMap; // "VST_FileMap", shared with the bridge
     // Where LoadBridge looks first (the program's folder unless a test says otherwise).
     std::string ProgramFolder;
+    // The bridge program of this bitness beside the program: it probes libraries before the
+    // program loads them.
+    std::string OwnBridgePath() const;
     // Set when the user was asked to locate the bridge: never asked twice in a run.
     bool BridgeAsked = false;
     std::thread::id WindowThread;

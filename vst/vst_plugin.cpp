@@ -9,6 +9,7 @@
 #include "vst/secure_fpu.h"
 #include "vst/vst_host.h"
 
+#include <cmath>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -52,7 +53,7 @@ TVSTPlugin::TVSTPlugin() = default;
 
 TVSTPlugin::~TVSTPlugin() {
     if (PVSTEffect) CloseEffect();
-    if (FDLLHandle) dlclose(FDLLHandle);
+    if (FDLLHandle && !Hung) dlclose(FDLLHandle);
 }
 
 bool TVSTPlugin::Open(const std::string& FileName, TDLLType aDLLType, bool showError) {
@@ -120,6 +121,15 @@ bool TVSTPlugin::OpenInProcess(const std::string& FileName, bool showError) {
         ShowError(showError, FileName + " could not be initialized. Not a valid VST Plugin?");
         return false;
     }
+    // An object without the magic or without a dispatcher is no plug-in: nothing of it is
+    // called or freed.
+    if (PVSTEffect && (PVSTEffect->magic != vst2::kEffectMagic || !PVSTEffect->dispatcher)) {
+        ods("%s: entry answered magic %08x, dispatcher %s", FileName.c_str(),
+            unsigned(PVSTEffect->magic), PVSTEffect->dispatcher ? "set" : "missing");
+        PVSTEffect = nullptr;
+        ShowError(showError, FileName + " is not a valid VST Plugin!");
+        return false;
+    }
     return true;
 }
 
@@ -132,7 +142,7 @@ void TVSTPlugin::CloseEffect() {
     } else if (PVSTEffect) {
         VSTDispatch(vst2::effClose);
     }
-    if (FDLLHandle) dlclose(FDLLHandle);
+    if (FDLLHandle && !Hung) dlclose(FDLLHandle);
     FDLLHandle = nullptr;
     PVSTEffect = nullptr;
 }
@@ -140,7 +150,7 @@ void TVSTPlugin::CloseEffect() {
 std::int32_t TVSTPlugin::VSTDispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                      void* ptr, float opt) {
     SecureFpu();
-    if (!PVSTEffect) return 0;
+    if (!PVSTEffect || Hung) return 0;
     // A bridged proxy has no dispatcher; its calls belong to the bridge client.
     if (IsProxyEffect(PVSTEffect))
         return fVSTHost().BridgeDispatcher(*this, opcode, index, value, ptr, opt);
@@ -153,22 +163,31 @@ std::int32_t TVSTPlugin::VSTDispatch(std::int32_t opcode, std::int32_t index, st
 }
 
 void TVSTPlugin::Process(float** inputs, float** outputs, std::int32_t frames) {
-    if (PVSTEffect && PVSTEffect->process) PVSTEffect->process(PVSTEffect, inputs, outputs, frames);
+    if (PVSTEffect && PVSTEffect->process && !Hung)
+        PVSTEffect->process(PVSTEffect, inputs, outputs, frames);
 }
 
 void TVSTPlugin::ProcessReplacing(float** inputs, float** outputs, std::int32_t frames) {
-    if (PVSTEffect && PVSTEffect->processReplacing)
+    if (PVSTEffect && PVSTEffect->processReplacing && !Hung)
         PVSTEffect->processReplacing(PVSTEffect, inputs, outputs, frames);
 }
 
 void TVSTPlugin::SetParameter(std::int32_t index, float value) {
+    // Stored data may hold a value no plug-in expects; it is left out rather than handed on.
+    if (!std::isfinite(value)) {
+        ods("%s: parameter %d value %g skipped (not finite)", FVSTFileName.c_str(), index,
+            double(value));
+        return;
+    }
     if (IsProxyEffect(PVSTEffect)) return fVSTHost().BridgedSetParameter(*this, index, value);
-    if (PVSTEffect && PVSTEffect->setParameter) PVSTEffect->setParameter(PVSTEffect, index, value);
+    if (PVSTEffect && PVSTEffect->setParameter && !Hung)
+        PVSTEffect->setParameter(PVSTEffect, index, value);
 }
 
 float TVSTPlugin::GetParameter(std::int32_t index) {
     if (IsProxyEffect(PVSTEffect)) return fVSTHost().BridgedGetParameter(*this, index);
-    if (PVSTEffect && PVSTEffect->getParameter) return PVSTEffect->getParameter(PVSTEffect, index);
+    if (PVSTEffect && PVSTEffect->getParameter && !Hung)
+        return PVSTEffect->getParameter(PVSTEffect, index);
     return 0;
 }
 

@@ -107,6 +107,9 @@ public:
     MsgHandle EditWindow = 0; // the editor window's message handle, 0 when none
     bool UseBridge = false;
     bool BridgeIsValid = false;
+    // Stuck in a call that was abandoned: nothing of it is called again, and its library
+    // stays loaded for the rest of the run.
+    std::atomic<bool> Hung{false};
     bool inUse = false;
     bool isSynth = false;
     bool hasProgChunks = false;

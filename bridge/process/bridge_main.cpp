@@ -1,11 +1,14 @@
 // The bridge program: hosts for a main program of the other bitness what that program
-// cannot load itself. No window and no Qt; the first argument names the client.
+// cannot load itself. No window and no Qt; the first argument names the client, or starts
+// the probe of one plug-in library.
 #include "bridge/process/bridge_form.h"
+#include "bridge/process/plugin_probe.h"
 #include "bridge/protocol/bridge_protocol.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +22,11 @@ std::chrono::milliseconds WatchdogInterval() {
 
 int main(int argc, char** argv) {
     std::string argument = argc > 1 ? argv[1] : "";
+    // The probe ends at once: no exit handler, leak check or plug-in destructor may turn a
+    // written answer into a failure.
+    if (argument == tv::kProbeArgument && argc == 6)
+        _exit(tv::RunPluginProbe(argv[2], std::atoi(argv[3]), std::atoi(argv[4]),
+                                 std::atoi(argv[5])));
     tv::TBridgeForm form(WatchdogInterval());
     switch (form.FormCreate(argument)) {
     case tv::TBridgeForm::StartResult::Serve:

@@ -120,22 +120,17 @@ void TRender::Execute() {
         }
         if (run.RenderActive) RenderStart();
     } catch (const std::exception& e) {
-        run.RenderActive = false;
-        const std::string text = std::string("Could not start the rendering engine! ") + e.what();
-        if (PlayingFromList)
-            Info(text);
-        else
-            Host().Synchronize([&] { Host().ShowError(text); });
+        StartFailed(e.what());
+    } catch (...) { // a plug-in may throw anything while it is set up
+        StartFailed("unknown error");
     }
     if (run.RenderActive) {
         try {
             RenderExec();
         } catch (const std::exception& e) {
-            // Stopped in order: the end-of-render steps still release everything.
-            ErrorMsg = std::string("Render stopped: ") + e.what();
-            Info(ErrorMsg);
-            StopRequested() = true;
-            EndOfLoop();
+            StopAfterError(e.what());
+        } catch (...) { // a plug-in may throw anything
+            StopAfterError("unknown error");
         }
     }
     const bool stopped = StopRequested();
@@ -150,6 +145,28 @@ void TRender::Execute() {
                                  : stopped           ? PlayEndReason::Stopped
                                                      : PlayEndReason::SongEnd;
     Host().PlayEnded(reason);
+}
+
+void TRender::StartFailed(const std::string& what) {
+    RunState().RenderActive = false;
+    const std::string text = "Could not start the rendering engine! " + what;
+    if (PlayingFromList)
+        Info(text);
+    else
+        Host().Synchronize([&] { Host().ShowError(text); });
+}
+
+// Stopped in order: the end-of-render steps still release everything, and the output files
+// are dropped rather than committed.
+void TRender::StopAfterError(const std::string& what) {
+    ErrorMsg = "Render stopped: " + what;
+    endedByError_ = true;
+    Info(ErrorMsg);
+    StopRequested() = true;
+    try {
+        EndOfLoop();
+    } catch (...) { // the plug-in that failed may fail again while its notes are released
+    }
 }
 
 void TRender::Stop() {

@@ -136,6 +136,8 @@ private:
     void TakeCpuSample(const TrackDataRec* beat);
     bool EndOfPass();
     void EndOfLoop();
+    void StartFailed(const std::string& what);
+    void StopAfterError(const std::string& what);
     // Block pipeline (render_block.cpp, final_output.cpp).
     void RenderBlock();
     // Track Edit's muted controllers into every track's flags (render thread, between pieces).
@@ -172,6 +174,7 @@ private:
     void CreateVSTBuffers();
     void CheckVSTEffects();
     void HandleVSTIEvent(TrackDataRec* E, TrackInfoRec& track);
+    void ReportNonFinite();
     void AllVSTiNotesOff(int track);
     void PurgeVSTEffects();
     void ReleaseVST();
@@ -212,6 +215,8 @@ private:
     const bool PlayingFromList, waveOutFile, waveOutLine, testMode;
     bool CanPlay = true;
     std::string ErrorMsg;
+    bool endedByError_ = false; // the loop broke off: its files are dropped, not committed
+    std::string nonFiniteText_; // the plug-in whose output was silenced, said once
     RenderSettings settings_;
 
     // Song position and flow.

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace tv::engine {
 
@@ -22,33 +24,31 @@ void TRender::TakeMutedControllers() {
 void TRender::RenderBlock() {
     if (LiveValues().newVSTEffects) CheckVSTEffects();
     TakeMutedControllers();
-    try {
-        while (!StopRequested()) {
-            if (EventDelay < 1 || GoToWhenNow) break;
-            const int piece = std::min(EventDelay, kBufferSize - FillStart);
-            FillEnd = std::min(FillStart + piece, kBufferSize);
-            EventDelay -= piece;
-            ctx_.EnvelopeFloor = EnvelopeFloor(StoppedAtMark, settings_.VoiceLimit,
-                                               settings_.NoVoiceLimit, RunState().VoiceCount);
-            const auto t0 = Clock::now();
-            workers_->RenderPiece(FillStart, FillEnd);
-            if (const auto& onPiece = CurrentObserver().OnPiece) onPiece(FillStart, FillEnd);
-            tproc2 += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-            for (int t = 1; t < 256; ++t)
-                if (ctx_.TrackNotesOff[size_t(t)].load(std::memory_order_relaxed))
-                    workers_->AllTrackNotesOff(t);
-            UpdateAfterTouch();
-            if (workers_->zAllNotesPack) workers_->PackNotes();
-            if (FillEnd == kBufferSize) {
-                ProcessFullBuffer();
-                CalcNumVoices();
-                FillStart = 0;
-            } else {
-                FillStart = FillEnd;
-            }
+    // A failure here (a plug-in's throw among them) ends the render with its message: going on
+    // would leave a gap in the output that the render still reported as done.
+    while (!StopRequested()) {
+        if (EventDelay < 1 || GoToWhenNow) break;
+        const int piece = std::min(EventDelay, kBufferSize - FillStart);
+        FillEnd = std::min(FillStart + piece, kBufferSize);
+        EventDelay -= piece;
+        ctx_.EnvelopeFloor = EnvelopeFloor(StoppedAtMark, settings_.VoiceLimit,
+                                           settings_.NoVoiceLimit, RunState().VoiceCount);
+        const auto t0 = Clock::now();
+        workers_->RenderPiece(FillStart, FillEnd);
+        if (const auto& onPiece = CurrentObserver().OnPiece) onPiece(FillStart, FillEnd);
+        tproc2 += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        for (int t = 1; t < 256; ++t)
+            if (ctx_.TrackNotesOff[size_t(t)].load(std::memory_order_relaxed))
+                workers_->AllTrackNotesOff(t);
+        UpdateAfterTouch();
+        if (workers_->zAllNotesPack) workers_->PackNotes();
+        if (FillEnd == kBufferSize) {
+            ProcessFullBuffer();
+            CalcNumVoices();
+            FillStart = 0;
+        } else {
+            FillStart = FillEnd;
         }
-    } catch (const std::exception&) {
-        // The piece is abandoned; the event loop goes on.
     }
 }
 
@@ -103,6 +103,9 @@ void TRender::ProcessFullBuffer() {
     UpdateVstTimeInfo();
     if (!vstis_.Empty()) {
         vstis_.ProcessAll();
+        // An instrument that failed or hung ends the render rather than leaving a gap in it.
+        if (std::string failure = vstis_.TakeFailure(); !failure.empty())
+            throw std::runtime_error(failure);
         vstis_.MixInto(
             Song(), [this](int ch) { return BufL(ch); }, [this](int ch) { return BufR(ch); });
     }
@@ -131,6 +134,7 @@ void TRender::ProcessFullBuffer() {
     }
     MasterEffects();
     if (vstEffects_.HasMainEffects()) vstEffects_.HandleMainEffects(l0, r0);
+    ReportNonFinite();
     HandleFinalOutput();
     std::fill_n(l0, kBufferSize, 0.0f);
     std::fill_n(r0, kBufferSize, 0.0f);

@@ -61,7 +61,7 @@ void TRender::FinishRender() {
     host.SetBusy(true);
     StopRequested() = true;
     finished_ = true;
-    ShowStatus(0, "Done");
+    ShowStatus(0, ErrorMsg.empty() ? std::string("Done") : ErrorMsg);
     if (cpuSamples_ > 0) {
         if (testMode) {
             const float range = Hooks().Views.GetSongLengthSec(false);
@@ -78,6 +78,7 @@ void TRender::FinishRender() {
         ods(mean);
         ShowStatus(1, mean);
     }
+    if (!nonFiniteText_.empty()) ShowStatus(1, nonFiniteText_);
     PurgeVSTEffects();
     try {
         CloseOutputs();

@@ -71,13 +71,14 @@ void TRender::HandleChannelFiles() {
 
 // Closes what OpenOutputs opened (also after a failed start): the speakers, then the files,
 // normalised by the master peaks when asked. A file that failed ends the render with its
-// message instead of "Done".
+// message instead of "Done"; a render that ended with an error commits no file, so a file
+// of the same name from before stays as it was.
 void TRender::CloseOutputs() {
     ResetEffects();
     waveOut_ = nullptr;
     if (!output_) return;
     auto output = std::move(output_);
-    if (!CanPlay) {
+    if (!CanPlay || endedByError_) {
         output->Abandon();
         return;
     }

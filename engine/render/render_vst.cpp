@@ -3,9 +3,11 @@
 // flush of effect tails at the end and the release of it all.
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
+#include "engine/render/plugin_faults.h"
 #include "engine/render/render.h"
 #include "engine/render/vst_host_setup.h"
 #include "engine/run_state.h"
+#include "platform/log.h"
 #include "vst/host_time_info.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
@@ -41,6 +43,11 @@ void TRender::CreateVSTBuffers() {
     VstInstrumentSet::Options options;
     options.BlockSize = kBufferSize;
     options.MultiCoreWanted = settings_.UseMultiCoresVSTI && RunState().NumPlayThreads >= 2;
+    // A plug-in stuck in its block ends the render instead of holding it (and Stop) forever.
+    const auto deadline = PluginCallGuard::BlockDeadline(kBufferSize, settings_.SamplesPerSec);
+    options.ThreadDeadline = deadline;
+    options.CallDeadline = deadline;
+    vstEffects_.SetCallDeadline(deadline);
     vstis_.Create(Song(), std::clamp(Song().NumTracks, 0, 255), options);
     // An instrument's output goes to its first channel, which must then be mixed and cleared
     // with the others even when that track has no note of its own.
@@ -84,6 +91,17 @@ void TRender::PurgeVSTEffects() {
     VstTimeInfoPlaying(false);
     if (LiveValues().BypassAll || vstEffects_.Bypassed()) return;
     vstEffects_.Purge([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+}
+
+// The first plug-in whose block was silenced is named once per render.
+void TRender::ReportNonFinite() {
+    TVSTPlugin* instrument = vstis_.Empty() ? nullptr : vstis_.TakeNonFinite();
+    TVSTPlugin* effect = vstEffects_.TakeNonFinite();
+    TVSTPlugin* plugin = instrument ? instrument : effect;
+    if (!plugin || !nonFiniteText_.empty()) return;
+    nonFiniteText_ = NonFiniteText(*plugin);
+    Info(nonFiniteText_);
+    ShowStatus(1, nonFiniteText_);
 }
 
 void TRender::ReleaseVST() {

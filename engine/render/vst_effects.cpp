@@ -1,11 +1,14 @@
 #include "engine/render/vst_effects.h"
 
+#include "engine/render/plugin_faults.h"
 #include "engine/render/vst_instruments.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace tv::engine {
 namespace {
@@ -26,7 +29,9 @@ std::function<VstEffectChains()>& VstEffectSource() {
     return source;
 }
 
-void ProcessVSTEffect(TVSTPlugin& plugin, float* left, float* right, int frames, float* scratch) {
+namespace {
+
+void RunVSTEffect(TVSTPlugin& plugin, float* left, float* right, int frames, float* scratch) {
     float* io[2] = {left, right};
     if (plugin.UseBridge) {
         fVSTHost().Process(plugin, io, frames);
@@ -68,6 +73,50 @@ void ProcessVSTEffect(TVSTPlugin& plugin, float* left, float* right, int frames,
         left[i] = dry * left[i] + wet * outL[i];
         right[i] = dry * right[i] + wet * outR[i];
     }
+}
+
+} // namespace
+
+bool ProcessVSTEffect(TVSTPlugin& plugin, float* left, float* right, int frames, float* scratch) {
+    RunVSTEffect(plugin, left, right, frames, scratch);
+    return SilenceNonFinite(left, right, frames);
+}
+
+std::optional<bool> VstEffectStage::Call(TVSTPlugin& plugin, float* left, float* right) {
+    if (!guard_.Guarded() || plugin.UseBridge) // the bridge keeps its own deadlines
+        return ProcessVSTEffect(plugin, left, right, blockSize_, scratch_.data());
+    const int frames = blockSize_;
+    float* arena = guard_.Arena(size_t(6 * frames));
+    std::copy_n(left, frames, arena);
+    std::copy_n(right, frames, arena + frames);
+    const std::optional<bool> answer = guard_.Run([p = &plugin, arena, frames] {
+        return ProcessVSTEffect(*p, arena, arena + frames, frames, arena + 2 * frames);
+    });
+    if (answer) {
+        std::copy_n(arena, frames, left);
+        std::copy_n(arena + frames, frames, right);
+    }
+    return answer;
+}
+
+void VstEffectStage::Run(TVSTPlugin& plugin, float* left, float* right) {
+    std::optional<bool> silenced;
+    try {
+        silenced = Call(plugin, left, right);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(PluginLabel(plugin) + " failed in its audio call: " + e.what());
+    } catch (...) {
+        throw std::runtime_error(PluginLabel(plugin) + " failed in its audio call");
+    }
+    if (!silenced) {
+        plugin.Hung = true;
+        throw std::runtime_error(StoppedRespondingText(plugin));
+    }
+    if (*silenced && !nonFinite_) nonFinite_ = &plugin;
+}
+
+TVSTPlugin* VstEffectStage::TakeNonFinite() {
+    return std::exchange(nonFinite_, nullptr);
 }
 
 VstEffectStage::VstEffectStage(int blockSize)
@@ -129,7 +178,7 @@ void VstEffectStage::HandleBusEffects(const std::function<float*(int)>& left,
         }
         if (first < 0) continue;
         for (TVSTPlugin* p : effects)
-            ProcessVSTEffect(*p, inL_.data(), inR_.data(), blockSize_, scratch_.data());
+            Run(*p, inL_.data(), inR_.data());
         float* l = left(first);
         float* r = right(first);
         for (int i = 0; i < blockSize_; ++i) {
@@ -146,7 +195,7 @@ void VstEffectStage::HandleMainEffects(float* left, float* right) {
         inR_[size_t(i)] = right[i] * kToUnit;
     }
     for (TVSTPlugin* p : main_)
-        ProcessVSTEffect(*p, inL_.data(), inR_.data(), blockSize_, scratch_.data());
+        Run(*p, inL_.data(), inR_.data());
     for (int i = 0; i < blockSize_; ++i) {
         left[i] = inL_[size_t(i)] * 32767;
         right[i] = inR_[size_t(i)] * 32767;
@@ -159,7 +208,7 @@ int VstEffectStage::FlushChain(const std::vector<TVSTPlugin*>& effects) {
         std::fill(inL_.begin(), inL_.end(), 0.0f);
         std::fill(inR_.begin(), inR_.end(), 0.0f);
         for (TVSTPlugin* p : effects)
-            ProcessVSTEffect(*p, inL_.data(), inR_.data(), blockSize_, scratch_.data());
+            Run(*p, inL_.data(), inR_.data());
         ++blocks;
         double sum = 0;
         for (int i = 0; i < blockSize_; ++i)

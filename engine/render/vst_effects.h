@@ -4,9 +4,12 @@
 // the main chains on the master, and the flush of effect tails at the end. Runs on the render
 // thread; Qt-free.
 #pragma once
+#include "engine/render/plugin_call_guard.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tv {
@@ -39,8 +42,9 @@ struct VstEffectDestination {
 };
 
 // One block of an effect on left/right (unit scale) in place: bridged, replacing, or mixed
-// with MixVal. scratch holds at least 4 x frames floats.
-void ProcessVSTEffect(TVSTPlugin& plugin, float* left, float* right, int frames, float* scratch);
+// with MixVal. scratch holds at least 4 x frames floats. A block with a sample that is not
+// finite comes back silent, and the answer is true.
+bool ProcessVSTEffect(TVSTPlugin& plugin, float* left, float* right, int frames, float* scratch);
 
 class VstEffectStage {
 public:
@@ -66,8 +70,17 @@ public:
     // The tails of the main effects and of the active bus effects are flushed, then those
     // effects are switched off. The flushed block counts: main first, then each bus that ran.
     std::vector<int> Purge(const std::function<void(int ms)>& pause);
+    // The first effect whose block was silenced since the last call, or nullptr.
+    TVSTPlugin* TakeNonFinite();
+    // A deadline for each effect's block (0: none); an effect that overruns it is marked hung
+    // and its call throws "<name> stopped responding".
+    void SetCallDeadline(std::chrono::milliseconds deadline) { guard_.SetDeadline(deadline); }
 
 private:
+    // One effect's block in place; a throw names the effect.
+    void Run(TVSTPlugin& plugin, float* left, float* right);
+    // The block through the guard when it has a deadline; nothing when the effect overran it.
+    std::optional<bool> Call(TVSTPlugin& plugin, float* left, float* right);
     // Silence through the effects until a block's mean output is below the purge level.
     int FlushChain(const std::vector<TVSTPlugin*>& effects);
 
@@ -77,6 +90,8 @@ private:
     std::array<std::vector<TVSTPlugin*>, kVstBusCount> bus_; // switched-on effects per bus
     std::array<int, 64> activeBus_{};
     std::vector<float> inL_, inR_, scratch_;
+    TVSTPlugin* nonFinite_ = nullptr;
+    PluginCallGuard guard_;
 };
 
 } // namespace tv::engine

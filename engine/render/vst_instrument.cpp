@@ -1,5 +1,6 @@
 #include "engine/render/vst_instrument.h"
 
+#include "engine/render/plugin_faults.h"
 #include "platform/log.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
@@ -89,6 +90,7 @@ void TProcessVSTI::Exec() {
         plugin.ProcessReplacing(buffers, buffers, blockSize_);
     else
         plugin.Process(buffers, buffers, blockSize_);
+    if (SilenceNonFinite(outL_.data(), outR_.data(), blockSize_)) nonFinite_ = true;
     events_.numEvents = 0;
     plugin.EditIdle();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -60,8 +61,11 @@ public:
     void SendPending();
     void DropPending() { events_.numEvents = 0; }
     int Pending() const { return events_.numEvents; }
-    // One block: pending events, then the plug-in's process call into the output buffers.
+    // One block: pending events, then the plug-in's process call into the output buffers; a
+    // block with a sample that is not finite is silenced.
     void Exec();
+    // Whether a block was silenced since the last call.
+    bool TakeNonFinite() { return std::exchange(nonFinite_, false); }
     // Rebuilds the buffer table handed to the plug-in (after it was switched off and on).
     void RebuildBuffers();
     void ClearOutputs();
@@ -80,6 +84,7 @@ private:
     const int blockSize_;
     const bool mustBeChnlZero_;
     bool replace_ = false;
+    bool nonFinite_ = false;
     vst2::VstEventsBlock<kVstEventSlots + 1> events_;
     std::vector<vst2::VstMidiEvent> slots_;
     std::vector<float> outL_, outR_, scratchL_, scratchR_;

@@ -1,12 +1,14 @@
 #include "engine/render/vst_instruments.h"
 
 #include "core/song.h"
+#include "engine/render/plugin_faults.h"
 #include "platform/log.h"
 #include "platform/worker_crew.h"
 #include "vst/vst_plugin.h"
 
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace tv::engine {
 namespace {
@@ -34,6 +36,7 @@ VstInstrumentSet::~VstInstrumentSet() {
 void VstInstrumentSet::Create(SongGlobals& song, int numTracks, const Options& options) {
     Clear();
     options_ = options;
+    guard_.SetDeadline(options.CallDeadline);
     std::vector<TVSTIInit> inits;
     for (int t = 1; t <= numTracks && t < 256; ++t) {
         TrackInfoRec& track = song.TrackInfo[size_t(t)];
@@ -83,10 +86,19 @@ void VstInstrumentSet::HandleEvent(const TrackInfoRec& track, int trackNo, const
 }
 
 void VstInstrumentSet::RunOne(int ix) {
+    std::optional<bool> done;
     try {
-        vstis_[size_t(ix)]->Exec();
+        done = guard_.Run([vsti = vstis_[size_t(ix)]] {
+            vsti->Exec();
+            return true;
+        });
     } catch (...) { // a plug-in's own exception type, whatever it is
-        GiveUp(ix, "failed");
+        GiveUp(ix, "failed in its audio call");
+        return;
+    }
+    if (!done) {
+        vstis_[size_t(ix)]->Plugin().Hung = true;
+        GiveUp(ix, "stopped responding");
     }
 }
 
@@ -105,18 +117,32 @@ void VstInstrumentSet::ProcessAll() {
             until - std::chrono::steady_clock::now());
         WorkerCrew& crew = *crews_[size_t(i)];
         if (!crew.WaitDoneFor(std::max(left, std::chrono::milliseconds(0)))) {
-            GiveUp(i, "did not finish its block");
+            vstis_[size_t(i)]->Plugin().Hung = true;
+            GiveUp(i, "stopped responding");
         } else if (crew.FailedRounds() != crewFailures_[size_t(i)]) {
             crewFailures_[size_t(i)] = crew.FailedRounds();
-            GiveUp(i, "failed");
+            GiveUp(i, "failed in its audio call");
         }
     }
 }
 
+TVSTPlugin* VstInstrumentSet::TakeNonFinite() {
+    TVSTPlugin* first = nullptr;
+    for (int i = 0; i < Count(); ++i)
+        if (!failed_[size_t(i)] && vstis_[size_t(i)]->TakeNonFinite() && !first)
+            first = &vstis_[size_t(i)]->Plugin();
+    return first;
+}
+
+std::string VstInstrumentSet::TakeFailure() {
+    return std::exchange(failure_, std::string());
+}
+
 void VstInstrumentSet::GiveUp(int ix, const char* why) {
     failed_[size_t(ix)] = true;
-    Info("VST instrument #%d (%s) %s; the render goes on without it", ix,
+    Info("VST instrument #%d (%s) %s; it is given up", ix,
          vstis_[size_t(ix)]->Plugin().FVSTFileName.c_str(), why);
+    if (failure_.empty()) failure_ = PluginLabel(vstis_[size_t(ix)]->Plugin()) + " " + why;
     if (!MultiCore() || !crews_[size_t(ix)]) return;
     // Its thread may still be inside the plug-in: it is joined off the render thread, and the
     // instrument lives until then.

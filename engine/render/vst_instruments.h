@@ -4,6 +4,7 @@
 // flush of their tails. The render thread owns it; instrument threads touch only their own
 // instrument, and only between the start of a block and its end.
 #pragma once
+#include "engine/render/plugin_call_guard.h"
 #include "engine/render/vst_instrument.h"
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tv {
@@ -34,6 +36,8 @@ public:
         bool MultiCoreWanted = false; // "... also for VST instruments" with two or more workers
         // How long a block may take on an instrument thread before it is given up.
         std::chrono::milliseconds ThreadDeadline{10000};
+        // The same for a block on the render thread's own turn (0: called directly, no limit).
+        std::chrono::milliseconds CallDeadline{0};
         // The pauses between switching a plug-in off and on and between bursts of notes-off.
         std::function<void(int ms)> Pause;
     };
@@ -68,6 +72,11 @@ public:
     // Switches each instrument off and on and flushes its tail; the flushed block count per
     // instrument (0 for one that could not be switched on).
     std::vector<int> Purge();
+    // What the first instrument given up since the last call did ("<name> stopped responding"),
+    // or "".
+    std::string TakeFailure();
+    // The first working instrument whose block was silenced since the last call, or nullptr.
+    TVSTPlugin* TakeNonFinite();
     // Keys held on instruments, over all tracks.
     int HeldNotes() const;
     // Ends the instrument threads (a given-up one is left to end by itself).
@@ -85,6 +94,8 @@ private:
     std::vector<std::unique_ptr<WorkerCrew>> crews_; // one per instrument with threads
     std::vector<uint64_t> crewFailures_;
     std::vector<bool> failed_;
+    std::string failure_;
+    PluginCallGuard guard_;                    // the single-thread turns' deadline
     std::array<std::bitset<128>, 256> held_{}; // per track: keys held on its instrument
 };
 

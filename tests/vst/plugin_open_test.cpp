@@ -82,6 +82,8 @@ TEST_F(PluginOpen, BadVariants) {
         {"noentry", false, " is not a valid VST Plugin!", true},
         {"nullentry", false, nullptr, true},
         {"throwentry", false, " could not be initialized. Not a valid VST Plugin?", true},
+        {"nodispatcher", false, " is not a valid VST Plugin!", true},
+        {"badmagic", false, " is not a valid VST Plugin!", true},
         {"throwdispatch", true, nullptr, true},
         {"needversion", true, nullptr, true},
         {"fpu", true, nullptr, true},

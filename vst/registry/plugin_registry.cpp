@@ -5,6 +5,7 @@
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
+#include "vst/registry/library_probe.h"
 #include "vst/registry/registry_ini.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
@@ -32,7 +33,8 @@ bool CutSubfolderMark(std::string& folder) {
     return false;
 }
 
-TPluginRegistry::TPluginRegistry(std::string iniFileName) : iniFileName_(std::move(iniFileName)) {}
+TPluginRegistry::TPluginRegistry(std::string iniFileName)
+    : BadLibraries(iniFileName), iniFileName_(std::move(iniFileName)) {}
 
 TPluginRegistry::~TPluginRegistry() = default;
 
@@ -45,6 +47,7 @@ void TPluginRegistry::Populate() {
         ReadSection(true, type);
         InstrumentRow = VstInsts.empty() ? -1 : 0;
     }
+    BadLibraries.Load();
     ods("numVSTEffs %d", NumVSTeffs());
     ods("numVSTInst %d", NumVSTInst());
     ListsChanged();
@@ -108,6 +111,11 @@ void TPluginRegistry::ScanFolder(std::string folder, bool withSubfolders, ScanSt
 }
 
 void TPluginRegistry::ScanFile(const std::string& file, ScanState& scan) {
+    if (BadLibraries.Unchanged(file)) {
+        ods("Skipping " + file + ": " + BadLibraries.All().at(file).Reason);
+        return;
+    }
+    if (TfVSTHost::GetDLLType(file) == kOwnDLLType && ScanProbed(file, scan)) return;
     try {
         TVSTPlugin scratch;
         if (!scratch.Open(file, TINVALID, true) || !scratch.PVSTEffect) return;
@@ -118,6 +126,39 @@ void TPluginRegistry::ScanFile(const std::string& file, ScanState& scan) {
         scan.incomplete = true;
         ods("An error occurred during scan: %s", e.what());
     }
+}
+
+bool TPluginRegistry::ScanProbed(const std::string& file, ScanState& scan) {
+    if (hooks.PanelText) hooks.PanelText("Testing " + file);
+    const TfVSTHost& host = fVSTHost();
+    const ProbeVerdict verdict =
+        ProbeLibrary(host.OwnBridgePath(), file, {host.SampleRate, host.BlockSize, ProbeDeadline},
+                     [] { Ui().ProcessMessages(); });
+    Ui().ProcessMessages();
+    switch (verdict.kind) {
+    case ProbeVerdict::Kind::Unavailable:
+    case ProbeVerdict::Kind::Refused:
+        return false;
+    case ProbeVerdict::Kind::Bad:
+        Info("VST library " + file + " " + verdict.Reason + "; it is not added");
+        if (!BadLibraries.Remember(file, verdict.Reason)) scan.couldNotWrite = true;
+        scan.failedProbes.push_back(file + ": " + verdict.Reason);
+        return true;
+    case ProbeVerdict::Kind::Listed:
+        break;
+    }
+    BadLibraries.Forget(file);
+    const ProbeAnswer& answer = verdict.Answer;
+    auto record = std::make_unique<TVstRecord>();
+    record->Name = PluginNameFromPath(file);
+    record->UID = answer.UID;
+    record->Version = answer.Version == 0 ? "1" : std::to_string(answer.Version);
+    record->EffName = answer.EffName;
+    record->Vendor = answer.Vendor;
+    record->FilePath = file;
+    record->DLLType = kOwnDLLType;
+    AddRecord(std::move(record), answer.IsSynth, scan);
+    return true;
 }
 
 std::unique_ptr<TVstRecord> TPluginRegistry::RecordOf(TVSTPlugin& plugin) {
@@ -140,17 +181,22 @@ bool TPluginRegistry::WriteRecord(bool instrument, const TVstRecord& record) con
 }
 
 void TPluginRegistry::AddOpened(TVSTPlugin& plugin, ScanState& scan) {
-    const std::string& path = plugin.FVSTFileName;
     const bool instrument = plugin.isSynth;
     if (!(scan.kinds & (instrument ? kScanInstruments : kScanEffects))) return;
+    AddRecord(RecordOf(plugin), instrument, scan);
+    plugin.MainsChanged(false);
+    Ui().ProcessMessages();
+}
+
+void TPluginRegistry::AddRecord(std::unique_ptr<TVstRecord> record, bool instrument,
+                                ScanState& scan) {
+    if (!(scan.kinds & (instrument ? kScanInstruments : kScanEffects))) return;
+    const std::string path = record->FilePath;
     if (hooks.PanelText) hooks.PanelText("Adding " + path);
     ods("Adding VST file " + path);
-    std::unique_ptr<TVstRecord> record = RecordOf(plugin);
     if (!WriteRecord(instrument, *record)) scan.couldNotWrite = true;
     TVstRecordList& list = instrument ? VstInsts : VstEffects;
     if (IndexOfPath(list, path) < 0) list.push_back(std::move(record));
-    plugin.MainsChanged(false);
-    Ui().ProcessMessages();
 }
 
 bool TPluginRegistry::Listed(const std::string& path) const {
@@ -159,6 +205,12 @@ bool TPluginRegistry::Listed(const std::string& path) const {
 
 void TPluginRegistry::ScanFinished(const ScanState& scan) {
     if (scan.incomplete) MessageDlg("Could not add all VST plugins", DlgType::Information, mbOK);
+    if (!scan.failedProbes.empty()) {
+        std::string text = "These libraries failed when they were tested and were not added:";
+        for (const std::string& line : scan.failedProbes)
+            text += "\r\n" + line;
+        MessageDlg(text, DlgType::Warning, mbOK);
+    }
     if (scan.couldNotWrite)
         MessageDlg("Could not write to Tonvale's configurations settings file. Changes may not "
                    "have been stored.",

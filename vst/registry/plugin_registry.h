@@ -3,9 +3,12 @@
 // hand out plug-in objects by path, list index or name, and the assignment of an instrument
 // to tracks. Runs in the window thread; the open objects themselves live in VSTPlugins().
 #pragma once
+#include "bridge/protocol/bridge_protocol.h"
+#include "vst/registry/bad_libraries.h"
 #include "vst/registry/registry_hooks.h"
 #include "vst/registry/vst_record.h"
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -45,6 +48,11 @@ public:
     int EffectRow = -1;
     // Whether the next assignment comes from the instrument chooser's assign mode.
     bool AssignVSTI = false;
+    // Libraries that failed their probe, with the reason; skipped by scans until they change.
+    TBadLibraries BadLibraries;
+    // How long a probe of one library may take before the library counts as hanging: what
+    // the bridge allows a plug-in call.
+    std::chrono::milliseconds ProbeDeadline{bridge::kRequestDeadlineMs};
 
     const std::string& IniFileName() const { return iniFileName_; }
 
@@ -94,7 +102,13 @@ private:
         int kinds = kScanBoth;
         bool incomplete = false;
         bool couldNotWrite = false;
+        std::vector<std::string> failedProbes; // "<library>: <reason>" of this scan
     };
+    // Probes a library of the program's own bitness in a child process and lists it from the
+    // answer; false when no probe could run or the library is no plug-in, so that the
+    // in-process open decides (and says why).
+    bool ScanProbed(const std::string& file, ScanState& scan);
+    void AddRecord(std::unique_ptr<TVstRecord> record, bool instrument, ScanState& scan);
 
     void ReadSection(bool instruments, TDLLType type);
     void ScanFolder(std::string folder, bool withSubfolders, ScanState& scan);

@@ -41,8 +41,11 @@ constexpr std::int32_t kUniqueID = 0x54564544; // 'TVED'
 constexpr int kPrograms = 1;
 constexpr std::int32_t kUniqueID = 0x41424344; // 'ABCD'
 #endif
-#if defined(TVT_GAIN100)
-constexpr int kParams = 100; // a state without chunks of 400 bytes
+#if defined(TVT_MANYPARAMS)
+constexpr int kParams = 10000;
+constexpr std::int32_t kVersion = 1234;
+#elif defined(TVT_GAIN100)
+constexpr int kParams = 100;                   // a state without chunks of 400 bytes
 constexpr std::int32_t kVersion = 0x10203;
 #elif defined(TVT_NOPARAMS)
 constexpr int kParams = 0;                     // a state of 0 bytes
@@ -74,6 +77,12 @@ Plugin* Self(AEffect* effect) {
 }
 
 void CopyText(void* ptr, const char* text) {
+#if defined(TVT_LONGNAMES)
+    // Far past any buffer a host hands for a name.
+    static char longText[2001];
+    std::memset(longText, 'N', 2000);
+    text = longText;
+#endif
     if (ptr) std::strcpy(static_cast<char*>(ptr), text);
 }
 
@@ -148,8 +157,8 @@ std::intptr_t VendorSpecific(Plugin& self, std::int32_t index, std::intptr_t val
     }
 }
 
-std::intptr_t Dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index,
-                       std::intptr_t value, void* ptr, float opt) {
+[[maybe_unused]] std::intptr_t Dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                        std::intptr_t value, void* ptr, float opt) {
     Plugin& self = *Self(effect);
     tvt::Report& r = self.report;
     ReadFpu(r);
@@ -167,6 +176,11 @@ std::intptr_t Dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index,
     case effClose:
         delete &self;
         return 0;
+#if defined(TVT_CRASHOPEN)
+    case effOpen:
+        std::raise(SIGSEGV);
+        return 0;
+#endif
     case effSetProgram:
         if (value >= 0 && value < kPrograms) self.program = static_cast<int>(value);
         return 0;
@@ -286,7 +300,17 @@ void Render(Plugin& self, float** inputs, float** outputs, std::int32_t frames, 
     for (;;)
         pause(); // a plug-in stuck in its audio block
 #endif
+#if defined(TVT_THROWAUDIO)
+    throw std::runtime_error("audio fails");
+#endif
     NoteTime(self);
+#if defined(TVT_NANAUDIO)
+    // Every block holds a NaN and an infinity among ordinary samples.
+    for (int c = 0; c < kChannelsOut; ++c)
+        for (std::int32_t i = 0; i < frames; ++i)
+            outputs[c][i] = i == 7 ? NAN : i == 9 ? INFINITY : 0.1f;
+    return;
+#endif
     for (int c = 0; c < kChannelsOut; ++c) {
         for (std::int32_t i = 0; i < frames; ++i) {
             float v;
@@ -325,6 +349,12 @@ float GetParam(AEffect* effect, std::int32_t index) {
 #if defined(TVT_NULLENTRY)
     return nullptr;
 #endif
+#if defined(TVT_CRASHENTRY)
+    std::raise(SIGSEGV);
+#endif
+#if defined(TVT_EXITENTRY)
+    _exit(3);
+#endif
 #if defined(TVT_THROWENTRY)
     throw std::runtime_error("entry fails");
 #endif
@@ -335,15 +365,28 @@ float GetParam(AEffect* effect, std::int32_t index) {
     for (;;)
         pause(); // a plug-in stuck while it opens
 #endif
+#if defined(TVT_BADMAGIC) || defined(TVT_NODISPATCHER)
+    // The host refuses this object and never frees it: it lives in the library.
+    static Plugin refused;
+    refused = Plugin{};
+    auto* self = &refused;
+#else
     auto* self = new Plugin;
+#endif
     self->host = host;
     self->report.hostVersionAtEntry = version;
     for (int p = 0; p < kPrograms; ++p)
         std::snprintf(self->programNames[p], sizeof self->programNames[p], "Prog %d", p + 1);
     std::memcpy(self->chunk, "TVT-CHUNK-DATA-0", 16);
     AEffect& e = self->effect;
+#if defined(TVT_BADMAGIC)
+    e.magic = 0x12345678;
+#else
     e.magic = kEffectMagic;
+#endif
+#if !defined(TVT_NODISPATCHER)
     e.dispatcher = &Dispatch;
+#endif
 #if !defined(TVT_NOPROCESS)
     e.process = &ProcessAdd;
 #endif

@@ -1,0 +1,143 @@
+// Scans that probe each library of the program's own bitness in the bridge program first: the
+// test plug-ins that crash, exit or hang while they open are named with what they did and
+// remembered as bad, later scans skip them until their file changes, and the good ones are
+// listed from the probe's answer; Debian's LSP oscilloscopes where they are installed.
+#include "tests/vst_registry/registry_fixture.h"
+
+#include "platform/ini_file.h"
+#include "vst/registry/bad_libraries.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class RegistryProbe : public RegistryTest {
+protected:
+    std::vector<std::string> panel;
+
+    void SetUp() override {
+        RegistryTest::SetUp();
+        fVSTHost().ProgramFolder = fs::path(TONVALE_OWN_BRIDGE_PATH).parent_path().string();
+        registry_.ProbeDeadline = 1500ms;
+        registry_.hooks.PanelText = [this](const std::string& text) { panel.push_back(text); };
+    }
+    bool Probed(const std::string& path) const { return Has(panel, "Testing " + path); }
+};
+
+TEST_F(RegistryProbe, EachKindIsListedOrNamedAsBadWithWhatItDid) {
+    struct Case {
+        const char* variant;
+        const char* reason; // "" when the library is listed, nullptr when it is no plug-in
+        bool instrument = false;
+    } cases[] = {
+        {"gain", ""},
+        {"synth", "", true},
+        {"manyparams", ""},
+        {"hang", ""}, // it hangs only in its audio call
+        {"nullentry", nullptr},
+        {"badmagic", nullptr},
+        {"nodispatcher", nullptr},
+        {"crashentry", "crashed (Segmentation fault)"},
+        {"crashopen", "crashed (Segmentation fault)"},
+        {"exitentry", "ended the probe with exit code 3"},
+        {"hangopen", "did not answer within 1.5 s"},
+    };
+    for (const Case& c : cases)
+        Install(c.variant, std::string(c.variant) + ".so");
+    const std::string longNames = Install("longnames", "longnames.so");
+    const auto started = std::chrono::steady_clock::now();
+    registry_.PopulateNew(tree_, false, nullptr, kScanBoth);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+
+    std::vector<std::string> failed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const std::string path = tree_ + "/" + c.variant + ".so";
+        EXPECT_TRUE(Probed(path));
+        const TVstRecordList& list = c.instrument ? registry_.VstInsts : registry_.VstEffects;
+        const bool listed = std::any_of(list.begin(), list.end(),
+                                        [&](const auto& r) { return r->FilePath == path; });
+        if (!c.reason || *c.reason == 0) {
+            EXPECT_EQ(listed, c.reason != nullptr);
+            EXPECT_EQ(registry_.BadLibraries.All().count(path), 0u);
+            continue;
+        }
+        EXPECT_FALSE(listed);
+        ASSERT_EQ(registry_.BadLibraries.All().count(path), 1u);
+        EXPECT_EQ(registry_.BadLibraries.All().at(path).Reason, c.reason);
+        failed.push_back(path + ": " + c.reason);
+    }
+    // Names that overrun the host's buffer: the probe dies of them, the program does not.
+    ASSERT_EQ(registry_.BadLibraries.All().count(longNames), 1u);
+    failed.push_back(longNames + ": " + registry_.BadLibraries.All().at(longNames).Reason);
+    const std::string header = "These libraries failed when they were tested and were not added:";
+    const std::vector<std::string> texts = ui_.Texts();
+    const auto box = std::find_if(texts.begin(), texts.end(),
+                                  [&](const std::string& t) { return t.rfind(header, 0) == 0; });
+    ASSERT_NE(box, texts.end());
+    for (const std::string& line : failed)
+        EXPECT_NE(box->find("\r\n" + line), std::string::npos) << line;
+    const TVstRecord& gain = *registry_.VstEffects[size_t(
+        std::find_if(registry_.VstEffects.begin(), registry_.VstEffects.end(),
+                     [](const auto& r) { return r->Name == "gain"; }) -
+        registry_.VstEffects.begin())];
+    EXPECT_EQ(gain.UID, "ABCD");
+    EXPECT_EQ(gain.EffName, "TVT Test");
+    EXPECT_EQ(gain.Vendor, "Tonvale Tests");
+    EXPECT_EQ(gain.Version, "2400");
+}
+
+TEST_F(RegistryProbe, BadLibrariesAreSkippedUntilTheirFileChanges) {
+    const std::string crash = Install("crashentry", "crash.so");
+    registry_.PopulateNew(tree_, false, nullptr, kScanBoth);
+    ASSERT_TRUE(Probed(crash));
+    EXPECT_TRUE(MemIniFile(ini_).ValueExists(kBadLibrariesSection, crash));
+
+    // The next start reads the mark; its scan leaves the library alone.
+    TPluginRegistry next(ini_);
+    next.Populate();
+    ASSERT_EQ(next.BadLibraries.All().count(crash), 1u);
+    panel.clear();
+    next.hooks.PanelText = registry_.hooks.PanelText;
+    next.PopulateNew(tree_, false, nullptr, kScanBoth);
+    EXPECT_FALSE(Probed(crash));
+
+    // A new file of that name (here a good plug-in) is tested again and listed.
+    Install("gain", "crash.so");
+    fs::last_write_time(crash, fs::file_time_type::clock::now() + 1h);
+    next.PopulateNew(tree_, false, nullptr, kScanBoth);
+    EXPECT_TRUE(Probed(crash));
+    EXPECT_EQ(next.NumVSTeffs(), 1);
+    EXPECT_EQ(next.BadLibraries.All().count(crash), 0u);
+    EXPECT_FALSE(MemIniFile(ini_).ValueExists(kBadLibrariesSection, crash));
+}
+
+// Debian's lsp-plugins-vst: the oscilloscopes crash in their dispatcher when the host opens
+// them; the scan names them and lists every other library of the folder.
+TEST_F(RegistryProbe, LspOscilloscopesAreNamedAndTheRestListed) {
+    fs::path scope;
+    for (const char* root : {"/usr/lib/vst", "/usr/lib/lxvst"}) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().filename().string().find("oscilloscope-x1") != std::string::npos &&
+                it->path().extension() == ".so")
+                scope = it->path();
+    }
+    if (scope.empty()) GTEST_SKIP() << "lsp-plugins-vst is not installed";
+    registry_.ProbeDeadline = 10s;
+    registry_.PopulateNew(scope.parent_path().string(), false, nullptr, kScanBoth);
+    EXPECT_EQ(registry_.BadLibraries.All().count(scope.string()), 1u);
+    EXPECT_GT(registry_.NumVSTeffs() + registry_.NumVSTInst(), 0);
+}
+
+} // namespace
+} // namespace tv::test
