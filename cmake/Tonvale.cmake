@@ -59,7 +59,8 @@ function(tonvale_fuzz name)
     add_dependencies(fuzz_targets ${name})
   endif()
   # Each input once (libFuzzer: -runs=0, every target), in a TMPDIR that must stay empty.
-  set(run_once ${PROJECT_SOURCE_DIR}/tests/fuzz/run_once.sh)
+  # The target file is named by path, so the 32-bit tree's runner is put in front by hand.
+  set(run_once ${PROJECT_SOURCE_DIR}/tests/fuzz/run_once.sh ${CMAKE_CROSSCOMPILING_EMULATOR})
   if(TONVALE_LIBFUZZER)
     add_test(NAME fuzz_replay.${name} COMMAND ${run_once} $<TARGET_FILE:${name}> -runs=0 ${F_SEEDS})
   elseif(F_SEEDS)
