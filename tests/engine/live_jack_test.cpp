@@ -49,6 +49,7 @@ TEST_F(LiveJackTest, TheServersPeriodIsTheBlockAndAHeldNoteSounds) {
 }
 
 TEST_F(LiveJackTest, NoServerIsAStartFailureWithItsBox) {
+    JackTurn turn; // the device probe's client name would clash with another test's server
     setenv("JACK_DEFAULT_SERVER", "tonvale_no_such_server", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     host.Settings.UseASIO = true;

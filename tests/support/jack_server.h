@@ -18,13 +18,30 @@
 
 namespace tv::test {
 
+// Holds the lock that JACK tests take turns by, for as long as it lives: a test that opens a
+// JACK client without a server of its own takes it too.
+class JackTurn {
+public:
+    JackTurn() : fd_(open(kLockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~JackTurn() {
+        if (fd_ >= 0) close(fd_);
+    }
+    JackTurn(const JackTurn&) = delete;
+    JackTurn& operator=(const JackTurn&) = delete;
+
+private:
+    // tests/app_process/dde_socat_test.sh takes the same lock.
+    static constexpr const char* kLockPath = "/dev/shm/tonvale-test-jack.lock";
+    int fd_ = -1;
+};
+
 class JackServer {
 public:
     // playbackPorts > 0: the dummy driver's number of playback ports (2 otherwise); period:
     // its frames per period.
     explicit JackServer(int playbackPorts = 0, int period = 1024) {
-        lockFd_ = open(kLockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (lockFd_ >= 0) flock(lockFd_, LOCK_EX);
         name_ = "tonvale_test_" + std::to_string(getpid());
         const std::string ports = std::to_string(playbackPorts > 0 ? playbackPorts : 2);
         const std::string frames = std::to_string(period);
@@ -42,7 +59,6 @@ public:
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
-        if (lockFd_ >= 0) close(lockFd_);
     }
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
@@ -50,9 +66,7 @@ public:
     bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 private:
-    // tests/app_process/dde_socat_test.sh takes the same lock.
-    static constexpr const char* kLockPath = "/dev/shm/tonvale-test-jack.lock";
-    int lockFd_ = -1;
+    JackTurn turn_; // first member: taken before the server starts, let go after it ends
     std::string name_;
     pid_t pid_ = -1;
 };
