@@ -1,13 +1,17 @@
 // What a new user meets at the first starts: the box of a machine without an audio device and
-// the refusal to play to speakers there, one box for a damaged default bank or a missing start
-// file, the last song stored from the root, and the default-SoundFont command.
+// the refusal to play to speakers there, one box for a damaged default bank (an sfArk archive
+// that crashes its decoder included) or a missing start file, the last song stored from the
+// root, and the default-SoundFont command.
 #include "app_fixture.h"
 
 #include "app/startup/speakers_device.h"
 #include "banks/sf2_pool.h"
+#include "banks/sfark.h"
+#include "core/common.h"
 #include "core/song.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
+#include "tests/support/sfark_writer.h"
 #include "tests/support/temp_files.h"
 
 #include <QAction>
@@ -67,6 +71,40 @@ TEST_F(FirstStart, ADamagedDefaultBankIsReportedOnceWithItsReason) {
             EXPECT_GT(text.size(), box.size()) << "a reason follows";
         }
     }
+}
+
+// A default sfArk archive whose damaged block crashes the system's library: the decoder's
+// process ends, not the program, which says so once, opens its song and leaves no decoding
+// folder behind.
+TEST_F(FirstStart, ADamagedSfArkDefaultBankIsReportedAndTheProgramRunsOn) {
+    SetSfArkLibNames(TONVALE_SFARK_SHIM, "libsfark.so.0");
+    SetSfArkDecodeProgram(TONVALE_SFARK_DECODE);
+    const bool library = LoadSfArkLib();
+    UnloadSfArkLib();
+    if (!library) {
+        SetSfArkLibNames("libtonvale_sfark_shim.so", "libsfark.so.0");
+        SetSfArkDecodeProgram("");
+        GTEST_SKIP() << "libsfark.so.0 cannot be loaded here";
+    }
+    Bytes archive = SfArkArchive(ReadBytes(TimGm6mbPath()), "Default.sf2");
+    archive[archive.size() / 2] ^= 0x55;
+    const std::string damaged = TempPath("Default.sfArk");
+    WriteFile(damaged, archive);
+    QuietStart();
+    DirectIniFile(SettingsFile()).WriteString("Files", "Default SoundFont", damaged);
+    TMainForm& form = StartProgram({MakeThreeTrackSong(TempPath("song.mid"))});
+    const bool opened = WaitFor([] { return Song().NumTracks >= 3; }, 60);
+    Pump();
+    SetSfArkLibNames("libtonvale_sfark_shim.so", "libsfark.so.0");
+    SetSfArkDecodeProgram("");
+    ASSERT_TRUE(opened) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(BoxesStartingWith("Damaged or unsafe sfArk file: " + damaged), 1)
+        << ::testing::PrintToString(ui.Texts());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(ws->Program.Terminating);
+    EXPECT_FALSE(fs::exists(TempPath("Default.sf2")));
+    for (const auto& entry : fs::directory_iterator(Common().TempFolder))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("tvsfark-")) << entry.path();
 }
 
 TEST_F(FirstStart, AMissingFileOnTheCommandLineGivesOneBoxAndNoTitle) {
