@@ -1,5 +1,6 @@
 // The DDE server's wire format and its socket: answers line by line, exact reply bytes, half
-// and oversize lines, garbage, a flood of requests and clients of another user.
+// and oversize lines, garbage, a flood of requests, a storm of connections and clients of
+// another user.
 #include "platform/dde_client.h"
 #include "platform/dde_protocol.h"
 #include "platform/dde_server.h"
@@ -145,6 +146,36 @@ TEST_F(DdeServerTest, AFloodOfRequestsIsAnsweredInFull) {
     EXPECT_EQ(received.size(), one.size() * kRequests);
     EXPECT_EQ(service.requests.load(), kRequests);
     EXPECT_EQ(received.substr(received.size() - one.size()), one);
+}
+
+// A storm of 10,000 connections, in waves of several hundred waiting at once: every one is
+// accepted and answered, none is lost or left waiting (its rate: bench_dde_storm).
+TEST_F(DdeServerTest, AStormOfConnectionsIsAcceptedAndAnsweredInFull) {
+    DdeServer server(service);
+    ASSERT_TRUE(server.Start());
+    constexpr int kWaves = 25, kWave = 400;
+    const std::string line = "REQUEST Tracks\n";
+    const std::string one = "DATA 21\n2|0, Piano|9, Drums|\0"s;
+    int answered = 0;
+    for (int wave = 0; wave < kWaves; ++wave) {
+        std::vector<int> fds;
+        for (int i = 0; i < kWave; ++i) {
+            const int fd = ConnectLocal(DdeSocketPath());
+            if (fd < 0) break;
+            fds.push_back(fd);
+            WriteAll(fd, line.data(), line.size());
+        }
+        for (int fd : fds) {
+            std::string reply(one.size(), '\0');
+            answered += recv(fd, reply.data(), reply.size(), MSG_WAITALL) ==
+                            static_cast<ssize_t>(one.size()) &&
+                        reply == one;
+            close(fd);
+        }
+        ASSERT_EQ(fds.size(), size_t(kWave)) << "wave " << wave;
+    }
+    EXPECT_EQ(answered, kWaves * kWave);
+    EXPECT_EQ(service.requests.load(), kWaves * kWave);
 }
 
 TEST_F(DdeServerTest, OversizeLineIsRefusedAndTheConnectionCloses) {
