@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "options/script/currency.h"
+
 namespace tv::script {
 
 namespace {
@@ -36,8 +38,6 @@ int64_t wrapped(Wrap wrap, int64_t n) {
         return static_cast<int16_t>(n);
     case Wrap::Cardinal:
         return static_cast<uint32_t>(n);
-    case Wrap::Currency:
-        break;
     }
     return n;
 }
@@ -60,8 +60,7 @@ struct Builtins {
         simple("SmallInt", ValueType::Integer, Ordinal::Integer, -32768, 32767, Wrap::SmallInt);
     DeclaredType int64 = simple("Int64", ValueType::Int64, Ordinal::Int64, INT64_MIN, INT64_MAX);
     DeclaredType dbl = simple("Double", ValueType::Double);
-    DeclaredType currency =
-        simple("Currency", ValueType::Double, Ordinal::None, 0, 0, Wrap::Currency);
+    DeclaredType currency = simple("Currency", ValueType::Currency);
     DeclaredType boolean = simple("Boolean", ValueType::Boolean, Ordinal::Boolean, 0, 1);
     DeclaredType string = simple("String", ValueType::String);
     DeclaredType character = simple("Char", ValueType::String, Ordinal::Char, 0, 255);
@@ -136,6 +135,8 @@ Value makeZero(const DeclaredType& t) {
             return Value::int64(0);
         case ValueType::Double:
             return 0.0;
+        case ValueType::Currency:
+            return Value::currency(0);
         case ValueType::Boolean:
             return false;
         case ValueType::String:
@@ -235,6 +236,8 @@ const DeclaredType* typeOfConstant(const Value& v) {
         return &int64Type();
     case Kind::Double:
         return &doubleType();
+    case Kind::Currency:
+        return &currencyType();
     case Kind::Boolean:
         return &booleanType();
     case Kind::String:
@@ -314,9 +317,9 @@ Value convertSlow(const DeclaredType& t, Value v) {
         if (t.wrap != Wrap::None) return Value::int64(wrapped(t.wrap, ordinalOfNumber(v)));
         return Value::int64(v.toInt64());
     case ValueType::Double:
-        // Currency counts ten-thousandths, rounded half to even as a store into it rounds.
-        if (t.wrap == Wrap::Currency) return std::nearbyint(v.toDouble() * 10000) / 10000;
         return v.toDouble();
+    case ValueType::Currency:
+        return Value::currency(toCurrency(v));
     case ValueType::Boolean:
         return v.toBoolean();
     case ValueType::String:

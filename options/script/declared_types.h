@@ -17,6 +17,7 @@ enum class ValueType : uint8_t {
     Integer,
     Int64,
     Double,
+    Currency, // ten-thousandths in 64 bits
     Boolean,
     String, // also Char: a string of one byte
     Variant,
@@ -39,8 +40,8 @@ enum class TypeShape : uint8_t {
 enum class Ordinal : uint8_t { None, Integer, Int64, Char, Boolean, Enum };
 
 // The narrow integer types: a store keeps the low bits of the value, as Delphi does without
-// range checks (Byte 260 is 4, Cardinal -1 is 4294967295); Currency keeps four decimals.
-enum class Wrap : uint8_t { None, Byte, Word, ShortInt, SmallInt, Cardinal, Currency };
+// range checks (Byte 260 is 4, Cardinal -1 is 4294967295).
+enum class Wrap : uint8_t { None, Byte, Word, ShortInt, SmallInt, Cardinal };
 
 struct DeclaredType;
 struct RecordType;
@@ -86,7 +87,8 @@ const DeclaredType& charType();
 // Variables holding a TStringList object.
 const DeclaredType& stringListType();
 
-// The built-in type of a constant's value (Integer, Int64, Double, Boolean, String); nullptr
+// The built-in type of a constant's value (Integer, Int64, Double, Currency, Boolean, String);
+// nullptr
 // for arrays, sets and objects.
 const DeclaredType* typeOfConstant(const Value& v);
 
@@ -112,6 +114,9 @@ inline Value convertTo(const DeclaredType& t, Value v) {
         break;
     case ValueType::Double:
         if (v.kind() == Kind::Double && t.wrap == Wrap::None) return v;
+        break;
+    case ValueType::Currency:
+        if (v.kind() == Kind::Currency) return v;
         break;
     case ValueType::Boolean:
         if (v.kind() == Kind::Boolean) return v;

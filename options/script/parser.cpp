@@ -421,11 +421,13 @@ int Parser::suitability(const Param& p, const Expr& arg) {
     if (!assignable(*p.type, *a)) return 0;
     if (p.type->shape != TypeShape::Simple) return 2;
     auto numeric = [](ValueType v) {
-        return v == ValueType::Integer || v == ValueType::Int64 || v == ValueType::Double;
+        return v == ValueType::Integer || v == ValueType::Int64 || v == ValueType::Double ||
+               v == ValueType::Currency;
     };
     ValueType to = p.type->storage, from = a->storage;
     if (to == from) return 3;
-    if (numeric(to) && numeric(from)) return from == ValueType::Double ? 0 : 2;
+    if (numeric(to) && numeric(from))
+        return from == ValueType::Double && to != ValueType::Currency ? 0 : 2;
     return to == ValueType::String && a->ordinal == Ordinal::Char ? 2 : 0;
 }
 
