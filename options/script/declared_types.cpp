@@ -161,6 +161,8 @@ Value makeZero(const DeclaredType& t) {
         return Value::set({});
     case TypeShape::HostRecord:
         return {};
+    case TypeShape::Class:
+        return Value(std::shared_ptr<Object>());
     }
     return {};
 }
@@ -331,6 +333,10 @@ Value convertSlow(const DeclaredType& t, Value v) {
     case ValueType::Set:
         if (v.kind() == Kind::Set) return v;
         return Value::set(setOf(v));
+    case ValueType::Object:
+        if (v.kind() == Kind::Object) return v;
+        if (v.isEmpty()) return zeroOf(t);
+        mismatch(t, v);
     case ValueType::Structured:
         break;
     }

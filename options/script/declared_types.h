@@ -23,7 +23,8 @@ enum class ValueType : uint8_t {
     Variant,
     Record, // a host record instance; its variables cannot be assigned to
     Set,
-    Structured // script records and arrays
+    Structured, // script records and arrays
+    Object      // a script class: an object or nil
 };
 
 enum class TypeShape : uint8_t {
@@ -33,7 +34,8 @@ enum class TypeShape : uint8_t {
     OpenArray,
     Record,
     Set,
-    HostRecord
+    HostRecord,
+    Class
 };
 
 // What an ordinal type counts.
@@ -45,6 +47,7 @@ enum class Wrap : uint8_t { None, Byte, Word, ShortInt, SmallInt, Cardinal };
 
 struct DeclaredType;
 struct RecordType;
+struct ClassInfo;
 
 struct Field {
     std::string name;
@@ -63,6 +66,7 @@ struct DeclaredType {
     std::vector<Field> fields;             // records
     std::vector<std::string> names;        // enumerations
     const RecordType* host = nullptr;      // host records
+    const ClassInfo* classInfo = nullptr;  // classes
     uint64_t valueCount = 1;               // values one instance holds, nested ones included
     mutable Value zeroCache;               // made on first use
     mutable bool zeroMade = false;

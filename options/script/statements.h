@@ -193,6 +193,7 @@ private:
 
 struct ExceptHandler {
     ExceptionClass cls = ExceptionClass::Exception; // takes this class and its descendants
+    const ClassInfo* scriptClass = nullptr;         // or this script class and its descendants
     int slot = -1; // local slot of "on E: EClass", -1 without a name
     StmtPtr body;
 };
