@@ -196,7 +196,6 @@ ExprPtr Parser::parseConstruction(int line, const DeclaredType& type) {
 
 ExprPtr Parser::parseInherited(int line) {
     advance(); // inherited
-    if (!methodClass_) fail("'inherited' is allowed in methods only", line);
     bool bare = !at(Tok::Identifier);
     std::string name = bare ? methodName_ : identifier();
     std::string key = lowerCase(name);

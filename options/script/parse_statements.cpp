@@ -263,7 +263,7 @@ StmtPtr Parser::parseWith() {
     do {
         ExprPtr target = parseExpression();
         const DeclaredType* t = target->type();
-        if (!t || (t->shape != TypeShape::Record && !t->host))
+        if (!t || (t->shape != TypeShape::Record && t->shape != TypeShape::Class && !t->host))
             fail("Record type required", target->line());
         Symbol ref;
         ref.what = Symbol::What::Variable;
@@ -278,7 +278,9 @@ StmtPtr Parser::parseWith() {
     StmtPtr body = parseStatement();
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
         withs_.pop_back();
-        int slot = it->first->assignable() ? -1 : addSlot(*it->second.type);
+        // An object is taken once, by reference; a record variable is reached in place.
+        bool inPlace = it->first->assignable() && it->second.type->shape != TypeShape::Class;
+        int slot = inPlace ? -1 : addSlot(*it->second.type);
         body = std::make_unique<WithStmt>(line, std::move(it->first), it->second.ref.index, slot,
                                           std::move(body));
     }

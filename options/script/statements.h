@@ -127,7 +127,7 @@ private:
     StmtPtr body_;
 };
 
-// with r do: the record (or host record) is found once, and the body reaches its fields
+// with r do: the record (host record, object) is found once, and the body reaches its fields
 // through the reference ref of the running frame; a value that is no variable is kept in slot.
 class WithStmt : public Stmt {
 public:
