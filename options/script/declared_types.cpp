@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "options/script/class_types.h"
 #include "options/script/currency.h"
 
 namespace tv::script {
@@ -334,8 +335,10 @@ Value convertSlow(const DeclaredType& t, Value v) {
         if (v.kind() == Kind::Set) return v;
         return Value::set(setOf(v));
     case ValueType::Object:
-        if (v.kind() == Kind::Object) return v;
-        if (v.isEmpty()) return zeroOf(t);
+        // A class's variable holds nil or an object of the class, whatever the source.
+        if (v.isEmpty() || (v.kind() == Kind::Object && !v.rawObject())) return zeroOf(t);
+        if (v.kind() == Kind::Object && objectIs(*v.rawObject(), t.classInfo, {})) return v;
+        if (v.kind() == Kind::Object) raiseFault(ExceptionClass::EInvalidCast);
         mismatch(t, v);
     case ValueType::Structured:
         break;

@@ -447,8 +447,9 @@ Value CallExpr::invokeMethod(Context& ctx) const {
     const Routine* r = routine;
     if (virtualSlot >= 0) {
         auto* script = dynamic_cast<ScriptObject*>(objectOf(object));
-        if (!script) typeMismatch();
-        r = script->classInfo().virtuals[static_cast<size_t>(virtualSlot)];
+        auto slot = static_cast<size_t>(virtualSlot);
+        if (!script || slot >= script->classInfo().virtuals.size()) typeMismatch();
+        r = script->classInfo().virtuals[slot];
     } else {
         objectOf(object);
     }

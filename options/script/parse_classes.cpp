@@ -42,6 +42,7 @@ void Parser::parseClassParent(ClassInfo& c) {
     ExceptionClass standard{};
     if (const DeclaredType* parent = classType(lowerCase(name))) {
         const ClassInfo& p = *parent->classInfo;
+        if (&p == &c) fail("Type '" + name + "' is not completely defined", line);
         c.parent = &p;
         c.exception = p.exception;
         c.fields = p.fields;

@@ -55,6 +55,7 @@ TEST(ScriptClasses, CompileErrorsHaveTheirLine) {
          "Properties are not supported"},
         {"type T1 = class(TUnknown)\nend;\n", 5, "Unknown class 'TUnknown'"},
         {"type T1 = class;\n", 5, "Forward class declarations are not supported"},
+        {"type T1 = class(T1)\nend;\n", 5, "Type 'T1' is not completely defined"},
         {"type T1 = class\n  procedure P;\nend;\nprocedure T1.Q;\nbegin\nend;\n", 8,
          "Method 'Q' is not declared in T1"},
         {"type T1 = class\n  procedure P;\nend;\n", 6, "Unsatisfied forward declaration: 'T1.P'"},
@@ -79,9 +80,11 @@ TEST(ScriptClasses, RunTimeFaultsHaveTheirLine) {
         {"  b := TBox.Create;\n  o := b;\n  Log(IntToStr((o as TBig).V));", "Invalid type cast",
          22},
         {"  b := TBox.Create;\n  b.Items[0] := 1;", "Range check error", 21},
+        {"  v := TStringList.Create;\n  b := v;", "Invalid type cast", 21},
+        {"  v := TBox.Create;\n  b := TBig(v);", "Invalid type cast", 21},
     };
     for (const auto& c : cases) {
-        auto r = runScript(mainUnit(c.body, "var b: TBox; o: TBox;\n", kClasses));
+        auto r = runScript(mainUnit(c.body, "var b: TBox; o: TBox; v: Variant;\n", kClasses));
         ASSERT_TRUE(r.compiled) << c.body << ": " << r.error->message;
         ASSERT_TRUE(r.error) << c.body;
         EXPECT_EQ(r.error->message, c.message) << c.body;
@@ -115,7 +118,7 @@ TEST(ScriptClasses, FieldsOutliveTheVariableThatDroppedTheirObject) {
                               "  keep.Items[2] := 5;\n"
                               "  Drop(keep.V, keep.Items[2]);\n"
                               "  TBox.Create.V := 3;\n"
-                              "  TBig(TBox.Create).Items := nil;\n"
+                              "  TBox(TBig.Create).Items := nil;\n"
                               "  Log(BoolToStr(keep = nil, True));",
                               "", declarations));
     EXPECT_EQ(log, (std::vector<std::string>{"42 15", "True"}));
