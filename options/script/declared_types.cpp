@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "options/script/class_types.h"
+#include "options/script/currency.h"
+
 namespace tv::script {
 
 namespace {
@@ -36,8 +39,6 @@ int64_t wrapped(Wrap wrap, int64_t n) {
         return static_cast<int16_t>(n);
     case Wrap::Cardinal:
         return static_cast<uint32_t>(n);
-    case Wrap::Currency:
-        break;
     }
     return n;
 }
@@ -60,8 +61,7 @@ struct Builtins {
         simple("SmallInt", ValueType::Integer, Ordinal::Integer, -32768, 32767, Wrap::SmallInt);
     DeclaredType int64 = simple("Int64", ValueType::Int64, Ordinal::Int64, INT64_MIN, INT64_MAX);
     DeclaredType dbl = simple("Double", ValueType::Double);
-    DeclaredType currency =
-        simple("Currency", ValueType::Double, Ordinal::None, 0, 0, Wrap::Currency);
+    DeclaredType currency = simple("Currency", ValueType::Currency);
     DeclaredType boolean = simple("Boolean", ValueType::Boolean, Ordinal::Boolean, 0, 1);
     DeclaredType string = simple("String", ValueType::String);
     DeclaredType character = simple("Char", ValueType::String, Ordinal::Char, 0, 255);
@@ -136,6 +136,8 @@ Value makeZero(const DeclaredType& t) {
             return Value::int64(0);
         case ValueType::Double:
             return 0.0;
+        case ValueType::Currency:
+            return Value::currency(0);
         case ValueType::Boolean:
             return false;
         case ValueType::String:
@@ -160,6 +162,8 @@ Value makeZero(const DeclaredType& t) {
         return Value::set({});
     case TypeShape::HostRecord:
         return {};
+    case TypeShape::Class:
+        return Value(std::shared_ptr<Object>());
     }
     return {};
 }
@@ -235,6 +239,8 @@ const DeclaredType* typeOfConstant(const Value& v) {
         return &int64Type();
     case Kind::Double:
         return &doubleType();
+    case Kind::Currency:
+        return &currencyType();
     case Kind::Boolean:
         return &booleanType();
     case Kind::String:
@@ -314,9 +320,9 @@ Value convertSlow(const DeclaredType& t, Value v) {
         if (t.wrap != Wrap::None) return Value::int64(wrapped(t.wrap, ordinalOfNumber(v)));
         return Value::int64(v.toInt64());
     case ValueType::Double:
-        // Currency counts ten-thousandths, rounded half to even as a store into it rounds.
-        if (t.wrap == Wrap::Currency) return std::nearbyint(v.toDouble() * 10000) / 10000;
         return v.toDouble();
+    case ValueType::Currency:
+        return Value::currency(toCurrency(v));
     case ValueType::Boolean:
         return v.toBoolean();
     case ValueType::String:
@@ -328,6 +334,12 @@ Value convertSlow(const DeclaredType& t, Value v) {
     case ValueType::Set:
         if (v.kind() == Kind::Set) return v;
         return Value::set(setOf(v));
+    case ValueType::Object:
+        // A class's variable holds nil or an object of the class, whatever the source.
+        if (v.isEmpty() || (v.kind() == Kind::Object && !v.rawObject())) return zeroOf(t);
+        if (v.kind() == Kind::Object && objectIs(*v.rawObject(), t.classInfo, {})) return v;
+        if (v.kind() == Kind::Object) raiseFault(ExceptionClass::EInvalidCast);
+        mismatch(t, v);
     case ValueType::Structured:
         break;
     }

@@ -17,12 +17,14 @@ enum class ValueType : uint8_t {
     Integer,
     Int64,
     Double,
+    Currency, // ten-thousandths in 64 bits
     Boolean,
     String, // also Char: a string of one byte
     Variant,
     Record, // a host record instance; its variables cannot be assigned to
     Set,
-    Structured // script records and arrays
+    Structured, // script records and arrays
+    Object      // a script class: an object or nil
 };
 
 enum class TypeShape : uint8_t {
@@ -32,18 +34,20 @@ enum class TypeShape : uint8_t {
     OpenArray,
     Record,
     Set,
-    HostRecord
+    HostRecord,
+    Class
 };
 
 // What an ordinal type counts.
 enum class Ordinal : uint8_t { None, Integer, Int64, Char, Boolean, Enum };
 
 // The narrow integer types: a store keeps the low bits of the value, as Delphi does without
-// range checks (Byte 260 is 4, Cardinal -1 is 4294967295); Currency keeps four decimals.
-enum class Wrap : uint8_t { None, Byte, Word, ShortInt, SmallInt, Cardinal, Currency };
+// range checks (Byte 260 is 4, Cardinal -1 is 4294967295).
+enum class Wrap : uint8_t { None, Byte, Word, ShortInt, SmallInt, Cardinal };
 
 struct DeclaredType;
 struct RecordType;
+struct ClassInfo;
 
 struct Field {
     std::string name;
@@ -62,6 +66,7 @@ struct DeclaredType {
     std::vector<Field> fields;             // records
     std::vector<std::string> names;        // enumerations
     const RecordType* host = nullptr;      // host records
+    const ClassInfo* classInfo = nullptr;  // classes
     uint64_t valueCount = 1;               // values one instance holds, nested ones included
     mutable Value zeroCache;               // made on first use
     mutable bool zeroMade = false;
@@ -86,7 +91,8 @@ const DeclaredType& charType();
 // Variables holding a TStringList object.
 const DeclaredType& stringListType();
 
-// The built-in type of a constant's value (Integer, Int64, Double, Boolean, String); nullptr
+// The built-in type of a constant's value (Integer, Int64, Double, Currency, Boolean, String);
+// nullptr
 // for arrays, sets and objects.
 const DeclaredType* typeOfConstant(const Value& v);
 
@@ -112,6 +118,9 @@ inline Value convertTo(const DeclaredType& t, Value v) {
         break;
     case ValueType::Double:
         if (v.kind() == Kind::Double && t.wrap == Wrap::None) return v;
+        break;
+    case ValueType::Currency:
+        if (v.kind() == Kind::Currency) return v;
         break;
     case ValueType::Boolean:
         if (v.kind() == Kind::Boolean) return v;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "options/script/class_types.h"
 #include "options/script/host_adapter.h"
 #include "options/script/record_types.h"
 #include "options/script/rtl.h"
 
 namespace tv::script {
-
-namespace {
 
 int depthOf(std::initializer_list<const Expr*> children) {
     int d = 0;
@@ -16,6 +15,8 @@ int depthOf(std::initializer_list<const Expr*> children) {
         if (c) d = std::max(d, c->depth);
     return d + 1;
 }
+
+namespace {
 
 int depthOf(const std::vector<ExprPtr>& children) {
     int d = 0;
@@ -164,19 +165,30 @@ void ElementExpr::assign(Context& ctx, Value v) const {
     *address(ctx) = std::move(converted);
 }
 
-FieldExpr::FieldExpr(int line, ExprPtr base, int field, const DeclaredType& fieldType)
-    : Expr(line), base_(std::move(base)), field_(static_cast<size_t>(field)), type_(fieldType) {
+FieldExpr::FieldExpr(int line, ExprPtr base, int field, const DeclaredType& fieldType,
+                     bool ofObject)
+    : Expr(line), base_(std::move(base)), field_(static_cast<size_t>(field)), type_(fieldType),
+      ofObject_(ofObject) {
     depth = depthOf({base_.get()});
 }
 
 Value FieldExpr::eval(Context& ctx) const {
     Value base = base_->eval(ctx);
+    if (ofObject_) return scriptObject(base).fields().rawArray()[field_];
     if (base.kind() != Kind::Array || field_ >= base.rawArray().size()) typeMismatch();
     return base.rawArray()[field_];
 }
 
 Value* FieldExpr::address(Context& ctx, ArrayPin* keep) const {
-    Array& fields = writableArray(base_->address(ctx), keep);
+    Value* record;
+    if (ofObject_) {
+        // The object stays alive while the address is used; keep pins its fields.
+        ctx.heldObject = base_->eval(ctx);
+        record = &scriptObject(ctx.heldObject).fields();
+    } else {
+        record = base_->address(ctx);
+    }
+    Array& fields = writableArray(record, keep);
     if (field_ >= fields.size()) typeMismatch();
     return &fields[field_];
 }
@@ -413,6 +425,8 @@ Value CallExpr::eval(Context& ctx) const {
             values.push_back(a->eval(ctx));
         return askHost(*hosts, name_, values);
     }
+    if (self || constructs) [[unlikely]]
+        return invokeMethod(ctx);
     const Frame* outer = nullptr;
     if (routine->level > 1) {
         outer = ctx.current;
@@ -425,6 +439,26 @@ Value CallExpr::eval(Context& ctx) const {
     ctx.line = line;
     ctx.unit = unit;
     return result;
+}
+
+Value CallExpr::invokeMethod(Context& ctx) const {
+    Value object = constructs ? Value(std::make_shared<ScriptObject>(*constructs->classInfo))
+                              : self->eval(ctx);
+    const Routine* r = routine;
+    if (virtualSlot >= 0) {
+        auto* script = dynamic_cast<ScriptObject*>(objectOf(object));
+        auto slot = static_cast<size_t>(virtualSlot);
+        if (!script || slot >= script->classInfo().virtuals.size()) typeMismatch();
+        r = script->classInfo().virtuals[slot];
+    } else {
+        objectOf(object);
+    }
+    int line = ctx.line;
+    const std::string* unit = ctx.unit;
+    Value result = invokeRoutine(ctx, *r, args, nullptr, elementArguments, &object);
+    ctx.line = line;
+    ctx.unit = unit;
+    return constructs ? object : result;
 }
 
 HostCallExpr::HostCallExpr(int line, const HostRoutine* host, std::vector<ExprPtr> args)
@@ -467,7 +501,7 @@ Value NewExceptionExpr::eval(Context& ctx) const {
 }
 
 Value invokeRoutine(Context& ctx, const Routine& r, std::span<const ExprPtr> args,
-                    const Frame* outer, bool elementArguments) {
+                    const Frame* outer, bool elementArguments, const Value* self) {
     auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (ctx.stackBase > here && ctx.stackBase - here > ctx.stackBudget)
         raiseFault(ExceptionClass::EStackOverflow);
@@ -488,6 +522,7 @@ Value invokeRoutine(Context& ctx, const Routine& r, std::span<const ExprPtr> arg
 
     for (size_t i = 0; i < slotCount; ++i)
         slots[i] = zeroOf(*r.slotTypes[i]);
+    if (self) slots[r.selfSlot] = *self;
     for (size_t i = 0; i < r.params.size(); ++i) {
         const Param& p = r.params[i];
         if (p.byRef)

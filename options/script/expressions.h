@@ -8,6 +8,9 @@
 
 namespace tv::script {
 
+// Height of an expression above its children.
+int depthOf(std::initializer_list<const Expr*> children);
+
 class ConstExpr : public Expr {
 public:
     // Without a type, the built-in type of the value's kind.
@@ -94,12 +97,13 @@ private:
     const DeclaredType& element_;
 };
 
-// r.field of a script record.
+// r.field of a script record, or obj.Field of a script object (nil is a fault).
 class FieldExpr : public Expr {
 public:
-    FieldExpr(int line, ExprPtr base, int field, const DeclaredType& fieldType);
+    FieldExpr(int line, ExprPtr base, int field, const DeclaredType& fieldType,
+              bool ofObject = false);
     Value eval(Context& ctx) const override;
-    bool assignable() const override { return base_->assignable(); }
+    bool assignable() const override { return ofObject_ || base_->assignable(); }
     void assign(Context& ctx, Value v) const override;
     Value* address(Context& ctx, ArrayPin* keep = nullptr) const override;
     const DeclaredType* type() const override { return &type_; }
@@ -108,6 +112,7 @@ private:
     ExprPtr base_;
     size_t field_;
     const DeclaredType& type_;
+    bool ofObject_;
 };
 
 // An object's property (E.Message, list.Count), or with an index its indexed property
@@ -248,20 +253,29 @@ struct HostTable;
 // Call of a routine of the unit; the routine is bound once the whole unit is read. A name the
 // unit does not declare is left to the host's unknown-identifier handler (hosts set). A nested
 // routine gets the frame of its enclosing routine, found hops frames up from the caller's.
+// A method's call has the object it is called on (self), and takes a virtual method from the
+// object's class; a constructor's call on a class makes the object it returns.
 class CallExpr : public Expr {
 public:
     CallExpr(int line, std::string name, Routine* routine, std::vector<ExprPtr> args, int hops = 0);
     // Set once the call is bound: some var parameter gets an array element or record field.
     Value eval(Context& ctx) const override;
-    const DeclaredType* type() const override { return routine ? routine->resultType : nullptr; }
+    const DeclaredType* type() const override {
+        if (constructs) return constructs;
+        return routine ? routine->resultType : nullptr;
+    }
     const std::string& name() const { return name_; }
     Routine* routine = nullptr;
     const HostTable* hosts = nullptr;
     std::vector<ExprPtr> args;
     bool valueUsed = false;
     bool elementArguments = false;
+    ExprPtr self;                             // the object a method is called on
+    int virtualSlot = -1;                     // a virtual method's slot in the object's class
+    const DeclaredType* constructs = nullptr; // the class a constructor's call makes
 
 private:
+    Value invokeMethod(Context& ctx) const;
     std::string name_;
     int hops_;
 };
@@ -292,7 +306,9 @@ private:
 // run's stack budget is an EStackOverflow. Arguments are evaluated in the caller's frame.
 // With elementArguments, the arrays that var parameters point into are kept alive for the
 // call.
+// A method gets the object it runs for in self.
 Value invokeRoutine(Context& ctx, const Routine& routine, std::span<const ExprPtr> args,
-                    const Frame* outer = nullptr, bool elementArguments = false);
+                    const Frame* outer = nullptr, bool elementArguments = false,
+                    const Value* self = nullptr);
 
 } // namespace tv::script

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "options/script/currency.h"
 #include "options/script/declared_types.h"
 
 namespace tv::script {
@@ -70,6 +71,7 @@ int compareValues(const Value& a, const Value& b, bool& unordered) {
         int64_t x = a.toInt64(), y = b.toInt64();
         return (x > y) - (x < y);
     }
+    if (ka == Kind::Currency || kb == Kind::Currency) return compareCurrency(a, b);
     double x = a.toDouble(), y = b.toDouble();
     if (x != x || y != y) {
         unordered = true;
@@ -146,6 +148,7 @@ Value arithmetic(BinaryOp op, const Value& a, const Value& b) {
     if (op != BinaryOp::Divide && setOperands(a, b)) return setArithmetic(op, a, b);
     if (!scalar(a.kind()) || !scalar(b.kind())) typeMismatch();
     if (op == BinaryOp::Add && stringPair(a, b)) return Value(a.toString() + b.toString());
+    if (auto c = currencyArithmetic(op, a, b)) return *c;
     if (op == BinaryOp::Divide) {
         double x = a.toDouble(), y = b.toDouble();
         if (y == 0.0)
@@ -277,6 +280,7 @@ Value applyUnary(UnaryOp op, const Value& a) {
     switch (op) {
     case UnaryOp::Negate:
         if (a.kind() == Kind::Int64) return Value::int64(wrapSub64(0, a.rawInt64()));
+        if (a.kind() == Kind::Currency) return Value::currency(wrapSub64(0, a.rawInt64()));
         if (integerLike(a.kind())) return wrapSub(0, a.toInteger());
         return -a.toDouble();
     case UnaryOp::Plus:

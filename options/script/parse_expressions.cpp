@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "options/script/class_expressions.h"
 #include "options/script/parser_impl.h"
 #include "options/script/record_types.h"
 #include "options/script/string_list.h"
@@ -61,8 +64,16 @@ ExprPtr Parser::parseExpression() {
 
 ExprPtr Parser::parseLevel(int level) {
     ExprPtr a = parseOperand(level);
-    while (auto op = binaryOperator(tok().kind, level)) {
+    while (true) {
         int line = tok().line;
+        if ((level == 0 && atWord("is")) || (level == 2 && atWord("as"))) {
+            advance();
+            a = parseClassTest(line, std::move(a), level == 2);
+            if (level == 0) break;
+            continue;
+        }
+        auto op = binaryOperator(tok().kind, level);
+        if (!op) break;
         advance();
         a = makeBinary(line, *op, std::move(a), parseOperand(level));
         if (level == 0) break; // comparisons do not chain
@@ -170,6 +181,8 @@ std::vector<ExprPtr> Parser::parseArguments() {
 
 ExprPtr Parser::parseDesignator(bool statementStart) {
     int line = tok().line;
+    if (methodClass_ && atWord("inherited") && !findSymbol("inherited"))
+        return parseSelectors(parseInherited(line));
     std::string name = identifier();
     std::string key = lowerCase(name);
     ExprPtr e;
@@ -314,6 +327,8 @@ ExprPtr Parser::parseTypeUse(int line, const DeclaredType& type) {
         if (accept(Tok::LParen)) expect(Tok::RParen);
         return parseSelectors(std::make_unique<NewObjectExpr>(line, createStringList));
     }
+    if (type.shape == TypeShape::Class && at(Tok::Dot))
+        return parseSelectors(parseConstruction(line, type));
     if (type.shape == TypeShape::DynamicArray && at(Tok::Dot)) { // TArray.Create(a, b)
         advance();
         if (!atWord("Create")) expected("'Create'");
@@ -322,8 +337,9 @@ ExprPtr Parser::parseTypeUse(int line, const DeclaredType& type) {
         auto array = checked(std::make_unique<ArrayExpr>(line, std::move(items)));
         return parseSelectors(checked(std::make_unique<CastExpr>(line, type, std::move(array))));
     }
-    if (!at(Tok::LParen) || !(type.shape == TypeShape::Simple && type.storage != ValueType::Record))
-        fail("Type '" + type.name + "' is not a value", line);
+    bool castable = (type.shape == TypeShape::Simple && type.storage != ValueType::Record) ||
+                    type.shape == TypeShape::Class;
+    if (!at(Tok::LParen) || !castable) fail("Type '" + type.name + "' is not a value", line);
     advance();
     ExprPtr value = parseExpression();
     expect(Tok::RParen);
@@ -391,6 +407,13 @@ ExprPtr Parser::withMember(int line, const std::string& name) {
                 return checked(
                     std::make_unique<FieldExpr>(line, variableOf(it->ref, line), field,
                                                 *t.fields[static_cast<size_t>(field)].type));
+        } else if (t.shape == TypeShape::Class) {
+            // Inside a method the routine's own names come before the object's members.
+            if (it->self && std::any_of(scopes_.begin(), scopes_.end(), [&](const RoutineScope& r) {
+                    return r.symbols.count(lowerCase(name)) > 0;
+                }))
+                continue;
+            if (ExprPtr e = classMember(line, variableOf(it->ref, line), t, name)) return e;
         } else if (t.host) {
             const RecordType& host = *t.host;
             std::string key = lowerCase(name);
@@ -425,6 +448,9 @@ ExprPtr Parser::parseSelectors(ExprPtr e) {
                 if (field < 0) fail("Unknown identifier '" + name + "' of " + t->name, nameLine);
                 e = checked(std::make_unique<FieldExpr>(
                     line, std::move(e), field, *t->fields[static_cast<size_t>(field)].type));
+            } else if (t && t->shape == TypeShape::Class) {
+                e = classMember(line, std::move(e), *t, name);
+                if (!e) fail("Unknown identifier '" + name + "' of " + t->name, nameLine);
             } else if (at(Tok::LParen)) {
                 std::vector<ExprPtr> args = parseArguments();
                 e = checked(std::make_unique<MethodCallExpr>(line, std::move(e), std::move(name),

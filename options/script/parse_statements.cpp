@@ -1,3 +1,4 @@
+#include "options/script/class_expressions.h"
 #include "options/script/parser_impl.h"
 #include "options/script/record_types.h"
 
@@ -209,14 +210,19 @@ StmtPtr Parser::parseTry() {
             }
             int classLine = tok().line;
             std::string cls = identifier();
-            if (!findExceptionClass(cls, h.cls))
+            const DeclaredType* varType = &variantType();
+            if (const DeclaredType* t = classType(lowerCase(cls))) {
+                h.scriptClass = t->classInfo;
+                varType = t;
+            } else if (!findExceptionClass(cls, h.cls)) {
                 fail("Unknown identifier '" + cls + "'", classLine);
+            }
             expect(Tok::Do);
             std::optional<std::pair<std::string, Symbol>> shadowed;
             Scope& locals = scopes_.back().symbols;
             if (!var.empty()) {
                 std::string key = lowerCase(var);
-                h.slot = addSlot(variantType());
+                h.slot = addSlot(*varType);
                 if (auto it = locals.find(key); it != locals.end()) {
                     shadowed.emplace(key, it->second);
                     locals.erase(it);
@@ -225,7 +231,7 @@ StmtPtr Parser::parseTry() {
                 s.what = Symbol::What::Variable;
                 s.index = h.slot;
                 s.level = level();
-                s.type = &variantType();
+                s.type = varType;
                 declare(locals, var, std::move(s), nameLine);
             }
             h.body = parseStatement();
@@ -257,7 +263,7 @@ StmtPtr Parser::parseWith() {
     do {
         ExprPtr target = parseExpression();
         const DeclaredType* t = target->type();
-        if (!t || (t->shape != TypeShape::Record && !t->host))
+        if (!t || (t->shape != TypeShape::Record && t->shape != TypeShape::Class && !t->host))
             fail("Record type required", target->line());
         Symbol ref;
         ref.what = Symbol::What::Variable;
@@ -272,7 +278,9 @@ StmtPtr Parser::parseWith() {
     StmtPtr body = parseStatement();
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
         withs_.pop_back();
-        int slot = it->first->assignable() ? -1 : addSlot(*it->second.type);
+        // An object is taken once, by reference; a record variable is reached in place.
+        bool inPlace = it->first->assignable() && it->second.type->shape != TypeShape::Class;
+        int slot = inPlace ? -1 : addSlot(*it->second.type);
         body = std::make_unique<WithStmt>(line, std::move(it->first), it->second.ref.index, slot,
                                           std::move(body));
     }
@@ -301,6 +309,8 @@ StmtPtr Parser::parseSimpleStatement() {
         return std::make_unique<JumpStmt>(line, Flow::Exit, std::move(result),
                                           *current()->resultType);
     }
+    if (methodClass_ && atWord("inherited") && !shadowedWord)
+        return std::make_unique<CallStmt>(line, parseInherited(line));
     ExprPtr target = parseDesignator(true);
     if (accept(Tok::Assign)) {
         if (!target->assignable() || (target->type() && target->type()->host))
@@ -312,7 +322,8 @@ StmtPtr Parser::parseSimpleStatement() {
     if (!dynamic_cast<CallExpr*>(e) && !dynamic_cast<HostCallExpr*>(e) &&
         !dynamic_cast<RecordMethodExpr*>(e) && !dynamic_cast<RecordPropertyExpr*>(e) &&
         !dynamic_cast<SetLengthExpr*>(e) && !dynamic_cast<AssertExpr*>(e) &&
-        !dynamic_cast<MethodCallExpr*>(e) && !dynamic_cast<MemberExpr*>(e))
+        !dynamic_cast<MethodCallExpr*>(e) && !dynamic_cast<MemberExpr*>(e) &&
+        !dynamic_cast<FreeExpr*>(e) && !dynamic_cast<DefaultCreateExpr*>(e))
         fail("Statement expected but expression found", line);
     return std::make_unique<CallStmt>(line, std::move(target));
 }

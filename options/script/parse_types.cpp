@@ -1,3 +1,4 @@
+#include "options/script/class_types.h"
 #include "options/script/parser_impl.h"
 
 namespace tv::script::compiler {
@@ -218,6 +219,11 @@ void Parser::parseTypeSection() {
         int line = tok().line;
         std::string name = identifier();
         expect(Tok::Equal);
+        if (atWord("class")) {
+            parseClassType(name, line);
+            expect(Tok::Semicolon);
+            continue;
+        }
         size_t before = program_.types.size();
         const DeclaredType* type = parseType();
         // A type made by this declaration takes its name; an alias names an existing type.
@@ -228,7 +234,7 @@ void Parser::parseTypeSection() {
         s.type = type;
         declare(scope(), name, std::move(s), line);
         expect(Tok::Semicolon);
-    } while (at(Tok::Identifier));
+    } while (atDeclarationName());
 }
 
 bool Parser::assignable(const DeclaredType& target, const DeclaredType& source) {
@@ -245,6 +251,8 @@ bool Parser::assignable(const DeclaredType& target, const DeclaredType& source) 
         return isArray(source) && sameType(*target.element, *source.element);
     case TypeShape::Set:
         return source.shape == TypeShape::Set;
+    case TypeShape::Class:
+        return source.classInfo && source.classInfo->inheritsFrom(*target.classInfo);
     case TypeShape::Simple:
         return source.shape == TypeShape::Simple;
     }

@@ -56,7 +56,8 @@ void Parser::parseDeclarations(bool interfacePart) {
             Heading h = parseHeading();
             expect(Tok::Semicolon);
             declareRoutine(h, acceptOverload());
-        } else if (at(Tok::Procedure) || at(Tok::Function)) {
+        } else if (at(Tok::Procedure) || at(Tok::Function) || atWord("constructor") ||
+                   atWord("destructor")) {
             parseRoutine();
         } else if (at(Tok::Type)) {
             parseTypeSection();
@@ -114,7 +115,7 @@ void Parser::parseConstSection() {
         }
         declare(scope(), name, std::move(s), line);
         expect(Tok::Semicolon);
-    } while (at(Tok::Identifier));
+    } while (atDeclarationName());
 }
 
 Value Parser::typedConstant(const DeclaredType& type) {
@@ -185,7 +186,7 @@ void Parser::parseVarSection() {
             }
             declare(scope(), name, std::move(s), line);
         }
-    } while (at(Tok::Identifier));
+    } while (atDeclarationName());
 }
 
 int Parser::addSlot(const DeclaredType& type) {
@@ -232,6 +233,10 @@ Heading Parser::parseHeading() {
     advance();
     h.line = tok().line;
     h.name = identifier();
+    if (accept(Tok::Dot)) {
+        h.className = std::move(h.name);
+        h.name = identifier();
+    }
     if (accept(Tok::LParen)) {
         h.hasParams = true;
         if (!at(Tok::RParen)) {
@@ -277,15 +282,19 @@ bool Parser::acceptOverload() {
     return true;
 }
 
-Routine* Parser::declareRoutine(const Heading& h, bool overload) {
+std::unique_ptr<Routine> Parser::newRoutine(const Heading& h, const DeclaredType* selfType) {
     auto r = std::make_unique<Routine>();
     r->name = h.name;
     r->line = h.line;
     r->isFunction = h.isFunction;
-    r->level = level() + 1;
+    r->level = selfType ? 1 : level() + 1;
     r->resultType = h.resultType;
     r->unit = &unit_->name;
     r->slotTypes = {h.isFunction ? h.resultType : &variantType()};
+    if (selfType) {
+        r->selfSlot = 1;
+        r->slotTypes.push_back(selfType);
+    }
     for (Param p : h.params) {
         if (p.byRef) {
             p.index = r->refCount++;
@@ -295,6 +304,11 @@ Routine* Parser::declareRoutine(const Heading& h, bool overload) {
         }
         r->params.push_back(std::move(p));
     }
+    return r;
+}
+
+Routine* Parser::declareRoutine(const Heading& h, bool overload) {
+    std::unique_ptr<Routine> r = newRoutine(h);
     auto same = scope().find(lowerCase(h.name));
     if (overload && same != scope().end() && same->second.what == Symbol::What::Routine) {
         Routine* last = same->second.routine;
@@ -317,6 +331,7 @@ void Parser::parseRoutine() {
     if (level() >= kMaxRoutineLevel) fail("Routines are nested too deeply", tok().line);
     Heading h = parseHeading();
     expect(Tok::Semicolon);
+    if (!h.className.empty()) return parseMethodBody(h);
     bool overload = acceptOverload();
     Routine* r = nullptr;
     auto it = scope().find(lowerCase(h.name));
@@ -343,6 +358,10 @@ void Parser::parseRoutine() {
         expect(Tok::Semicolon);
         return;
     }
+    parseBody(r, h.line);
+}
+
+void Parser::parseBody(Routine* r, int headingLine) {
     enterRoutine(r);
     Scope& locals = scopes_.back().symbols;
     if (r->isFunction) {
@@ -360,7 +379,16 @@ void Parser::parseRoutine() {
         s.index = p.index;
         s.level = level();
         s.type = p.type;
-        declare(locals, p.name, std::move(s), h.line);
+        declare(locals, p.name, std::move(s), headingLine);
+    }
+    if (r->selfSlot >= 0) {
+        methodSelf_ = Symbol{};
+        methodSelf_.what = Symbol::What::Variable;
+        methodSelf_.index = r->selfSlot;
+        methodSelf_.level = level();
+        methodSelf_.type = r->slotTypes[static_cast<size_t>(r->selfSlot)];
+        locals["self"] = methodSelf_;
+        withs_.push_back(WithScope{methodSelf_.type, methodSelf_, true});
     }
     while (true) {
         if (at(Tok::Const))
@@ -379,6 +407,7 @@ void Parser::parseRoutine() {
     r->body = std::make_unique<BlockStmt>(line, parseStatementList({Tok::End_}));
     expect(Tok::End_);
     expect(Tok::Semicolon);
+    if (r->selfSlot >= 0) withs_.pop_back();
     leaveRoutine();
 }
 
@@ -421,11 +450,13 @@ int Parser::suitability(const Param& p, const Expr& arg) {
     if (!assignable(*p.type, *a)) return 0;
     if (p.type->shape != TypeShape::Simple) return 2;
     auto numeric = [](ValueType v) {
-        return v == ValueType::Integer || v == ValueType::Int64 || v == ValueType::Double;
+        return v == ValueType::Integer || v == ValueType::Int64 || v == ValueType::Double ||
+               v == ValueType::Currency;
     };
     ValueType to = p.type->storage, from = a->storage;
     if (to == from) return 3;
-    if (numeric(to) && numeric(from)) return from == ValueType::Double ? 0 : 2;
+    if (numeric(to) && numeric(from))
+        return from == ValueType::Double && to != ValueType::Currency ? 0 : 2;
     return to == ValueType::String && a->ordinal == Ordinal::Char ? 2 : 0;
 }
 
@@ -460,7 +491,7 @@ void Parser::checkCall(CallExpr& call) {
             std::make_unique<ConstExpr>(call.line(), *r.params[i].defaultValue, r.params[i].type));
     if (call.args.size() != r.params.size())
         fail("Wrong number of arguments for '" + call.name() + "'", call.line());
-    if (call.valueUsed && !r.isFunction)
+    if (call.valueUsed && !r.isFunction && !call.constructs)
         fail("Procedure '" + call.name() + "' has no value", call.line());
     for (size_t i = 0; i < r.params.size(); ++i) {
         const Param& p = r.params[i];

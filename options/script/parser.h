@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "options/script/class_types.h"
 #include "options/script/host_adapter.h"
 
 namespace tv::script {
@@ -27,6 +28,7 @@ struct Program {
     std::vector<Value> globalInit;                // start value of each unit-level variable
     std::vector<std::pair<int, const RecordType*>> globalRecords; // record variables by slot
     std::vector<std::unique_ptr<Routine>> routines;
+    std::vector<std::unique_ptr<ClassInfo>> classes;
     const UnitCode& main() const { return *units.back(); }
 };
 

@@ -36,6 +36,7 @@ using Exports = Scope;                                 // a unit's interface
 class UnitLoader;
 
 struct Heading {
+    std::string className; // of a method's implementation: "procedure TClass.Name"
     std::string name;
     int line = 0;
     bool isFunction = false;
@@ -104,6 +105,11 @@ private:
     bool atWord(std::string_view word) const {
         return at(Tok::Identifier) && sameText(tok().text, word);
     }
+    // The name of the next constant, variable or type of a section; a method's implementation
+    // ends the section.
+    bool atDeclarationName() const {
+        return at(Tok::Identifier) && !atWord("constructor") && !atWord("destructor");
+    }
 
     struct Nest {
         explicit Nest(Parser& p) : p(p) {
@@ -171,6 +177,8 @@ private:
     Heading parseHeading();
     // The overload directive after a heading's ";", read with its own ";".
     bool acceptOverload();
+    // A routine of the heading; a method's (selfType given) has Self in slot 1.
+    std::unique_ptr<Routine> newRoutine(const Heading& h, const DeclaredType* selfType = nullptr);
     // A new routine; with overload it joins the routines of that name in the scope.
     Routine* declareRoutine(const Heading& h, bool overload = false);
     void parseRoutine();
@@ -183,6 +191,30 @@ private:
     Routine* chooseOverload(const CallExpr& call, Routine* first) const;
     // How well an argument suits a parameter: 0 not at all, higher is closer.
     static int suitability(const Param& p, const Expr& arg);
+
+    // ---- classes (parse_classes.cpp) ----
+    // "Name = class(Parent) ... end" of a type section, after the "=".
+    void parseClassType(const std::string& name, int line);
+    void parseClassParent(ClassInfo& c);
+    void parseClassMember(ClassInfo& c);
+    // A method's heading in the class with its directives (virtual, override ...).
+    void declareMethod(ClassInfo& c);
+    // The script class a name stands for, nullptr when none.
+    const DeclaredType* classType(const std::string& key) const;
+    // "procedure TClass.Name ...": the method's body, with the fields and methods of Self in
+    // reach.
+    void parseMethodBody(const Heading& h);
+    // A routine's locals and body once its heading is read; inside a method Self is declared.
+    void parseBody(Routine* r, int headingLine);
+    // A field, method, Free, ClassName or Message of an object of the class; nullptr when the
+    // class has no member of the name.
+    ExprPtr classMember(int line, ExprPtr base, const DeclaredType& type, const std::string& name);
+    // TClass.Create(...): a constructor's call, or the standard Create of TObject or Exception.
+    ExprPtr parseConstruction(int line, const DeclaredType& type);
+    // inherited [Name[(args)]] inside a method.
+    ExprPtr parseInherited(int line);
+    // "x is TClass" and "x as TClass", after the operand.
+    ExprPtr parseClassTest(int line, ExprPtr object, bool cast);
 
     // ---- statements ----
     std::vector<StmtPtr> parseStatementList(const std::vector<Tok>& ends);
@@ -243,10 +275,16 @@ private:
     struct WithScope {
         const DeclaredType* type;
         Symbol ref;
+        bool self = false; // the object of the method being read: its locals come first
     };
     std::vector<WithScope> withs_;
     int nesting_ = 0;
     int loops_ = 0;
+    // The method being read: its class, routine and Self.
+    const ClassInfo* methodClass_ = nullptr;
+    Routine* method_ = nullptr;
+    std::string methodName_;
+    Symbol methodSelf_;
 };
 
 } // namespace tv::script::compiler

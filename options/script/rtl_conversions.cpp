@@ -2,6 +2,7 @@
 // no trailing ones, StrToFloat takes no $hex, failures raise EConvertError with Delphi's text.
 #include <algorithm>
 
+#include "options/script/currency.h"
 #include "options/script/declared_types.h"
 #include "options/script/float_text.h"
 #include "options/script/rtl.h"
@@ -26,6 +27,12 @@ std::optional<Value> parsedInteger(const Value& text) {
     if (auto i = parseInteger(s, false)) return Value(*i);
     if (auto l = parseInt64(s, false)) return Value::int64(*l);
     return std::nullopt;
+}
+
+// A Currency in the fixed or thousands-separated format with its exact decimals.
+std::string currencyFloatText(int64_t c, int format, int digits) {
+    std::string fixed = currencyFixed(c, std::clamp(digits, 0, 18));
+    return format == kNumber ? withThousands(fixed) : fixed;
 }
 
 std::string decimalText(const Value& v) {
@@ -65,10 +72,15 @@ void registerConversionRoutines(Engine& e) {
         if (!v) convertError(a[0], "integer value");
         return Value::int64(v->toInt64());
     });
-    e.registerRoutine("FloatToStr", 1, 1,
-                      [](Args a) -> HostResult { return Value(formatDouble(a[0].toDouble())); });
-    e.registerRoutine("CurrToStr", 1, 1, [](Args a) -> HostResult {
-        return Value(formatDouble(convertTo(currencyType(), a[0]).rawDouble()));
+    e.registerRoutine("FloatToStr", 1, 1, [](Args a) -> HostResult {
+        if (a[0].kind() == Kind::Currency) return Value(currencyGeneral(a[0].rawInt64()));
+        return Value(formatDouble(a[0].toDouble()));
+    });
+    e.registerRoutine("CurrToStr", 1, 1,
+                      [](Args a) -> HostResult { return Value(currencyText(toCurrency(a[0]))); });
+    e.registerRoutine("StrToCurr", 1, 1, [](Args a) -> HostResult {
+        if (auto c = parseCurrency(a[0].toString())) return Value::currency(*c);
+        convertError(a[0], "floating point value");
     });
     e.registerRoutine("StrToFloat", 1, 1, [](Args a) -> HostResult {
         if (auto d = parseDouble(a[0].toString(), false)) return Value(*d);
@@ -89,7 +101,10 @@ void registerConversionRoutines(Engine& e) {
     e.registerRoutine("FloatToStrF", 4, 4, [](Args a) -> HostResult {
         double v = a[0].toDouble();
         int precision = a[2].toInteger(), digits = a[3].toInteger();
-        switch (a[1].toInteger()) {
+        int format = a[1].toInteger();
+        if (a[0].kind() == Kind::Currency && (format == kFixed || format == kNumber))
+            return Value(currencyFloatText(a[0].rawInt64(), format, digits));
+        switch (format) {
         case kFixed:
             return Value(formatFixed(v, digits));
         case kNumber:
@@ -99,6 +114,14 @@ void registerConversionRoutines(Engine& e) {
         default:
             return Value(formatGeneral(v, precision));
         }
+    });
+    e.registerRoutine("CurrToStrF", 3, 3, [](Args a) -> HostResult {
+        int64_t c = toCurrency(a[0]);
+        int format = a[1].toInteger(), digits = a[2].toInteger();
+        if (format == kFixed || format == kNumber)
+            return Value(currencyFloatText(c, format, digits));
+        if (format == kGeneral) return Value(currencyGeneral(c));
+        return Value(formatExponent(currencyToDouble(c), 15, digits));
     });
     e.registerConstant("ffGeneral", kGeneral);
     e.registerConstant("ffExponent", kExponent);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "options/script/currency.h"
 #include "options/script/float_text.h"
 #include "options/script/rtl.h"
 
@@ -35,10 +36,17 @@ uint64_t unsignedBits(const Value& v) {
                                    : static_cast<uint32_t>(v.rawInteger());
 }
 
-std::string currency(double value, int decimals) {
-    std::string amount = withThousands(formatFixed(std::fabs(value), decimals)) + "$";
-    bool zero = formatFixed(value, decimals).find_first_not_of("-0.") == std::string::npos;
-    return value < 0 && !zero ? "-" + amount : amount;
+// A number's fixed-point text: a Currency with its exact decimals, a Double as it formats.
+std::string fixedText(const Value& v, int decimals) {
+    if (v.kind() == Kind::Currency) return currencyFixed(v.rawInt64(), decimals);
+    return formatFixed(v.rawDouble(), decimals);
+}
+
+std::string currency(const Value& value, int decimals) {
+    std::string fixed = fixedText(value, decimals);
+    bool negative = fixed[0] == '-';
+    std::string amount = withThousands(negative ? fixed.substr(1) : fixed) + "$";
+    return negative ? "-" + amount : amount;
 }
 
 // The text of one argument for a conversion type; a type the conversion refuses is an error.
@@ -60,13 +68,13 @@ std::string converted(const std::string& f, char type, const Value& arg, int pre
     case 'g':
     case 'n':
     case 'm': {
-        if (arg.kind() != Kind::Double) invalid(f);
-        double v = arg.rawDouble();
+        if (arg.kind() != Kind::Double && arg.kind() != Kind::Currency) invalid(f);
+        double v = arg.toDouble();
         if (type == 'e') return formatScientific(v, precision < 0 ? 15 : precision);
-        if (type == 'f') return formatFixed(v, precision < 0 ? 2 : precision);
+        if (type == 'f') return fixedText(arg, precision < 0 ? 2 : precision);
         if (type == 'g') return formatGeneral(v, precision < 0 ? 15 : precision);
-        if (type == 'n') return withThousands(formatFixed(v, precision < 0 ? 2 : precision));
-        return currency(v, precision < 0 ? 2 : precision);
+        if (type == 'n') return withThousands(fixedText(arg, precision < 0 ? 2 : precision));
+        return currency(arg, precision < 0 ? 2 : precision);
     }
     case 's': {
         if (arg.kind() != Kind::String && !arg.isEmpty()) invalid(f);

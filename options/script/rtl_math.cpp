@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "options/script/currency.h"
 #include "options/script/operators.h"
 #include "options/script/rtl.h"
 
@@ -47,10 +48,12 @@ double argument(const Value& v) {
 void registerRounding(Engine& e) {
     e.registerRoutine("Round", 1, 1, [](Args a) -> HostResult {
         if (integral(a[0])) return a[0];
+        if (a[0].kind() == Kind::Currency) return Value::integer(roundCurrency(a[0].rawInt64()));
         return Value::integer(roundToInt64(a[0].toDouble()));
     });
     e.registerRoutine("Trunc", 1, 1, [](Args a) -> HostResult {
         if (integral(a[0])) return a[0];
+        if (a[0].kind() == Kind::Currency) return Value::integer(a[0].rawInt64() / kCurrencyScale);
         return Value::integer(truncToInt64(a[0].toDouble()));
     });
     e.registerRoutine("Ceil", 1, 1, [](Args a) -> HostResult {
@@ -118,6 +121,10 @@ void registerMathRoutines(Engine& e) {
         if (a[0].kind() == Kind::Integer) {
             int32_t v = a[0].rawInteger();
             return Value(v < 0 ? wrapSub(0, v) : v);
+        }
+        if (a[0].kind() == Kind::Currency) {
+            int64_t v = a[0].rawInt64();
+            return Value::currency(v < 0 ? wrapSub64(0, v) : v);
         }
         return Value(std::fabs(a[0].toDouble()));
     });

@@ -113,6 +113,7 @@ struct Context {
     uintptr_t stackBase = 0;                       // the run's first frame
     uintptr_t stackBudget = 0; // room below it for script calls; beyond is a stack overflow
     std::vector<std::shared_ptr<Object>> handling; // exceptions of the running except blocks
+    Value heldObject; // the object whose field an address points into, while it is used
 };
 
 enum class Flow : uint8_t { Normal, Break, Continue, Exit };
@@ -184,6 +185,7 @@ struct Routine {
     std::vector<std::pair<int, const RecordType*>> records; // local record variables by slot
     const std::string* unit = nullptr;                      // the unit the routine belongs to
     Routine* nextOverload = nullptr; // the next routine of the same name (overload directive)
+    int selfSlot = -1;               // a method's slot of Self
     StmtPtr body;                    // null until the implementation is read
 };
 

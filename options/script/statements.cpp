@@ -1,5 +1,6 @@
 #include "options/script/statements.h"
 
+#include "options/script/class_types.h"
 #include "options/script/operators.h"
 
 namespace tv::script {
@@ -183,10 +184,14 @@ Flow TryFinallyStmt::exec(Context& ctx) const {
 }
 
 const ExceptHandler* TryExceptStmt::handlerFor(const Object* exception) const {
-    auto* e = dynamic_cast<const ExceptionObject*>(exception);
-    ExceptionClass cls = e ? e->exceptionClass() : ExceptionClass::Exception;
-    for (const ExceptHandler& h : handlers_)
-        if (inheritsFrom(cls, h.cls)) return &h;
+    // Other objects raised are taken as plain exceptions.
+    bool classed = dynamic_cast<const ExceptionObject*>(exception) ||
+                   dynamic_cast<const ScriptObject*>(exception);
+    for (const ExceptHandler& h : handlers_) {
+        bool takes = classed ? objectIs(*exception, h.scriptClass, h.cls)
+                             : !h.scriptClass && h.cls == ExceptionClass::Exception;
+        if (takes) return &h;
+    }
     return nullptr;
 }
 

@@ -127,7 +127,7 @@ private:
     StmtPtr body_;
 };
 
-// with r do: the record (or host record) is found once, and the body reaches its fields
+// with r do: the record (host record, object) is found once, and the body reaches its fields
 // through the reference ref of the running frame; a value that is no variable is kept in slot.
 class WithStmt : public Stmt {
 public:
@@ -193,6 +193,7 @@ private:
 
 struct ExceptHandler {
     ExceptionClass cls = ExceptionClass::Exception; // takes this class and its descendants
+    const ClassInfo* scriptClass = nullptr;         // or this script class and its descendants
     int slot = -1; // local slot of "on E: EClass", -1 without a name
     StmtPtr body;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "options/script/currency.h"
+
 namespace tv::script {
 
 std::optional<Value> Object::property(std::string_view) const {
@@ -68,6 +70,13 @@ Value Value::int64(int64_t v) {
     Value r;
     r.kind_ = Kind::Int64;
     r.l_ = v;
+    return r;
+}
+
+Value Value::currency(int64_t scaled) {
+    Value r;
+    r.kind_ = Kind::Currency;
+    r.l_ = scaled;
     return r;
 }
 
@@ -157,6 +166,8 @@ const char* Value::kindName(Kind kind) {
         return "Int64";
     case Kind::Double:
         return "Double";
+    case Kind::Currency:
+        return "Currency";
     case Kind::Boolean:
         return "Boolean";
     case Kind::String:
@@ -334,6 +345,12 @@ int32_t Value::toInteger() const {
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(l_)));
     case Kind::Double:
         return roundToInteger(d_);
+    case Kind::Currency: {
+        int64_t whole = roundCurrency(l_);
+        if (whole < INT32_MIN || whole > INT32_MAX)
+            throw ScriptFault("Value out of range", ExceptionClass::ERangeError);
+        return static_cast<int32_t>(whole);
+    }
     case Kind::Boolean:
         return b_ ? -1 : 0;
     case Kind::String:
@@ -350,6 +367,8 @@ int64_t Value::toInt64() const {
     switch (kind_) {
     case Kind::Int64:
         return l_;
+    case Kind::Currency:
+        return roundCurrency(l_);
     case Kind::Double: {
         double r = std::nearbyint(d_);
         if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
@@ -375,6 +394,8 @@ double Value::toDouble() const {
         return static_cast<double>(l_);
     case Kind::Double:
         return d_;
+    case Kind::Currency:
+        return currencyToDouble(l_);
     case Kind::Boolean:
         return b_ ? -1.0 : 0.0;
     case Kind::String:
@@ -393,6 +414,7 @@ bool Value::toBoolean() const {
     case Kind::Integer:
         return i_ != 0;
     case Kind::Int64:
+    case Kind::Currency:
         return l_ != 0;
     case Kind::Double:
         return d_ != 0.0;
@@ -421,6 +443,8 @@ std::string Value::toString() const {
         return std::to_string(l_);
     case Kind::Double:
         return formatDouble(d_);
+    case Kind::Currency:
+        return currencyText(l_);
     case Kind::Boolean:
         return b_ ? "True" : "False";
     case Kind::String:

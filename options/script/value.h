@@ -1,7 +1,7 @@
-// The script language's variant value: Empty, Integer, Int64, Double, Boolean, String, Array,
-// Set, Object, with Delphi's conversions between the kinds. Strings are byte strings in the
-// script's code page (Windows-1252). Strings, arrays and sets are shared and copied on write;
-// a reference array (a dynamic array) is shared without copying, as Delphi shares them.
+// The script language's variant value: Empty, Integer, Int64, Double, Currency, Boolean,
+// String, Array, Set, Object, with Delphi's conversions between the kinds. Strings are byte strings
+// in the script's code page (Windows-1252). Strings, arrays and sets are shared and copied on
+// write; a reference array (a dynamic array) is shared without copying, as Delphi shares them.
 #pragma once
 
 #include <bitset>
@@ -30,7 +30,18 @@ private:
     ExceptionClass class_;
 };
 
-enum class Kind : uint8_t { Empty, Integer, Int64, Double, Boolean, String, Array, Set, Object };
+enum class Kind : uint8_t {
+    Empty,
+    Integer,
+    Int64,
+    Double,
+    Currency,
+    Boolean,
+    String,
+    Array,
+    Set,
+    Object
+};
 
 class Value;
 using Array = std::vector<Value>;
@@ -80,6 +91,8 @@ public:
     Value(const char* v) : Value(std::string(v)) {}
     Value(std::shared_ptr<Object> v);
     static Value int64(int64_t v);
+    // A Currency of that many ten-thousandths.
+    static Value currency(int64_t scaled);
     // An Integer when the value fits 32 bits, else an Int64.
     static Value integer(int64_t v);
     // A variant array (copied on write), or a dynamic array shared by reference.
@@ -96,7 +109,7 @@ public:
 
     // Raw access for the matching kind.
     int32_t rawInteger() const { return i_; }
-    int64_t rawInt64() const { return l_; }
+    int64_t rawInt64() const { return l_; } // also a Currency's ten-thousandths
     double rawDouble() const { return d_; }
     bool rawBoolean() const { return b_; }
     const std::string& rawString() const;

@@ -129,4 +129,26 @@ TEST(ScriptTypes, DeclarationErrors) {
     }
 }
 
+// A Currency result beyond 64 bits stops the run at its own statement; nothing wraps.
+TEST(ScriptTypes, CurrencyOutOfRangeIsAnInvalidOperation) {
+    const struct {
+        std::string body, message;
+    } cases[] = {
+        {"  c := StrToCurr('922337203685477');\n  c := c * 100;",
+         "Invalid floating point operation"},
+        {"  x := 1e300;\n  c := x;", "Invalid floating point operation"},
+        {"  c := StrToCurr('900000000000000');\n  c := c + c;", "Invalid floating point operation"},
+        {"  x := 0;\n  c := x / x;", "Invalid floating point operation"},
+        {"  c := 1;\n  c := c / 0;", "Floating point division by zero"},
+        {"  c := 0;\n  c := StrToCurr('1e20');", "'1e20' is not a valid floating point value"},
+    };
+    for (const auto& c : cases) {
+        auto r = runScript(mainUnit(c.body + "\n  Log('after');", "var c: Currency; x: Double;\n"));
+        ASSERT_TRUE(r.error) << c.body;
+        EXPECT_EQ(r.error->message, c.message) << c.body;
+        EXPECT_EQ(r.error->line, 9) << c.body;
+        EXPECT_TRUE(r.log.empty()) << c.body;
+    }
+}
+
 } // namespace
