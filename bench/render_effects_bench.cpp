@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -169,16 +170,37 @@ void OpenReverbs(bool on) {
     }
 }
 
-double Seconds(const std::function<void()>& run) {
+// Wall and CPU seconds of a run: the CPU time of this process (the render's threads) and of the
+// child processes it waited for (the peer), which the load of other programs sways less.
+struct Times {
+    double Wall = 0, Cpu = 0;
+    Times& operator+=(const Times& t) {
+        Wall += t.Wall, Cpu += t.Cpu;
+        return *this;
+    }
+};
+
+double CpuSeconds() {
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) +
+           seconds(children.ru_stime);
+}
+
+Times Seconds(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            CpuSeconds() - cpu};
 }
 
 // The example song on TimGM6mb to a 16-bit WAV file, dry and with the open's comb reverb on
 // every output, one after the other in each iteration; FluidSynth's fast render of the same
 // song and bank with its reverb off and on beside them. Counters: the seconds of each and the
-// ratios reverb / dry.
+// ratios reverb / dry, by wall and by CPU time.
 void BM_ExampleSongOpenReverbs(benchmark::State& state) {
     const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     const std::string song = TONVALE_SOURCE_DIR "/examples/example.mid";
@@ -201,7 +223,7 @@ void BM_ExampleSongOpenReverbs(benchmark::State& state) {
                                 song + "' >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("fluidsynth failed");
     };
-    double dry = 0, wet = 0, peerDry = 0, peerWet = 0;
+    Times dry, wet, peerDry, peerWet;
     for (auto _ : state) {
         OpenReverbs(false);
         dry += Seconds([] { engine::TRender::Start(false, true, false)->Wait(); });
@@ -219,13 +241,15 @@ void BM_ExampleSongOpenReverbs(benchmark::State& state) {
     Song().NumTracks = Song().NumMidiTracks = 0;
     std::filesystem::remove(out);
     const double n = double(state.iterations());
-    state.counters["dry_s"] = dry / n;
-    state.counters["reverb_s"] = wet / n;
-    state.counters["ratio"] = wet / dry;
+    state.counters["dry_s"] = dry.Wall / n;
+    state.counters["reverb_s"] = wet.Wall / n;
+    state.counters["ratio"] = wet.Wall / dry.Wall;
+    state.counters["cpu_ratio"] = wet.Cpu / dry.Cpu;
     if (peer) {
-        state.counters["fs_dry_s"] = peerDry / n;
-        state.counters["fs_reverb_s"] = peerWet / n;
-        state.counters["fs_ratio"] = peerWet / peerDry;
+        state.counters["fs_dry_s"] = peerDry.Wall / n;
+        state.counters["fs_reverb_s"] = peerWet.Wall / n;
+        state.counters["fs_ratio"] = peerWet.Wall / peerDry.Wall;
+        state.counters["fs_cpu_ratio"] = peerWet.Cpu / peerDry.Cpu;
     }
 }
 BENCHMARK(BM_ExampleSongOpenReverbs)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();

@@ -23,6 +23,9 @@ struct TComb {
     void SetBufferSize(int n);
     void SetDamp(float x) { fDampA = x, fDampB = 1 - x; }
     void Mute();
+    // Silent: the store is 0 and every cell flushes to 0 when read, so until an input of 0.01
+    // or more arrives the comb outputs 0 whatever it is fed.
+    bool Silent() const;
     // Branch-free: a flushed output (0) leaves only the damped store, and a flushed store
     // adds nothing to the input, exactly as the two cases would.
     float Process(float x) {
@@ -64,11 +67,20 @@ public:
 
 private:
     void UpdateWetGains();
+    // The 16 combs on one chunk of input (in, or the blocker's output for left + right, written
+    // to in): the left and right sums of their outputs. in, outL and outR hold a whole chunk
+    // (they are written up to the next multiple of four frames).
+    void ProcessCombs(float* in, const float* left, const float* right, float gain, float* outL,
+                      float* outR, int frames);
+    bool AllCombsSilent() const;
     // The mono input's high-pass: feedback 0.95 would otherwise raise a DC offset twentyfold.
     DcBlocker inputFilter_;
     std::atomic<float> fRoomSize{0}, fDamp{0.25f}, fDry{0.5f}, fWidth{0.8f}, fWet{0.5f}, fWet1{0},
         fWet2{0}, fGain{0.05f};
     std::atomic<bool> combsChanged_{false};
+    // Every comb is silent: chunks whose input stays below the flush level skip the combs (their
+    // output would be 0 and the combs would stay silent).
+    bool combsSilent_ = true;
 };
 
 } // namespace tv::engine

@@ -16,19 +16,23 @@ public:
     // The coefficient for the rate; the state starts from silence.
     void SetSampleRate(double rate) {
         r_ = std::exp(-2 * std::numbers::pi * kCornerHz / rate);
-        x1_ = y1_ = 0;
+        x1_ = t_ = 0;
     }
+    // At rest: fed zeros it gives zeros and stays at rest.
+    bool Resting() const { return x1_ == 0 && Flushed(t_) == 0; }
+    // y = x - x1 + r y1, where y1 is the last output and a decayed output becomes 0 before it
+    // reaches the denormal range. Kept as the unflushed value t, so that the flush test runs
+    // beside the next step's multiply instead of before it (same results: r * 0 + d is d + 0).
     double Step(double x) {
-        double y = x - x1_ + r_ * y1_;
-        // A decayed state becomes 0 before it reaches the denormal range.
-        if (std::fabs(y) < 1e-30) y = 0;
+        const double d = x - x1_;
+        t_ = Flushed(t_) != 0 ? d + r_ * t_ : d + 0.0;
         x1_ = x;
-        y1_ = y;
-        return y;
+        return Flushed(t_);
     }
 
 private:
-    double r_ = 0, x1_ = 0, y1_ = 0;
+    static double Flushed(double y) { return std::fabs(y) < 1e-30 ? 0.0 : y; }
+    double r_ = 0, x1_ = 0, t_ = 0;
 };
 
 } // namespace tv::engine

@@ -5,6 +5,7 @@
 #include "engine/output/normalize.h"
 #include "engine/output/output_host.h"
 #include "engine/output/output_names.h"
+#include "engine/output/queued_encoder_out.h"
 #include "engine/output/sample_convert.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
@@ -68,7 +69,7 @@ bool TRenderFiles::CreateFile(int channel, const std::string& name, OutputHost& 
     f.Buffer.assign(BlockBytes(depth_, s_.BufferSize), 0);
     if (s_.UseIsrc) f.TagISRC = NextIsrc(s_.SettingsFile, s_.IsrcBase);
     std::string error;
-    f.Out = OpenOutputFile(Job(format_, depth_, f.WaveFileName, f), error);
+    f.Out = Open(f, error);
     if (!f.Out) {
         ods("%s", error.c_str());
         if (!s_.PlayingFromList) host.ErrorBox(error, mbCancel);
@@ -94,6 +95,17 @@ OutputFileJob TRenderFiles::Job(int format, int depth, const std::string& name,
     job.Sinks = s_.Sinks;
     job.Encoders = s_.Encoders;
     return job;
+}
+
+std::unique_ptr<TEncoderOut> TRenderFiles::Open(TChnlFile& f, std::string& error) const {
+    OutputFileJob job = Job(format_, depth_, f.WaveFileName, f);
+    if (format_ == ofWav) return OpenOutputFile(job, error);
+    auto queued = std::make_unique<TQueuedEncoderOut>(f.Buffer.size(), s_.Stopped);
+    job.Buffer = queued->EncoderBuffer();
+    std::unique_ptr<TEncoderOut> encoder = OpenOutputFile(job, error);
+    if (!encoder) return nullptr;
+    queued->Start(std::move(encoder), f.Buffer.data());
+    return queued;
 }
 
 bool TRenderFiles::AnyOpen() const {

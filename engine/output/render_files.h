@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ struct RenderFileSettings {
     std::string SettingsFile;
     SinkFactory Sinks = OpenFileSink;
     EncoderOpener Encoders; // empty: this process's encoders
+    // Whether the user has stopped the render: an encoder that lags behind is then dropped
+    // with its file rather than waited for. Empty: never.
+    std::function<bool()> Stopped;
 };
 
 // One output of a render (entry 0 is the master file when not writing per channel).
@@ -97,6 +101,8 @@ private:
     // The opening of an output of the file record f (the normalisation pass supplies its own
     // block buffer).
     OutputFileJob Job(int format, int depth, const std::string& name, TChnlFile& f) const;
+    // The render's output of f: a WAV file in line, an encoded one on its own thread.
+    std::unique_ptr<TEncoderOut> Open(TChnlFile& f, std::string& error) const;
 
     RenderFileSettings s_;
     int format_ = ofWav, depth_ = wdPcm16;

@@ -170,7 +170,9 @@ void TRender::StopAfterError(const std::string& what) {
 }
 
 void TRender::Stop() {
-    if (!RunState().PlayEnding && !finished_) StopRequested() = true;
+    if (RunState().PlayEnding || finished_) return;
+    stoppedByUser_ = true;
+    StopRequested() = true;
 }
 
 void TRender::Pause(bool paused) {

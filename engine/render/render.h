@@ -289,7 +289,8 @@ private:
     // The thread and its end.
     std::thread thread_;
     bool began_ = false;
-    std::atomic<bool> finished_{false}; // the end steps ran: stops are ignored
+    std::atomic<bool> finished_{false};      // the end steps ran: stops are ignored
+    std::atomic<bool> stoppedByUser_{false}; // Stop, not the end of the song or a failure
     mutable std::mutex endMutex_;
     std::condition_variable endSignal_;
     bool ended_ = false;

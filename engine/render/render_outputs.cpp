@@ -22,7 +22,12 @@ bool TRender::OpenOutputs() {
     for (ChannelLevelPair& level : ChannelLevelPairs())
         level.left = level.right = 0;
     output_ = std::make_shared<TRenderOutput>(OutputHostOfRender());
-    output_->Configure(MakeOutputSettings(settings_, PlayingFromList, waveOutFile, waveOutLine));
+    RenderOutputSettings outputs =
+        MakeOutputSettings(settings_, PlayingFromList, waveOutFile, waveOutLine);
+    outputs.Files.Stopped = [this] {
+        return stoppedByUser_.load(std::memory_order_relaxed) || RunState().AppTerminating;
+    };
+    output_->Configure(outputs);
     if (!output_->OpenSpeakers()) return false;
     if (output_->Speakers()) waveOut_ = &output_->WaveOut();
     std::array<bool, 64> noteData{};
