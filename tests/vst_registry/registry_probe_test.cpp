@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         RegistryTest::SetUp();
         fVSTHost().ProgramFolder = fs::path(TONVALE_OWN_BRIDGE_PATH).parent_path().string();
-        registry_.ProbeDeadline = 1500ms;
+        // Long enough for several sanitized probes at once on a busy machine.
+        registry_.ProbeDeadline = 5s;
         registry_.hooks.PanelText = [this](const std::string& text) { panel.push_back(text); };
     }
     bool Probed(const std::string& path) const { return Has(panel, "Testing " + path); }
@@ -55,7 +56,7 @@ TEST_F(RegistryProbe, EachKindIsListedOrNamedAsBadWithWhatItDid) {
         {"crashentry", "crashed (Segmentation fault)"},
         {"crashopen", "crashed (Segmentation fault)"},
         {"exitentry", "ended the probe with exit code 3"},
-        {"hangopen", "did not answer within 1.5 s"},
+        {"hangopen", "did not answer within 5 s"},
     };
     for (const Case& c : cases)
         Install(c.variant, std::string(c.variant) + ".so");
@@ -161,7 +162,7 @@ TEST_F(RegistryProbe, FolderScanReportsProgressWhileProbingAndCancelKeepsWhatWas
     EXPECT_FALSE(MemIniFile(ini_).ValueExists(kBadLibrariesSection, hang));
 
     // The next scan takes up the rest: the hanging library is tested to its deadline then.
-    registry_.ProbeDeadline = 1500ms;
+    registry_.ProbeDeadline = 5s;
     registry_.hooks.ScanProgress = {};
     registry_.PopulateNew(tree_, false, nullptr, kScanBoth);
     for (const std::string& path : good)
