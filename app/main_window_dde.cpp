@@ -12,6 +12,9 @@
 #include "platform/ui_host.h"
 #include "player/ui/track_list.h"
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -38,8 +41,21 @@ public:
     }
     void PlayRequest(unsigned wParam, const std::string& outputFileName) override {
         f_.Ws.Output.AudioFileName = outputFileName;
-        f_.Post(WM_PLAY_REQUEST, wParam, 0);
+        if (wParam == 0) {
+            f_.Post(WM_PLAY_REQUEST, wParam, 0);
+            return;
+        }
+        // A render to a file is followed while the answer can wait, so that one that fails
+        // (its error box) is answered as not processed rather than acknowledged.
+        f_.Send(WM_PLAY_REQUEST, wParam, 0);
+        while (f_.RenderRunning() && !f_.Ws.Program.Terminating &&
+               std::chrono::steady_clock::now() < AnswerBy) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
+    // When the execute being run must be answered (a render to a file is followed until then).
+    std::chrono::steady_clock::time_point AnswerBy;
     // The mixer shows and marks a remote value as its own edits do.
     void TrackVolume1Click() override { MixerOf(f_).ChooseKind(MixerKind::Volume, false); }
     void TrackPosition1Click() override { MixerOf(f_).ChooseKind(MixerKind::Pan, false); }
@@ -193,7 +209,11 @@ std::optional<std::string> MainWindowDde::Request(const std::string& item) {
 
 bool MainWindowDde::Execute(const std::string& topic, const std::string& text) {
     auto call = std::make_shared<Call>();
-    Work work = [topic, text](Shared& s, Call& c) {
+    // A second is left for the answer to go out before the server's deadline.
+    const auto answerBy =
+        std::chrono::steady_clock::now() + kDdeExecuteDeadline - std::chrono::seconds(1);
+    Work work = [topic, text, answerBy](Shared& s, Call& c) {
+        s.commands.AnswerBy = answerBy;
         SocketErrorUi errors;
         const bool acknowledged = DdeExecute(topic, text, s.commands) && !errors.Failed();
         std::lock_guard guard(s.lock);

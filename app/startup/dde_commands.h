@@ -56,7 +56,9 @@ public:
     // Stops playing and opens the file before it returns (no playback); false when the song
     // was kept (the user cancelled the save of changed data).
     virtual bool LoadMidiFile(const std::string& path) = 0;
-    // OutputFileName := outputFileName, then WM_PLAY_REQUEST with wParam is posted.
+    // OutputFileName := outputFileName, then WM_PLAY_REQUEST with wParam is posted; a render
+    // to a file (wParam 1, 2) is requested at once and followed until it ends or the execute
+    // must be answered, so that its error box counts as the execute's.
     virtual void PlayRequest(unsigned wParam, const std::string& outputFileName) = 0;
     virtual void TrackVolume1Click() = 0;   // the mixer edits volume
     virtual void TrackPosition1Click() = 0; // the mixer edits pan

@@ -6,6 +6,7 @@
 #include "app/startup/speakers_device.h"
 #include "app/startup/system_probes.h"
 #include "app/tracks/midi_out_menu.h"
+#include "app/windows/plugin_scan_windows.h"
 #include "core/common.h"
 #include "engine/output/render_output_host.h"
 #include "options/ui/setup_form.h"
@@ -53,6 +54,7 @@ void ConnectVstRegistry(TSetupForm1& form, TMainForm& main) {
     };
     InstallVstEditorHooks(main, hooks);
     InstallEffectChainHooks(main, form);
+    InstallPluginScanWindow(main, form.VstRegistry());
     main.Assignment.Host().Plugins = &form.VstSlices();
     form.Populate();
 }

@@ -4,6 +4,7 @@
 #include "engine/live/render_live.h"
 
 #include "core/song.h"
+#include "engine/render/plugin_faults.h"
 #include "engine/render/vst_host_setup.h"
 #include "engine/render_globals.h"
 #include "engine/run_state.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
 namespace tv::engine {
@@ -30,11 +32,16 @@ int FlushBlocks(int rate, int blockFrames) {
 // effects that take part.
 void TRenderLive::CreateLiveVst() {
     SetUpVstPlugins(settings_.SamplesPerSec, pieceFrames_);
+    // A plug-in stuck in its block is given up, so the engine and the other channels play on.
+    const auto deadline = PluginCallGuard::BlockDeadline(pieceFrames_, settings_.SamplesPerSec);
     vstEffects_ = std::make_unique<VstEffectStage>(pieceFrames_);
+    vstEffects_->SetCallDeadline(deadline);
     if (PlayMode() == PlayModes::PlayKeyboard) return;
     VstInstrumentSet::Options options;
     options.BlockSize = pieceFrames_;
     options.MultiCoreWanted = settings_.UseMultiCoresVSTI && RunState().NumPlayThreads >= 2;
+    options.ThreadDeadline = deadline;
+    options.CallDeadline = deadline;
     vstis_.Create(Song(), std::clamp(Song().NumTracks, 0, 255), options);
     for (int i = 0; i < vstis_.Count(); ++i)
         channelHasNoteData_[size_t(vstis_.At(i).Init().ActMidiChnl) & 63] = true;
@@ -110,6 +117,21 @@ void TRenderLive::MixVst() {
 
 void TRenderLive::MixMainVst(float* left, float* right) {
     if (vstEffects_ && vstEffects_->HasMainEffects()) vstEffects_->HandleMainEffects(left, right);
+    ReportPluginFaults();
+}
+
+void TRenderLive::ReportPluginFaults() {
+    if (!vstEffects_) return;
+    for (const std::string& failure : {vstis_.TakeFailure(), vstEffects_->TakeFailure()})
+        if (!failure.empty()) Host().StatusText(0, failure);
+    TVSTPlugin* instrument = vstis_.TakeNonFinite();
+    TVSTPlugin* effect = vstEffects_->TakeNonFinite();
+    TVSTPlugin* plugin = instrument ? instrument : effect;
+    if (!plugin || nonFiniteSaid_) return;
+    nonFiniteSaid_ = true;
+    const std::string text = NonFiniteText(*plugin);
+    Info(text);
+    Host().StatusText(1, text);
 }
 
 // At the end: the instruments' held keys off and their tails flushed; the effects' tails

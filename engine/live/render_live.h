@@ -177,6 +177,8 @@ private:
     void VSTiNotesOff(int track, bool flush);
     void MixVst();
     void MixMainVst(float* left, float* right);
+    // A plug-in given up in this block, and the first whose output was silenced, are named.
+    void ReportPluginFaults();
     void ReleaseLiveVst();
     // Thread body and blocks (live_block.cpp).
     void Execute();
@@ -248,6 +250,7 @@ private:
     // Plug-ins.
     VstInstrumentSet vstis_;
     std::unique_ptr<VstEffectStage> vstEffects_;
+    bool nonFiniteSaid_ = false; // once per engine
 
     // MIDI input.
     std::array<std::unique_ptr<MidiInPort>, 2> midiIns_;

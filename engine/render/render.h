@@ -175,6 +175,8 @@ private:
     void CheckVSTEffects();
     void HandleVSTIEvent(TrackDataRec* E, TrackInfoRec& track);
     void ReportNonFinite();
+    // An effect that failed or hung in this block ends the render with what it did.
+    void ThrowEffectFailure();
     void AllVSTiNotesOff(int track);
     void PurgeVSTEffects();
     void ReleaseVST();

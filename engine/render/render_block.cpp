@@ -111,9 +111,11 @@ void TRender::ProcessFullBuffer() {
     }
     run.BlockStartSample += kBufferSize;
     HandleAudioTracks();
-    if (vstEffects_.HasEffects())
+    if (vstEffects_.HasEffects()) {
         vstEffects_.HandleBusEffects([this](int ch) { return BufL(ch); },
                                      [this](int ch) { return BufR(ch); });
+        ThrowEffectFailure();
+    }
     for (int ch = 0; ch < kNumChannels; ++ch)
         if (ChannelHasNoteData[size_t(ch)]) ChannelEffects(ch);
     if (waveOutLine) HandleChannelVolumes();
@@ -133,7 +135,10 @@ void TRender::ProcessFullBuffer() {
         }
     }
     MasterEffects();
-    if (vstEffects_.HasMainEffects()) vstEffects_.HandleMainEffects(l0, r0);
+    if (vstEffects_.HasMainEffects()) {
+        vstEffects_.HandleMainEffects(l0, r0);
+        ThrowEffectFailure();
+    }
     ReportNonFinite();
     HandleFinalOutput();
     std::fill_n(l0, kBufferSize, 0.0f);

@@ -13,6 +13,8 @@
 #include "vst/vst_plugin.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace tv::engine {
@@ -102,6 +104,11 @@ void TRender::ReportNonFinite() {
     nonFiniteText_ = NonFiniteText(*plugin);
     Info(nonFiniteText_);
     ShowStatus(1, nonFiniteText_);
+}
+
+void TRender::ThrowEffectFailure() {
+    if (std::string failure = vstEffects_.TakeFailure(); !failure.empty())
+        throw std::runtime_error(failure);
 }
 
 void TRender::ReleaseVST() {

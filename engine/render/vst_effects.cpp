@@ -2,25 +2,19 @@
 
 #include "engine/render/plugin_faults.h"
 #include "engine/render/vst_instruments.h"
+#include "platform/log.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <exception>
 #include <utility>
 
 namespace tv::engine {
 namespace {
 
 constexpr float kToUnit = 1.0f / 32767;
-
-std::vector<TVSTPlugin*> SwitchedOn(const std::vector<TVSTPlugin*>& chain) {
-    std::vector<TVSTPlugin*> on;
-    for (TVSTPlugin* p : chain)
-        if (p && p->chk) on.push_back(p);
-    return on;
-}
 
 } // namespace
 
@@ -100,23 +94,48 @@ std::optional<bool> VstEffectStage::Call(TVSTPlugin& plugin, float* left, float*
 }
 
 void VstEffectStage::Run(TVSTPlugin& plugin, float* left, float* right) {
+    if (GivenUp(&plugin)) return;
     std::optional<bool> silenced;
     try {
         silenced = Call(plugin, left, right);
     } catch (const std::exception& e) {
-        throw std::runtime_error(PluginLabel(plugin) + " failed in its audio call: " + e.what());
+        GiveUp(plugin, PluginLabel(plugin) + " failed in its audio call: " + e.what());
+        return;
     } catch (...) {
-        throw std::runtime_error(PluginLabel(plugin) + " failed in its audio call");
+        GiveUp(plugin, PluginLabel(plugin) + " failed in its audio call");
+        return;
     }
     if (!silenced) {
         plugin.Hung = true;
-        throw std::runtime_error(StoppedRespondingText(plugin));
+        GiveUp(plugin, StoppedRespondingText(plugin));
+        return;
     }
     if (*silenced && !nonFinite_) nonFinite_ = &plugin;
 }
 
+void VstEffectStage::GiveUp(TVSTPlugin& plugin, std::string what) {
+    givenUp_.push_back(&plugin);
+    Info("VST effect %s: %s; it is given up", plugin.FVSTFileName.c_str(), what.c_str());
+    if (failure_.empty()) failure_ = std::move(what);
+}
+
+bool VstEffectStage::GivenUp(const TVSTPlugin* plugin) const {
+    return std::find(givenUp_.begin(), givenUp_.end(), plugin) != givenUp_.end();
+}
+
+std::vector<TVSTPlugin*> VstEffectStage::SwitchedOn(const std::vector<TVSTPlugin*>& chain) const {
+    std::vector<TVSTPlugin*> on;
+    for (TVSTPlugin* p : chain)
+        if (p && p->chk && !GivenUp(p)) on.push_back(p);
+    return on;
+}
+
 TVSTPlugin* VstEffectStage::TakeNonFinite() {
     return std::exchange(nonFinite_, nullptr);
+}
+
+std::string VstEffectStage::TakeFailure() {
+    return std::exchange(failure_, std::string());
 }
 
 VstEffectStage::VstEffectStage(int blockSize)
@@ -223,6 +242,7 @@ std::vector<int> VstEffectStage::Purge(const std::function<void(int ms)>& pause)
     if (bypass_) return flushed;
     auto switchOff = [&](const std::vector<TVSTPlugin*>& effects) {
         for (TVSTPlugin* p : effects) {
+            if (GivenUp(p)) continue;
             p->MainsChanged(false);
             pause(100);
             p->EditIdle();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tv {
@@ -72,13 +73,20 @@ public:
     std::vector<int> Purge(const std::function<void(int ms)>& pause);
     // The first effect whose block was silenced since the last call, or nullptr.
     TVSTPlugin* TakeNonFinite();
-    // A deadline for each effect's block (0: none); an effect that overruns it is marked hung
-    // and its call throws "<name> stopped responding".
+    // A deadline for each effect's block (0: none); an effect that overruns it is marked hung.
     void SetCallDeadline(std::chrono::milliseconds deadline) { guard_.SetDeadline(deadline); }
+    // What the first effect given up since the last call did ("<name> stopped responding",
+    // "<name> failed in its audio call: ..."), or "". A given-up effect is passed over from
+    // then on, also when the chains are checked again.
+    std::string TakeFailure();
 
 private:
-    // One effect's block in place; a throw names the effect.
+    // One effect's block in place; an effect that throws or overruns is given up and the
+    // block passes it unchanged.
     void Run(TVSTPlugin& plugin, float* left, float* right);
+    void GiveUp(TVSTPlugin& plugin, std::string what);
+    bool GivenUp(const TVSTPlugin* plugin) const;
+    std::vector<TVSTPlugin*> SwitchedOn(const std::vector<TVSTPlugin*>& chain) const;
     // The block through the guard when it has a deadline; nothing when the effect overran it.
     std::optional<bool> Call(TVSTPlugin& plugin, float* left, float* right);
     // Silence through the effects until a block's mean output is below the purge level.
@@ -91,6 +99,8 @@ private:
     std::array<int, 64> activeBus_{};
     std::vector<float> inL_, inR_, scratch_;
     TVSTPlugin* nonFinite_ = nullptr;
+    std::vector<TVSTPlugin*> givenUp_;
+    std::string failure_;
     PluginCallGuard guard_;
 };
 

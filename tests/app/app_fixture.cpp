@@ -5,6 +5,7 @@
 #include "browser/ui/save_audio_dialog.h"
 #include "core/common.h"
 #include "core/song.h"
+#include "engine/engine_host.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
@@ -101,8 +102,10 @@ FakeRender::FakeRender(Workspace& ws, RenderRequest r) : request(std::move(r)) {
     thread_ = std::thread([this, &ws] {
         while (!stop_)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!error_.empty()) engine::Host().ShowError(error_);
         current = nullptr;
-        emit ws.Transport.playEnded(engine::PlayEndReason::Stopped);
+        emit ws.Transport.playEnded(error_.empty() ? engine::PlayEndReason::Stopped
+                                                   : engine::PlayEndReason::Failed);
     });
 }
 

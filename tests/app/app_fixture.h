@@ -89,8 +89,8 @@ public:
     bool saveAudioMade = false;
 };
 
-// A render on its own thread that ends when stopped or when End() is called; its end is
-// reported through the workspace's transport as the engine's is.
+// A render on its own thread that ends when stopped or when End() or Fail() is called; its end
+// is reported through the workspace's transport as the engine's is.
 class FakeRender : public SongRender {
 public:
     FakeRender(Workspace& ws, RenderRequest request);
@@ -100,8 +100,14 @@ public:
     static std::atomic<int> created;
     RenderRequest request;
     void End() { stop_ = true; }
+    // Ends as a render that failed: the engine host's error box with the text first.
+    void Fail(std::string text) {
+        error_ = std::move(text);
+        stop_ = true;
+    }
 
 private:
+    std::string error_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -23,6 +23,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace tv::test {
 namespace {
@@ -60,6 +62,26 @@ protected:
     std::string Status(const std::string& line) {
         const std::optional<DdeAnswer> a = Ask(line);
         return a ? a->Status : "no answer";
+    }
+    // An execute that starts a render, answered when the render ends: meanwhile runs on a thread
+    // of its own with the render once it plays, and ends it.
+    std::string StatusOfRender(const std::string& line,
+                               const std::function<void(FakeRender&)>& meanwhile) {
+        std::thread helper([&] {
+            FakeRender* render = nullptr;
+            for (int i = 0; i < 2500 && !(render = FakeRender::current); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (render) meanwhile(*render);
+        });
+        const std::string status = Status(line);
+        helper.join();
+        return status;
+    }
+    // A request from the helper's thread.
+    static std::optional<DdeAnswer> AskFromHere(const std::string& line) {
+        DdeClient c;
+        if (!c.Connect(DdeSocketPath())) return std::nullopt;
+        return c.Transact(line, 20000);
     }
     std::string song;
 };
@@ -106,30 +128,56 @@ TEST_F(DdeWindow, LoadMidiFileOpensBeforeTheReplyAndAMissingFileIsRefused) {
     main->MidiHasChanged(false);
 }
 
-TEST_F(DdeWindow, PlayToFileRendersBesideTheSong) {
+TEST_F(DdeWindow, PlayToFileRendersBesideTheSongAndIsAnsweredAtTheEnd) {
     StartProgram({song});
     ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
-    EXPECT_EQ(Status("EXECUTE Play ToFile:*.mp3"), "FACK");
-    ASSERT_TRUE(WaitFor([&] { return main->RenderRunning() && FakeRender::current; }));
-    EXPECT_TRUE(FakeRender::current.load()->request.File);
-    EXPECT_FALSE(FakeRender::current.load()->request.Line);
+    RenderRequest seen;
+    std::string output; // the render's file, while it plays
+    std::optional<DdeAnswer> playing;
+    EXPECT_EQ(StatusOfRender("EXECUTE Play ToFile:*.mp3",
+                             [&](FakeRender& render) {
+                                 seen = render.request;
+                                 output = ws->Output.AudioFileName;
+                                 // Requests are answered while the execute waits.
+                                 playing = AskFromHere("REQUEST Playing");
+                                 render.End();
+                             }),
+              "FACK");
+    EXPECT_TRUE(seen.File);
+    EXPECT_FALSE(seen.Line);
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(playing->Data, "Y\0"s);
     // The MIDI file's name with ".mp3", written as WAV (".wav") when no MP3 encoder is there.
     const StartupState& s = ws->Startup;
     std::string expected = ChangeFileExt(song, ".mp3");
     OutputFormatForFile(expected, {s.HaveLameDll, s.HaveOggDlls, s.HaveFlacDll, s.HaveMacDll,
                                    s.HaveFaacDll, s.HaveWmaCodec});
-    EXPECT_EQ(ws->Output.AudioFileName, expected);
-    const std::optional<DdeAnswer> playing = Ask("REQUEST Playing");
-    ASSERT_TRUE(playing);
-    EXPECT_EQ(playing->Data, "Y\0"s);
-    FakeRender::current.load()->End();
+    EXPECT_EQ(output, expected);
     ASSERT_TRUE(WaitFor([&] { return !main->RenderRunning(); }));
 
-    EXPECT_EQ(Status("EXECUTE Play ToBoth"), "FACK");
-    ASSERT_TRUE(WaitFor([&] { return main->RenderRunning() && FakeRender::current; }));
-    EXPECT_TRUE(FakeRender::current.load()->request.File);
-    EXPECT_TRUE(FakeRender::current.load()->request.Line);
-    EXPECT_EQ(ws->Output.AudioFileName, ChangeFileExt(song, ".wav"));
+    EXPECT_EQ(StatusOfRender("EXECUTE Play ToBoth",
+                             [&](FakeRender& render) {
+                                 seen = render.request;
+                                 output = ws->Output.AudioFileName;
+                                 render.End();
+                             }),
+              "FACK");
+    EXPECT_TRUE(seen.File);
+    EXPECT_TRUE(seen.Line);
+    EXPECT_EQ(output, ChangeFileExt(song, ".wav"));
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(DdeWindow, ARenderThatFailsIsAnsweredNotProcessedWithoutABox) {
+    StartProgram({song});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
+    EXPECT_EQ(StatusOfRender("EXECUTE Play ToFile",
+                             [](FakeRender& render) {
+                                 render.Fail("Render stopped: tvt_hang stopped responding");
+                             }),
+              "NACK");
+    EXPECT_TRUE(ui.Texts().empty()) << ui.Texts()[0];
+    ASSERT_TRUE(WaitFor([&] { return !main->RenderRunning(); }));
 }
 
 // A remote value shows in the mixer as the mixer's own edit does: its kind, the strip's field

@@ -1,6 +1,7 @@
 // Plug-ins in the live engine: a track's instrument (the test synth) plays MIDI-input notes,
 // gets its notes-off and is flushed when the engine stops; the main effects run unless "Bypass
-// all" is set.
+// all" is set; a plug-in that hangs, throws or gives invalid samples is named and given up or
+// silenced while the engine and the synth play on.
 #include "tests/engine/live_engine_fixture.h"
 
 #include "engine/render/vst_effects.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace tv::test {
 namespace {
@@ -98,6 +101,76 @@ TEST_F(LivePluginsTest, MainEffectsRunUnlessBypassed) {
             EXPECT_EQ(calls, 0);
         else
             EXPECT_GT(calls, 3);
+    }
+}
+
+TEST_F(LivePluginsTest, MisbehavingPluginIsNamedAndTheEnginePlaysOn) {
+    struct Case {
+        const char* variant;
+        bool asInstrument;
+        const char* said; // on the status bar
+        int panel;
+        bool synthHeard; // a NaN insert on the master silences all of it
+    };
+    const std::string nan =
+        "tvt_nanaudio gave invalid samples (not a number or infinite); they were silenced";
+    for (const Case& c : {
+             Case{"hang", true, "tvt_hang stopped responding", 0, true},
+             Case{"hang", false, "tvt_hang stopped responding", 0, true},
+             Case{"throwaudio", true, "tvt_throwaudio failed in its audio call", 0, true},
+             Case{"throwaudio", false, "tvt_throwaudio failed in its audio call: audio fails", 0,
+                  true},
+             Case{"nanaudio", true, nan.c_str(), 1, true},
+             Case{"nanaudio", false, nan.c_str(), 1, false},
+         }) {
+        SCOPED_TRACE(std::string(c.variant) + (c.asInstrument ? " instrument" : " effect"));
+        auto opened = std::make_unique<TVSTPlugin>();
+        ASSERT_TRUE(opened->Open(PluginPath(c.variant), TINVALID, false));
+        TVSTPlugin* bad = VSTPlugins().Add(std::move(opened));
+        if (c.asInstrument) {
+            Song().NumTracks = Song().NumMidiTracks = 2;
+            TrackInfoRec& track = Song().TrackInfo[2];
+            track.MidiChnl = 1;
+            track.VSTInstrument = bad;
+            track.Data.resize(1);
+        } else {
+            bad->chk = true;
+            bad->replace = true;
+            engine::VstEffectSource() = [bad] {
+                engine::VstEffectChains chains;
+                chains.Main = {bad};
+                return chains;
+            };
+        }
+        const size_t said = host.Status(c.panel).size();
+        auto live = Started(PlayModes::LiveMidiInput);
+        ASSERT_TRUE(WaitFor([&] { return host.Status(c.panel).size() > said; }));
+        const std::vector<std::string> status = host.Status(c.panel);
+        EXPECT_EQ(status[said], c.said);
+        // The engine goes on: blocks keep coming and the synth's note is heard.
+        ports->Send(0, 0x90, 60, 100, 1);
+        const int at = blocks.load();
+        ASSERT_TRUE(WaitFor([&] { return blocks.load() > at + 5; }));
+        EXPECT_EQ(lastLoud.load(), c.synthHeard);
+        ports->Send(0, 0x80, 60, 0, 2);
+        live->Stop();
+        live->Wait();
+        live.reset();
+        // Said once, whatever number of blocks followed.
+        const std::vector<std::string> after = host.Status(c.panel);
+        EXPECT_EQ(std::count(after.begin() + long(said), after.end(), std::string(c.said)), 1);
+        EXPECT_EQ(bad->Hung.load(), std::string(c.variant) == "hang");
+        engine::VstEffectSource() = {};
+        Song().TrackInfo[2] = TrackInfoRec{};
+        Song().NumTracks = Song().NumMidiTracks = 1;
+        // A hung plug-in's thread is still inside it: its object and library stay.
+        static std::vector<std::unique_ptr<TVSTPlugin>> stuck;
+        for (auto& p : VSTPlugins().TakeAll()) {
+            if (p.get() == synth)
+                VSTPlugins().Add(std::move(p));
+            else if (p->Hung)
+                stuck.push_back(std::move(p));
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // Scans that probe each library of the program's own bitness in the bridge program first: the
 // test plug-ins that crash, exit or hang while they open are named with what they did and
 // remembered as bad, later scans skip them until their file changes, and the good ones are
-// listed from the probe's answer; Debian's LSP oscilloscopes where they are installed.
+// listed from the probe's answer; a folder scan reports its progress while the probes run off
+// the window thread and a cancel keeps what was had; Debian's LSP oscilloscopes where they are
+// installed.
 #include "tests/vst_registry/registry_fixture.h"
 
 #include "platform/ini_file.h"
@@ -26,10 +28,16 @@ protected:
     void SetUp() override {
         RegistryTest::SetUp();
         fVSTHost().ProgramFolder = fs::path(TONVALE_OWN_BRIDGE_PATH).parent_path().string();
-        registry_.ProbeDeadline = 1500ms;
+        // Long enough for several sanitized probes at once on a busy machine.
+        registry_.ProbeDeadline = 5s;
         registry_.hooks.PanelText = [this](const std::string& text) { panel.push_back(text); };
     }
     bool Probed(const std::string& path) const { return Has(panel, "Testing " + path); }
+    bool Listed(const std::string& path) const {
+        const auto is = [&](const auto& r) { return r->FilePath == path; };
+        return std::any_of(registry_.VstEffects.begin(), registry_.VstEffects.end(), is) ||
+               std::any_of(registry_.VstInsts.begin(), registry_.VstInsts.end(), is);
+    }
 };
 
 TEST_F(RegistryProbe, EachKindIsListedOrNamedAsBadWithWhatItDid) {
@@ -48,7 +56,7 @@ TEST_F(RegistryProbe, EachKindIsListedOrNamedAsBadWithWhatItDid) {
         {"crashentry", "crashed (Segmentation fault)"},
         {"crashopen", "crashed (Segmentation fault)"},
         {"exitentry", "ended the probe with exit code 3"},
-        {"hangopen", "did not answer within 1.5 s"},
+        {"hangopen", "did not answer within 5 s"},
     };
     for (const Case& c : cases)
         Install(c.variant, std::string(c.variant) + ".so");
@@ -118,6 +126,48 @@ TEST_F(RegistryProbe, BadLibrariesAreSkippedUntilTheirFileChanges) {
     EXPECT_EQ(next.NumVSTeffs(), 1);
     EXPECT_EQ(next.BadLibraries.All().count(crash), 0u);
     EXPECT_FALSE(MemIniFile(ini_).ValueExists(kBadLibrariesSection, crash));
+}
+
+TEST_F(RegistryProbe, FolderScanReportsProgressWhileProbingAndCancelKeepsWhatWasHad) {
+    const std::string hang = Install("hangopen", "hang.so");
+    const std::vector<std::string> good = {Install("gain", "gain.so"), Install("synth", "synth.so"),
+                                           Install("manyparams", "many.so")};
+    registry_.ProbeDeadline = 10s;
+    std::vector<std::string> before; // libraries the scan was at before the hanging one
+    std::vector<int> done;
+    int whileHanging = 0;
+    bool ended = false;
+    registry_.hooks.ScanProgress = [&](int d, int total, const std::string& library) {
+        EXPECT_EQ(total, 4);
+        done.push_back(d);
+        if (library != hang) {
+            if (whileHanging == 0) before.push_back(library);
+            return true;
+        }
+        // The window thread is free while the library hangs in its child: cancel after a while.
+        return ++whileHanging < 10;
+    };
+    registry_.hooks.ScanEnded = [&] { ended = true; };
+    const auto started = std::chrono::steady_clock::now();
+    registry_.PopulateNew(tree_, false, nullptr, kScanBoth);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the cancel ended the probe";
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(whileHanging, 10);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    // The cancelled library is neither listed nor marked; what was had before it is listed.
+    EXPECT_EQ(registry_.BadLibraries.All().count(hang), 0u);
+    EXPECT_FALSE(Listed(hang));
+    for (const std::string& path : before)
+        EXPECT_TRUE(Listed(path)) << path;
+    EXPECT_FALSE(MemIniFile(ini_).ValueExists(kBadLibrariesSection, hang));
+
+    // The next scan takes up the rest: the hanging library is tested to its deadline then.
+    registry_.ProbeDeadline = 5s;
+    registry_.hooks.ScanProgress = {};
+    registry_.PopulateNew(tree_, false, nullptr, kScanBoth);
+    for (const std::string& path : good)
+        EXPECT_TRUE(Listed(path)) << path;
+    EXPECT_EQ(registry_.BadLibraries.All().count(hang), 1u);
 }
 
 // Debian's lsp-plugins-vst: the oscilloscopes crash in their dispatcher when the host opens

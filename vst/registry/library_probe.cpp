@@ -32,24 +32,31 @@ int MsLeft(Clock::time_point until) {
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
-// Reads the answer until the child closes its end or the deadline passes; false on timeout.
+enum class Wait { Answered, TimedOut, Cancelled };
+
+bool CancelAsked(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load(std::memory_order_acquire);
+}
+
+// Reads the answer until the child closes its end, the deadline passes or a cancel is asked.
 // idle runs between slices of the wait.
-bool ReadAnswer(int fd, Clock::time_point until, const std::function<void()>& idle,
-                std::string& answer) {
+Wait ReadAnswer(int fd, Clock::time_point until, const std::function<void()>& idle,
+                const std::atomic<bool>* cancel, std::string& answer) {
     char buffer[4096];
     for (;;) {
+        if (CancelAsked(cancel)) return Wait::Cancelled;
         pollfd p{fd, POLLIN, 0};
         const int left = MsLeft(until);
         const int ready = poll(&p, 1, std::min(left, kIdleSliceMs));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0 || (ready == 0 && left <= kIdleSliceMs)) return false;
+        if (ready < 0 || (ready == 0 && left <= kIdleSliceMs)) return Wait::TimedOut;
         if (ready == 0) {
             if (idle) idle();
             continue;
         }
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return true;
+        if (n <= 0) return Wait::Answered;
         if (answer.size() < kAnswerMax) answer.append(buffer, size_t(n));
     }
 }
@@ -109,12 +116,16 @@ ProbeVerdict ProbeLibrary(const std::string& prober, const std::string& library,
     }
     const Clock::time_point until = Clock::now() + deadline;
     std::string answer;
-    const bool answered = ReadAnswer(pipeFds[0], until, idle, answer);
+    const Wait wait = ReadAnswer(pipeFds[0], until, idle, settings.Cancel, answer);
     close(pipeFds[0]);
     int status = 0;
-    if (!answered || !WaitEnd(pid, until, status)) {
+    if (wait != Wait::Answered || !WaitEnd(pid, until, status)) {
         kill(-pid, SIGKILL);
         waitpid(pid, &status, 0);
+        if (wait == Wait::Cancelled) {
+            verdict.kind = ProbeVerdict::Kind::Cancelled;
+            return verdict;
+        }
         verdict.kind = ProbeVerdict::Kind::Bad;
         verdict.Reason = "did not answer within " + SecondsText(deadline) + " s";
         return verdict;

@@ -4,6 +4,7 @@
 #pragma once
 #include "vst/probe_answer.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -12,10 +13,11 @@ namespace tv {
 
 struct ProbeVerdict {
     enum class Kind {
-        Listed,     // Answer holds the plug-in's data
-        Refused,    // the library is no plug-in (its own error, nothing to remember)
-        Bad,        // Reason says what the library did to the probe
-        Unavailable // no probe could be started
+        Listed,      // Answer holds the plug-in's data
+        Refused,     // the library is no plug-in (its own error, nothing to remember)
+        Bad,         // Reason says what the library did to the probe
+        Unavailable, // no probe could be started
+        Cancelled    // the probe was ended on request (nothing known of the library)
     } kind = Kind::Unavailable;
     ProbeAnswer Answer;
     std::string Reason;
@@ -25,6 +27,8 @@ struct ProbeVerdict {
 struct ProbeSettings {
     int SampleRate = 0, BlockSize = 0;
     std::chrono::milliseconds Deadline{0};
+    // Set from another thread to end the probe at once (may be null).
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 // Runs `prober probe <library> <fd> <rate> <block size>` and waits up to the deadline for its

@@ -5,6 +5,7 @@
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
+#include "vst/registry/folder_probe.h"
 #include "vst/registry/library_probe.h"
 #include "vst/registry/registry_ini.h"
 #include "vst/vst_host.h"
@@ -105,17 +106,60 @@ void TPluginRegistry::PopulateNew(const std::string& path, bool withSubfolders, 
     ScanFinished(scan);
 }
 
+// The libraries of the program's own bitness are probed off the window thread, a few at once,
+// and taken in the folder's order; the others open in the program as before. A cancel keeps
+// what was had.
 void TPluginRegistry::ScanFolder(std::string folder, bool withSubfolders, ScanState& scan) {
-    for (const std::string& file : ListFiles(folder, "*.so", withSubfolders))
-        if (!Listed(file)) ScanFile(file, scan);
+    std::vector<std::string> files, probed;
+    for (const std::string& file : ListFiles(folder, "*.so", withSubfolders)) {
+        if (Listed(file) || SkippedAsBad(file)) continue;
+        files.push_back(file);
+        if (TfVSTHost::GetDLLType(file) == kOwnDLLType) probed.push_back(file);
+    }
+    const TfVSTHost& host = fVSTHost();
+    FolderProbe probe(host.OwnBridgePath(), probed,
+                      {host.SampleRate, host.BlockSize, ProbeDeadline, nullptr},
+                      FolderProbe::DefaultWorkers());
+    const int total = int(files.size());
+    int next = 0; // the next of the probed libraries
+    for (int i = 0; i < total; ++i) {
+        const std::string& file = files[size_t(i)];
+        const auto goOn = [&] {
+            if (!probe.Cancelled() && !ScanGoesOn(i, total, file)) probe.Cancel();
+        };
+        if (hooks.PanelText) hooks.PanelText("Testing " + file);
+        goOn();
+        if (next < probe.Count() && probe.Library(next) == file) {
+            std::optional<ProbeVerdict> verdict;
+            while (!(verdict = probe.Verdict(next, std::chrono::milliseconds(20))))
+                goOn();
+            ++next;
+            if (TakeVerdict(file, *verdict, scan)) continue;
+        }
+        if (!probe.Cancelled()) ScanOpened(file, scan);
+    }
+    if (hooks.ScanEnded) hooks.ScanEnded();
+}
+
+bool TPluginRegistry::ScanGoesOn(int done, int total, const std::string& file) const {
+    const bool goOn = !hooks.ScanProgress || hooks.ScanProgress(done, total, file);
+    Ui().ProcessMessages();
+    return goOn;
+}
+
+bool TPluginRegistry::SkippedAsBad(const std::string& file) const {
+    if (!BadLibraries.Unchanged(file)) return false;
+    ods("Skipping " + file + ": " + BadLibraries.All().at(file).Reason);
+    return true;
 }
 
 void TPluginRegistry::ScanFile(const std::string& file, ScanState& scan) {
-    if (BadLibraries.Unchanged(file)) {
-        ods("Skipping " + file + ": " + BadLibraries.All().at(file).Reason);
-        return;
-    }
+    if (SkippedAsBad(file)) return;
     if (TfVSTHost::GetDLLType(file) == kOwnDLLType && ScanProbed(file, scan)) return;
+    ScanOpened(file, scan);
+}
+
+void TPluginRegistry::ScanOpened(const std::string& file, ScanState& scan) {
     try {
         TVSTPlugin scratch;
         if (!scratch.Open(file, TINVALID, true) || !scratch.PVSTEffect) return;
@@ -131,13 +175,19 @@ void TPluginRegistry::ScanFile(const std::string& file, ScanState& scan) {
 bool TPluginRegistry::ScanProbed(const std::string& file, ScanState& scan) {
     if (hooks.PanelText) hooks.PanelText("Testing " + file);
     const TfVSTHost& host = fVSTHost();
-    const ProbeVerdict verdict =
-        ProbeLibrary(host.OwnBridgePath(), file, {host.SampleRate, host.BlockSize, ProbeDeadline},
-                     [] { Ui().ProcessMessages(); });
+    const ProbeVerdict verdict = ProbeLibrary(
+        host.OwnBridgePath(), file, {host.SampleRate, host.BlockSize, ProbeDeadline, nullptr},
+        [] { Ui().ProcessMessages(); });
     Ui().ProcessMessages();
+    return TakeVerdict(file, verdict, scan);
+}
+
+bool TPluginRegistry::TakeVerdict(const std::string& file, const ProbeVerdict& verdict,
+                                  ScanState& scan) {
     switch (verdict.kind) {
     case ProbeVerdict::Kind::Unavailable:
     case ProbeVerdict::Kind::Refused:
+    case ProbeVerdict::Kind::Cancelled:
         return false;
     case ProbeVerdict::Kind::Bad:
         Info("VST library " + file + " " + verdict.Reason + "; it is not added");

@@ -5,6 +5,7 @@
 #pragma once
 #include "bridge/protocol/bridge_protocol.h"
 #include "vst/registry/bad_libraries.h"
+#include "vst/registry/library_probe.h"
 #include "vst/registry/registry_hooks.h"
 #include "vst/registry/vst_record.h"
 
@@ -108,6 +109,14 @@ private:
     // answer; false when no probe could run or the library is no plug-in, so that the
     // in-process open decides (and says why).
     bool ScanProbed(const std::string& file, ScanState& scan);
+    // Lists the library from its probe's answer or remembers it as bad; false as ScanProbed.
+    bool TakeVerdict(const std::string& file, const ProbeVerdict& verdict, ScanState& scan);
+    // Opens the library in the program (through the bridge for the other bitness) to list it.
+    void ScanOpened(const std::string& file, ScanState& scan);
+    // Whether the library failed its probe before and is unchanged since.
+    bool SkippedAsBad(const std::string& file) const;
+    // The folder scan's progress (false: cancelled).
+    bool ScanGoesOn(int done, int total, const std::string& file) const;
     void AddRecord(std::unique_ptr<TVstRecord> record, bool instrument, ScanState& scan);
 
     void ReadSection(bool instruments, TDLLType type);

@@ -33,6 +33,12 @@ struct RegistryHooks {
     std::function<void()> ListsChanged;
     // The dialog's header text.
     std::function<void(const std::string&)> PanelText;
+    // A folder scan's progress while its libraries are tested off the window thread, every few
+    // milliseconds: the libraries done, their count and the one at hand; false once the user
+    // cancelled. Empty: the scan runs to its end without a window.
+    std::function<bool(int done, int total, const std::string& library)> ScanProgress;
+    // The folder scan has ended (its progress window goes).
+    std::function<void()> ScanEnded;
     // Whether the effects page is the active one (the header after a scan).
     std::function<bool()> EffectsPageActive;
     // A song render or the live engine runs: nothing may be freed under it.
