@@ -2,6 +2,7 @@
 // over 16 tracks of 6,250: moving a note with its undo step (CreateUndoData, RepositionEvent,
 // the track's analysis) as the first step of the track and on a stack of earlier steps,
 // undoing it, and inserting 10,000 events at once.
+#include "bench/heap_meter.h"
 #include "core/song.h"
 #include "editors/midi/midi_edit_model.h"
 #include "editors/midi/track_undo.h"
@@ -49,6 +50,7 @@ void NoteMoves(benchmark::State& state, size_t stackLimit) {
     TrackInfoRec& track = Song().TrackInfo[1];
     const int middle = int(track.Data.size() / 2);
     int32_t shift = 1000;
+    const long long heapBefore = bench::HeapLiveBytes();
     for (auto _ : state) {
         CreateUndoData(model, 1);
         track.Data[size_t(middle)].When += shift;
@@ -60,6 +62,10 @@ void NoteMoves(benchmark::State& state, size_t stackLimit) {
             state.ResumeTiming();
         }
     }
+    // What the stack holds at the end, against whole copies (100,000 x 48 bytes a step).
+    if (track.UndoData.empty()) return;
+    state.counters["steps"] = double(track.UndoData.size());
+    state.counters["stack_MB"] = double(bench::HeapLiveBytes() - heapBefore) / 1e6;
 }
 
 // The first step of the track (after an open or a save).
