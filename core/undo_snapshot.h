@@ -22,9 +22,10 @@ public:
     bool empty() const { return size_ == 0; }
     // The events as they were.
     std::vector<TrackDataRec> Events() const;
-    // Makes events byte-identical to the step, writing only the blocks that differ.
+    // Makes events byte-identical to the step, writing only the blocks that differ; when more
+    // room cannot be had (std::bad_alloc) events stay as they were.
     void RestoreInto(std::vector<TrackDataRec>& events) const;
-    // Blocks this step holds together with other steps (for tests and memory figures).
+    // Blocks this step holds together with other (the same block of the same events).
     size_t SharedBlocks(const UndoSnapshot& other) const;
 
 private:

@@ -53,7 +53,11 @@ bool UndoTrack(MidiEditModel& model, int track) {
     if (!edit) return false;
     TrackInfoRec& ti = edit.Track();
     if (ti.UndoData.empty()) return false;
-    ti.UndoData.back().RestoreInto(ti.Data);
+    try {
+        ti.UndoData.back().RestoreInto(ti.Data);
+    } catch (const std::bad_alloc&) { // the events stay as they were, the step stays
+        return false;
+    }
     ti.UndoData.pop_back();
     ti.SelNote.EventNr = -1;
     ti.NumNotes = 0;
