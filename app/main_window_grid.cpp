@@ -6,6 +6,7 @@
 #include "banks/sf2_model.h"
 #include "banks/sound_assignment.h"
 #include "core/core_hooks.h"
+#include "core/names.h"
 #include "core/song.h"
 #include "engine/render_globals.h"
 #include "platform/log.h"

@@ -30,7 +30,7 @@ void TMidiIO::BuildLyrics(int textCount, int lyricCount) {
             if (text.empty() || text[0] == '@' || text[0] == '%')
                 ev.Silent = true; // karaoke control texts are not sung
             else
-                LyricsText.push_back({text, &ev});
+                LyricsText.push_back({text, &ev, ev.Pointr});
         }
     }
     Hooks().Views.CreateLyrics();

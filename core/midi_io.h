@@ -18,6 +18,7 @@ class ByteSource;
 struct TPoolText {
     std::string Text;
     TrackDataRec* Object = nullptr;
+    uint32_t TextIndex = 0; // a lyric entry: its event's index in TextMessages
 };
 using TPoolTexts = std::vector<TPoolText>;
 

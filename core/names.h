@@ -19,8 +19,8 @@ int32_t DrumKitIndex(int32_t program);
 // The key of the index-th white key counted from key 0; 0 for a negative index.
 uint8_t GetWhiteKey(int32_t index);
 
-// The General MIDI program names the MIDI editors show, indexed by program number.
-extern const std::array<const char*, 128> MidiProgramNames;
+// The 128 General MIDI program names in their short forms, indexed by program number.
+const std::array<std::string, 128>& GMProgramNames();
 // Names of the MIDI controllers 0..127.
 extern const std::array<const char*, 128> ControllerNames;
 

@@ -4,6 +4,7 @@
 #include "core/activity_queue.h"
 #include "core/relaxed.h"
 #include "core/track_data.h"
+#include "core/undo_snapshot.h"
 
 #include <cstdint>
 #include <string>
@@ -83,7 +84,7 @@ struct TrackInfoRec {
     AudioTrackRec* AudioData = nullptr;
     StoredSoundRec UnavailableSound;
     TrackEvents Data;
-    std::vector<TrackEvents> UndoData;
+    std::vector<UndoSnapshot> UndoData; // the track undo store, newest last
     int32_t VSTIInstance = 0;
     int32_t NumVSTNotesDone = 0, NotesPlayed = 0, MaxNotesPlaying0 = 0;
     ActivityQueue MaxNotesPlaying; // notes sounding at each block, from the render

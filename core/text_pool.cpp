@@ -21,6 +21,11 @@ void RepointTextPool(TMidiIO& io, int lastTrack) {
         for (auto& ev : Song().TrackInfo[static_cast<size_t>(t)].Data)
             if (HoldsPoolText(ev) && ev.Pointr < io.TextMessages.size())
                 io.TextMessages[ev.Pointr].Object = &ev;
+    // The karaoke entries name the same events as their texts.
+    for (auto& lyric : io.LyricsText)
+        lyric.Object = lyric.TextIndex < io.TextMessages.size()
+                           ? io.TextMessages[lyric.TextIndex].Object
+                           : nullptr;
 }
 
 TrackPoolLinks::TrackPoolLinks(TMidiIO& io, const TrackEvents& data) {

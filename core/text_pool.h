@@ -15,8 +15,9 @@ struct TPoolText;
 bool HoldsPoolText(const TrackDataRec& ev);
 
 // Points every TextMessages entry at the event of tracks 1..lastTrack that holds its index
-// (texts, markers, sequence numbers stored as text, sequencer-specific data). Call after the
-// tracks' Data arrays were rebuilt; entries without an event keep no object.
+// (texts, markers, sequence numbers stored as text, sequencer-specific data), and every
+// LyricsText entry at its text's event. Call after the tracks' Data arrays were rebuilt;
+// entries without an event keep no object.
 void RepointTextPool(TMidiIO& io, int lastTrack);
 
 // The text and lyric pool entries that name events of one track, remembered by the events'

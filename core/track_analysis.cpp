@@ -223,14 +223,17 @@ void Analysis::Walk(int t, bool takeTimeSignatures) {
     lastCtrl.fill(-1);
     bool volSeen = false, panSeen = false, msbSeen = false;
     progs_.clear();
+    // Counted in locals: the members would be stored back at every note.
+    int32_t notes = 0;
+    uint8_t lowNote = io_.LowNote, highNote = io_.HighNote;
     for (size_t k = 0; k < ti.Data.size(); ++k) {
         TrackDataRec& ev = ti.Data[k];
         ev.Trck = static_cast<uint16_t>(t);
         switch (ev.Ctrl) {
         case kNoteOn:
-            ++ti.NumNotes;
-            io_.LowNote = std::min(io_.LowNote, ev.Note);
-            io_.HighNote = std::max(io_.HighNote, ev.Note);
+            ++notes;
+            lowNote = std::min(lowNote, ev.Note);
+            highNote = std::max(highNote, ev.Note);
             break;
         case kController: {
             ev.Silent = false;
@@ -302,6 +305,9 @@ void Analysis::Walk(int t, bool takeTimeSignatures) {
             break;
         }
     }
+    ti.NumNotes += notes;
+    io_.LowNote = lowNote;
+    io_.HighNote = highNote;
 }
 
 void Analysis::NewProgramList(int t) {
@@ -506,20 +512,20 @@ void TMidiIO::AnalyzeTracks(int track, bool doInit) {
         }
         if (BarSize == 0) BarSize = 4;
 
-        lastNoteWhen = 0;
-        lastNoteEnd = 0;
+        // One pass per track, in locals: the members would be stored back at every note.
+        int32_t noteWhen = 0;
+        int64_t noteEnd = 0;
         for (int t = 1; t <= LastMidiTrack(); ++t) {
-            const TrackEvents& data = Track(t).Data;
-            for (auto it = data.rbegin(); it != data.rend(); ++it)
-                if (it->Ctrl == kNoteOn) {
-                    lastNoteWhen = std::max(lastNoteWhen, it->When);
-                    break;
+            int32_t lastInTrack = 0; // the track's last note in array order
+            for (const TrackDataRec& ev : Track(t).Data)
+                if (ev.Ctrl == kNoteOn) {
+                    lastInTrack = ev.When;
+                    noteEnd = std::max(noteEnd, static_cast<int64_t>(ev.When) + ev.NLength);
                 }
-            for (const TrackDataRec& ev : data)
-                if (ev.Ctrl == kNoteOn)
-                    lastNoteEnd = static_cast<int32_t>(std::clamp<int64_t>(
-                        static_cast<int64_t>(ev.When) + ev.NLength, lastNoteEnd, INT32_MAX));
+            noteWhen = std::max(noteWhen, lastInTrack);
         }
+        lastNoteWhen = noteWhen;
+        lastNoteEnd = static_cast<int32_t>(std::min<int64_t>(noteEnd, INT32_MAX));
         ods("lastNoteWhen=%d", lastNoteWhen);
         FullStopWhen = lastNoteEnd;
         song.SongLengthSec = Hooks().Views.GetSongLengthSec(true);

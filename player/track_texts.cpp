@@ -1,6 +1,5 @@
 #include "player/track_texts.h"
 
-#include "banks/gm_names.h"
 #include "banks/sf2_model.h"
 #include "banks/sf2_riff.h"
 #include "core/core_options.h"
@@ -117,17 +116,6 @@ bool HasLayerTracks(int track) {
 
 bool IsPercussionTrack(int track) {
     return IsPercussion(Track(track));
-}
-
-const std::array<std::string, 128>& GMProgramNames() {
-    static const std::array<std::string, 128> names = [] {
-        std::array<std::string, 128> out;
-        for (const TInstrumentName& n : ParseInstrumentNames(BuiltInInstrumentNames()))
-            if (n.Group == 0 && n.BankH == 0 && n.BankL == 0 && out[n.Program].empty())
-                out[n.Program] = n.Name;
-        return out;
-    }();
-    return names;
 }
 
 std::string TrackColumnCaption(int column) {

@@ -9,9 +9,6 @@
 
 namespace tv {
 
-// The 128 General MIDI program names, indexed by program number.
-const std::array<std::string, 128>& GMProgramNames();
-
 // Column numbers of the track list.
 enum TrackColumn : int {
     colTrack = 0,

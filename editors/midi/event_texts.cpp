@@ -48,7 +48,7 @@ std::string ControllerText(const TrackDataRec& ev) {
 
 std::string ProgramText(const TrackDataRec& ev, bool channelNumbers) {
     const std::string name =
-        IsDrumChannel(ev.Chnl) ? DrumPatch(ev.Note) : MidiProgramNames[ev.Note & 127];
+        IsDrumChannel(ev.Chnl) ? DrumPatch(ev.Note) : GMProgramNames()[ev.Note & 127];
     return std::to_string(ev.Note + (channelNumbers ? 1 : 0)) + ": " + name;
 }
 

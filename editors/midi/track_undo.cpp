@@ -27,21 +27,24 @@ bool CreateUndoData(MidiEditModel& model, int track) {
     if (!model.ValidTrack(track)) return false;
     TrackInfoRec& ti = TrackOf(track);
     if (ti.Data.empty()) return false;
-    try {
-        ti.UndoData.emplace_back();
-    } catch (const std::bad_alloc&) {
-        ti.UndoData.clear();
-        ti.UndoData.shrink_to_fit();
-        ti.UndoData.emplace_back();
+    std::vector<UndoSnapshot>& steps = ti.UndoData;
+    if (steps.size() == steps.capacity()) {
+        try {
+            steps.reserve(std::max<size_t>(8, 2 * steps.capacity()));
+        } catch (const std::bad_alloc&) {
+            steps.clear();
+            steps.shrink_to_fit();
+        }
     }
     try {
-        ti.UndoData.back() = ti.Data;
+        // Blocks the last edits left as they were are shared with the step before.
+        UndoSnapshot step(ti.Data, steps.empty() ? nullptr : &steps.back());
+        steps.push_back(std::move(step));
     } catch (const std::bad_alloc&) {
-        ti.UndoData.pop_back();
         MessageDlg("Cannot create undo data - out of memory", DlgType::Error, mbOK);
         return false;
     }
-    model.Host().Views->UndoDepthChanged(track, static_cast<int>(ti.UndoData.size()));
+    model.Host().Views->UndoDepthChanged(track, static_cast<int>(steps.size()));
     return true;
 }
 
@@ -50,7 +53,11 @@ bool UndoTrack(MidiEditModel& model, int track) {
     if (!edit) return false;
     TrackInfoRec& ti = edit.Track();
     if (ti.UndoData.empty()) return false;
-    ti.Data = std::move(ti.UndoData.back());
+    try {
+        ti.UndoData.back().RestoreInto(ti.Data);
+    } catch (const std::bad_alloc&) { // the events stay as they were, the step stays
+        return false;
+    }
     ti.UndoData.pop_back();
     ti.SelNote.EventNr = -1;
     ti.NumNotes = 0;

@@ -1,12 +1,13 @@
-// The track undo store: before an editor changes a track's events it pushes a copy of them;
-// undo restores the newest copy. Every track has its own stack (TrackInfoRec::UndoData).
+// The track undo store: before an editor changes a track's events it pushes a snapshot of them;
+// undo restores the newest one. Every track has its own stack (TrackInfoRec::UndoData); a
+// snapshot shares the blocks of events the last edit left unchanged with the one before.
 #pragma once
 
 namespace tv {
 
 class MidiEditModel;
 
-// Pushes a copy of the track's events; nothing for a track without events. Running out of
+// Pushes a snapshot of the track's events; nothing for a track without events. Running out of
 // memory while growing the stack keeps only the new step; while copying it shows "Cannot
 // create undo data - out of memory" and keeps no step (false).
 bool CreateUndoData(MidiEditModel& model, int track);

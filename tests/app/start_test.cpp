@@ -45,7 +45,7 @@ TEST_F(Start, CommandLineSongFillsTheListWithItsSounds) {
     EXPECT_EQ(Row(form, 1), (std::vector<std::string>{"001", "Track 1", "", "N/A", "N/A", "N/A"}));
     const std::vector<std::vector<std::string>> expected = {
         {"002", "Piano", "0", "000=Acoustic Grand", "TimGM6mb.sf2"},
-        {"003", "Bass", "1", "033=Electric Bass (finger)", "TimGM6mb.sf2"},
+        {"003", "Bass", "1", "033=Electric Bass(finger)", "TimGM6mb.sf2"},
         {"004", "Drums", "9", "000=Standard 1", "TimGM6mb.sf2"},
     };
     for (int row = 2; row <= 4; ++row) {

@@ -277,7 +277,7 @@ TEST_F(Writer, TrackOrderFollowsOrigTrackOrTheAnswer) {
 TEST_F(Writer, SuccessfulSaveUpdatesTheSong) {
     Tracks({0});
     T(1).Data = {NoteEv(0, 0, 60, 100, 1)};
-    T(1).UndoData.push_back({});
+    T(1).UndoData.emplace_back(T(1).Data, nullptr);
     Io().NewUnsavedFile = true;
     int undoHook = 0;
     Hooks().Views.UndoListsEmptied = [&] { ++undoHook; };

@@ -9,6 +9,7 @@
 #include "song_fixture.h"
 
 #include <fstream>
+#include <functional>
 
 namespace tv::test {
 namespace {
@@ -212,6 +213,31 @@ TEST_F(SongMergeTest, KeysAreNamedForTheDialog) {
     EXPECT_EQ(setup.FirstKeyText, "First: C Maj");
     EXPECT_EQ(setup.SecondKeyText, "Second: A Min");
     EXPECT_EQ(setup.SecondMode, "Min");
+}
+
+TEST_F(SongMergeTest, LyricsFollowTheMergedTrack) {
+    SmfTrack t;
+    t.NoteOn(480, 0, 60, 100);
+    for (int i = 0; i < 6; ++i)
+        t.Text(48, 5, "la" + std::to_string(i));
+    t.NoteOff(48, 0, 60).EndOfTrack();
+    ASSERT_TRUE(Io().ReadFile(WriteSmf("lyrics.mid", {t}), true));
+    Io().AnalyzeTracks(0, true);
+    ASSERT_EQ(Io().LyricsText.size(), 6u);
+    std::optional<SecondSong> second =
+        ReadSecondSong(WriteSmf("second.mid", {Notes(0, {{0, 70}, {0, 71}, {0, 72}})}));
+    ASSERT_TRUE(second);
+    MergeSecondSong(*second, 1, {.Offset = 0, .Transpose = 0});
+    // The merge rebuilt track 1's array: the karaoke entries name the events in the new one.
+    const TrackEvents& data = T(1).Data;
+    for (size_t i = 0; i < Io().LyricsText.size(); ++i) {
+        const TPoolText& entry = Io().LyricsText[i];
+        SCOPED_TRACE(entry.Text);
+        ASSERT_TRUE(std::less_equal<>()(data.data(), entry.Object) &&
+                    std::less<>()(entry.Object, data.data() + data.size()));
+        EXPECT_EQ(entry.Object->Note, 5);
+        EXPECT_EQ(Io().GetMessage(entry.Object->Pointr), "la" + std::to_string(i));
+    }
 }
 
 } // namespace

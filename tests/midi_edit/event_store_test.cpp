@@ -224,7 +224,7 @@ TEST_F(MidiEditModelStore, LyricLinksFollowTheReplacedArray) {
     Data(1).shrink_to_fit();
     for (auto& ev : Data(1)) {
         io.TextMessages[ev.Pointr].Object = &ev;
-        io.LyricsText.push_back({io.TextMessages[ev.Pointr].Text, &ev});
+        io.LyricsText.push_back({io.TextMessages[ev.Pointr].Text, &ev, ev.Pointr});
     }
     for (int i = 0; i < 20; ++i)
         model.InsertEvent(1, NoteEv(i, 0, 60, 1, 1), false);

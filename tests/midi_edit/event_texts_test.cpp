@@ -104,8 +104,8 @@ TEST(MidiEditModelTables, DrumKitsAndProgramNames) {
     EXPECT_EQ(DrumKitIndex(25), 6);
     EXPECT_EQ(DrumKitIndex(3), -1);
     EXPECT_EQ(DrumKitProgram(8), 32);
-    EXPECT_STREQ(MidiProgramNames[0], "Acoustic Grand");
-    EXPECT_STREQ(MidiProgramNames[127], "Gunshot");
+    EXPECT_EQ(GMProgramNames()[0], "Acoustic Grand");
+    EXPECT_EQ(GMProgramNames()[127], "Gunshot");
 }
 
 } // namespace

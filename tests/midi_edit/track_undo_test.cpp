@@ -64,8 +64,28 @@ TEST_F(MidiEditModelUndo, RemoveDropsTheNewestStepWithoutRestoring) {
     CreateUndoData(model, 1);
     RemoveUndoData(model, 1);
     ASSERT_EQ(T(1).UndoData.size(), 1u);
-    EXPECT_EQ(T(1).UndoData[0][0].When, 0);
+    EXPECT_EQ(T(1).UndoData[0].Events()[0].When, 0);
     EXPECT_EQ(Data(1)[0].When, 5);
+}
+
+TEST_F(MidiEditModelUndo, StepsShareTheBlocksAnEditLeftAlone) {
+    Tracks({0});
+    for (int i = 0; i < 5000; ++i) // five blocks
+        Data(1).push_back(NoteEv(i * 10, 0, uint8_t(60 + i % 12), 100, 5));
+    model.Refresh(1, -1);
+    const TrackEvents original = Data(1);
+    ASSERT_TRUE(CreateUndoData(model, 1));
+    Data(1)[2500].When += 25; // past its two neighbours, inside the third block
+    ASSERT_EQ(model.RepositionEvent(1, 2500, false), 2502);
+    const TrackEvents moved = Data(1);
+    ASSERT_TRUE(CreateUndoData(model, 1));
+    const std::vector<UndoSnapshot>& steps = T(1).UndoData;
+    EXPECT_EQ(steps[1].SharedBlocks(steps[0]), 4u);
+    Data(1).erase(Data(1).begin(), Data(1).begin() + 100); // an edit that shifts every block
+    ASSERT_TRUE(UndoTrack(model, 1));
+    EXPECT_EQ(Data(1), moved);
+    ASSERT_TRUE(UndoTrack(model, 1));
+    EXPECT_EQ(Data(1), original);
 }
 
 } // namespace
