@@ -71,6 +71,9 @@ GeneratorGridView::GeneratorGridView(GeneratorGridModel::Kind kind, QWidget* par
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QFont small = font();
+    small.setPointSize(8); // the grids' design size: many columns fit side by side
+    setFont(small);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setMinimumSectionSize(4);
     horizontalHeader()->setMinimumSectionSize(4);
@@ -84,7 +87,13 @@ void GeneratorGridView::FitColumns(int extra) {
     setRowHeight(0, Scaled(26));
     if (columns < 2) return;
     const int w = (viewport()->width() - first - columns - extra) / (columns - 1);
-    const int width = Scaled(140) >= w ? std::max(w, Scaled(45)) : Scaled(140);
+    // The narrowest column still shows its widest value.
+    int widest = Scaled(45);
+    for (int r = 1; r < model_.rowCount(); ++r)
+        for (int c = 1; c < columns; ++c)
+            widest = std::max(
+                widest, fontMetrics().horizontalAdvance(model_.index(r, c).data().toString()) + 8);
+    const int width = Scaled(140) >= w ? std::max(w, std::min(widest, Scaled(140))) : Scaled(140);
     for (int c = 1; c < columns; ++c)
         setColumnWidth(c, width);
 }

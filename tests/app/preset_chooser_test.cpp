@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace tv::test {
@@ -151,6 +152,15 @@ TEST_F(PresetChooser, AuditionEngineOnlyWhileNothingPlays) {
     engine::TRenderLive* running = main->Ws.Live.get();
     OpenFor(2);
     EXPECT_EQ(main->Ws.Live.get(), running);
+}
+
+// A picture to look at: the chooser for the piano track.
+TEST_F(PresetChooser, Screenshot) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
+    OpenFor(2);
+    chooser->grab().save(QString(folder) + "/preset_chooser.png");
+    main->grab().save(QString(folder) + "/main_preset_data.png");
 }
 
 } // namespace

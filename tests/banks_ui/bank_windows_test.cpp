@@ -222,6 +222,43 @@ TEST_F(UseGigaDims, OnlyVelocityAndStereoShowNoDialog) {
 } // namespace
 } // namespace tv
 
+namespace tv {
+namespace {
+
+// Pictures to look at: the Layers page of FluidR3_GM's preset with the most layers and its
+// first layer's splits, and the use-dimensions dialog.
+TEST_F(BankForms, Screenshots) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the pictures";
+    auto bank = TSf2Riff::Create("/usr/share/sounds/sf2/FluidR3_GM.sf2", false, false);
+    if (bank->FileType == ftype::Unreadable) GTEST_SKIP() << "FluidR3_GM is not installed";
+    RPresetData* most = bank->AllPresets.front().get();
+    for (const auto& p : bank->AllPresets)
+        if (p->numLayers() > most->numLayers()) most = p.get();
+    Show(most);
+    layers.grab().save(QString(folder) + "/layers_page.png");
+    splits.grab().save(QString(folder) + "/splits_page.png");
+
+    MemoryBank b(2);
+    b.inst->SplitIGENs[1].GigaDims[0].dimtype = gigdim::ModWheel;
+    b.inst->SplitIGENs[1].GigaDims[1].dimtype = gigdim::Velocity;
+    b.inst->SplitIGENs[1].GigaDims[2].dimtype = 64;
+    b.preset->hasGigaDims = gigflag::ModWheel | gigflag::Keyboard | gigflag::RoundRobin;
+    b.preset->useGigaDims = gigflag::ModWheel;
+    Selection().SelectedPreset = b.preset;
+    TfUseGigaDims dialog;
+    QTimer::singleShot(0, [&dialog, folder] {
+        dialog.grab().save(QString(folder) + "/use_giga_dims.png");
+        dialog.accept();
+    });
+    dialog.ListItems(true);
+    Selection().SelectedPreset = nullptr;
+    Selection().SelectedInstrument = nullptr;
+}
+
+} // namespace
+} // namespace tv
+
 // Font configuration keeps a cache the library never frees; not ours to report.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\n";
