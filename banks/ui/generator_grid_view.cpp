@@ -79,7 +79,13 @@ GeneratorGridView::GeneratorGridView(GeneratorGridModel::Kind kind, QWidget* par
     horizontalHeader()->setMinimumSectionSize(4);
 }
 
+void GeneratorGridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    FitColumns(extra_);
+}
+
 void GeneratorGridView::FitColumns(int extra) {
+    extra_ = extra;
     const int columns = model_.columnCount();
     if (columns == 0) return;
     const int first = Scaled(140);

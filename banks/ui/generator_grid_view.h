@@ -29,7 +29,11 @@ public:
     // Selects a cell and makes it current (a click's selection).
     void SelectCell(int row, int column);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    int extra_ = 0;
     GeneratorGridModel model_;
     GeneratorGridDelegate delegate_;
 };

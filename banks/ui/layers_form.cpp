@@ -130,9 +130,4 @@ void TLayersForm2::lbPresetsClick() {
     updating = false;
 }
 
-void TLayersForm2::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    sgLayers->FitColumns(3);
-}
-
 } // namespace tv

@@ -50,9 +50,6 @@ public:
     TSf2Riff* currSf2 = nullptr;
     LayersHooks hooks;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void sgLayersClick(int column);
     void lbPresetsClick();

@@ -192,13 +192,12 @@ void TfPresetsMenu1::BuildList() {
 }
 
 void TfPresetsMenu1::FitColumns() {
-    // As many columns as the widest row leaves room for.
+    // Every column as wide as the widest row: the list shows as many as fit.
     int widest = 0;
     const QFontMetrics metrics(ListBox->font());
     for (const TPresetListItem& row : rows_)
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(row.Text)));
-    const int columns = widest > 0 ? std::max(1, ListBox->viewport()->width() / (widest + 12)) : 1;
-    ListBox->setGridSize(QSize(ListBox->viewport()->width() / columns, metrics.height() + 4));
+    ListBox->setGridSize(QSize(widest + 12, metrics.height() + 4));
 }
 
 void TfPresetsMenu1::FindPreset(int aBank, int aPreset) {
@@ -363,11 +362,6 @@ void TfPresetsMenu1::hideEvent(QHideEvent* event) {
 void TfPresetsMenu1::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return Cancel();
     QDialog::keyReleaseEvent(event);
-}
-
-void TfPresetsMenu1::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    FitColumns();
 }
 
 } // namespace tv

@@ -91,9 +91,4 @@ void TSplitsForm2::hideEvent(QHideEvent* event) {
     if (gigaDims_) gigaDims_->hide();
 }
 
-void TSplitsForm2::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    sgSplits->FitColumns(int(std::lround(25 * Common().ScreenScale)));
-}
-
 } // namespace tv

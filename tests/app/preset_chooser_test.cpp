@@ -4,6 +4,7 @@
 // that plays the chooser's preset only while nothing else plays.
 #include "app_fixture.h"
 
+#include "app/synth_rack/synth_pages.h"
 #include "banks/ui/presets_menu.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -160,6 +162,10 @@ TEST_F(PresetChooser, Screenshot) {
     if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
     OpenFor(2);
     chooser->grab().save(QString(folder) + "/preset_chooser.png");
+    chooser->hide();
+    main->resize(1100, 900);
+    SynthPageControlOf(*main)->setCurrentIndex(kPresetDataPage);
+    Pump();
     main->grab().save(QString(folder) + "/main_preset_data.png");
 }
 
