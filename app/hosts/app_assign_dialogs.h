@@ -1,5 +1,5 @@
 // The sound assignment's dialogs in the program: the bank and preset chooser (closing it,
-// a modal choice for a track, opening it for a track).
+// opening it for a track). The modal choice still takes the headless answer.
 #pragma once
 #include "banks/assignment_host.h"
 
@@ -11,7 +11,6 @@ class AppAssignDialogs : public AssignDialogHost {
 public:
     explicit AppAssignDialogs(TMainForm& main) : main_(main) {}
     void ClosePresetChooser() override;
-    bool ChoosePreset(PresetChoice& choice) override;
     void OpenPresetChooser(int track) override;
 
 private:
