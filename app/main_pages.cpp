@@ -14,6 +14,24 @@
 namespace tv {
 namespace {
 
+// The design's key codes of the keys the preset chooser looks at.
+int VirtualKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    default:
+        return qtKey;
+    }
+}
+
 class PageKeys : public QObject {
 public:
     explicit PageKeys(TMainForm& form) : QObject(&form), form_(form) {
@@ -51,6 +69,8 @@ private:
             MainPagesHooks().DeletePianoRollNotes();
             return false;
         }
+        if (const int vk = VirtualKey(key.key()); vk && MainPagesHooks().ChooserKey(vk))
+            return true;
         if ((key.key() == Qt::Key_Space || key.key() == Qt::Key_Home) &&
             modifiers == Qt::NoModifier)
             return PlayKey(key.key() == Qt::Key_Space, page);

@@ -37,6 +37,7 @@
 #include "app/view_options.h"
 #include "app/wait_window.h"
 #include "app/windows/auxiliary_commands.h"
+#include "app/windows/bank_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/tuning_windows.h"
@@ -134,6 +135,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallOptionCommands(*this);
     InstallMainPages(*this);
     InstallSynthPageChange(*this);
+    InstallBankWindows(*this);
     InstallRightView(*this);
     InstallPageFloatCommands(*this);
     InstallSetupForm(*this);

@@ -26,8 +26,6 @@ namespace tv {
 class TrackList;
 class TSf2Riff;
 struct CommandInputs;
-struct RInstData;
-struct RPresetData;
 class AppAssignmentHost;
 class AppPoolHost;
 class AppSectionHost;
@@ -179,9 +177,6 @@ public:
     QProgressBar* prMaxPolyphony = nullptr;
     QLabel* laVoices = nullptr;
     int PolyphonySlide = 0;
-    // The preset and instrument the Synth page's data pages show: the focused track's.
-    RPresetData* CurrentPresetData = nullptr;
-    RInstData* CurrentInstData = nullptr;
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
 

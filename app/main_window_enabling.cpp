@@ -3,6 +3,8 @@
 // Controls of windows that do not exist yet are skipped.
 #include "app/main_window.h"
 #include "app/synth_rack/synth_form.h"
+#include "app/synth_rack/synth_page_change.h"
+#include "app/synth_rack/synth_pages.h"
 #include "app/tracks/live_midi_input.h"
 #include "app/tracks/track_edit_form.h"
 #include "core/song.h"
@@ -58,6 +60,8 @@ CommandInputs TMainForm::CommandInputsFor(int track) {
     in.XPMode = Ws.Program.XPMode;
     in.Recording = LiveMidiInputOn(*this);
     in.TrackPageShown = PageControl1 && PageControl1->currentWidget() == tabTracksInfo;
+    if (QTabWidget* synthPages = SynthPageControlOf(*this))
+        in.SynthPage = synthPages->currentIndex();
     if (in.Track >= 1 && in.Track <= song.NumTracks) {
         const TrackInfoRec& ti = song.TrackInfo[size_t(in.Track)];
         in.AudioTrack = ti.AudioData != nullptr;
@@ -78,6 +82,9 @@ void TMainForm::EnableButtons1(int track, bool stopping) {
         if (!d.PresetCaption.empty())
             if (QAbstractButton* b = TrackInfoGrid->HeaderButton("btnSelPreset"))
                 b->setText(QString::fromStdString(d.PresetCaption));
+        // Hidden for a plug-in track; refilled while the Synth pages show them.
+        if (d.LayerPagesShown && (!*d.LayerPagesShown || d.RefillLayers))
+            SynthPagesHooks().ShowLayers(*d.LayerPagesShown);
     } catch (const std::exception& e) {
         ods("EnableButtons1?");
         ods(e.what());

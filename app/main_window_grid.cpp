@@ -3,6 +3,7 @@
 // (CreateTracksInfoGrid, SetTracksInfoGridRow, TrackHasSoundFont).
 #include "app/main_window.h"
 #include "app/synth_rack/synth_pages.h"
+#include "banks/selection.h"
 #include "banks/sf2_model.h"
 #include "banks/sound_assignment.h"
 #include "core/core_hooks.h"
@@ -109,7 +110,7 @@ void TMainForm::TrackInfoGridSelectCell(int track, Qt::KeyboardModifiers modifie
         StatusPanel0->setText(ti.NumNotes == 0 ? "** No notes in track! **" : "");
         if (ti.VSTInstrument) {
             EnableButtons1(track, false);
-            CurrentPresetData = nullptr;
+            Selection().SelectedPreset = nullptr;
             return;
         }
         RPresetData* preset = nullptr;
@@ -121,9 +122,12 @@ void TMainForm::TrackInfoGridSelectCell(int track, Qt::KeyboardModifiers modifie
                                        p.PPreset, false);
             preset = p.PPreset;
         }
-        if (preset != CurrentPresetData && !ti.Progs.empty()) {
-            CurrentPresetData = preset;
-            CurrentInstData = nullptr;
+        if (preset != Selection().SelectedPreset && !ti.Progs.empty()) {
+            Selection().SelectedPreset = preset;
+            Selection().SelectedInstrument = nullptr;
+            QTabWidget* synthPages = SynthPageControlOf(*this);
+            if (synthPages && synthPages->currentIndex() == kInstrumentsPage)
+                synthPages->setCurrentIndex(kPresetDataPage);
         }
         EnableButtons1(track, false);
     } catch (const std::exception& e) {
@@ -143,7 +147,7 @@ void TMainForm::SetTracksInfoGridRow(int track) {
     TrackInfoGrid->SetCurrentGridRow(Track(track).GridRow);
     TrackInfoRec& ti = Track(track);
     if (ti.currProg >= ti.Progs.size()) ti.currProg = 0;
-    if (!ti.Progs.empty()) CurrentPresetData = ti.Progs[ti.currProg].PPreset;
+    if (!ti.Progs.empty()) Selection().SelectedPreset = ti.Progs[ti.currProg].PPreset;
 }
 
 bool TMainForm::TrackHasSoundFont() {

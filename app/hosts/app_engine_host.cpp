@@ -23,6 +23,7 @@ public:
     void Pause(bool paused) override { render_->Pause(paused); }
     void TrackNotesOff(int track) override { render_->TrackNotesOff(track); }
     void ChangePan(int chnl, int pan) override { render_->ChangePan(chnl, pan); }
+    void NewPreset(int track) override { render_->NewPreset(track); }
     bool WritingFile() const override { return render_->WritingFile(); }
     bool TestMode() const override { return render_->TestMode(); }
     float PositionSeconds() const override { return render_->BeatSeconds(); }

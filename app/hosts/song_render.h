@@ -25,6 +25,8 @@ public:
     // The mixer while playing: a track's sounding notes end at once; a channel's pan changes.
     virtual void TrackNotesOff(int track) { (void)track; }
     virtual void ChangePan(int chnl, int pan) { (void)chnl, (void)pan; }
+    // A track's new preset sounds on its channel at once.
+    virtual void NewPreset(int track) { (void)track; }
     virtual bool WritingFile() const { return false; }
     virtual bool TestMode() const { return false; }
     // Song time (seconds) and tick of the last beat played.

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/tracks/main_window_mixer.h"
 #include "app/windows/main_window_setup.h"
+#include "banks/selection.h"
 #include "core/song.h"
 #include "engine/live/render_live.h"
 #include "options/ui/setup_form.h"
@@ -140,7 +141,7 @@ void LiveMidiInput::SwitchOff(QObject* sender) {
         tracks_.End(channelsOn_);
     }
     main_.Doc.FileLoading = false;
-    main_.CurrentPresetData = nullptr;
+    Selection().SelectedPreset = nullptr;
     const int focused = main_.GetFocusedTrack();
     RebuildTracks();
     main_.btnExit->setEnabled(true);

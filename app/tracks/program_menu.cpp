@@ -1,6 +1,7 @@
 #include "app/tracks/program_menu.h"
 
 #include "app/main_window.h"
+#include "banks/selection.h"
 #include "banks/sound_assignment.h"
 #include "core/core_hooks.h"
 #include "core/song.h"
@@ -88,9 +89,9 @@ void ProgramMenu::TimeProgMenuClick(int tag) {
                                          p.PPreset, false);
             if (!p.PPreset) return;
         }
-        if (p.PPreset != form_.CurrentPresetData) {
-            form_.CurrentPresetData = p.PPreset;
-            form_.CurrentInstData = nullptr;
+        if (p.PPreset != Selection().SelectedPreset) {
+            Selection().SelectedPreset = p.PPreset;
+            Selection().SelectedInstrument = nullptr;
         }
     }
     Views.SelectProgramEvent(track);

@@ -6,6 +6,7 @@
 #include "app/song_files/reload_commands.h"
 #include "app/tracks/program_menu.h"
 #include "app/tracks/track_name_commands.h"
+#include "banks/selection.h"
 #include "banks/sf2_riff.h"
 #include "core/common.h"
 #include "core/file_types.h"
@@ -154,7 +155,7 @@ TEST_F(TrackSongCommands, ProgramMenuListsFiftyOfSeventyThreeAndChoosesAnEntry) 
     EXPECT_TRUE(items[3]->isChecked());
     EXPECT_FALSE(items[2]->isChecked());
     EXPECT_TRUE(piano.Progs[1].PPreset); // looked up on choosing
-    EXPECT_EQ(main->CurrentPresetData, piano.Progs[1].PPreset);
+    EXPECT_EQ(Selection().SelectedPreset, piano.Progs[1].PPreset);
     // Opening it again rebuilds the entries behind the two fixed ones.
     menu.pmProgramsPopup(2);
     EXPECT_EQ(menu.pmPrograms->actions().size(), 2 + 50 + 1);

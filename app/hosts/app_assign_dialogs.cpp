@@ -1,0 +1,25 @@
+#include "app/hosts/app_assign_dialogs.h"
+
+#include "app/main_window.h"
+#include "banks/ui/presets_menu.h"
+
+namespace tv {
+
+void AppAssignDialogs::ClosePresetChooser() {
+    if (auto* chooser = main_.Windows.Get<TfPresetsMenu1>(); chooser && chooser->isVisible())
+        chooser->hide();
+}
+
+void AppAssignDialogs::OpenPresetChooser(int track) {
+    auto* chooser = main_.Windows.Get<TfPresetsMenu1>();
+    if (!chooser) return;
+    chooser->setBank = false;
+    chooser->DoAssign = true;
+    chooser->CurrTrack = track;
+    chooser->FormShow();
+    chooser->show();
+    chooser->raise();
+    chooser->activateWindow();
+}
+
+} // namespace tv
