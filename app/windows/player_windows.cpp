@@ -119,6 +119,7 @@ LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
     SongTransport& t = main.Ws.Transport;
     connect(&t, &SongTransport::playStarted, this, [this] {
         LevelQueue.clear();
+        KeysUp();
         if (TfVUMeters* m = Meters(main_)) {
             m->ResetLevels();
             m->NullMax();
@@ -127,6 +128,7 @@ LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
     });
     connect(&t, &SongTransport::levelsPlayed, this, [this](engine::BlockLevels levels) {
         if (!main_.RenderRunning()) return;
+        keys_ = levels.Keys;
         const TVolLevel level{float(levels.PeakLeft), float(levels.PeakRight)};
         if (LevelQueue.empty()) {
             LevelQueue.push_back(level);
@@ -142,11 +144,25 @@ LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
     connect(&t, &SongTransport::playEnded, this, [this] {
         frames_.stop();
         LevelQueue.clear();
+        KeysUp();
         if (TfVUMeters* m = Meters(main_)) m->ShowMaxLevels();
     });
 }
 
+void LevelRouting::ShowKeys() {
+    auto* piano = main_.Windows.Get<TSKeyboardForm>();
+    if (!piano || !piano->isVisible()) return;
+    piano->Keys.Show(keys_);
+    piano->KeysRefresh(false);
+}
+
+void LevelRouting::KeysUp() {
+    keys_.fill(0);
+    if (auto* piano = main_.Windows.Get<TSKeyboardForm>()) piano->AllKeysUp();
+}
+
 void LevelRouting::ShowFrame() {
+    ShowKeys();
     TfVUMeters* m = Meters(main_);
     if (!m) return;
     // Without a report since the last frame the meters fall towards silence.

@@ -179,8 +179,13 @@ void TRender::CalcNumVoices() {
 }
 
 BlockLevels TRender::Levels() const {
-    return {int(std::lround(blockPeakL_)), int(std::lround(blockPeakR_)), ctx_.VoiceCount,
-            RunState().NotesCount.load(std::memory_order_relaxed)};
+    BlockLevels levels{int(std::lround(blockPeakL_)), int(std::lround(blockPeakR_)),
+                       ctx_.VoiceCount, RunState().NotesCount.load(std::memory_order_relaxed)};
+    // The keys held down now, each with the track of its note, for the player piano.
+    for (const TrackDataRec* e : workers_->zAllNotes)
+        if (e && e->E && e->E->WKeyState == KEY_DOWN && !e->E->WTRz.empty() && e->Trck <= 255)
+            levels.Keys[size_t(e->Note & 127)] = uint8_t(e->Trck);
+    return levels;
 }
 
 void TRender::Done(int notes, int voices) {

@@ -8,6 +8,7 @@
 #include "engine/output/render_output_host.h"
 #include "engine/ui/reverb_form.h"
 #include "options/ui/setup_form.h"
+#include "player/ui/piano_keyboard.h"
 #include "player/ui/player_piano_form.h"
 #include "player/ui/track_list.h"
 #include "player/ui/vertical_label.h"
@@ -126,6 +127,41 @@ TEST_F(PlayerWindows, RenderLevelsReachTheMeters) {
         ws->Play.Playing = false;
         ws->Play.PlayDestination = pdIdle;
     }
+}
+
+// The player piano lights the keys the render reports, with the colour of their track, at the
+// meters' frames, and lets every key go when the render ends.
+TEST_F(PlayerWindows, RenderedNotesLightThePlayerPiano) {
+    Open();
+    auto* piano = main->Windows.Get<TSKeyboardForm>();
+    ASSERT_NE(piano, nullptr);
+    Action("ShowPlayerPiano1")->trigger();
+    ASSERT_TRUE(piano->isVisible());
+    ASSERT_GT(piano->clbTracks->count(), 0);
+    const int track = piano->clbTracks->item(0)->data(Qt::UserRole).toInt();
+    ASSERT_GE(track, 1);
+    const QPoint middleC = piano->pbKeyboard->KeyRect(60).center();
+    const QRgb up = piano->pbKeyboard->grab().toImage().pixel(middleC);
+
+    ws->Render = std::make_unique<IdleRender>();
+    ws->Play.Playing = true;
+    ws->Play.PlayDestination = pdFile;
+    emit ws->Transport.playStarted(true);
+    engine::BlockLevels levels{8000, 8000, 1, 1};
+    levels.Keys[60] = uint8_t(track);
+    emit ws->Transport.levelsPlayed(levels);
+    ASSERT_TRUE(WaitFor([&] { return piano->LiveNotes[60] == track; }, 1));
+    const QRgb down = piano->pbKeyboard->grab().toImage().pixel(middleC);
+    EXPECT_NE(down, up);
+    EXPECT_EQ(QColor(down), piano->KeyColor(track));
+
+    ws->Render.reset();
+    ws->Play.Playing = false;
+    ws->Play.PlayDestination = pdIdle;
+    emit ws->Transport.playEnded(engine::PlayEndReason::SongEnd);
+    Pump();
+    EXPECT_EQ(piano->LiveNotes[60], 0);
+    EXPECT_EQ(piano->pbKeyboard->grab().toImage().pixel(middleC), up);
 }
 
 TEST_F(PlayerWindows, PlayerPianoToggleAndTrackList) {
