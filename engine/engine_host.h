@@ -5,7 +5,6 @@
 #pragma once
 #include "engine/render_settings.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,8 +25,6 @@ struct BlockLevels {
     int PeakRight = 0;
     int Voices = 0;
     int Notes = 0;
-    // The track (1..255) whose note holds each key down, 0 for a key that is up.
-    std::array<uint8_t, 128> Keys{};
 };
 
 class EngineHost {

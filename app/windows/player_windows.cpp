@@ -5,6 +5,7 @@
 #include "app/startup/start_deferred.h"
 #include "app/synth_rack/synth_page_forms.h"
 #include "app/synth_rack/synth_pages.h"
+#include "engine/render/keys_held.h"
 #include "engine/ui/equalizer_form.h"
 #include "engine/ui/reverb_form.h"
 #include "options/ui/setup_form.h"
@@ -128,7 +129,6 @@ LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
     });
     connect(&t, &SongTransport::levelsPlayed, this, [this](engine::BlockLevels levels) {
         if (!main_.RenderRunning()) return;
-        keys_ = levels.Keys;
         const TVolLevel level{float(levels.PeakLeft), float(levels.PeakRight)};
         if (LevelQueue.empty()) {
             LevelQueue.push_back(level);
@@ -152,12 +152,15 @@ LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
 void LevelRouting::ShowKeys() {
     auto* piano = main_.Windows.Get<TSKeyboardForm>();
     if (!piano || !piano->isVisible()) return;
-    piano->Keys.Show(keys_);
+    std::array<uint8_t, PlayerPianoKeys::kKeys> held{};
+    const engine::KeysHeldArray& keys = engine::KeysHeld();
+    for (size_t k = 0; k < held.size(); ++k)
+        held[k] = keys[k].load(std::memory_order_relaxed);
+    piano->Keys.Show(held);
     piano->KeysRefresh(false);
 }
 
 void LevelRouting::KeysUp() {
-    keys_.fill(0);
     if (auto* piano = main_.Windows.Get<TSKeyboardForm>()) piano->AllKeysUp();
 }
 

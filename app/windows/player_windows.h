@@ -8,8 +8,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <array>
-#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -32,13 +30,12 @@ public:
 
 private:
     void ShowFrame();
-    // The player piano shows the keys of the last report.
+    // The shown player piano follows the keys the render holds down.
     void ShowKeys();
     void KeysUp();
 
     TMainForm& main_;
     QTimer frames_;
-    std::array<uint8_t, 128> keys_{}; // the track holding each key in the last report
 };
 
 // Registers "TFmReverb", "TfVUMeters" and "TSKeyboardForm", adds their commands to the main

@@ -2,6 +2,7 @@
 // full block combined, shaped by the channel controllers, mixed to the master and counted.
 #include "core/song.h"
 #include "engine/engine_host.h"
+#include "engine/render/keys_held.h"
 #include "engine/render/render.h"
 #include "engine/run_state.h"
 #include "engine/voice/controller_glide.h"
@@ -138,6 +139,7 @@ void TRender::ProcessFullBuffer() {
     HandleFinalOutput();
     std::fill_n(l0, kBufferSize, 0.0f);
     std::fill_n(r0, kBufferSize, 0.0f);
+    PublishKeysHeld(workers_->zAllNotes);
     run.PeakLevelL = std::max(run.PeakLevelL.load(), blockPeakL_);
     run.PeakLevelR = std::max(run.PeakLevelR.load(), blockPeakR_);
     if (AddNewVolLevels-- <= 0) {
@@ -179,13 +181,8 @@ void TRender::CalcNumVoices() {
 }
 
 BlockLevels TRender::Levels() const {
-    BlockLevels levels{int(std::lround(blockPeakL_)), int(std::lround(blockPeakR_)),
-                       ctx_.VoiceCount, RunState().NotesCount.load(std::memory_order_relaxed)};
-    // The keys held down now, each with the track of its note, for the player piano.
-    for (const TrackDataRec* e : workers_->zAllNotes)
-        if (e && e->E && e->E->WKeyState == KEY_DOWN && !e->E->WTRz.empty() && e->Trck <= 255)
-            levels.Keys[size_t(e->Note & 127)] = uint8_t(e->Trck);
-    return levels;
+    return {int(std::lround(blockPeakL_)), int(std::lround(blockPeakR_)), ctx_.VoiceCount,
+            RunState().NotesCount.load(std::memory_order_relaxed)};
 }
 
 void TRender::Done(int notes, int voices) {

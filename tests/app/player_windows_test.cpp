@@ -6,6 +6,7 @@
 #include "core/song.h"
 #include "engine/effects/reverb_settings.h"
 #include "engine/output/render_output_host.h"
+#include "engine/render/keys_held.h"
 #include "engine/ui/reverb_form.h"
 #include "options/ui/setup_form.h"
 #include "player/ui/piano_keyboard.h"
@@ -129,8 +130,8 @@ TEST_F(PlayerWindows, RenderLevelsReachTheMeters) {
     }
 }
 
-// The player piano lights the keys the render reports, with the colour of their track, at the
-// meters' frames, and lets every key go when the render ends.
+// The player piano lights the keys the render holds down, with the colour of their track, at
+// the meters' frames, and lets every key go when the render ends.
 TEST_F(PlayerWindows, RenderedNotesLightThePlayerPiano) {
     Open();
     auto* piano = main->Windows.Get<TSKeyboardForm>();
@@ -147,10 +148,9 @@ TEST_F(PlayerWindows, RenderedNotesLightThePlayerPiano) {
     ws->Play.Playing = true;
     ws->Play.PlayDestination = pdFile;
     emit ws->Transport.playStarted(true);
-    engine::BlockLevels levels{8000, 8000, 1, 1};
-    levels.Keys[60] = uint8_t(track);
-    emit ws->Transport.levelsPlayed(levels);
+    engine::KeysHeld()[60] = uint8_t(track);
     ASSERT_TRUE(WaitFor([&] { return piano->LiveNotes[60] == track; }, 1));
+    engine::KeysHeld()[60] = 0;
     const QRgb down = piano->pbKeyboard->grab().toImage().pixel(middleC);
     EXPECT_NE(down, up);
     EXPECT_EQ(QColor(down), piano->KeyColor(track));

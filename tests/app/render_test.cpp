@@ -17,6 +17,7 @@
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "player/play_range.h"
+#include "player/ui/player_piano_form.h"
 #include "player/ui/vu_meter.h"
 #include "player/ui/vu_meters_form.h"
 #include "tests/support/loudness.h"
@@ -194,6 +195,40 @@ TEST_F(Render, MetersMoveWhilePlayingToFile) {
     }
     ASSERT_FALSE(main->RenderRunning());
     EXPECT_GE(heights.size(), 4u);
+}
+
+// The player piano, shown from the View menu, lights the keys the render holds down while it
+// writes a file and lets every key go at the end. With TONVALE_SCREENSHOT_DIR set the meters
+// and the piano are pictured in the middle of the render.
+TEST_F(Render, PlayerPianoLightsTheKeysWhilePlayingToFile) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    StartOn(ExampleSongPart(TempPath("example.mid"), 8, {kPiano, kBass, kDrums}));
+    auto* piano = main->Windows.Get<TSKeyboardForm>();
+    auto* meters = main->Windows.Get<TfVUMeters>();
+    ASSERT_NE(piano, nullptr);
+    ASSERT_NE(meters, nullptr);
+    main->findChild<QAction*>("ShowPlayerPiano1")->trigger();
+    ASSERT_TRUE(piano->isVisible());
+    dialogs.saves.push_back(SaveAudioChoice{.FileName = TempPath("piano.wav")});
+    main->btnPlayToFile->click();
+    auto lit = [piano] {
+        return int(std::count_if(piano->LiveNotes.begin(), piano->LiveNotes.end(),
+                                 [](uint8_t track) { return track != 0; }));
+    };
+    int most = 0, frames = 0;
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    for (int i = 0; i < 12000 && main->RenderRunning(); ++i) {
+        main->ProcessMessagesAndSleep();
+        most = std::max(most, lit());
+        if (folder && lit() >= 2 && ++frames == 20) {
+            EXPECT_TRUE(piano->grab().save(QString(folder) + "/player-piano-playing.png"));
+            EXPECT_TRUE(meters->grab().save(QString(folder) + "/meters-playing.png"));
+        }
+    }
+    ASSERT_FALSE(main->RenderRunning());
+    EXPECT_GE(most, 2);
+    Pump();
+    EXPECT_EQ(lit(), 0);
 }
 
 // Four tracks of the example song (played eight times faster, so the debug build is quick)

@@ -6,7 +6,6 @@
 #include "engine/engine_host.h"
 #include "platform/ui_host.h"
 
-#include <array>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -66,10 +65,6 @@ public:
         return answer;
     }
     void LevelsPlayed(const engine::BlockLevels& l) override {
-        {
-            std::lock_guard lock(mutex_);
-            keys_.push_back(l.Keys);
-        }
         Record({HostEvent::Levels, l.PeakLeft, l.PeakRight});
     }
     void BeatPlayed(int bar, int beat) override { Record({HostEvent::Beat, bar, beat}); }
@@ -118,11 +113,6 @@ public:
         std::lock_guard lock(mutex_);
         return events_;
     }
-    // The held keys of each level report, in order.
-    std::vector<std::array<uint8_t, 128>> KeysPlayed() const {
-        std::lock_guard lock(mutex_);
-        return keys_;
-    }
     int CountEvents(HostEvent::Kind kind) const {
         std::lock_guard lock(mutex_);
         int n = 0;
@@ -143,7 +133,6 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> status0_, status1_, errors_, questions_;
     std::vector<HostEvent> events_;
-    std::vector<std::array<uint8_t, 128>> keys_;
     std::atomic<int> done_{0};
 };
 
