@@ -7,6 +7,7 @@
 #include "app/hosts/app_engine_host.h"
 #include "app/synth_rack/play_range_panel.h"
 #include "app/synth_rack/synth_form.h"
+#include "app/synth_rack/synth_pages.h"
 #include "app/tray_transport.h"
 #include "core/song.h"
 #include "engine/effects/reverb_settings.h"
@@ -31,6 +32,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -209,6 +213,13 @@ TEST_F(Render, PlayerPianoLightsTheKeysWhilePlayingToFile) {
     ASSERT_NE(meters, nullptr);
     main->findChild<QAction*>("ShowPlayerPiano1")->trigger();
     ASSERT_TRUE(piano->isVisible());
+    // The user shows every track: "More", then "Check all".
+    if (!piano->ShowsMore()) QTest::mouseClick(piano->btnMoreOrLess, Qt::LeftButton);
+    ASSERT_TRUE(piano->btnCheckAll->isVisible());
+    QTest::mouseClick(piano->btnCheckAll, Qt::LeftButton);
+    // The meters' page in view, as the user picks it.
+    QTabBar* tabs = SynthPageControlOf(*main)->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(kVuMetersPage).center());
     dialogs.saves.push_back(SaveAudioChoice{.FileName = TempPath("piano.wav")});
     main->btnPlayToFile->click();
     auto lit = [piano] {
