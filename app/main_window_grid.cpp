@@ -16,6 +16,8 @@
 #include "player/ui/player_piano_form.h"
 #include "player/ui/track_list.h"
 #include "player/ui/vu_meters_form.h"
+#include "vst/registry/plugin_registry.h"
+#include "vst/vst_plugin.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +85,11 @@ void TMainForm::ConnectTrackGrid() {
     grid.Look.ShowActivity = [this] { return RenderRunning(); };
     TrackTextSources& sources = grid.Model().Sources;
     sources.VstBuses = &Doc.MidiChnlToVSTBus;
+    // A track on a plug-in instrument shows the plug-in's name and its current program's.
+    sources.VstiName = [](int track) { return GetVSTiName(Track(track).VSTInstrument); };
+    sources.VstiProgramName = [](int track) {
+        return Track(track).VSTInstrument->GetProgramName();
+    };
     connect(&grid, &TrackList::trackSelected, this,
             [this](int track, Qt::KeyboardModifiers modifiers) {
                 TrackInfoGridSelectCell(track, modifiers);

@@ -1,6 +1,7 @@
 #include "app/option_commands.h"
 
 #include "app/main_window.h"
+#include "app/menu_item_state.h"
 #include "core/channel_renumber.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -14,6 +15,13 @@
 #include <QUrl>
 
 namespace tv {
+namespace {
+
+std::string ScriptHelpFile(const std::string& programFolder) {
+    return programFolder + "AboutScripts.pdf";
+}
+
+} // namespace
 
 void mnuSaveMIDIinArrClick(TMainForm& form) {
     form.Doc.SaveWithMidiData = !form.Doc.SaveWithMidiData;
@@ -29,7 +37,7 @@ void mnuRenumberAllClick(TMainForm& form) {
 }
 
 bool mnuScriptHelpClick(const std::string& programFolder) {
-    const std::string pdf = programFolder + "AboutScripts.pdf";
+    const std::string pdf = ScriptHelpFile(programFolder);
     if (!FileExists(pdf)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(pdf)));
 }
@@ -55,6 +63,7 @@ void InstallOptionCommands(TMainForm& form) {
     help->setObjectName("mnuScriptHelp");
     QObject::connect(help, &QAction::triggered, &form,
                      [] { mnuScriptHelpClick(Common().AppFolder); });
+    EnableWhile(help, [] { return FileExists(ScriptHelpFile(Common().AppFolder)); });
 }
 
 } // namespace tv

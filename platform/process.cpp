@@ -23,7 +23,10 @@ bool ChildProcess::Start(const std::string& path, const std::vector<std::string>
                          const std::string& workdir,
                          const std::vector<std::pair<int, int>>& descriptors) {
     if (Started() && Running()) return false;
-    if (access(path.c_str(), X_OK) != 0) return false;
+    if (access(path.c_str(), X_OK) != 0) {
+        startError_ = std::strerror(errno);
+        return false;
+    }
     std::vector<std::string> words{path};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -40,9 +43,11 @@ bool ChildProcess::Start(const std::string& path, const std::vector<std::string>
     int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        ods("Cannot start %s: %s", path.c_str(), std::strerror(error));
+        startError_ = std::strerror(error);
+        ods("Cannot start %s: %s", path.c_str(), startError_.c_str());
         return false;
     }
+    startError_.clear();
     pid_ = pid;
     ended_ = false;
     exitCode_.reset();

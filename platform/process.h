@@ -35,12 +35,16 @@ public:
     // After the end: the exit code, or the signal that ended it.
     std::optional<int> ExitCode() const { return exitCode_; }
     std::optional<int> EndSignal() const { return endSignal_; }
+    // Why the last Start failed, as the system says it ("Exec format error"); empty after a
+    // start that succeeded.
+    const std::string& StartError() const { return startError_; }
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
     std::optional<int> exitCode_;
     std::optional<int> endSignal_;
+    std::string startError_;
 };
 
 } // namespace tv

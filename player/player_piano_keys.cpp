@@ -33,4 +33,13 @@ void PlayerPianoKeys::AllUp() {
     }
 }
 
+void PlayerPianoKeys::Show(const std::array<uint8_t, kKeys>& holders) {
+    for (size_t k = 0; k < size_t(kKeys); ++k) {
+        const uint8_t track = holders[k];
+        const bool shown = track != 0 && Tracks[track].load(std::memory_order_relaxed);
+        LiveNotes1[k].store(shown ? track : 0, std::memory_order_relaxed);
+        LiveNotesNumOn[k].store(shown ? 1 : 0, std::memory_order_relaxed);
+    }
+}
+
 } // namespace tv

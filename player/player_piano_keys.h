@@ -20,6 +20,8 @@ struct PlayerPianoKeys {
     void NoteOff(int track, int key);
     // Every key up.
     void AllUp();
+    // The keys held now, each by the track of its note (0 up): keys of tracks not shown are up.
+    void Show(const std::array<uint8_t, kKeys>& holders);
 };
 
 } // namespace tv

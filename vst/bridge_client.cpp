@@ -5,6 +5,7 @@
 #include "bridge/protocol/bridge_protocol.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
+#include "platform/format.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "platform/shared_section.h"
@@ -14,7 +15,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace tv {
 namespace {
@@ -115,9 +118,31 @@ bool TfVSTHost::StartBridge(const std::string& path) {
 bool TfVSTHost::LoadBridge() {
     if (!channel_) return false;
     if (BridgeWindowExists()) return true;
+    bridgeStartError_.clear();
     std::string path = LocateBridge();
     if (path.empty()) return false;
-    return StartBridge(path);
+    if (StartBridge(path)) return true;
+    bridgeStartError_ = channel_->Process().StartError();
+    return false;
+}
+
+std::string TfVSTHost::BridgeCannotRunText() const {
+    if (bridgeStartError_.empty()) return {};
+    const char* bits = kOwnDLLType == T64BIT ? "32" : "64";
+    const std::string lead = bridgeStartError_ == std::strerror(ENOEXEC)
+                                 ? Format("This system cannot run %s-bit programs: the", bits)
+                                 : std::string("The");
+    return Format("%s plug-in bridge %s did not start (%s).\n%s-bit VST plug-ins cannot be "
+                  "used, and sound files are encoded and decoded without the bridge.",
+                  lead.c_str(), bridge::kEditionBridgeExecutable, bridgeStartError_.c_str(), bits);
+}
+
+bool TfVSTHost::TellBridgeCannotRun() {
+    if (bridgeStartError_.empty()) return false;
+    if (std::this_thread::get_id() != WindowThread) return bridgeCannotRunTold_;
+    if (!bridgeCannotRunTold_) MessageDlg(BridgeCannotRunText(), DlgType::Error, mbOK);
+    bridgeCannotRunTold_ = true;
+    return true;
 }
 
 vst2::AEffect* TfVSTHost::OpenVST(const std::string& FileName) {

@@ -144,6 +144,13 @@ public:
     std::string OwnBridgePath() const;
     // Set when the user was asked to locate the bridge: never asked twice in a run.
     bool BridgeAsked = false;
+    // After a bridge that was found but could not be started (a system that cannot run
+    // programs of the other bitness): why, and what cannot be used; empty while no start
+    // failed.
+    std::string BridgeCannotRunText() const;
+    // Shows that text in a box once per run, only on the window thread. True when the user
+    // has been told.
+    bool TellBridgeCannotRun();
     std::thread::id WindowThread;
     // Held while one request and its reply use the control block.
     std::recursive_mutex ControlMutex;
@@ -172,6 +179,9 @@ private:
     std::string LocateBridge();
 
     std::unique_ptr<BridgeHostChannel> channel_;
+    // Why the last bridge start failed; empty while none failed.
+    std::string bridgeStartError_;
+    bool bridgeCannotRunTold_ = false;
     // Where MSG_SfArk progress notifications go while a decompression runs.
     std::function<void(int)> sfArkProgress_;
 };

@@ -68,7 +68,9 @@ bool TVSTPlugin::Open(const std::string& FileName, TDLLType aDLLType, bool showE
     FVSTFileName = FileName;
     if (UseBridge) {
         if (!fVSTHost().LoadBridge()) {
-            ShowError(showError, BridgeErrorText());
+            // A bridge that cannot run here is explained once; later opens add nothing.
+            if (!(showError && fVSTHost().TellBridgeCannotRun()))
+                ShowError(showError, BridgeErrorText());
             return false;
         }
         PVSTEffect = fVSTHost().OpenVST(FileName);

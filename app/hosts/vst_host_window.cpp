@@ -8,6 +8,9 @@
 #include "bridge/host/bridge_host_channel.h"
 #include "bridge/services/bridged_outputs.h"
 #include "engine/output/render_output_host.h"
+#include "engine/render/play_notes.h"
+#include "platform/log.h"
+#include "platform/ui_host.h"
 #include "vst/vst_host.h"
 
 #include <QTimer>
@@ -25,6 +28,9 @@ TfVSTHostWindow::TfVSTHostWindow(Workspace& ws, QWidget* parent) : QWidget(paren
     setWindowTitle("fVSTHost");
     hide();
     fVSTHost().FormCreate();
+    // Plug-ins opened before the first render start at the output's rate and block size.
+    fVSTHost().SetSampleRate(ws_.Options.SamplesPerSec);
+    fVSTHost().SetBlockSize(engine::kBufferSize);
     link_ = HostEncoderLink(fVSTHost());
     auto* pump = new QTimer(this);
     connect(pump, &QTimer::timeout, this, [] {
@@ -59,8 +65,16 @@ void TfVSTHostWindow::ProbeCodecs() {
             this,
             [this, have] {
                 // Without a bridge (none installed, or this system cannot run it) the program
-                // keeps its own encoders and decoders and what start-up found of them.
-                if (!have.Bridge) return;
+                // keeps its own encoders and decoders and what start-up found of them. A bridge
+                // that cannot run is named in the status line, without stopping the start; the
+                // first plug-in that needs it shows the box.
+                if (!have.Bridge) {
+                    if (const std::string why = fVSTHost().BridgeCannotRunText(); !why.empty()) {
+                        ods(why);
+                        StatusText(why.substr(0, why.find('\n')));
+                    }
+                    return;
+                }
                 UseBridge();
                 StartupState& s = ws_.Startup;
                 s.HaveLameDll = have.Mp3;

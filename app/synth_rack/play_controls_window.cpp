@@ -5,14 +5,11 @@
 #include "app/synth_rack/play_controls_form.h"
 #include "app/synth_rack/synth_form.h"
 #include "options/ui/setup_form.h"
+#include "player/ui/floating_position.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
-
-#include <algorithm>
 
 namespace tv {
 namespace {
@@ -67,17 +64,7 @@ void FollowOptions(TMainForm& main, TPlayControlsForm& form) {
 // A first showing opens beside the main window, else in its lower right corner, always on its
 // screen and never over its menu bar.
 void PlaceBesideMainWindow(QWidget& form, const TMainForm& main) {
-    const QScreen* screen = main.screen() ? main.screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = main.frameGeometry();
-    const QSize size = form.frameGeometry().size();
-    QPoint at(frame.right() + 1, frame.top());
-    if (at.x() + size.width() > area.right())
-        at = QPoint(frame.right() - size.width(), frame.bottom() - size.height());
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
-    form.move(at);
+    PlaceFloating(form, -1, -1, -1, -1, main);
 }
 
 } // namespace

@@ -244,7 +244,7 @@ void TSynthForm::Showontop(int x, int y) {
     LiftOutOfPage(PageTab(), this, main_);
     resize(std::max(kDesignWidth, sizeHint().width()), sizeHint().height());
     UpdateCaption();
-    move(FloatingPosition(x, y, lastX, lastY, main_.geometry(), size()));
+    PlaceFloating(*this, x, y, lastX, lastY, main_);
     if (wasVisible || main_.isVisible()) show();
 }
 
@@ -263,6 +263,11 @@ void TSynthForm::DockBack() {
 // The main window's page the rack docks into ("Synth Rack").
 QWidget* TSynthForm::PageTab() const {
     return PageHolding(page_);
+}
+
+void TSynthForm::showEvent(QShowEvent* event) {
+    btnMetronome->setEnabled(bool(hooks.ShowMetronomeOption));
+    QWidget::showEvent(event);
 }
 
 void TSynthForm::closeEvent(QCloseEvent* event) {
@@ -463,7 +468,7 @@ void TSynthForm::btnPlayNextSongClick() {
 }
 
 void TSynthForm::btnMetronomeClick() {
-    hooks.ShowMetronomeOption();
+    if (hooks.ShowMetronomeOption) hooks.ShowMetronomeOption();
 }
 
 void TSynthForm::btnEqualizerClick() {

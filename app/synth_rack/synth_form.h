@@ -92,7 +92,8 @@ public:
     struct RackHooks {
         std::function<void()> ShowReverbDialog = [] {};
         std::function<void()> PlayNextSong = [] {};
-        std::function<void()> ShowMetronomeOption = [] {};
+        // The metronome settings window; its button is disabled while this is empty.
+        std::function<void()> ShowMetronomeOption;
         // The oldest queued master peaks, for the level display.
         std::function<void(const engine::BlockLevels&)> ShowVolLevels =
             [](const engine::BlockLevels&) {};
@@ -132,6 +133,7 @@ public:
     QPushButton* btnReveerb = nullptr;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -338,7 +338,7 @@ void TTrackEditForm::Showontop(int x, int y) {
     LiftOutOfPage(page_, this, main_);
     resize(sizeHint());
     UpdateCaption();
-    move(FloatingPosition(x, y, lastX, lastY, main_.geometry(), size()));
+    PlaceFloating(*this, x, y, lastX, lastY, main_);
     if (wasVisible || main_.isVisible()) show();
 }
 

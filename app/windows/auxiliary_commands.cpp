@@ -3,6 +3,7 @@
 #include "app/key_shortcuts_dialog.h"
 #include "app/main_pages.h"
 #include "app/main_window.h"
+#include "app/menu_item_state.h"
 #include "banks/sf2_riff.h"
 #include "core/common.h"
 #include "core/midi_io.h"
@@ -29,6 +30,11 @@ bool InSoundFileManager = false;
 
 int Scaled(double n) {
     return int(std::nearbyint(n * Common().ScreenScale));
+}
+
+// The manual the program folder ships, opened with the desktop's browser.
+std::string HelpFile() {
+    return Common().AppFolder + "Tonvale.html";
 }
 
 int FocusedTrack(TMainForm& main) {
@@ -66,6 +72,7 @@ AuxiliaryWindowHooks& AuxiliaryWindows() {
 }
 
 void btnShowKeyBoardClick(TMainForm& main) {
+    if (!AuxiliaryWindows().KeyboardWindow) return;
     QWidget* keys = AuxiliaryWindows().KeyboardWindow();
     if (!keys || main.RenderRunning() || (main.Ws.Live && !keys->isVisible())) return;
     const int track = FocusedTrack(main);
@@ -85,6 +92,7 @@ void btnShowKeyBoardClick(TMainForm& main) {
 }
 
 void KaraokeLyricsClick(TMainForm& main) {
+    if (!AuxiliaryWindows().LyricsWindow) return;
     QWidget* lyrics = AuxiliaryWindows().LyricsWindow();
     if (!lyrics) return;
     QAction* item = main.findChild<QAction*>("KaraokeLyrics1");
@@ -99,7 +107,8 @@ void btnSf2OverridesClick(TMainForm&) {
 }
 
 void SoundFileManagerClick(TMainForm&) {
-    if (Song().NumMidiTracks <= 0 || InSoundFileManager) return;
+    if (!AuxiliaryWindows().ShowSoundFileManager || Song().NumMidiTracks <= 0 || InSoundFileManager)
+        return;
     InSoundFileManager = true;
     AuxiliaryWindows().ShowSoundFileManager();
     InSoundFileManager = false;
@@ -119,11 +128,12 @@ void CreateGroupfile1Click(TMainForm& main) {
 }
 
 void JVEditorClick(TMainForm&) {
-    AuxiliaryWindows().ShowScriptEditor();
+    if (AuxiliaryWindows().ShowScriptEditor) AuxiliaryWindows().ShowScriptEditor();
 }
 
 void Pontaro1Click(TMainForm&) {
-    if (Song().MidiIO && !Song().MidiIO->Filename.empty()) AuxiliaryWindows().ShowPracticeWindow();
+    if (AuxiliaryWindows().ShowPracticeWindow && Song().MidiIO && !Song().MidiIO->Filename.empty())
+        AuxiliaryWindows().ShowPracticeWindow();
 }
 
 void ShowShortcutsClick(TMainForm& main) {
@@ -132,13 +142,14 @@ void ShowShortcutsClick(TMainForm& main) {
 }
 
 void Help2Click(TMainForm&) {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QString::fromStdString(Common().AppFolder + "Tonvale.chm")));
+    if (FileExists(HelpFile()))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFile())));
 }
 
 void AboutThisVersionClick(TMainForm&) {
     const std::string file = Common().AppFolder + "New2.rtf";
-    if (FileExists(file)) AuxiliaryWindows().ShowAboutVersion(file);
+    if (AuxiliaryWindows().ShowAboutVersion && FileExists(file))
+        AuxiliaryWindows().ShowAboutVersion(file);
 }
 
 void Explanations2Click(TMainForm&) {
@@ -169,29 +180,39 @@ void InstallAuxiliaryCommands(TMainForm& main) {
     Connect(main, AddItem(file, "SaveforMIDIInputmode", "Save Arrangement for MIDI Input mode..."),
             SaveforMIDIInputmodeClick);
 
+    const AuxiliaryWindowHooks& windows = AuxiliaryWindows();
     QMenu* view = main.MenuOf("&View");
     Connect(main, AddItem(view, "nmuGoToTracks", "Tracks", QKeySequence(Qt::Key_F6)),
             nmuGoToTracksClick);
-    Connect(main,
-            AddItem(view, "ViewKeyboard", "Show Virtual Midi Keyboard", QKeySequence("Ctrl+K")),
-            btnShowKeyBoardClick);
-    Connect(main, AddItem(view, "KaraokeLyrics1", "Show Karaoke Lyrics", QKeySequence("Ctrl+T")),
-            KaraokeLyricsClick);
-    Connect(main, AddItem(view, "Pontaro1", "Pontaro system", QKeySequence("Ctrl+Alt+.")),
-            Pontaro1Click);
+    QAction* keyboard =
+        AddItem(view, "ViewKeyboard", "Show Virtual Midi Keyboard", QKeySequence("Ctrl+K"));
+    Connect(main, keyboard, btnShowKeyBoardClick);
+    EnableWhile(keyboard, [&windows] { return bool(windows.KeyboardWindow); });
+    QAction* lyrics =
+        AddItem(view, "KaraokeLyrics1", "Show Karaoke Lyrics", QKeySequence("Ctrl+T"));
+    Connect(main, lyrics, KaraokeLyricsClick);
+    EnableWhile(lyrics, [&windows] { return bool(windows.LyricsWindow); });
+    QAction* practice = AddItem(view, "Pontaro1", "Pontaro system", QKeySequence("Ctrl+Alt+."));
+    Connect(main, practice, Pontaro1Click);
+    EnableWhile(practice, [&windows] { return bool(windows.ShowPracticeWindow); });
 
-    Connect(main,
-            AddItem(main.MenuOf("SF2-&Tools"), "SoundFileManager", "Sound File Manager",
-                    QKeySequence("Ctrl+W")),
-            SoundFileManagerClick);
-    Connect(main, AddItem(main.MenuOf("&Scripts"), "JVEditor", "Editor"), JVEditorClick);
+    QAction* manager = AddItem(main.MenuOf("SF2-&Tools"), "SoundFileManager", "Sound File Manager",
+                               QKeySequence("Ctrl+W"));
+    Connect(main, manager, SoundFileManagerClick);
+    EnableWhile(manager, [&windows] { return bool(windows.ShowSoundFileManager); });
+    QAction* editor = AddItem(main.MenuOf("&Scripts"), "JVEditor", "Editor");
+    Connect(main, editor, JVEditorClick);
+    EnableWhile(editor, [&windows] { return bool(windows.ShowScriptEditor); });
 
     QMenu* help = main.MenuOf("&Help");
-    Connect(main, AddItem(help, "Help2", "Tonvale Help", QKeySequence::HelpContents), Help2Click);
+    QAction* manual = AddItem(help, "Help2", "Tonvale Help", QKeySequence::HelpContents);
+    Connect(main, manual, Help2Click);
+    EnableWhile(manual, [] { return FileExists(HelpFile()); });
     Connect(main, AddItem(help, "ShowShortcuts", "Show keyboard shortcuts", QKeySequence("Ctrl+X")),
             ShowShortcutsClick);
-    Connect(main, AddItem(help, "AboutThisVersion", "About this version..."),
-            AboutThisVersionClick);
+    QAction* about = AddItem(help, "AboutThisVersion", "About this version...");
+    Connect(main, about, AboutThisVersionClick);
+    EnableWhile(about, [&windows] { return bool(windows.ShowAboutVersion); });
 
     if (auto* pitch = main.findChild<QMenu*>("pmPitchMethod"))
         Connect(main, AddItem(pitch, "Explanations2", "&Explanations..."), Explanations2Click);

@@ -13,22 +13,20 @@ namespace tv {
 
 class TMainForm;
 
-// The windows opened here that land later; each command does nothing while its hook is unset
-// (a null window, an empty call).
+// The windows opened here that land later. A window's hook stays empty until its window
+// exists; until then its menu item is disabled.
 struct AuxiliaryWindowHooks {
-    std::function<QWidget*()> KeyboardWindow = [] { return nullptr; }; // the on-screen keyboard
-    std::function<QWidget*()> LyricsWindow = [] { return nullptr; };
+    std::function<QWidget*()> KeyboardWindow; // the on-screen keyboard
+    std::function<QWidget*()> LyricsWindow;
     std::function<void()> ClosePresetChooser = [] {};
-    std::function<void()> ShowOverrides = [] {};        // hidden, then shown modally
-    std::function<void()> ShowSoundFileManager = [] {}; // modal
+    std::function<void()> ShowOverrides = [] {}; // hidden, then shown modally
+    std::function<void()> ShowSoundFileManager;  // modal
     // The group-file dialog, modal; groupFile is the focused track's group file or empty.
     std::function<void(const std::string& groupFile)> ShowGroupFile = [](const std::string&) {};
-    std::function<void()> ShowScriptEditor = [] {};   // modal
-    std::function<void()> ShowPracticeWindow = [] {}; // modal
-    // The what's-new window with its file, modal; false while that window does not exist.
-    std::function<bool(const std::string& file)> ShowAboutVersion = [](const std::string&) {
-        return false;
-    };
+    std::function<void()> ShowScriptEditor;   // modal
+    std::function<void()> ShowPracticeWindow; // modal
+    // The what's-new window with its file, modal.
+    std::function<void(const std::string& file)> ShowAboutVersion;
 };
 AuxiliaryWindowHooks& AuxiliaryWindows();
 

@@ -5,6 +5,7 @@
 #include "app/startup/start_deferred.h"
 #include "app/synth_rack/synth_page_forms.h"
 #include "app/synth_rack/synth_pages.h"
+#include "engine/render/keys_held.h"
 #include "engine/ui/equalizer_form.h"
 #include "engine/ui/reverb_form.h"
 #include "options/ui/setup_form.h"
@@ -119,6 +120,7 @@ LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
     SongTransport& t = main.Ws.Transport;
     connect(&t, &SongTransport::playStarted, this, [this] {
         LevelQueue.clear();
+        KeysUp();
         if (TfVUMeters* m = Meters(main_)) {
             m->ResetLevels();
             m->NullMax();
@@ -142,11 +144,28 @@ LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
     connect(&t, &SongTransport::playEnded, this, [this] {
         frames_.stop();
         LevelQueue.clear();
+        KeysUp();
         if (TfVUMeters* m = Meters(main_)) m->ShowMaxLevels();
     });
 }
 
+void LevelRouting::ShowKeys() {
+    auto* piano = main_.Windows.Get<TSKeyboardForm>();
+    if (!piano || !piano->isVisible()) return;
+    std::array<uint8_t, PlayerPianoKeys::kKeys> held{};
+    const engine::KeysHeldArray& keys = engine::KeysHeld();
+    for (size_t k = 0; k < held.size(); ++k)
+        held[k] = keys[k].load(std::memory_order_relaxed);
+    piano->Keys.Show(held);
+    piano->KeysRefresh(false);
+}
+
+void LevelRouting::KeysUp() {
+    if (auto* piano = main_.Windows.Get<TSKeyboardForm>()) piano->AllKeysUp();
+}
+
 void LevelRouting::ShowFrame() {
+    ShowKeys();
     TfVUMeters* m = Meters(main_);
     if (!m) return;
     // Without a report since the last frame the meters fall towards silence.

@@ -30,6 +30,9 @@ public:
 
 private:
     void ShowFrame();
+    // The shown player piano follows the keys the render holds down.
+    void ShowKeys();
+    void KeysUp();
 
     TMainForm& main_;
     QTimer frames_;

@@ -2,6 +2,7 @@
 // full block combined, shaped by the channel controllers, mixed to the master and counted.
 #include "core/song.h"
 #include "engine/engine_host.h"
+#include "engine/render/keys_held.h"
 #include "engine/render/render.h"
 #include "engine/run_state.h"
 #include "engine/voice/controller_glide.h"
@@ -143,6 +144,7 @@ void TRender::ProcessFullBuffer() {
     HandleFinalOutput();
     std::fill_n(l0, kBufferSize, 0.0f);
     std::fill_n(r0, kBufferSize, 0.0f);
+    PublishKeysHeld(workers_->zAllNotes);
     run.PeakLevelL = std::max(run.PeakLevelL.load(), blockPeakL_);
     run.PeakLevelR = std::max(run.PeakLevelR.load(), blockPeakR_);
     if (AddNewVolLevels-- <= 0) {

@@ -8,6 +8,7 @@
 #include "engine/render_globals.h"
 #include "platform/file_util.h"
 #include "player/track_texts.h"
+#include "player/ui/floating_position.h"
 #include "player/ui/vertical_label.h"
 #include "player/ui/vu_meter.h"
 
@@ -352,12 +353,10 @@ void TfVUMeters::Showontop(int x, int y, QWidget* mainWindow) {
                                                                : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : wantedWidth_;
     resize(std::min(wantedWidth_, screenWidth), 250);
-    if (x >= 0 && y >= 0)
+    if (mainWindow)
+        PlaceFloating(*this, x, y, lastX, lastY, *mainWindow);
+    else if (x >= 0 && y >= 0)
         move(x, y);
-    else if (lastX >= 0 && lastY >= 0)
-        move(lastX, lastY);
-    else if (mainWindow)
-        move(mainWindow->geometry().center() - rect().center());
     if (wasVisible) show();
 }
 

@@ -5,6 +5,7 @@
 #include "app/file_drops.h"
 #include "app/key_shortcuts_dialog.h"
 #include "app/song_files/open_menu.h"
+#include "app/synth_rack/synth_pages.h"
 #include "app/windows/auxiliary_commands.h"
 #include "banks/sf2_riff.h"
 #include "core/common.h"
@@ -13,8 +14,14 @@
 #include "tests/support/temp_files.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -141,9 +148,9 @@ TEST_F(AuxiliaryCommands, VirtualKeysOnlyForAChannelTrackWhileNothingPlays) {
 }
 
 TEST_F(AuxiliaryCommands, LyricsItemCaptionFollowsTheWindow) {
-    StartProgram();
     QWidget lyrics;
     AuxiliaryWindows().LyricsWindow = [&] { return &lyrics; };
+    StartProgram();
     QAction* item = main->findChild<QAction*>("KaraokeLyrics1");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), "Show Karaoke Lyrics");
@@ -153,6 +160,65 @@ TEST_F(AuxiliaryCommands, LyricsItemCaptionFollowsTheWindow) {
     item->trigger();
     EXPECT_FALSE(lyrics.isVisible());
     EXPECT_EQ(item->text(), "Show Karaoke Lyrics");
+}
+
+// The user opens each menu with the mouse: items whose windows do not exist yet are there but
+// disabled, and their keys do nothing; the manual's item follows its file in the program folder.
+TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
+    const std::string folder = EmptyFolder("program");
+    const std::string saved = Common().AppFolder;
+    Common().AppFolder = folder;
+    TMainForm& form = StartProgram();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QMenuBar* bar = form.menuBar();
+    // The states of the menu's named items as the opened menu shows them.
+    auto opened = [&](const QString& caption, const std::vector<const char*>& names) {
+        QMenu* menu = form.MenuOf(caption);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(menu->menuAction()).center());
+        EXPECT_TRUE(WaitFor([menu] { return menu->isVisible(); })) << caption.toStdString();
+        std::vector<bool> enabled;
+        for (const char* name : names) {
+            QAction* item = menu->findChild<QAction*>(name);
+            EXPECT_NE(item, nullptr) << name;
+            if (!item) continue;
+            EXPECT_TRUE(item->isVisible()) << name;
+            enabled.push_back(item->isEnabled());
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        Pump();
+        return enabled;
+    };
+    const std::vector<bool> none = {false, false, false};
+    EXPECT_EQ(opened("&View", {"ViewKeyboard", "KaraokeLyrics1", "Pontaro1"}), none);
+    EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{false});
+    EXPECT_EQ(opened("&Scripts", {"JVEditor", "mnuScriptHelp"}), (std::vector<bool>{false, false}));
+    EXPECT_EQ(opened("&Help", {"Help2", "AboutThisVersion", "ShowShortcuts"}),
+              (std::vector<bool>{false, false, true}));
+    std::ofstream(folder + "Tonvale.html") << "<html></html>";
+    EXPECT_EQ(opened("&Help", {"Help2"}), std::vector<bool>{true});
+
+    // The issue that builds a window sets its hook: the item is enabled from then on.
+    QWidget lyrics;
+    AuxiliaryWindows().LyricsWindow = [&] { return &lyrics; };
+    EXPECT_EQ(opened("&View", {"KaraokeLyrics1"}), std::vector<bool>{true});
+    Common().AppFolder = saved;
+}
+
+// The rack's Metronome button waits for the metronome settings window.
+TEST_F(AuxiliaryCommands, MetronomeButtonWaitsForItsWindow) {
+    TMainForm& form = StartProgram();
+    QTest::keyClick(&form, Qt::Key_F6);
+    QTabWidget* pages = SynthPageControlOf(form);
+    ASSERT_NE(pages, nullptr);
+    QTabBar* tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(kSynthRackPage).center());
+    Pump();
+    auto* button = form.findChild<QPushButton*>("btnMetronome");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(button->isEnabled());
 }
 
 TEST_F(AuxiliaryCommands, AboutThisVersionOnlyWithItsFile) {

@@ -28,8 +28,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -109,7 +111,7 @@ TEST_F(Lifecycle, AHandOverWaitsUntilTheOpenModalDialogCloses) {
 TEST_F(Lifecycle, DeferredStartWorkRunsOnceAfterTheFirstActivation) {
     {
         DirectIniFile ini(SettingsFile());
-        ini.WriteString("Floating tabs", "Synth", "1;10;20");
+        ini.WriteString("Floating tabs", "Synth", "1;10;30");
         ini.WriteString("Floating tabs", "VU meters", "1;30");
         ini.WriteFloat("Options", "Last visit 2A", TodayDayCount(std::time(nullptr)) - 2);
     }
@@ -126,13 +128,43 @@ TEST_F(Lifecycle, DeferredStartWorkRunsOnceAfterTheFirstActivation) {
     EXPECT_EQ(calls, (std::vector<std::string>{"update check"}));
     ASSERT_NE(main->Windows.Get<TSynthForm>(), nullptr);
     EXPECT_TRUE(main->Windows.Get<TSynthForm>()->Floating());
-    EXPECT_EQ(main->Windows.Get<TSynthForm>()->pos(), QPoint(10, 20));
+    EXPECT_EQ(main->Windows.Get<TSynthForm>()->pos(), QPoint(10, 30));
     EXPECT_EQ(DirectIniFile(SettingsFile()).ReadFloat("Options", "Last visit 2A", 0),
               TodayDayCount(std::time(nullptr)));
     QApplication::postEvent(main.get(), new QEvent(QEvent::WindowActivate));
     for (int i = 0; i < 30; ++i)
         Pump();
     EXPECT_EQ(calls.size(), 1u); // once only
+}
+
+// A stored place off the screen (a screen that is gone) and one over the main window's menu
+// bar: each window floats whole on the screen, below the bar.
+TEST_F(Lifecycle, RestoredFloatingWindowsLieOnTheScreenBelowTheMenuBar) {
+    {
+        DirectIniFile ini(SettingsFile());
+        ini.WriteString("Floating tabs", "Synth", "1;90000;90000");
+        ini.WriteString("Floating tabs", "VU meters", "1;0;0");
+    }
+    StartProgram({first});
+    main->activateWindow();
+    QApplication::postEvent(main.get(), new QEvent(QEvent::WindowActivate));
+    auto* rack = main->Windows.Get<TSynthForm>();
+    auto* meters = main->Windows.Get<TfVUMeters>();
+    ASSERT_NE(rack, nullptr);
+    ASSERT_NE(meters, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return rack->Floating() && meters->isWindow(); }));
+    Pump();
+    const QRect screen = main->screen()->availableGeometry();
+    const QRect bar(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
+    for (QWidget* window : {static_cast<QWidget*>(rack), static_cast<QWidget*>(meters)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(screen.contains(window->frameGeometry()))
+            << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " "
+            << window->width() << "x" << window->height();
+        EXPECT_FALSE(window->frameGeometry().intersects(bar));
+    }
 }
 
 TEST_F(Lifecycle, ScreenScaleChangeRescalesAndTells) {

@@ -6,8 +6,10 @@
 #include "core/song.h"
 #include "engine/effects/reverb_settings.h"
 #include "engine/output/render_output_host.h"
+#include "engine/render/keys_held.h"
 #include "engine/ui/reverb_form.h"
 #include "options/ui/setup_form.h"
+#include "player/ui/piano_keyboard.h"
 #include "player/ui/player_piano_form.h"
 #include "player/ui/track_list.h"
 #include "player/ui/vertical_label.h"
@@ -126,6 +128,39 @@ TEST_F(PlayerWindows, RenderLevelsReachTheMeters) {
         ws->Play.Playing = false;
         ws->Play.PlayDestination = pdIdle;
     }
+}
+
+// The player piano lights the keys the render holds down, with the colour of their track, at
+// the meters' frames, and lets every key go when the render ends.
+TEST_F(PlayerWindows, RenderedNotesLightThePlayerPiano) {
+    Open();
+    auto* piano = main->Windows.Get<TSKeyboardForm>();
+    ASSERT_NE(piano, nullptr);
+    Action("ShowPlayerPiano1")->trigger();
+    ASSERT_TRUE(piano->isVisible());
+    ASSERT_GT(piano->clbTracks->count(), 0);
+    const int track = piano->clbTracks->item(0)->data(Qt::UserRole).toInt();
+    ASSERT_GE(track, 1);
+    const QRect middleC = piano->pbKeyboard->KeyRect(60);
+    auto key = [&] { return piano->pbKeyboard->grab().toImage().copy(middleC); };
+    const QImage up = key();
+
+    ws->Render = std::make_unique<IdleRender>();
+    ws->Play.Playing = true;
+    ws->Play.PlayDestination = pdFile;
+    emit ws->Transport.playStarted(true);
+    engine::KeysHeld()[60] = uint8_t(track);
+    ASSERT_TRUE(WaitFor([&] { return piano->LiveNotes[60] == track; }, 1));
+    engine::KeysHeld()[60] = 0;
+    EXPECT_NE(key(), up);
+
+    ws->Render.reset();
+    ws->Play.Playing = false;
+    ws->Play.PlayDestination = pdIdle;
+    emit ws->Transport.playEnded(engine::PlayEndReason::SongEnd);
+    Pump();
+    EXPECT_EQ(piano->LiveNotes[60], 0);
+    EXPECT_EQ(key(), up);
 }
 
 TEST_F(PlayerWindows, PlayerPianoToggleAndTrackList) {

@@ -7,6 +7,7 @@
 #include "app/hosts/app_engine_host.h"
 #include "app/synth_rack/play_range_panel.h"
 #include "app/synth_rack/synth_form.h"
+#include "app/synth_rack/synth_pages.h"
 #include "app/tray_transport.h"
 #include "core/song.h"
 #include "engine/effects/reverb_settings.h"
@@ -17,6 +18,7 @@
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "player/play_range.h"
+#include "player/ui/player_piano_form.h"
 #include "player/ui/vu_meter.h"
 #include "player/ui/vu_meters_form.h"
 #include "tests/support/loudness.h"
@@ -30,6 +32,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -194,6 +199,47 @@ TEST_F(Render, MetersMoveWhilePlayingToFile) {
     }
     ASSERT_FALSE(main->RenderRunning());
     EXPECT_GE(heights.size(), 4u);
+}
+
+// The player piano, shown from the View menu, lights the keys the render holds down while it
+// writes a file and lets every key go at the end. With TONVALE_SCREENSHOT_DIR set the meters
+// and the piano are pictured in the middle of the render.
+TEST_F(Render, PlayerPianoLightsTheKeysWhilePlayingToFile) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    StartOn(ExampleSongPart(TempPath("example.mid"), 8, {kPiano, kBass, kDrums}));
+    auto* piano = main->Windows.Get<TSKeyboardForm>();
+    auto* meters = main->Windows.Get<TfVUMeters>();
+    ASSERT_NE(piano, nullptr);
+    ASSERT_NE(meters, nullptr);
+    main->findChild<QAction*>("ShowPlayerPiano1")->trigger();
+    ASSERT_TRUE(piano->isVisible());
+    // The user shows every track: "More", then "Check all".
+    if (!piano->ShowsMore()) QTest::mouseClick(piano->btnMoreOrLess, Qt::LeftButton);
+    ASSERT_TRUE(piano->btnCheckAll->isVisible());
+    QTest::mouseClick(piano->btnCheckAll, Qt::LeftButton);
+    // The meters' page in view, as the user picks it.
+    QTabBar* tabs = SynthPageControlOf(*main)->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(kVuMetersPage).center());
+    dialogs.saves.push_back(SaveAudioChoice{.FileName = TempPath("piano.wav")});
+    main->btnPlayToFile->click();
+    auto lit = [piano] {
+        return int(std::count_if(piano->LiveNotes.begin(), piano->LiveNotes.end(),
+                                 [](uint8_t track) { return track != 0; }));
+    };
+    int most = 0, frames = 0;
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    for (int i = 0; i < 12000 && main->RenderRunning(); ++i) {
+        main->ProcessMessagesAndSleep();
+        most = std::max(most, lit());
+        if (folder && lit() >= 2 && ++frames == 20) {
+            EXPECT_TRUE(piano->grab().save(QString(folder) + "/player-piano-playing.png"));
+            EXPECT_TRUE(meters->grab().save(QString(folder) + "/meters-playing.png"));
+        }
+    }
+    ASSERT_FALSE(main->RenderRunning());
+    EXPECT_GE(most, 2);
+    Pump();
+    EXPECT_EQ(lit(), 0);
 }
 
 // Four tracks of the example song (played eight times faster, so the debug build is quick)

@@ -94,13 +94,13 @@ TEST_F(SynthRack, StartsDockedInItsPageWithTheTransportDisabled) {
 
 TEST_F(SynthRack, FloatsOnTopAndDocksBackKeepingItsPlace) {
     ws->Doc.MidiFileName = "/songs/tune.mid";
-    rack->Showontop(120, 140);
+    rack->Showontop(120, 30);
     Pump();
     ASSERT_TRUE(rack->Floating());
     EXPECT_TRUE(rack->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(rack->windowTitle(), "Playback details - tune.mid");
     EXPECT_FALSE(PageTabVisible(SynthPage(*main, kSynthRackPage)));
-    EXPECT_EQ(rack->pos(), QPoint(120, 140));
+    EXPECT_EQ(rack->pos(), QPoint(120, 30));
 
     rack->close(); // closing the floating window docks it
     Pump();
@@ -108,11 +108,11 @@ TEST_F(SynthRack, FloatsOnTopAndDocksBackKeepingItsPlace) {
     EXPECT_TRUE(PageTabVisible(SynthPage(*main, kSynthRackPage)));
     EXPECT_TRUE(SynthPage(*main, kSynthRackPage)->isAncestorOf(rack));
     EXPECT_EQ(rack->LastX(), 120);
-    EXPECT_EQ(rack->LastY(), 140);
+    EXPECT_EQ(rack->LastY(), 30);
 
     rack->Showontop(-1, -1); // no place given: the last one
     Pump();
-    EXPECT_EQ(rack->pos(), QPoint(120, 140));
+    EXPECT_EQ(rack->pos(), QPoint(120, 30));
     rack->DockBack();
 }
 

@@ -25,7 +25,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 #include <map>
@@ -169,6 +171,26 @@ TEST_F(TrackCommandsWindowTest, EmptyTrackOnAFullFirstSlotTakesChannelZeroAfterT
     EXPECT_EQ(T(4).Data[0].Ctrl, kProgramChange);
     EXPECT_EQ(T(4).Data[1].Vel, 100);
     EXPECT_EQ(T(4).Data[2].Vel, 64);
+}
+
+// "New track" clicked by the user: the new track's row gets its mixer strip beside it at once.
+TEST_F(TrackCommandsWindowTest, ANewTrackGetsItsMixerStrip) {
+    Focus(2);
+    auto* button = main->findChild<QPushButton*>("btnNewTrack");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
+    ui.Answer({mrNo});
+    QTest::mouseClick(button, Qt::LeftButton);
+    Pump();
+    ASSERT_EQ(Song().NumTracks, 5);
+    for (int t : {4, 5}) {
+        SCOPED_TRACE(t);
+        MixerStrip* strip = MixerOf(*main).Panel->Strip(t);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(strip->paMixerStd->isVisible());
+        EXPECT_EQ(strip->GridRow, T(t).GridRow);
+    }
 }
 
 TEST_F(TrackCommandsWindowTest, LayersAndTheirDeletion) {

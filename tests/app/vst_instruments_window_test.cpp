@@ -5,6 +5,8 @@
 #include "app/windows/vst_instruments_window.h"
 #include "core/song.h"
 #include "options/ui/setup_form.h"
+#include "player/track_texts.h"
+#include "player/ui/track_grid_model.h"
 #include "player/ui/track_list.h"
 #include "vst/ui/instrument_chooser.h"
 #include "vst/vst_plugin.h"
@@ -90,6 +92,22 @@ TEST_F(VstChooserWindow, ButtonOpensTheChooserAndRemoveDropsTheInstrument) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(chooser->isVisible());
     EXPECT_EQ(Song().TrackInfo[size_t(track)].VSTInstrument, nullptr);
+}
+
+// The grid's sound cell names a track's instrument by its plug-in, not by a placeholder.
+TEST_F(VstChooserWindow, GridNamesTheInstrumentsPlugIn) {
+    Open();
+    TVSTPlugin plugin;
+    plugin.FVSTFileName = "/nowhere/Alpha.so";
+    TrackInfoRec& ti = Song().TrackInfo[size_t(track)];
+    ti.VSTInstrument = &plugin;
+    ti.VSTIInstance = 1;
+    const TrackGridModel& grid = main->TrackInfoGrid->Model();
+    int row = 0;
+    while (row < grid.rowCount() && grid.TrackOfRow(row) != track)
+        ++row;
+    EXPECT_EQ(grid.index(row, colSoundFile).data().toString(), "[VSTi] Alpha(1)");
+    ti.VSTInstrument = nullptr;
 }
 
 TEST_F(VstChooserWindow, WithoutInstrumentsTheOptionsAssign) {

@@ -35,13 +35,14 @@ std::string InstallProgram() {
 }
 
 void ExpectProgramFolder(const std::string& folder) {
-    for (const char* file :
-         {"Tonvale2x64", "TVXBR64TO32", "libtonvale_sfark_shim.so", "tonvale_sfark_decode"})
+    for (const char* file : {"Tonvale2x64", "TVXBR64TO32", "libtonvale_sfark_shim.so",
+                             "tonvale_sfark_decode", "Tonvale.html"})
         EXPECT_TRUE(fs::exists(folder + file)) << folder + file;
-    // The 32-bit bridge comes from the other tree once that is built.
-    if (fs::exists(TONVALE_OTHER_BRIDGE)) {
-        EXPECT_TRUE(fs::exists(folder + "TVXBR32TO64"));
-    }
+    // The 32-bit bridge comes from the other tree once that is built: a file of its own, never
+    // a link that dangles when that tree is gone.
+    const fs::path other = folder + "TVXBR32TO64";
+    EXPECT_FALSE(fs::is_symlink(other)) << other;
+    EXPECT_EQ(fs::exists(other), fs::exists(TONVALE_OTHER_BRIDGE)) << other;
 }
 
 TEST(ProgramFolder, BuildAndInstallLayOutTheSameFolder) {

@@ -7,9 +7,11 @@
 #include "app/synth_rack/not_allowed_form.h"
 #include "app/synth_rack/vst_effects_panel.h"
 #include "core/song.h"
+#include "engine/render/play_notes.h"
 #include "options/ui/setup_form.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"
+#include "tests/vst/plugins/tvt_report.h"
 #include "vst/registry/plugin_registry.h"
 #include "vst/ui/effect_chooser.h"
 #include "vst/ui/vst_editor_window.h"
@@ -111,6 +113,20 @@ TEST_F(EffectsPanel, SameEffectTwiceOpensASecondInstanceWithItsEditor) {
     ASSERT_EQ(ws->Settings.MainBusChain.size(), 2u);
     EXPECT_EQ(ws->Settings.MainBusChain[1].Instance, 2);
     EXPECT_EQ(ws->Settings.MainBusChain[1].FileName, Plugin("gain"));
+}
+
+// An effect added before any render starts at the output's rate and the render's block size.
+TEST_F(EffectsPanel, AnEffectOpensAtTheOutputsRateAndBlockSize) {
+    Open();
+    const int gain = Register("gain");
+    ASSERT_GE(gain, 0);
+    AddFromChooser(gain);
+    const auto& chain = panel->Chains().At(0);
+    ASSERT_EQ(chain.size(), 1u);
+    tvt::Report report{};
+    chain[0]->VendorSpecific(tvt::kTvtIndex, tvt::kTvtReport, &report, 0);
+    EXPECT_EQ(report.sampleRate, float(ws->Options.SamplesPerSec));
+    EXPECT_EQ(report.blockSize, engine::kBufferSize);
 }
 
 TEST_F(EffectsPanel, DroppingAnEffectOfAnotherChainKeepsItAndItsEditor) {

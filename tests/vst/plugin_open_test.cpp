@@ -1,5 +1,8 @@
 #include "tests/vst/vst_fixture.h"
 
+#include "bridge/protocol/bridge_protocol.h"
+#include "tests/support/temp_files.h"
+
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +138,32 @@ TEST_F(PluginOpen, OtherBitnessNeedsTheBridge) {
                               "A file needed for using " + bits +
                                   "bit libraries was not found. Please locate now the file " + exe,
                               "Could not load VST Bridge " + exe}));
+}
+
+// A bridge that is there but cannot run on this system: one box says why and what cannot be
+// used; a second plug-in adds no box about the bridge.
+TEST_F(PluginOpen, ABridgeThatCannotRunIsExplainedOnce) {
+    ScriptedUi ui;
+    const std::filesystem::path folder = TempPath("cannot_run");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path exe = folder / bridge::kEditionBridgeExecutable;
+    std::ofstream(exe) << "not a program of any bitness\n";
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    const std::string saved = host().ProgramFolder;
+    host().ProgramFolder = folder.string();
+    for (int open = 0; open < 2; ++open) {
+        TVSTPlugin plugin;
+        EXPECT_FALSE(plugin.Open(PluginPath("gain_other"), TINVALID, true));
+    }
+    host().ProgramFolder = saved;
+    const std::string bits = kOwnDLLType == T64BIT ? "32" : "64";
+    EXPECT_EQ(
+        ui.Texts(),
+        (std::vector<std::string>{
+            "This system cannot run " + bits + "-bit programs: the plug-in bridge " +
+            bridge::kEditionBridgeExecutable + " did not start (Exec format error).\n" + bits +
+            "-bit VST plug-ins cannot be used, and sound files are encoded "
+            "and decoded without the bridge."}));
 }
 
 TEST_F(PluginOpen, TextWrappers) {
