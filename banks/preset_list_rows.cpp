@@ -74,7 +74,7 @@ int FindChooserPresetRow(const TPresetList& rows, int bank, int program) {
 
 std::string ChooserHeading(int bank, int program, int channel) {
     const std::string name =
-        bank >= 128 ? DrumPatch(program) : std::string(MidiProgramNames[size_t(program & 127)]);
+        bank >= 128 ? DrumPatch(program) : GMProgramNames()[size_t(program & 127)];
     return Format("Select preset [%.3d:%.3d = %s] for channel %d", bank, program, name.c_str(),
                   channel);
 }

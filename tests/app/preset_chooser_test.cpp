@@ -72,7 +72,7 @@ TEST_F(PresetChooser, OpensForTheTrackWithItsChannelsKind) {
     OpenFor(2); // the piano on channel 0
     EXPECT_EQ(chooser->windowTitle().toStdString(), "Set Preset");
     EXPECT_EQ(chooser->Heading->text().toStdString(),
-              "Select preset [000:000 = " + std::string(MidiProgramNames[0]) + "] for channel 0");
+              "Select preset [000:000 = " + GMProgramNames()[0] + "] for channel 0");
     EXPECT_EQ(chooser->rgShowWhat->checkedId(), 0); // "Melodic only"
     EXPECT_EQ(Row(0).substr(0, 8), "000:000 ");
     EXPECT_EQ(chooser->ListBox->currentRow(), 0);

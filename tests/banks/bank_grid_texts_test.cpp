@@ -208,7 +208,7 @@ TEST(PresetChooserRows, KindsOrderAndLookup) {
     EXPECT_EQ(FindChooserPresetRow(both, 3, 5), 2);
     EXPECT_EQ(FindChooserPresetRow(both, 128, 5), -1);
     EXPECT_EQ(ChooserHeading(0, 0, 1),
-              "Select preset [000:000 = " + std::string(MidiProgramNames[0]) + "] for channel 1");
+              "Select preset [000:000 = " + GMProgramNames()[0] + "] for channel 1");
     EXPECT_EQ(ChooserHeading(128, 0, 10),
               "Select preset [128:000 = " + DrumPatch(0) + "] for channel 10");
 }
