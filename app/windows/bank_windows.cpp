@@ -46,9 +46,15 @@ void EnableKeyboardCommands(TMainForm& main, bool enabled) {
     if (auto* item = main.findChild<QAction*>("ViewKeyboard")) item->setEnabled(enabled);
 }
 
+// The on-screen keyboard, or null while its window does not exist yet.
+QWidget* KeyboardWindowIfAny() {
+    const auto& hook = AuxiliaryWindows().KeyboardWindow;
+    return hook ? hook() : nullptr;
+}
+
 // While nothing plays the keyboard sits in the chooser and a live engine plays its preset.
 void StartAudition(TMainForm& main, QWidget* panel) {
-    if (QWidget* keys = AuxiliaryWindows().KeyboardWindow()) {
+    if (QWidget* keys = KeyboardWindowIfAny()) {
         keys->hide();
         keys->setParent(panel, Qt::Widget);
         panel->layout()->addWidget(keys);
@@ -60,10 +66,9 @@ void StartAudition(TMainForm& main, QWidget* panel) {
 }
 
 void EndAudition(TMainForm& main, QWidget* panel) {
-    if (QWidget* keys = AuxiliaryWindows().KeyboardWindow(); keys && panel->isAncestorOf(keys))
-        keys->hide();
+    if (QWidget* keys = KeyboardWindowIfAny(); keys && panel->isAncestorOf(keys)) keys->hide();
     panel->hide();
-    EnableKeyboardCommands(main, true);
+    EnableKeyboardCommands(main, bool(AuxiliaryWindows().KeyboardWindow));
 }
 
 TfPresetsMenu1* MakeChooser(TMainForm& main) {

@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 
 #include "app/synth_rack/synth_pages.h"
+#include "app/windows/auxiliary_commands.h"
 #include "banks/ui/presets_menu.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 #include <cstdlib>
 #include <fstream>
@@ -140,9 +142,16 @@ TEST_F(PresetChooser, UnreadableFileSaysFileNotFoundAndKeepsTheList) {
 }
 
 TEST_F(PresetChooser, AuditionEngineOnlyWhileNothingPlays) {
+    // An on-screen keyboard for the chooser to dock while it shows.
+    QWidget keyboard;
+    AuxiliaryWindows().KeyboardWindow = [&keyboard] { return &keyboard; };
+    const std::unique_ptr<void, void (*)(void*)> unhook(
+        &keyboard, [](void*) { AuxiliaryWindows().KeyboardWindow = nullptr; });
     OpenFor(2);
     ASSERT_TRUE(main->Ws.Live);
     EXPECT_EQ(main->Ws.Live->StartMode(), engine::PlayModes::PlayKeyboard);
+    EXPECT_TRUE(keyboard.isVisible());
+    EXPECT_TRUE(chooser->isAncestorOf(&keyboard));
     auto* keys = main->findChild<QAction*>("ViewKeyboard");
     ASSERT_NE(keys, nullptr);
     EXPECT_FALSE(keys->isEnabled());
