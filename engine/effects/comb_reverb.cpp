@@ -123,14 +123,14 @@ void Store4(float* p, Float4 v) {
 // Rows become columns: four combs' values over four frames into four frames' values per comb,
 // and back.
 void Transpose(Float4& a, Float4& b, Float4& c, Float4& d) {
-    const Float4 t0 = __builtin_shuffle(a, b, Mask4{0, 4, 1, 5});
-    const Float4 t1 = __builtin_shuffle(a, b, Mask4{2, 6, 3, 7});
-    const Float4 t2 = __builtin_shuffle(c, d, Mask4{0, 4, 1, 5});
-    const Float4 t3 = __builtin_shuffle(c, d, Mask4{2, 6, 3, 7});
-    a = __builtin_shuffle(t0, t2, Mask4{0, 1, 4, 5});
-    b = __builtin_shuffle(t0, t2, Mask4{2, 3, 6, 7});
-    c = __builtin_shuffle(t1, t3, Mask4{0, 1, 4, 5});
-    d = __builtin_shuffle(t1, t3, Mask4{2, 3, 6, 7});
+    const Float4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Float4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Float4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
 // The cells a comb reads and writes over the next n frames: up to its end, then from its start.
