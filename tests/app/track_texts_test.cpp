@@ -203,8 +203,9 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByT
     // The three above, and the windows the main window registers itself: the equalizer, the
     // Synth Rack, the two tuning windows, the reverb dialog, the player piano, the level meters,
     // the options dialog, the plug-in host, the instrument chooser, the play controls, Track
-    // Edit and the pan-spread dialog.
-    EXPECT_EQ(windows.CreateAll(*ws, *main), 16);
+    // Edit, the pan-spread dialog, and the bank windows: the Layers and Splits pages, the
+    // dimension grid, the use-dimensions dialog and the preset chooser.
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 21);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
     EXPECT_NE(windows.Get<engine::TScaleTuningForm>(), nullptr);
     EXPECT_NE(windows.Get<engine::TScaleTuneKeyMapForm>(), nullptr);
