@@ -40,6 +40,7 @@ protected:
     void SetUp() override {
         ThreeTrackSongTest::SetUp();
         if (IsSkipped()) return;
+        saved_ = AuxiliaryWindows();
         // No sound card here: the audition engine plays to the real-time null device.
         engine::OutputOptions().SpeakerDevice = [] {
             return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::RealTime);
@@ -50,6 +51,7 @@ protected:
         ASSERT_NE(chooser, nullptr);
     }
     void TearDown() override {
+        AuxiliaryWindows() = saved_;
         if (main && main->Ws.Live) {
             main->Ws.Live->Stop();
             main->Ws.Live.reset();
@@ -68,6 +70,7 @@ protected:
     }
     std::string Row(int i) const { return chooser->ListBox->item(i)->text().toStdString(); }
     TfPresetsMenu1* chooser = nullptr;
+    AuxiliaryWindowHooks saved_;
 };
 
 TEST_F(PresetChooser, OpensForTheTrackWithItsChannelsKind) {
@@ -145,8 +148,6 @@ TEST_F(PresetChooser, AuditionEngineOnlyWhileNothingPlays) {
     // An on-screen keyboard for the chooser to dock while it shows.
     QWidget keyboard;
     AuxiliaryWindows().KeyboardWindow = [&keyboard] { return &keyboard; };
-    const std::unique_ptr<void, void (*)(void*)> unhook(
-        &keyboard, [](void*) { AuxiliaryWindows().KeyboardWindow = nullptr; });
     OpenFor(2);
     ASSERT_TRUE(main->Ws.Live);
     EXPECT_EQ(main->Ws.Live->StartMode(), engine::PlayModes::PlayKeyboard);
