@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tv {
 
@@ -21,18 +22,23 @@ struct PresetChoice {
     int Track = 0;
 };
 
-// The SoundFont file dialog for assigning a file to a track.
+// The sound-source file dialog: assigning a file to a track, choosing the default SoundFont
+// (no preset list), choosing several files at once.
 struct Sf2DialogRequest {
     std::string Caption;
     std::string FileName;
     int Bank = 0;
     int Preset = 0;
+    bool ShowPresets = true;
+    bool DefaultSoundFont = false; // the default SoundFont is being chosen
+    bool MultiSelect = false;
 };
 struct Sf2DialogResult {
     bool Ok = false;
     std::string FileName;
     int Bank = 0; // the bank:preset selected when the dialog closed (also on Cancel)
     int Preset = 0;
+    std::vector<std::string> Files; // every selected file when several may be chosen
 };
 
 // The "Assign file" dialog: rgAssignTo 0 "The whole track", 1 "Current program change only",
