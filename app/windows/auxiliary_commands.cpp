@@ -187,7 +187,11 @@ void InstallAuxiliaryCommands(TMainForm& main) {
     QAction* keyboard =
         AddItem(view, "ViewKeyboard", "Show Virtual Midi Keyboard", QKeySequence("Ctrl+K"));
     Connect(main, keyboard, btnShowKeyBoardClick);
-    EnableWhile(keyboard, [&windows] { return bool(windows.KeyboardWindow); });
+    // A keyboard docked in another window (a chooser or dialog auditioning) is that window's.
+    EnableWhile(keyboard, [&windows] {
+        QWidget* keys = windows.KeyboardWindow ? windows.KeyboardWindow() : nullptr;
+        return keys && keys->isWindow();
+    });
     QAction* lyrics =
         AddItem(view, "KaraokeLyrics1", "Show Karaoke Lyrics", QKeySequence("Ctrl+T"));
     Connect(main, lyrics, KaraokeLyricsClick);

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,9 +53,16 @@ QWidget* KeyboardWindowIfAny() {
     return hook ? hook() : nullptr;
 }
 
+// Where the on-screen keyboard was before the chooser docked it, to give it back there.
+struct KeyboardLoan {
+    QPointer<QWidget> Parent;
+    Qt::WindowFlags Flags;
+};
+
 // While nothing plays the keyboard sits in the chooser and a live engine plays its preset.
-void StartAudition(TMainForm& main, QWidget* panel) {
-    if (QWidget* keys = KeyboardWindowIfAny()) {
+void StartAudition(TMainForm& main, QWidget* panel, KeyboardLoan& loan) {
+    if (QWidget* keys = KeyboardWindowIfAny(); keys && !panel->isAncestorOf(keys)) {
+        loan = {keys->parentWidget(), keys->windowFlags()};
         keys->hide();
         keys->setParent(panel, Qt::Widget);
         panel->layout()->addWidget(keys);
@@ -65,8 +73,11 @@ void StartAudition(TMainForm& main, QWidget* panel) {
     if (!main.Ws.Live) main.Ws.Live = engine::TRenderLive::Create(engine::PlayModes::PlayKeyboard);
 }
 
-void EndAudition(TMainForm& main, QWidget* panel) {
-    if (QWidget* keys = KeyboardWindowIfAny(); keys && panel->isAncestorOf(keys)) keys->hide();
+void EndAudition(TMainForm& main, QWidget* panel, const KeyboardLoan& loan) {
+    if (QWidget* keys = KeyboardWindowIfAny(); keys && panel->isAncestorOf(keys)) {
+        keys->hide();
+        keys->setParent(loan.Parent, loan.Flags);
+    }
     panel->hide();
     EnableKeyboardCommands(main, bool(AuxiliaryWindows().KeyboardWindow));
 }
@@ -84,8 +95,9 @@ TfPresetsMenu1* MakeChooser(TMainForm& main) {
         if (main.Ws.Render) main.Ws.Render->NewPreset(track);
     };
     hooks.Playing = [&main] { return main.RenderRunning() || main.Ws.Live != nullptr; };
-    hooks.StartAudition = [&main](QWidget* panel) { StartAudition(main, panel); };
-    hooks.EndAudition = [&main, chooser] { EndAudition(main, chooser->paKeyboard); };
+    auto loan = std::make_shared<KeyboardLoan>();
+    hooks.StartAudition = [&main, loan](QWidget* panel) { StartAudition(main, panel, *loan); };
+    hooks.EndAudition = [&main, chooser, loan] { EndAudition(main, chooser->paKeyboard, *loan); };
     hooks.ShowGigaDims = [&main](bool showAlways) {
         if (auto* dialog = main.Windows.Get<TfUseGigaDims>()) dialog->ListItems(showAlways);
     };

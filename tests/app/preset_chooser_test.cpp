@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -156,9 +157,18 @@ TEST_F(PresetChooser, AuditionEngineOnlyWhileNothingPlays) {
     auto* keys = main->findChild<QAction*>("ViewKeyboard");
     ASSERT_NE(keys, nullptr);
     EXPECT_FALSE(keys->isEnabled());
+    // The View menu, opened meanwhile, leaves the lent keyboard to the chooser.
+    QMenu* view = main->MenuOf("&View");
+    emit view->aboutToShow();
+    EXPECT_FALSE(keys->isEnabled());
     chooser->btnClose->click();
     Pump();
     EXPECT_FALSE(chooser->isVisible());
+    EXPECT_TRUE(keys->isEnabled());
+    // Closing gives the keyboard back as a window of its own.
+    EXPECT_TRUE(keyboard.isWindow());
+    EXPECT_FALSE(keyboard.isVisible());
+    emit view->aboutToShow();
     EXPECT_TRUE(keys->isEnabled());
     // A second showing while that engine runs starts no other.
     engine::TRenderLive* running = main->Ws.Live.get();
