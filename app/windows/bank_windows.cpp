@@ -46,27 +46,15 @@ void EnableKeyboardCommands(TMainForm& main, bool enabled) {
     if (auto* item = main.findChild<QAction*>("ViewKeyboard")) item->setEnabled(enabled);
 }
 
-// The on-screen keyboard, or null while its window does not exist yet.
-QWidget* KeyboardWindowIfAny() {
-    const auto& hook = AuxiliaryWindows().KeyboardWindow;
-    return hook ? hook() : nullptr;
-}
-
 // While nothing plays the keyboard sits in the chooser and a live engine plays its preset.
 void StartAudition(TMainForm& main, QWidget* panel) {
-    if (QWidget* keys = KeyboardWindowIfAny()) {
-        keys->hide();
-        keys->setParent(panel, Qt::Widget);
-        panel->layout()->addWidget(keys);
-        keys->show();
-        panel->show();
-    }
+    if (DockKeyboard(panel)) panel->show();
     EnableKeyboardCommands(main, false);
     if (!main.Ws.Live) main.Ws.Live = engine::TRenderLive::Create(engine::PlayModes::PlayKeyboard);
 }
 
 void EndAudition(TMainForm& main, QWidget* panel) {
-    if (QWidget* keys = KeyboardWindowIfAny(); keys && panel->isAncestorOf(keys)) keys->hide();
+    UndockKeyboard(panel);
     panel->hide();
     EnableKeyboardCommands(main, bool(AuxiliaryWindows().KeyboardWindow));
 }

@@ -81,7 +81,7 @@ void TfOpenSf2Dlg::BuildPresetColumn() {
     paKeyboard = new QFrame(this);
     paKeyboard->setObjectName("paKeyboard");
     static_cast<QFrame*>(paKeyboard)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    paKeyboard->setMinimumHeight(90);
+    paKeyboard->setFixedHeight(100); // a keyboard's height; the file list keeps the rest
     auto* keys = new QVBoxLayout(paKeyboard);
     keys->setContentsMargins(0, 0, 0, 0);
     lbNoKeyboard = new QLabel("Keyboard cannot be played right now!", paKeyboard);
@@ -184,7 +184,8 @@ int TfOpenSf2Dlg::SelectPresetInList() {
     Preset = uint8_t(pick.Preset);
     const QSignalBlocker quiet(ListBox);
     ListBox->setCurrentRow(pick.Row);
-    if (pick.Row >= 0) ListBox->scrollToItem(ListBox->item(pick.Row));
+    if (pick.Row >= 0)
+        ListBox->scrollToItem(ListBox->item(pick.Row), QAbstractItemView::PositionAtCenter);
     return pick.Row;
 }
 

@@ -1,8 +1,10 @@
 #include "banks/generators.h"
+#include "banks/sf2_pool.h"
 #include "browser/file_name_rules.h"
 #include "browser/ui/open_sf2_dialog.h"
 #include "core/core_options.h"
 #include "platform/ini_file.h"
+#include "tests/banks/peer_tools.h"
 #include "tests/browser_ui/dialog_fixture.h"
 #include "tests/browser_ui/fake_sound_source_host.h"
 #include "tests/support/sf2_builder.h"
@@ -12,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cstdlib>
+#include <sstream>
 #include <tuple>
 
 namespace tv::browser {
@@ -302,6 +306,63 @@ TEST_F(SoundSourceDialogTest, CallersReadSeveralSelectedFiles) {
     EXPECT_EQ(dialog->SelectedFiles().front(), two);
     dialog->reject();
     dialog->SetMultiSelect(false);
+}
+
+// TimGM6mb through the program's own pool: its rows by number are the preset listing of
+// fluidsynth, and a bank read for the dialog alone goes with the dialog.
+using SoundSourceDialogRealBank = FileDialogTest;
+
+TEST_F(SoundSourceDialogRealBank, ListsTimGm6mbAsFluidsynthDoes) {
+    const std::string bank = test::TimGm6mbPath();
+    if (bank.empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    if (!test::HaveTool("fluidsynth")) GTEST_SKIP() << "fluidsynth is not installed";
+    std::istringstream listing(test::Run("printf 'inst 1\\nquit\\n' | fluidsynth -a file -o "
+                                         "audio.file.name=/dev/null '" +
+                                         bank + "' 2>/dev/null"));
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(listing, line);)
+        if (line.size() > 8 && line[3] == '-' && std::isdigit(static_cast<unsigned char>(line[0])))
+            expected.push_back(line.substr(0, 3) + ":" + line.substr(4, 3) + " = " +
+                               line.substr(8));
+    ASSERT_GT(expected.size(), 100u);
+
+    TfOpenSf2Dlg dialog(false);
+    dialog.SelectFile(bank);
+    dialog.show();
+    WaitForList(dialog);
+    ASSERT_NE(dialog.FselSf2File, nullptr);
+    EXPECT_FALSE(Sf2Pool().Exists(dialog.FselSf2File));
+    EXPECT_EQ(RowTexts(*dialog.ListBox), expected);
+    dialog.reject();
+    EXPECT_EQ(dialog.FselSf2File, nullptr);
+}
+
+// Pictures to look at: TimGM6mb sorted by name with a keyboard in the panel (classic), and the
+// XP variant.
+TEST_F(SoundSourceDialogTest, Screenshots) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the pictures";
+    const std::string bank = test::TimGm6mbPath();
+    if (bank.empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    keyboard->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 white, "
+                            "stop:0.5 #ddd, stop:1 white); border: 1px solid #888;");
+    for (bool xp : {false, true}) {
+        owned = std::make_unique<test::FakeSoundSourceHost>();
+        host = owned.get();
+        host->keyboard = keyboard;
+        auto dialog = MakeDialog(xp);
+        dialog->setWindowTitle("Assign Sound Source file to MIDI Channel 1");
+        dialog->SelectFile(bank);
+        dialog->SelectPreset(0, 48);
+        dialog->show();
+        WaitForList(*dialog);
+        if (!xp) QTest::mouseClick(dialog->cbSortByName, Qt::LeftButton);
+        QTest::qWait(50);
+        dialog->grab().save(QString(folder) +
+                            (xp ? "/sound_source_dialog_xp.png" : "/sound_source_dialog.png"));
+        dialog->reject();
+        keyboard->setParent(nullptr);
+    }
 }
 
 } // namespace
