@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <sstream>
@@ -209,6 +210,26 @@ TEST_F(SoundSourceDialogTest, OpenAcceptsTheListedFileWhateverTheComboHolds) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialog->Filename, other);
     EXPECT_EQ(std::pair(int(dialog->Bank), int(dialog->Preset)), std::pair(0, 0));
+}
+
+TEST_F(SoundSourceDialogTest, DoubleClickOnAFileOpensIt) {
+    auto dialog = MakeDialog();
+    dialog->SelectFile(two);
+    dialog->SelectPreset(0, 1);
+    const int result = RunModal(*dialog, [&] {
+        WaitForList(*dialog);
+        QTreeView* files = nullptr;
+        for (QTreeView* view : dialog->findChildren<QTreeView*>())
+            if (view->isVisible() && view->currentIndex().data().toString() == "two.sf2")
+                files = view;
+        ASSERT_NE(files, nullptr);
+        const QPoint at = files->visualRect(files->currentIndex()).center();
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dialog->Filename, two);
+    EXPECT_EQ(std::pair(int(dialog->Bank), int(dialog->Preset)), std::pair(0, 1));
 }
 
 TEST_F(SoundSourceDialogTest, PresetAndFileMayBeChosenInEitherOrder) {
