@@ -89,7 +89,11 @@ bool DockKeyboard(QWidget* panel) {
 }
 
 void UndockKeyboard(QWidget* panel) {
-    if (QWidget* keys = KeyboardWindowIfAny(); keys && panel->isAncestorOf(keys)) keys->hide();
+    QWidget* keys = KeyboardWindowIfAny();
+    if (!keys || !panel->isAncestorOf(keys)) return;
+    keys->hide();
+    // Back to a window of its own, so the host's end cannot take the keyboard with it.
+    keys->setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
 }
 
 void btnShowKeyBoardClick(TMainForm& main) {

@@ -37,7 +37,7 @@ AuxiliaryWindowHooks& AuxiliaryWindows();
 // Hides the on-screen keyboard and shows it as a borderless child filling panel (whose layout
 // takes it); false while the keyboard window does not exist.
 bool DockKeyboard(QWidget* panel);
-// Hides the keyboard when it sits in panel.
+// Hides the keyboard when it sits in panel and makes it a window of its own again.
 void UndockKeyboard(QWidget* panel);
 
 // Adds the commands to the main window's menus.

@@ -50,7 +50,6 @@ protected:
         }
         engine::OutputOptions().SpeakerDevice = {};
         AuxiliaryWindows() = saved_;
-        keyboard.setParent(nullptr); // the dialog keeps it; the test owns it
         ThreeTrackSongTest::TearDown();
     }
     // Runs act on the dialog once it is shown modally; act must close it.
@@ -99,7 +98,9 @@ TEST_F(SoundSourceDialogInProgram, AssigningAFileTakesTheChosenPresetForTheTrack
     EXPECT_EQ(prog.ArrPreset, 5);
     ASSERT_NE(prog.PPreset, nullptr);
     EXPECT_EQ(prog.PPreset->Preset, 5);
-    EXPECT_FALSE(keyboard.isVisible()); // given back with the dialog's close
+    // Given back with the dialog's close.
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_TRUE(keyboard.isWindow());
     EXPECT_FALSE(plays);
 }
 
