@@ -98,7 +98,10 @@ void TfOpenSf2Dlg::SelectPreset(uint8_t Bnk, uint8_t Program) {
 }
 
 void TfOpenSf2Dlg::FormShow() {
-    if (Filename.empty()) Filename = host_->DefSf2FileName();
+    if (Filename.empty()) {
+        Filename = host_->DefSf2FileName();
+        if (!Filename.empty()) SelectFile(Filename);
+    }
     TfOpenSaveDialog::FormShow();
     if (FileExists(Filename)) LoadSoundFile(Filename);
     HasKeyboard =

@@ -128,6 +128,22 @@ TEST_F(SoundSourceDialogTest, ShowsTheDefaultBankWithTheKeyboardPlayingTheClicke
     EXPECT_EQ(host->freed, std::vector<std::string>{four}); // read for the dialog alone
 }
 
+TEST_F(SoundSourceDialogTest, AnEmptyNameShowsTheDefaultSoundFontAgain) {
+    auto dialog = MakeDialog();
+    dialog->SelectFile(two);
+    dialog->show();
+    WaitForList(*dialog);
+    dialog->reject();
+    dialog->Filename.clear();
+    dialog->show();
+    WaitForList(*dialog);
+    EXPECT_EQ(dialog->SelectedPath(), four);
+    ASSERT_NE(dialog->FselSf2File, nullptr);
+    EXPECT_EQ(dialog->FselSf2File->FileName, four);
+    EXPECT_EQ(dialog->cbFileName->currentText().toStdString(), "four.sf2");
+    dialog->reject();
+}
+
 TEST_F(SoundSourceDialogTest, WhileASongRendersThePanelSaysTheKeyboardCannotPlay) {
     host->songRender = true;
     auto dialog = MakeDialog();
@@ -299,6 +315,7 @@ TEST_F(SoundSourceDialogTest, VariantsFileTypesAndRecentFiles) {
                   "*.sf2;*.404;*.gig;*.dls;*.wav;*.sfark;*.pat;*.tvgrp;*.sfz");
         dialog->show();
         WaitForList(*dialog);
+        EXPECT_EQ(dialog->CurrentFolder(), dialog->DefPath); // the default SoundFont is missing
         EXPECT_EQ(dialog->cbShowPresets->isVisible(), xp);
         EXPECT_TRUE(dialog->cbShowPresets->isChecked());
         ASSERT_EQ(dialog->cbFileName->count(), 2) << xp;
