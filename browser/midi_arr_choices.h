@@ -1,16 +1,13 @@
 // What the MIDI/arrangement dialog offers: its five file types, the recent files of the name
 // combo's drop-down, and the arrangement strip under the file types.
 #pragma once
+#include "browser/file_type.h"
+
 #include <array>
 #include <string>
 #include <vector>
 
 namespace tv::browser {
-
-struct FileType {
-    const char* Item;   // the file-type combo's text
-    const char* Filter; // the list filter it sets
-};
 
 inline constexpr std::array<FileType, 5> kMidiArrFileTypes{{
     {"Midi and Arrangements files (*.mid;*.midi;*.rmi;*.kar;*.tvarr;*.t2arr)",

@@ -22,4 +22,8 @@ void AppAssignDialogs::OpenPresetChooser(int track) {
     chooser->activateWindow();
 }
 
+Sf2DialogResult AppAssignDialogs::SoundFontDialog(const Sf2DialogRequest& request) {
+    return soundSources_.Run(request);
+}
+
 } // namespace tv

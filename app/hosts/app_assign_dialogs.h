@@ -1,6 +1,8 @@
 // The sound assignment's dialogs in the program: the bank and preset chooser (closing it,
-// opening it for a track). The modal choice still takes the headless answer.
+// opening it for a track) and the sound-source dialog. The modal choice still takes the
+// headless answer.
 #pragma once
+#include "app/windows/sound_source_windows.h"
 #include "banks/assignment_host.h"
 
 namespace tv {
@@ -9,12 +11,14 @@ class TMainForm;
 
 class AppAssignDialogs : public AssignDialogHost {
 public:
-    explicit AppAssignDialogs(TMainForm& main) : main_(main) {}
+    explicit AppAssignDialogs(TMainForm& main) : main_(main), soundSources_(main) {}
     void ClosePresetChooser() override;
     void OpenPresetChooser(int track) override;
+    Sf2DialogResult SoundFontDialog(const Sf2DialogRequest& request) override;
 
 private:
     TMainForm& main_;
+    SoundSourceDialogs soundSources_;
 };
 
 } // namespace tv

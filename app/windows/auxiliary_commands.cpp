@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMenu>
 #include <QThread>
 #include <QUrl>
@@ -24,6 +25,12 @@
 
 namespace tv {
 namespace {
+
+// The on-screen keyboard, or null while its window does not exist yet.
+QWidget* KeyboardWindowIfAny() {
+    const auto& hook = AuxiliaryWindows().KeyboardWindow;
+    return hook ? hook() : nullptr;
+}
 
 // Set while the sound-file manager is open from the main window.
 bool InSoundFileManager = false;
@@ -69,6 +76,24 @@ template <typename Command> void Connect(TMainForm& main, QAction* item, Command
 AuxiliaryWindowHooks& AuxiliaryWindows() {
     static AuxiliaryWindowHooks hooks;
     return hooks;
+}
+
+bool DockKeyboard(QWidget* panel) {
+    QWidget* keys = KeyboardWindowIfAny();
+    if (!keys) return false;
+    keys->hide();
+    keys->setParent(panel, Qt::Widget);
+    panel->layout()->addWidget(keys);
+    keys->show();
+    return true;
+}
+
+void UndockKeyboard(QWidget* panel) {
+    QWidget* keys = KeyboardWindowIfAny();
+    if (!keys || !panel->isAncestorOf(keys)) return;
+    keys->hide();
+    // Back to a window of its own, so the host's end cannot take the keyboard with it.
+    keys->setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
 }
 
 void btnShowKeyBoardClick(TMainForm& main) {

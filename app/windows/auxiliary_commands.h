@@ -12,11 +12,15 @@ class QWidget;
 namespace tv {
 
 class TMainForm;
+struct RPresetData;
 
 // The windows opened here that land later. A window's hook stays empty until its window
 // exists; until then its menu item is disabled.
 struct AuxiliaryWindowHooks {
     std::function<QWidget*()> KeyboardWindow; // the on-screen keyboard
+    // While docked in a dialog the keyboard plays what the callback returns; an empty
+    // callback gives it back its own sound.
+    std::function<void(std::function<RPresetData*()>)> KeyboardPlays = [](auto) {};
     std::function<QWidget*()> LyricsWindow;
     std::function<void()> ClosePresetChooser = [] {};
     std::function<void()> ShowOverrides = [] {}; // hidden, then shown modally
@@ -29,6 +33,12 @@ struct AuxiliaryWindowHooks {
     std::function<void(const std::string& file)> ShowAboutVersion;
 };
 AuxiliaryWindowHooks& AuxiliaryWindows();
+
+// Hides the on-screen keyboard and shows it as a borderless child filling panel (whose layout
+// takes it); false while the keyboard window does not exist.
+bool DockKeyboard(QWidget* panel);
+// Hides the keyboard when it sits in panel and makes it a window of its own again.
+void UndockKeyboard(QWidget* panel);
 
 // Adds the commands to the main window's menus.
 void InstallAuxiliaryCommands(TMainForm& main);

@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QListWidget>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,37 +46,15 @@ void EnableKeyboardCommands(TMainForm& main, bool enabled) {
     if (auto* item = main.findChild<QAction*>("ViewKeyboard")) item->setEnabled(enabled);
 }
 
-// The on-screen keyboard, or null while its window does not exist yet.
-QWidget* KeyboardWindowIfAny() {
-    const auto& hook = AuxiliaryWindows().KeyboardWindow;
-    return hook ? hook() : nullptr;
-}
-
-// Where the on-screen keyboard was before the chooser docked it, to give it back there.
-struct KeyboardLoan {
-    QPointer<QWidget> Parent;
-    Qt::WindowFlags Flags;
-};
-
 // While nothing plays the keyboard sits in the chooser and a live engine plays its preset.
-void StartAudition(TMainForm& main, QWidget* panel, KeyboardLoan& loan) {
-    if (QWidget* keys = KeyboardWindowIfAny(); keys && !panel->isAncestorOf(keys)) {
-        loan = {keys->parentWidget(), keys->windowFlags()};
-        keys->hide();
-        keys->setParent(panel, Qt::Widget);
-        panel->layout()->addWidget(keys);
-        keys->show();
-        panel->show();
-    }
+void StartAudition(TMainForm& main, QWidget* panel) {
+    if (DockKeyboard(panel)) panel->show();
     EnableKeyboardCommands(main, false);
     if (!main.Ws.Live) main.Ws.Live = engine::TRenderLive::Create(engine::PlayModes::PlayKeyboard);
 }
 
-void EndAudition(TMainForm& main, QWidget* panel, const KeyboardLoan& loan) {
-    if (QWidget* keys = KeyboardWindowIfAny(); keys && panel->isAncestorOf(keys)) {
-        keys->hide();
-        keys->setParent(loan.Parent, loan.Flags);
-    }
+void EndAudition(TMainForm& main, QWidget* panel) {
+    UndockKeyboard(panel);
     panel->hide();
     EnableKeyboardCommands(main, bool(AuxiliaryWindows().KeyboardWindow));
 }
@@ -95,9 +72,8 @@ TfPresetsMenu1* MakeChooser(TMainForm& main) {
         if (main.Ws.Render) main.Ws.Render->NewPreset(track);
     };
     hooks.Playing = [&main] { return main.RenderRunning() || main.Ws.Live != nullptr; };
-    auto loan = std::make_shared<KeyboardLoan>();
-    hooks.StartAudition = [&main, loan](QWidget* panel) { StartAudition(main, panel, *loan); };
-    hooks.EndAudition = [&main, chooser, loan] { EndAudition(main, chooser->paKeyboard, *loan); };
+    hooks.StartAudition = [&main](QWidget* panel) { StartAudition(main, panel); };
+    hooks.EndAudition = [&main, chooser] { EndAudition(main, chooser->paKeyboard); };
     hooks.ShowGigaDims = [&main](bool showAlways) {
         if (auto* dialog = main.Windows.Get<TfUseGigaDims>()) dialog->ListItems(showAlways);
     };
