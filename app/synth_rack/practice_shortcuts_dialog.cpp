@@ -5,6 +5,7 @@
 #include "platform/ui_host.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +17,15 @@ namespace {
 
 int Scaled(double n) {
     return int(std::nearbyint(n * Common().ScreenScale));
+}
+
+// A font in which every name fits its label's width: our fonts run wider than the design's.
+QFont FittingFont(QFont font, const std::vector<PracticeShortcutLine>& lines, int width) {
+    for (const PracticeShortcutLine& line : lines)
+        while (font.pointSizeF() > 6 &&
+               QFontMetrics(font).horizontalAdvance(QString::fromStdString(line.Name)) > width)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
 }
 
 } // namespace
@@ -33,11 +43,13 @@ TfPontaroComs::TfPontaroComs(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Commands & Shortcuts");
     fileName_ = PracticeShortcutFile(Common().DataFolder, Common().AppFolder);
     if (!fileName_.empty()) lines_ = PracticeShortcutLines(MemIniFile(fileName_));
+    const QFont names = FittingFont(font(), lines_, Scaled(150) - 6);
     int row = 0;
     for (const PracticeShortcutLine& line : lines_) {
         const QString name = QString::fromStdString(line.Name);
         auto* label = new QLabel(name, this);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setFont(names);
         label->setGeometry(Scaled(2), Scaled(20 * row + 2), Scaled(150), Scaled(18));
         auto* keys = new QKeySequenceEdit(this);
         keys->setObjectName(QString("Hotkey%1").arg(line.Key));
