@@ -260,6 +260,13 @@ TEST_F(PracticeWindow, LoopOfTwoBarsRepeatsThem) {
         EXPECT_TRUE(again) << "bar 3 never came again";
         EXPECT_TRUE(w.stRenderInfo->text().endsWith(", From 3:1, To 5:1"))
             << w.stRenderInfo->text().toStdString();
+        // The last position reported goes into To, then into From (below To: taken).
+        const BarBeat at = w.PlayedPosition();
+        QTest::mouseClick(w.btnPosToTo, Qt::LeftButton);
+        EXPECT_EQ(w.Range().To(), at);
+        w.RunCommand(5); // To = From + 5, past the played bars
+        QTest::mouseClick(w.btnPosToFrom, Qt::LeftButton);
+        EXPECT_EQ(w.Range().From(), at);
         w.btnPlay->click();
         EXPECT_TRUE(WaitFor([&] { return !ws->Play.Playing; }));
         EXPECT_TRUE(WaitFor([&] { return w.btnPlay->text() == "&Play"; }));
