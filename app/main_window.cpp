@@ -40,6 +40,7 @@
 #include "app/windows/bank_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/player_windows.h"
+#include "app/windows/practice_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "app/windows/vst_instruments_window.h"
 #include "banks/override_table.h"
@@ -157,6 +158,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallAudioTrackCommands(*this);
     InstallLiveMidiInput(*this);
     InstallFormResize(*this);
+    InstallPracticeWindow(*this); // before its menu item takes its enabled state
     InstallAuxiliaryCommands(*this);
     InstallViewOptions(*this);
     InstallFileDrops(*this);

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/startup/change_flags.h"
 #include "app/startup/track_selection.h"
+#include "app/windows/auxiliary_commands.h"
 #include "platform/file_util.h"
 #include "player/ui/track_list.h"
 
@@ -11,13 +12,13 @@
 namespace tv {
 
 void TMainForm::ArrHasChanged(bool yes) {
-    // No practice window yet: only the song model's guards apply.
-    if (tv::ArrHasChanged(Doc, yes, false)) SetProgramCaption();
+    if (tv::ArrHasChanged(Doc, yes, AuxiliaryWindows().PracticeWindowShown())) SetProgramCaption();
 }
 
 void TMainForm::MidiHasChanged(bool yes) {
     MidiChangeGuards guards;
     guards.MidiFileReadOnly = IsReadOnlyFile(Doc.MidiFileName);
+    guards.PracticeWindowShown = AuxiliaryWindows().PracticeWindowShown();
     const MidiChangeOutcome out = tv::MidiHasChanged(Doc, yes, guards);
     if (!out.Acted) return;
     SaveMIDIfile1->setEnabled(out.EnableSaveMidi);

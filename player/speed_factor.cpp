@@ -1,6 +1,7 @@
 #include "player/speed_factor.h"
 
 #include "core/arrangement_keys.h"
+#include "platform/format.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -22,9 +23,18 @@ std::optional<float> FactorForBpm(int32_t currentTempo, const std::string& newBp
     return float(factor);
 }
 
+double SpeedStep(double factor, double step, bool up) {
+    if (up) return factor < kMaxSpeedFactor - step ? factor + step : factor;
+    return factor >= kMinSpeedFactor + step ? factor - step : factor;
+}
+
 double FineStep(double factor, bool up) {
-    if (up) return factor < kMaxSpeedFactor - 0.01 ? factor + 0.01 : factor;
-    return factor >= kMinSpeedFactor + 0.01 ? factor - 0.01 : factor;
+    return SpeedStep(factor, 0.01, up);
+}
+
+std::string NewBpmText(int32_t currentTempo, double factor) {
+    if (currentTempo <= 0) return {};
+    return Format("%.1f", factor * 60000000.0 / currentTempo);
 }
 
 std::string FrozenFactorText(float factor) {

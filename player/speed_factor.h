@@ -14,8 +14,13 @@ std::optional<double> NewBpm(int32_t currentTempo, float factor);
 // The factor that plays the song at newBpm; none when the text is no number, the tempo is 0
 // or the factor falls outside its range.
 std::optional<float> FactorForBpm(int32_t currentTempo, const std::string& newBpm);
+// A step of the factor: up while the factor is below the maximum - step, down while it is at
+// least the minimum + step, else unchanged.
+double SpeedStep(double factor, double step, bool up);
 // The fine up-down: +-0.01 while the result stays inside the range, else unchanged.
 double FineStep(double factor, bool up);
+// The tempo at factor as the practice window shows it ("%.1f"); empty for a tempo of 0.
+std::string NewBpmText(int32_t currentTempo, double factor);
 // [Options] "Frozen BMP Factor": the factor's float bit pattern as a signed decimal.
 std::string FrozenFactorText(float factor);
 

@@ -512,6 +512,7 @@ void TSynthForm::ShowPlayPosition() {
     if (song.MidiIO) song.MidiIO->GetBarBeatTick(ws_.Render->PositionTick(), bar, beat, tick);
     const std::string text =
         Format(" Bar %d.%d, Time = %d:%.2d (%.1f%%)", bar, beat, secs / 60, secs % 60, percent);
+    hooks.PracticePosition(bar, beat, tick);
     const bool testMode = ws_.Render->TestMode();
     if (!testMode)
         Ui().SetStatusText(1, text + " [Length = " + lblSongLength->text().toStdString() + "]");

@@ -102,6 +102,8 @@ public:
         // The pause button's image and hint for the other windows' pause buttons.
         std::function<void(int image, const QString& hint)> PauseButtonChanged =
             [](int, const QString&) {};
+        // The play position for the practice window while it is visible.
+        std::function<void(int bar, int beat, int tick)> PracticePosition = [](int, int, int) {};
     } hooks;
 
     // CPU statistics of the current render.

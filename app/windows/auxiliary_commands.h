@@ -29,6 +29,8 @@ struct AuxiliaryWindowHooks {
     std::function<void(const std::string& groupFile)> ShowGroupFile = [](const std::string&) {};
     std::function<void()> ShowScriptEditor;   // modal
     std::function<void()> ShowPracticeWindow; // modal
+    // The practice window is visible: the arrangement is not marked changed meanwhile.
+    std::function<bool()> PracticeWindowShown = [] { return false; };
     // The what's-new window with its file, modal.
     std::function<void(const std::string& file)> ShowAboutVersion;
 };

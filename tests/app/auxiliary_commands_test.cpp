@@ -190,8 +190,9 @@ TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
         Pump();
         return enabled;
     };
-    const std::vector<bool> none = {false, false, false};
-    EXPECT_EQ(opened("&View", {"ViewKeyboard", "KaraokeLyrics1", "Pontaro1"}), none);
+    // The practice window is the program's own: its item is there from the start.
+    EXPECT_EQ(opened("&View", {"ViewKeyboard", "KaraokeLyrics1", "Pontaro1"}),
+              (std::vector<bool>{false, false, true}));
     EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{false});
     EXPECT_EQ(opened("&Scripts", {"JVEditor", "mnuScriptHelp"}), (std::vector<bool>{false, false}));
     EXPECT_EQ(opened("&Help", {"Help2", "AboutThisVersion", "ShowShortcuts"}),
