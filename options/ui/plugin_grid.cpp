@@ -1,5 +1,6 @@
 #include "options/ui/plugin_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -24,9 +25,11 @@ public:
                const QModelIndex& index) const override {
         QStyleOptionViewItem background = option;
         initStyleOption(&background, index);
-        background.text.clear();
-        QStyledItemDelegate::paint(painter, background, index);
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, view);
         painter->save();
+        painter->setFont(option.font);
         painter->setPen(option.palette.color(
             option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const QRect text = option.rect.adjusted(2, 2, -1, 0);
@@ -47,10 +50,11 @@ protected:
         QStyleOptionHeader option;
         initStyleOptionForIndex(&option, section);
         option.rect = rect;
-        option.text.clear();
-        style()->drawControl(QStyle::CE_Header, &option, painter, this);
-        painter->drawText(rect.adjusted(1, 4, -1, 0), Qt::AlignLeft | Qt::AlignTop,
-                          model()->headerData(section, Qt::Horizontal).toString());
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        painter->save();
+        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->drawText(rect.adjusted(1, 4, -1, 0), Qt::AlignLeft | Qt::AlignTop, option.text);
+        painter->restore();
     }
 };
 
@@ -126,6 +130,11 @@ PluginGrid::PluginGrid(TVstRecordList& records, const char* name, const QString&
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setFixedHeight(Scaled(*this, 22));
     horizontalHeader()->setStretchLastSection(false);
+    // Names, internal names and vendors are wider than the short columns.
+    for (int column : {0, 4, 5})
+        horizontalHeader()->resizeSection(column, Scaled(*this, 150));
+    for (int column : {1, 2, 3})
+        horizontalHeader()->resizeSection(column, Scaled(*this, 60));
     horizontalHeader()->resizeSection(kColumns - 1, Scaled(*this, 300));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (showingMarks_) return;

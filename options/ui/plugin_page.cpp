@@ -84,6 +84,8 @@ TPluginPage::TPluginPage(PluginKind kind, QWidget& page, TPluginRegistry& regist
     auto* folderRow = new QHBoxLayout(pnlFolders);
     lbFolders = new QListWidget(pnlFolders);
     lbFolders->setObjectName(t.list);
+    // A few folders in view; the grid takes the rest of the page.
+    lbFolders->setMaximumHeight(lbFolders->fontMetrics().height() * 6);
     folderRow->addWidget(lbFolders, 1);
     auto* folderButtons = new QVBoxLayout;
     cbSubfolders = new QCheckBox("Include subfolders", pnlFolders);
