@@ -2,6 +2,8 @@
 // settings file the dialog loads and saves, and the values other subsystems take from it. The
 // dialog keeps it equal to its controls; the loader and the saver work on it without Qt.
 #pragma once
+#include "options/plugin_folders.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,6 +84,9 @@ struct ProgramOptions {
     bool UseMidiOutAlways = false;
     int MidiOutAlwaysPort = -1;      // the device of UseMidiOutAlwaysPortName, -1 none (not stored)
     std::vector<std::string> GMmode; // "device=gm,sysex", one line per MIDI output device
+
+    // [VST Folders], [VSTI Folders]: the plug-in pages' folder lists, written at each change.
+    FolderList VstFolders, VstiFolders;
 
     // [Files]
     bool RelativeArrPath = false, RelativeTempPath = false, RelativeEditor = false,

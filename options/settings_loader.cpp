@@ -119,6 +119,8 @@ void LoadProgramOptions(MemIniFile& ini, const OptionsLoadContext& ctx, ProgramO
     ReadFirstOptions(ini, o);
     ReadPorts(ini, o);
     ReadBuffers(ini, o);
+    o.VstFolders = ReadFolderSection(ini, kVstFoldersSection);
+    o.VstiFolders = ReadFolderSection(ini, kVstiFoldersSection);
     MigratePlayControls(ini, o);
     o.ShowHints = ReadFlag(ini, kOptions, "Show hints", true);
     o.ArrPath = ctx.ArrPath;

@@ -61,6 +61,20 @@ void InstallEffectChainHooks(TMainForm& main, TSetupForm1& form) {
     hooks.DropEffectFromAllBuses = [&main](TVSTPlugin& effect) {
         if (TVstEffectsPanel* panel = EffectsPanelOf(main)) panel->DropEffectFromAllBuses(&effect);
     };
+    // The options' "Add to chain" fills the chain the rack shows.
+    PluginPageHooks& page = form.pluginHooks;
+    page.EffectChain = [&main]() -> std::optional<int> {
+        TVstEffectsPanel* panel = EffectsPanelOf(main);
+        return panel ? std::optional<int>(panel->VstBusChain) : std::nullopt;
+    };
+    page.AddToChain = [&main](int bus, const std::string& name, TVSTPlugin& effect) {
+        if (TVstEffectsPanel* panel = EffectsPanelOf(main))
+            panel->AddVSTEffect(bus, name, &effect, true, true, 0, -1, -1, true, true, 50);
+    };
+    page.EffectChainsChanged = [&main] {
+        TVstEffectsPanel* panel = EffectsPanelOf(main);
+        if (panel && (main.RenderRunning() || main.Ws.Live != nullptr)) panel->NewEffects();
+    };
 }
 
 } // namespace tv

@@ -389,7 +389,7 @@ void TVstEffectsPanel::btnAddEffectClick() {
     if (!manage) return;
     TSetupForm1* form = main_.Windows.Get<TSetupForm1>();
     if (!form) return;
-    form->PageControl1->setCurrentIndex(1);
+    form->PageControl1->setCurrentWidget(form->VSTEffs);
     ShowSetupForm(main_);
 }
 

@@ -114,6 +114,8 @@ TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
     form->hooks.ChannelNumbersChanged = [&main] { main.TrackInfoGrid->viewport()->update(); };
     form->hooks.Playing = [&main] { return main.RenderRunning(); };
     form->hooks.OptionsChanged = [&ws] { CopyToProgramState(ws.Options, ws.Program); };
+    form->pluginHooks.VSTFolder = ws.Program.VstFolder;
+    form->pluginHooks.XPMode = ws.Program.XPMode;
     InstallPortHooks(*form, ws, main);
     // The play-time settings are locked while the song render plays.
     QObject::connect(&ws.Transport, &SongTransport::playStarted, form,

@@ -29,9 +29,9 @@ TfVSTInstruments* CreateChooser(Workspace&, TMainForm& main) {
     auto* chooser = new TfVSTInstruments(form->VstRegistry(), &main);
     chooser->hooks.RenderRunning = [&main] { return main.RenderRunning(); };
     // Run after the chooser's own modal loop has ended.
-    chooser->hooks.Manage = [&main] {
+    chooser->hooks.Manage = [&main, form] {
         QMetaObject::invokeMethod(
-            &main, [&main] { ShowInstrumentsPage(main); }, Qt::QueuedConnection);
+            &main, [form] { form->ManageVSTinstruments(); }, Qt::QueuedConnection);
     };
     chooser->hooks.RemoveFromTrack = [&main, form] {
         const int track = main.GetFocusedTrack();

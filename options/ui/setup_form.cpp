@@ -1,6 +1,7 @@
 // TSetupForm1's life and handlers: loading into the controls, Save, Cancel, the page header,
 // the play-time lock and the choices that take effect at once.
 #include "options/ui/setup_form.h"
+#include "options/ui/plugin_page.h"
 #include "options/ui/vst_instance_dialog.h"
 
 #include "options/ui/hint_switch.h"
@@ -35,6 +36,7 @@ TSetupForm1::TSetupForm1(ProgramOptions& options, OptionsLoadContext load, Optio
     : QDialog(parent), options_(options), load_(std::move(load)), save_(std::move(save)),
       vstRegistry_(save_.IniFileName) {
     BuildControls();
+    BuildPluginPages();
     hints_ = new HintSwitch(this);
     const bool multi = load_.CpuCount > 1;
     cbUseMultiCores->setEnabled(multi);
@@ -53,6 +55,7 @@ void TSetupForm1::ConnectVstRegistry() {
     };
     h.EffectsPageActive = [this] { return PageControl1->currentWidget() == VSTEffs; };
     h.ChooseInstanceMode = [this] { return TfVSTInstance(this).Choose(); };
+    h.ListsChanged = [this] { PluginListsChanged(); };
 }
 
 TSetupForm1::~TSetupForm1() = default;
@@ -206,6 +209,8 @@ void TSetupForm1::LoadSettings(MemIniFile* ini) {
     // [Default MIDI Out Port] goes into the device list once per run.
     load_.ReadGmMode = false;
     ShowOptions();
+    VstEffectsPage->ShowFolders();
+    VstInstrumentsPage->ShowFolders();
     hints_->SetShowHints(options_.ShowHints);
     SetLoadedEnabling();
     ApplyProgramOptions(options_);
@@ -237,12 +242,15 @@ void TSetupForm1::PageControl1Change() {
         index >= 0 && index < int(std::size(pages)) ? pages[index] : SetupPage::Options;
     Panel1Txt->setText(
         QString::fromStdString(PageHeaderText(page, ExtractFileName(save_.IniFileName))));
+    if (page == SetupPage::VSTEffects) ShowPluginPage(*VstEffectsPage);
+    if (page == SetupPage::VSTInstruments) ShowPluginPage(*VstInstrumentsPage);
 }
 
 void TSetupForm1::EnableSome(bool enabled) {
     lbMidiInPorts->setEnabled(enabled);
     lbAudioOutPorts->setEnabled(enabled);
     gbPlayBuffer->setEnabled(enabled && !cbUseASIO->isChecked());
+    EnableAssignVSTi(enabled);
 }
 
 void TSetupForm1::MinimizeToTrayFromMenu(bool checked) {
@@ -268,6 +276,7 @@ void TSetupForm1::showEvent(QShowEvent* event) {
             options_.ShowDarkKeys = *dark;
         }
     EnableSome(!(hooks.Playing && hooks.Playing()));
+    PluginButtonStates();
     PageControl1Change();
 }
 

@@ -7,6 +7,7 @@
 #include "options/program_options.h"
 #include "options/settings_loader.h"
 #include "options/settings_saver.h"
+#include "options/ui/plugin_page_hooks.h"
 #include "options/ui/setup_form_hooks.h"
 #include "vst/registry/plugin_registry.h"
 #include "vst/registry/registry_plugin_host.h"
@@ -18,6 +19,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -28,6 +30,7 @@ namespace tv {
 
 class HintSwitch;
 class MemIniFile;
+class TPluginPage;
 class RadioGroup;
 
 class TSetupForm1 : public QDialog {
@@ -87,6 +90,22 @@ public:
     // The lists as last built (the grid rows carry the GM-mode dialog's choices).
     const PortLists& Ports() const { return ports_; }
     std::string SysexFileName; // the user's SysEx list
+
+    // The plug-in pages (setup_form_plugins.cpp). The rows other windows select; the
+    // instrument row of a library (-1 when it is not listed).
+    void SelectEffectsRow(int EffNum);
+    void SelectIntruRow(int InstNum);
+    int SelVSTInstrumentRow(const std::string& FileName);
+    // Shows the dialog modally on the instruments page, for managing only (no assignment).
+    void ManageVSTinstruments();
+    void btnAddToChainClick();
+    void pmVSTIInstancePopup();
+    void Selectall1Click();
+    PluginPageHooks pluginHooks;
+    TPluginPage *VstEffectsPage = nullptr, *VstInstrumentsPage = nullptr;
+    QPushButton *btnAddToChain = nullptr, *btnAssignVSTi = nullptr;
+    int btnAssignVSTiTag = 0; // 1 while the page is shown for managing only
+    QMenu *pmVSTIInstance = nullptr, *pmSelectAll = nullptr;
 
     SetupFormHooks hooks;
 
@@ -165,6 +184,11 @@ private:
     void rgScrollToClick();
     void cbUseMultiCoresClick();
     void ConnectVstRegistry();
+    void BuildPluginPages();
+    void PluginListsChanged();
+    void PluginButtonStates();
+    void EnableAssignVSTi(bool notPlaying);
+    void ShowPluginPage(TPluginPage& page);
 
     ProgramOptions& options_;
     OptionsLoadContext load_;

@@ -11,6 +11,7 @@
 #include "vst/ui/instrument_chooser.h"
 #include "vst/vst_plugin.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -123,6 +124,29 @@ TEST_F(VstChooserWindow, WithoutInstrumentsTheOptionsAssign) {
     EXPECT_TRUE(setup->VstRegistry().AssignVSTI);
     EXPECT_FALSE(chooser->isVisible());
     setup->VstRegistry().AssignVSTI = false;
+}
+
+// The chooser's "Manage VST Instruments": the options on the instruments page, shown for
+// managing only, with "Assign to track" locked (tag 1) until the dialog closes.
+TEST_F(VstChooserWindow, ManageShowsTheInstrumentsPageWithoutAssigning) {
+    Open();
+    ASSERT_TRUE(chooser->hooks.Manage);
+    bool managed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, setup, [&] {
+        if (!setup->isVisible()) return;
+        poll.stop();
+        managed = true;
+        EXPECT_EQ(setup->PageControl1->currentWidget(), setup->VSTInstr);
+        EXPECT_EQ(setup->btnAssignVSTiTag, 1);
+        EXPECT_FALSE(setup->btnAssignVSTi->isEnabled());
+        setup->reject();
+    });
+    poll.start(10);
+    chooser->hooks.Manage();
+    ASSERT_TRUE(WaitFor([&] { return managed && !setup->isVisible(); }));
+    EXPECT_EQ(setup->btnAssignVSTiTag, 0);
+    EXPECT_FALSE(setup->VstRegistry().AssignVSTI);
 }
 
 } // namespace

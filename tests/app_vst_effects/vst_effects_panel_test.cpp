@@ -8,6 +8,8 @@
 #include "app/synth_rack/vst_effects_panel.h"
 #include "core/song.h"
 #include "engine/render/play_notes.h"
+#include "options/ui/plugin_grid.h"
+#include "options/ui/plugin_page.h"
 #include "options/ui/setup_form.h"
 #include "platform/ini_file.h"
 #include "platform/ui_host.h"
@@ -256,6 +258,39 @@ TEST_F(EffectsPanel, BypassAllDisablesTheLinesAndReachesTheSettings) {
     panel->cbBypassAllEffects->click();
     EXPECT_TRUE(panel->cklVSTEffects->item(0)->flags() & Qt::ItemIsEnabled);
     EXPECT_FALSE(ws->Settings.BypassAll);
+}
+
+// The options' "Add to chain": every marked effect, in list order, joins the chain the rack
+// shows, checked, visible and mixed at 50; the grid's double click does the same.
+TEST_F(EffectsPanel, PluginPagesAddToChainFillsTheShownChain) {
+    Open();
+    ASSERT_GE(Register("gain"), 0);
+    ASSERT_GE(Register("fxparams"), 0);
+    panel->SelectVSTBus(2);
+    for (const auto& record : Registry().VstEffects)
+        record->Selected = true;
+    setup->btnAddToChainClick();
+    const auto& chain = panel->Chains().At(2);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[0]->FVSTFileName, Plugin("fxparams"));
+    EXPECT_EQ(chain[1]->FVSTFileName, Plugin("gain"));
+    for (TVSTPlugin* fx : chain) {
+        EXPECT_EQ(fx->MixVal, 50);
+        EXPECT_TRUE(fx->chk);
+        EXPECT_EQ(fx->Bus, 2);
+        ASSERT_NE(TVSTEWindow::Of(*fx), nullptr);
+        EXPECT_TRUE(TVSTEWindow::Of(*fx)->isVisible());
+    }
+    EXPECT_EQ(Lines().size(), 2u);
+    EXPECT_TRUE(panel->Chains().At(0).empty());
+
+    // A double click on a row adds that effect once more, as a new instance.
+    setup->SelectEffectsRow(1);
+    emit setup->VstEffectsPage->grid->doubleClicked(
+        setup->VstEffectsPage->grid->model()->index(1, 0));
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_EQ(chain[2]->FVSTFileName, Plugin("gain"));
+    EXPECT_EQ(chain[2]->Instance, 2);
 }
 
 } // namespace

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::string_view kSubfolderMark = "/**/...";
 constexpr std::string_view kSubfolderMarkWindows = "\\**\\...";
+// The form older settings files of the Windows edition carry.
+constexpr std::string_view kSubfolderMarkLong = "\\*\\*\\...";
 
 bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -26,7 +28,7 @@ bool EndsWith(std::string_view text, std::string_view end) {
 } // namespace
 
 bool CutSubfolderMark(std::string& folder) {
-    for (std::string_view mark : {kSubfolderMark, kSubfolderMarkWindows})
+    for (std::string_view mark : {kSubfolderMark, kSubfolderMarkWindows, kSubfolderMarkLong})
         if (EndsWith(folder, mark)) {
             folder.resize(folder.size() - mark.size());
             return true;

@@ -146,7 +146,8 @@ private:
     bool sharedNoticeOff_ = false;
 };
 
-// Cuts the subfolder mark ("/**/...") from a folder entry; true when it was there.
+// Cuts the subfolder mark ("/**/...", or a Windows form "\**\..." or "\*\*\...") from a folder
+// entry; true when it was there.
 bool CutSubfolderMark(std::string& folder);
 
 // The name helpers of the lists' objects.
