@@ -148,15 +148,8 @@ TGroupFileForm* MakeGroupForm(TMainForm& main, SoundFileWindows& windows) {
     h.SoundFontDialog = [&main](const Sf2DialogRequest& request) {
         return main.Assignment.Host().DialogsHost().SoundFontDialog(request);
     };
-    h.ChoosePreset = [&main, form](TSf2Riff* file, int bank, int program, const std::string&) {
-        PresetChoice choice{file, bank, program, 0, 0};
-        if (!main.Assignment.Host().DialogsHost().ChoosePreset(choice)) return;
-        RPresetData* preset = nullptr;
-        TSf2Riff* chosen = choice.Bank ? choice.Bank : file;
-        chosen->GetRPresetData(uint16_t(choice.BankNum), uint16_t(choice.Preset), false, false,
-                               preset);
-        form->SetPreset(choice.BankNum, choice.Preset, preset ? preset->PresetName : "");
-    };
+    // ChoosePreset stays empty until the preset chooser has its bank-setting mode; it will
+    // open TfPresetsMenu1 on the file and hand the choice to form->SetPreset.
     h.OpenFile = [](const std::string& title, const std::string& filter, const std::string& start) {
         return Ui().OpenFileDialog(title, filter, start);
     };

@@ -200,6 +200,7 @@ TGroupFileForm::TGroupFileForm(QWidget* parent) : QDialog(parent) {
 void TGroupFileForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     pcPages->setCurrentIndex(kFilesPage);
+    btnPreset->setEnabled(bool(hooks.ChoosePreset));
     pcPools->setCurrentIndex(0);
     ShowPool(0);
     for (QTreeWidget* list : lists)
@@ -319,6 +320,8 @@ bool TGroupFileForm::AssignMissingPresets(bool drums) {
         while (!Pool()[size_t(row)].HasAssignment()) {
             MessageDlg("You MUST defined which Preset to use for this Midi Program!",
                        DlgType::Error, mbOK);
+            // Without a chooser the row can get no preset: the save stops, the file unchanged.
+            if (!hooks.ChoosePreset) return false;
             ChooseRowPreset(row);
         }
     }
@@ -326,7 +329,7 @@ bool TGroupFileForm::AssignMissingPresets(bool drums) {
 }
 
 bool TGroupFileForm::SavePool(bool drums) {
-    AssignMissingPresets(drums);
+    if (!AssignMissingPresets(drums)) return false;
     const char* pool = drums ? "Percussion pool!" : "Melodic pool!";
     int withFile = 0;
     for (const TGroupRow& member : Pool())
@@ -452,7 +455,7 @@ void TGroupFileForm::ChooseRowPreset(int row) {
     lvFiles->setCurrentItem(item);
     lvFiles->scrollToItem(item);
     const TGroupRow& member = Pool()[size_t(row)];
-    if (IsGroupPluginRow(member.Path)) return;
+    if (IsGroupPluginRow(member.Path) || !hooks.ChoosePreset) return;
     const std::string file = member.HasFile() ? member.Path : Sf2Pool().DefSf2FileName();
     TSf2Riff* opened = Sf2Pool().GetSF(file, hooks.WarnRomSamples(), false);
     if (!opened) return;
@@ -516,6 +519,7 @@ void TGroupFileForm::PageChanged(int page) {
         DlgType::Information, mbOK | mbCancel);
     if (answer != mrOk) {
         pcPages->setCurrentIndex(kFilesPage);
+        btnPreset->setEnabled(bool(hooks.ChoosePreset));
         return;
     }
     lblStatus->setText("Start by selecting the folder...");
@@ -545,6 +549,10 @@ bool TGroupFileForm::WaitForAnswer() {
 
 void TGroupFileForm::ScanFile(const std::string& file, bool& all) {
     const bool drums = CurrBank == 128;
+    if (TSf2Riff* readable = Sf2Pool().GetSF(file, hooks.WarnRomSamples(), false))
+        Sf2Pool().Release(readable);
+    else
+        return void(MessageDlg(file + " - " + kInvalidFile, DlgType::Error, mbOK));
     const TScanNumber number = ScanFileNumber(file, drums, cbSkipBanks->isChecked());
     if (number.Skip) return;
     int row = -1;

@@ -34,9 +34,9 @@ struct GroupFileHooks {
     std::function<Sf2DialogResult(const Sf2DialogRequest&)> SoundFontDialog =
         [](const Sf2DialogRequest&) { return Sf2DialogResult{}; };
     // The preset chooser in its bank-setting mode on the file; its choice comes back through
-    // SetPreset.
+    // SetPreset. Empty while there is no chooser: "Preset" rests.
     std::function<void(TSf2Riff* file, int bank, int program, const std::string& heading)>
-        ChoosePreset = [](TSf2Riff*, int, int, const std::string&) {};
+        ChoosePreset;
     // File and folder pickers: the chosen path, empty on Cancel.
     std::function<std::string(const std::string& title, const std::string& filter,
                               const std::string& start)>

@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -84,19 +85,55 @@ private:
 // Opened only with MIDI tracks and never twice at once.
 TEST_F(AuxiliaryCommands, SoundFileManagerNeedsMidiTracksAndOpensOnce) {
     int opened = 0;
-    AuxiliaryWindows().ShowSoundFileManager = [&] {
+    auto fake = [&] {
         ++opened;
         SoundFileManagerClick(*main); // from inside: the guard holds
     };
     StartProgram();
+    AuxiliaryWindows().ShowSoundFileManager = fake;
     ASSERT_EQ(Song().NumMidiTracks, 0);
     main->findChild<QAction*>("SoundFileManager")->trigger();
     EXPECT_EQ(opened, 0);
     main.reset();
     NewWorkspace();
     Open();
+    AuxiliaryWindows().ShowSoundFileManager = fake;
     main->findChild<QAction*>("SoundFileManager")->trigger();
     EXPECT_EQ(opened, 1);
+}
+
+// The real windows from their keys: Ctrl+W shows the manager modally and "Close" ends it;
+// Ctrl+G shows the group editor and Esc closes it.
+TEST_F(AuxiliaryCommands, SoundFileManagerAndGroupEditorOpenFromTheirKeys) {
+    Open();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QString seen;
+    bool closeVisible = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        seen = modal->windowTitle();
+        if (auto* close = modal->findChild<QPushButton*>("btnClose")) {
+            closeVisible = close->isVisible();
+            QTest::mouseClick(close, Qt::LeftButton);
+        } else {
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    closer.start(100);
+    QTest::keyClick(main.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(seen.toStdString(), "Sound File and Presets Manager");
+    EXPECT_TRUE(closeVisible);
+    seen.clear();
+    Focus(FirstTrackOn(0)); // the group editor opens for the focused track
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(seen.toStdString(), "Group file");
+    closer.stop();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // A SoundFont track opens an empty dialog; a track on a group file loads that file.
@@ -192,7 +229,8 @@ TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
     };
     const std::vector<bool> none = {false, false, false};
     EXPECT_EQ(opened("&View", {"ViewKeyboard", "KaraokeLyrics1", "Pontaro1"}), none);
-    EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{false});
+    // The sound-file manager exists.
+    EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{true});
     EXPECT_EQ(opened("&Scripts", {"JVEditor", "mnuScriptHelp"}), (std::vector<bool>{false, false}));
     EXPECT_EQ(opened("&Help", {"Help2", "AboutThisVersion", "ShowShortcuts"}),
               (std::vector<bool>{false, false, true}));

@@ -1,12 +1,15 @@
 // Group rows as the editor reads and writes them, and the bank and program a folder scan reads
 // from a member's file name.
 #include "banks/group_rows.h"
+#include "banks/sf2_riff.h"
 #include "core/names.h"
+#include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace tv {
@@ -72,6 +75,48 @@ TEST(GroupFileRows, CaptionsAndProgramsOfBothPools) {
     EXPECT_EQ(GroupRowCaption(true, 15), "128:127=CM 64/32");
     EXPECT_EQ(GroupRowProgram(true, 2), 7);
     EXPECT_EQ(GroupRowProgram(false, 99), 99);
+}
+
+// The peak of a preset's first sampled split, its wave data loaded from where it lies.
+int Peak(TSf2Riff& bank, int b, int p) {
+    RPresetData* preset = nullptr;
+    bank.GetRPresetData(uint16_t(b), uint16_t(p), true, false, preset);
+    if (!preset) return -1;
+    for (size_t l = 1; l < preset->Layers.size(); ++l) {
+        const RInstData* inst = preset->Layers[l].Inst;
+        for (size_t s = 1; inst && s < inst->SplitIGENs.size(); ++s)
+            if (RSampleData* sample = inst->SplitIGENs[s].Sample) {
+                if (!bank.GetRSampleDataWav(sample) || !sample->Wave()) return -1;
+                int peak = 0;
+                for (int16_t v : *sample->Wave())
+                    peak = std::max(peak, std::abs(int(v)));
+                return peak;
+            }
+    }
+    return -1;
+}
+
+TEST(GroupFileRows, TimGM6mbMembersSavedAndOpenedAsABank) {
+    const std::string tim = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!FileExists(tim)) GTEST_SKIP() << "timgm6mb-soundfont is missing";
+    std::vector<TGroupRow> melodic = Pool(false), drums = Pool(true);
+    melodic[40] = {"TimGM6mb.sf2", "Violin", "100", tim, 0, 40, ""};
+    melodic[41] = {"TimGM6mb.sf2", "Viola", "80", tim, 0, 41, ""};
+    drums[0] = {"TimGM6mb.sf2", "Standard", "100", tim, 128, 0, ""};
+    const std::string path = test::TempPath("grp_rows_tim.tvgrp");
+    MemIniFile ini(path);
+    EXPECT_EQ(WriteGroupRows(ini, false, melodic), 2);
+    EXPECT_EQ(WriteGroupRows(ini, true, drums), 1);
+    ASSERT_TRUE(ini.UpdateFile());
+
+    auto group = TSf2Riff::Create(path, false, false);
+    ASSERT_EQ(group->FileType, ftype::Group);
+    EXPECT_EQ(group->AllPresets.size(), 3u);
+    auto direct = TSf2Riff::Create(tim, false, false);
+    const int peak = Peak(*group, 0, 40);
+    EXPECT_GT(peak, 1000); // not silent
+    EXPECT_EQ(peak, Peak(*direct, 0, 40));
+    EXPECT_GT(Peak(*group, 128, 0), 1000);
 }
 
 TEST(GroupFileScan, NumbersFromFileNames) {

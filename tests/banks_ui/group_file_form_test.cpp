@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -225,6 +227,16 @@ TEST_F(GroupFileForm, SaveAsksForMissingPresetsUntilOneIsChosen) {
     Answer(multi); // multi has no 0:3
     QTest::mouseClick(form.btnSoundFile, Qt::LeftButton);
     ASSERT_FALSE(Row(3).HasAssignment());
+    // Without a chooser the save stops after the box and writes nothing.
+    auto chooser = std::move(form.hooks.ChoosePreset);
+    form.hooks.ChoosePreset = nullptr;
+    ui.shown.clear();
+    QTest::mouseClick(form.btnSaveAs, Qt::LeftButton);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "You MUST defined which Preset to use for this Midi Program!"}));
+    EXPECT_FALSE(FileExists(grp));
+    EXPECT_TRUE(form.Unsaved());
+    form.hooks.ChoosePreset = std::move(chooser);
     headings.clear();
     chooserGives = 0;
     form.hooks.ChoosePreset = [this](TSf2Riff*, int bank, int program, const std::string& h) {
@@ -257,6 +269,8 @@ TEST_F(GroupFileForm, FolderScanWithAnswersAndTheBreakQuestion) {
     test::WriteBank(scan + "/128-000Std.sf2", {{"Std", 128, 0}});
     test::WriteBank(scan + "/012-005X.sf2", {{"Clav", 0, 0}});
     test::WriteBank(scan + "/Noname.sf2", {{"Pad", 0, 0}});
+    test::WriteText(scan + "/003-Broken.sf2", "not a bank");
+    test::WriteText(scan + "/notes.txt", "not a sound file");
     form.hooks.BrowseFolder = [&](const std::string&) { return scan; };
     form.SetBreakInterval(80);
     form.cbSkipBanks->setChecked(true);
@@ -293,11 +307,14 @@ TEST_F(GroupFileForm, FolderScanWithAnswersAndTheBreakQuestion) {
         }
     });
     clicker.start(10);
-    ui.Answer({mrRetry, mrRetry, mrRetry, mrRetry});
+    ui.Answer({mrRetry, mrRetry, mrRetry, mrRetry, mrRetry, mrRetry, mrRetry, mrRetry});
     QTest::mouseClick(form.btnFolder, Qt::LeftButton);
     clicker.stop();
 
     EXPECT_TRUE(askedBreak);
+    const std::vector<std::string> texts = ui.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), scan + "/003-Broken.sf2 - Invalid file!"), 1);
+    EXPECT_FALSE(Row(3).HasFile());
     EXPECT_EQ(waitedFor.size(), 2u);
     EXPECT_EQ(form.lblStatus->text().toStdString(), "DONE");
     EXPECT_EQ(Row(2).PresetName, "E.Piano");
@@ -321,6 +338,27 @@ TEST_F(GroupFileForm, OkAsksAboutUnsavedChanges) {
     ui.Answer({mrNo});
     QTest::mouseClick(form.btnOK, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(GroupFileForm, ScreenshotWithBothPoolsFilled) {
+    const char* shots = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!shots) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
+    Select({0, 1, 2});
+    Answer(multi);
+    QTest::mouseClick(form.btnSoundFile, Qt::LeftButton);
+    Select({40});
+    Answer(solo);
+    QTest::mouseClick(form.btnSoundFile, Qt::LeftButton);
+    form.pcPools->setCurrentIndex(1);
+    Select({9});
+    Answer(multi);
+    QTest::mouseClick(form.btnSoundFile, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_TRUE(form.grab().save(QString(shots) + "/group-file-percussion.png"));
+    form.pcPools->setCurrentIndex(0);
+    form.lvFiles->setCurrentItem(form.lvFiles->topLevelItem(0));
+    QTest::qWait(50);
+    EXPECT_TRUE(form.grab().save(QString(shots) + "/group-file-melodic.png"));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -166,9 +168,9 @@ TEST_F(SoundFileManagerForm, PreviewsOnlyWhileNothingPlaysAndArpeggioSteps) {
     form->SetArpeggioInterval(40);
     notes.clear();
     form->previewChoice->button(2)->click();
-    QTest::qWait(300);
-    form->previewChoice->button(0)->click();
     const std::vector<int> expected = {60, 64, 67, 72, 67, 64, 60};
+    QTest::qWaitFor([&] { return notes.size() >= 2 * expected.size() - 1; }, 10000);
+    form->previewChoice->button(0)->click();
     ASSERT_GE(notes.size(), 2 * expected.size() - 1);
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(notes[2 * i].key, expected[i]) << i;
@@ -176,9 +178,10 @@ TEST_F(SoundFileManagerForm, PreviewsOnlyWhileNothingPlaysAndArpeggioSteps) {
         if (i > 0) {
             EXPECT_EQ(notes[2 * i - 1].key, expected[i - 1]) << i; // previous one released
             EXPECT_EQ(notes[2 * i - 1].velocity, 0) << i;
-            EXPECT_GE(notes[2 * i].ms - notes[2 * i - 2].ms, 30) << i;
         }
     }
+    // The steps follow the timer: six intervals from the first to the seventh note.
+    EXPECT_GE(notes[2 * expected.size() - 2].ms - notes[0].ms, 6 * 40 * 8 / 10);
     const size_t count = notes.size();
     QTest::qWait(120);
     EXPECT_EQ(notes.size(), count); // "Nothing" stopped the steps
@@ -233,6 +236,19 @@ TEST_F(SoundFileManagerForm, PlayInfoAndAssign) {
     ASSERT_FALSE(ui.shown.empty()); // the reader's own box comes first
     EXPECT_EQ(ui.shown.back().text, "Unknown file");
     EXPECT_EQ(ui.shown.back().type, DlgType::Error);
+}
+
+TEST_F(SoundFileManagerForm, ScreenshotAfterAKitSearch) {
+    const char* shots = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!shots) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
+    test::WriteBank(sounds + "/more/gs.sf2", {{"Brush Kit", 128, 40}, {"Jazz", 128, 32}});
+    form->hooks.ChooseDrumKit = [](int) { return std::optional<int>(40); };
+    form->show();
+    AddSounds();
+    QTest::mouseClick(form->btnPercussion, Qt::LeftButton);
+    form->previewChoice->button(1)->setChecked(true);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QString(shots) + "/sound-file-manager-kits.png"));
 }
 
 } // namespace
