@@ -28,7 +28,8 @@ namespace {
 // made on first use.
 class SoundFileWindows : public QObject, public SoundManagerPlayHost {
 public:
-    explicit SoundFileWindows(TMainForm& main) : QObject(&main) {}
+    explicit SoundFileWindows(TMainForm& main) : QObject(&main) { setObjectName(kName); }
+    static constexpr const char* kName = "SoundFileWindows";
     bool SoundFileManagerVisible() override { return Form && Form->isVisible(); }
     void ClickSoundFileManagerPlay() override { Form->PlayStopped(); }
 
@@ -38,7 +39,9 @@ public:
 };
 
 SoundFileWindows* WindowsOf(TMainForm& main) {
-    return main.findChild<SoundFileWindows*>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the holder has no meta-object of its own to be cast by.
+    return static_cast<SoundFileWindows*>(
+        main.findChild<QObject*>(SoundFileWindows::kName, Qt::FindDirectChildrenOnly));
 }
 
 const TrackInfoRec* FocusedTrackInfo(TMainForm& main) {

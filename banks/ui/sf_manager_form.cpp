@@ -64,6 +64,7 @@ TSFManagerForm::TSFManagerForm(TSoundFileManager& manager, QWidget* parent)
 
     lbFolders = new QListWidget;
     lbFolders->setObjectName("lbFolders");
+    lbFolders->setMaximumHeight(140);
     btnAddFolder = new QPushButton("Add...");
     btnAddFolder->setObjectName("btnAddFolder");
     btnDropFolder = new QPushButton("Drop");
@@ -91,6 +92,7 @@ TSFManagerForm::TSFManagerForm(TSoundFileManager& manager, QWidget* parent)
     programs->addWidget(btnMelodics, 1, 0);
     programs->addWidget(Label2, 0, 1);
     programs->addWidget(btnPercussion, 1, 1);
+    programs->setRowStretch(2, 1);
 
     lvSFFiles = new QTreeWidget;
     lvSFFiles->setObjectName("lvSFFiles");

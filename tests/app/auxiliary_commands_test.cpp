@@ -5,8 +5,10 @@
 #include "app/file_drops.h"
 #include "app/key_shortcuts_dialog.h"
 #include "app/song_files/open_menu.h"
+#include "app/startup/play_request.h"
 #include "app/synth_rack/synth_pages.h"
 #include "app/windows/auxiliary_commands.h"
+#include "app/windows/sound_file_windows.h"
 #include "banks/sf2_riff.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -109,7 +111,7 @@ TEST_F(AuxiliaryCommands, SoundFileManagerAndGroupEditorOpenFromTheirKeys) {
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     QString seen;
-    bool closeVisible = false;
+    bool closeVisible = false, managerShown = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -117,6 +119,8 @@ TEST_F(AuxiliaryCommands, SoundFileManagerAndGroupEditorOpenFromTheirKeys) {
         seen = modal->windowTitle();
         if (auto* close = modal->findChild<QPushButton*>("btnClose")) {
             closeVisible = close->isVisible();
+            // The play command tells the shown manager when it stopped a playback.
+            managerShown = SoundManagerPlayHostOf(*main)->SoundFileManagerVisible();
             QTest::mouseClick(close, Qt::LeftButton);
         } else {
             QTest::keyClick(modal, Qt::Key_Escape);
@@ -126,6 +130,8 @@ TEST_F(AuxiliaryCommands, SoundFileManagerAndGroupEditorOpenFromTheirKeys) {
     QTest::keyClick(main.get(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(seen.toStdString(), "Sound File and Presets Manager");
     EXPECT_TRUE(closeVisible);
+    EXPECT_TRUE(managerShown);
+    EXPECT_FALSE(SoundManagerPlayHostOf(*main)->SoundFileManagerVisible());
     seen.clear();
     Focus(FirstTrackOn(0)); // the group editor opens for the focused track
     main->activateWindow();
