@@ -41,6 +41,7 @@
 #include "app/windows/main_window_setup.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/practice_windows.h"
+#include "app/windows/sound_file_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "app/windows/vst_instruments_window.h"
 #include "banks/override_table.h"
@@ -137,6 +138,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallMainPages(*this);
     InstallSynthPageChange(*this);
     InstallBankWindows(*this);
+    InstallSoundFileWindows(*this);
     InstallRightView(*this);
     InstallPageFloatCommands(*this);
     InstallSetupForm(*this);

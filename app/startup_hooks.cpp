@@ -15,6 +15,7 @@
 #include "app/startup/window_messages.h"
 #include "app/tracks/live_midi_input.h"
 #include "app/window_messages.h"
+#include "app/windows/sound_file_windows.h"
 #include "banks/override_table.h"
 #include "browser/output_file_choice.h"
 #include "browser/ui/output_folder_form.h"
@@ -267,7 +268,7 @@ void PlayClickForWindow(TMainForm& form, QObject* sender) {
     }
     WindowPlayHost host(form);
     PlayClick(which, {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, nullptr,
-                      SynthRackPlayHostOf(form)});
+                      SynthRackPlayHostOf(form), nullptr, SoundManagerPlayHostOf(form)});
 }
 
 bool ChooseOutputFileForWindow(TMainForm& form) {
@@ -287,8 +288,8 @@ bool ChooseOutputFileForWindow(TMainForm& form) {
 
 void EndOfPlayingForWindow(TMainForm& form) {
     WindowPlayHost host(form);
-    EndOfPlayingState(
-        {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, nullptr, SynthRackPlayHostOf(form)});
+    EndOfPlayingState({form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, nullptr,
+                       SynthRackPlayHostOf(form), nullptr, SoundManagerPlayHostOf(form)});
 }
 
 void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam) {

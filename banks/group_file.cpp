@@ -1,5 +1,6 @@
 #include "banks/group_file.h"
 
+#include "banks/group_rows.h"
 #include "banks/sample_data.h"
 #include "core/names.h"
 #include "platform/file_util.h"
@@ -41,26 +42,6 @@ struct GroupGuard {
 bool IsOpenGroup(const std::string& path) {
     const std::string canonical = CanonicalPath(path);
     return std::find(openGroups.begin(), openGroups.end(), canonical) != openGroups.end();
-}
-
-std::vector<std::string> SplitFields(const std::string& value) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t bar = value.find('|', start);
-        fields.push_back(value.substr(start, bar - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    return fields;
-}
-
-std::string StripQuotes(std::string text) {
-    if (!text.empty() && text.front() == '"') {
-        text.erase(0, 1);
-        if (!text.empty() && text.back() == '"') text.pop_back();
-    }
-    return text;
 }
 
 // A whole decimal number, blanks around it allowed; -1 for anything else.
@@ -140,7 +121,7 @@ bool GroupReader::ReadSection(const char* section, bool drums) {
 }
 
 bool GroupReader::ReadRow(const std::string& value, bool drums) {
-    const std::vector<std::string> f = SplitFields(value);
+    const std::vector<std::string> f = SplitGroupFields(value);
     const int row = ParseNumber(f[0]);
     const int program = drums ? DrumKitProgram(row) : (row <= 127 ? row : -1);
     if (program < 0) {
@@ -156,7 +137,7 @@ bool GroupReader::ReadRow(const std::string& value, bool drums) {
     preset->Bank = drums ? 128 : 0;
     preset->Preset = static_cast<uint8_t>(program);
     preset->PresetName =
-        (StripQuotes(f.size() > 2 ? f[2] : std::string()) + " (" + ExtractFileName(file) + ")")
+        (StripGroupQuotes(f.size() > 2 ? f[2] : std::string()) + " (" + ExtractFileName(file) + ")")
             .substr(0, 30);
     preset->GroupData = std::make_unique<RGroupPresetData>();
     RGroupPresetData& group = *preset->GroupData;

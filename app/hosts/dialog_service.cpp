@@ -164,6 +164,27 @@ std::string QtDialogService::OpenFileDialog(const std::string& title, const std:
     });
 }
 
+std::optional<std::string> QtDialogService::SaveFileName(const std::string& title,
+                                                         const std::string& filter,
+                                                         const std::string& start) {
+    return OnWindowThread([&]() -> std::optional<std::string> {
+        const QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(title),
+                                                          Q(start), QtFilter(filter));
+        if (file.isEmpty()) return std::nullopt;
+        return file.toStdString();
+    });
+}
+
+std::optional<std::string> QtDialogService::ChooseFolder(const std::string& title,
+                                                         const std::string& start) {
+    return OnWindowThread([&]() -> std::optional<std::string> {
+        const QString folder =
+            QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title), Q(start));
+        if (folder.isEmpty()) return std::nullopt;
+        return folder.toStdString();
+    });
+}
+
 browser::TfOpenMidiArrDlg& QtDialogService::MidiArrDialog() {
     if (!midiArrDlg_) midiArrDlg_ = std::make_unique<browser::TfOpenMidiArrDlg>(XPMode, MidiPath);
     return *midiArrDlg_;

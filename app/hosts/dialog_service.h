@@ -56,6 +56,16 @@ public:
     }
     // The colour dialog opened on start (0x00BBGGRR); the chosen colour, nothing on Cancel.
     virtual std::optional<uint32_t> ChooseColor(uint32_t /*start*/) { return std::nullopt; }
+    // A file name to save to ("*.x|*.x" style filter) and a folder; nothing on Cancel.
+    virtual std::optional<std::string> SaveFileName(const std::string& /*title*/,
+                                                    const std::string& /*filter*/,
+                                                    const std::string& /*start*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> ChooseFolder(const std::string& /*title*/,
+                                                    const std::string& /*start*/) {
+        return std::nullopt;
+    }
 };
 
 // The installed dialogs (the Qt ones unless a test installed others).
@@ -87,6 +97,10 @@ public:
                                                  const std::string& start,
                                                  bool deleteMode) override;
     std::optional<uint32_t> ChooseColor(uint32_t start) override;
+    std::optional<std::string> SaveFileName(const std::string& title, const std::string& filter,
+                                            const std::string& start) override;
+    std::optional<std::string> ChooseFolder(const std::string& title,
+                                            const std::string& start) override;
 
     // Where status texts go (the main window's status bar).
     std::function<void(int panel, const std::string& text)> StatusSink;

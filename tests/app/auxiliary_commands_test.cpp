@@ -5,8 +5,10 @@
 #include "app/file_drops.h"
 #include "app/key_shortcuts_dialog.h"
 #include "app/song_files/open_menu.h"
+#include "app/startup/play_request.h"
 #include "app/synth_rack/synth_pages.h"
 #include "app/windows/auxiliary_commands.h"
+#include "app/windows/sound_file_windows.h"
 #include "banks/sf2_riff.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -22,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -84,19 +87,59 @@ private:
 // Opened only with MIDI tracks and never twice at once.
 TEST_F(AuxiliaryCommands, SoundFileManagerNeedsMidiTracksAndOpensOnce) {
     int opened = 0;
-    AuxiliaryWindows().ShowSoundFileManager = [&] {
+    auto fake = [&] {
         ++opened;
         SoundFileManagerClick(*main); // from inside: the guard holds
     };
     StartProgram();
+    AuxiliaryWindows().ShowSoundFileManager = fake;
     ASSERT_EQ(Song().NumMidiTracks, 0);
     main->findChild<QAction*>("SoundFileManager")->trigger();
     EXPECT_EQ(opened, 0);
     main.reset();
     NewWorkspace();
     Open();
+    AuxiliaryWindows().ShowSoundFileManager = fake;
     main->findChild<QAction*>("SoundFileManager")->trigger();
     EXPECT_EQ(opened, 1);
+}
+
+// The real windows from their keys: Ctrl+W shows the manager modally and "Close" ends it;
+// Ctrl+G shows the group editor and Esc closes it.
+TEST_F(AuxiliaryCommands, SoundFileManagerAndGroupEditorOpenFromTheirKeys) {
+    Open();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QString seen;
+    bool closeVisible = false, managerShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        seen = modal->windowTitle();
+        if (auto* close = modal->findChild<QPushButton*>("btnClose")) {
+            closeVisible = close->isVisible();
+            // The play command tells the shown manager when it stopped a playback.
+            managerShown = SoundManagerPlayHostOf(*main)->SoundFileManagerVisible();
+            QTest::mouseClick(close, Qt::LeftButton);
+        } else {
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    closer.start(100);
+    QTest::keyClick(main.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(seen.toStdString(), "Sound File and Presets Manager");
+    EXPECT_TRUE(closeVisible);
+    EXPECT_TRUE(managerShown);
+    EXPECT_FALSE(SoundManagerPlayHostOf(*main)->SoundFileManagerVisible());
+    seen.clear();
+    Focus(FirstTrackOn(0)); // the group editor opens for the focused track
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(seen.toStdString(), "Group file");
+    closer.stop();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // A SoundFont track opens an empty dialog; a track on a group file loads that file.
@@ -190,10 +233,11 @@ TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
         Pump();
         return enabled;
     };
-    // The practice window is the program's own: its item is there from the start.
+    // The practice window and the sound-file manager are the program's own: their items are
+    // there from the start.
     EXPECT_EQ(opened("&View", {"ViewKeyboard", "KaraokeLyrics1", "Pontaro1"}),
               (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{false});
+    EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{true});
     EXPECT_EQ(opened("&Scripts", {"JVEditor", "mnuScriptHelp"}), (std::vector<bool>{false, false}));
     EXPECT_EQ(opened("&Help", {"Help2", "AboutThisVersion", "ShowShortcuts"}),
               (std::vector<bool>{false, false, true}));

@@ -9,6 +9,7 @@
 #include "app/tracks/main_window_mixer.h"
 #include "app/tracks/track_edit_form.h"
 #include "app/tracks/track_edit_window.h"
+#include "app/windows/auxiliary_commands.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "engine/render_settings.h"
@@ -157,6 +158,9 @@ TEST_F(TrackEdit, ShowsTheFocusedTracksValues) {
 // The overrides and group-file buttons run the main window's menu commands of those names.
 TEST_F(TrackEdit, OverridesAndGroupFileButtonsRunTheirMenuCommands) {
     Focus(2, {2});
+    // The group editor is modal: counted here, not shown.
+    const auto showGroup = AuxiliaryWindows().ShowGroupFile;
+    AuxiliaryWindows().ShowGroupFile = [](const std::string&) {};
     for (const auto& [button, command] : {std::pair{"btnSf2Overrides", "btnSf2Overrides"},
                                           std::pair{"btnGroupFile", "CreateGroupfile1"}}) {
         SCOPED_TRACE(button);
@@ -172,6 +176,7 @@ TEST_F(TrackEdit, OverridesAndGroupFileButtonsRunTheirMenuCommands) {
         EXPECT_EQ(runs, 1);
         QObject::disconnect(counted);
     }
+    AuxiliaryWindows().ShowGroupFile = showGroup;
 }
 
 TEST_F(TrackEdit, BarsReachTheirTargets) {

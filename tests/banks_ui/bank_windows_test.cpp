@@ -9,6 +9,7 @@
 #include "banks/ui/splits_form.h"
 #include "banks/ui/use_giga_dims_dialog.h"
 #include "core/names.h"
+#include "tests/banks_ui/sound_file_fixture.h"
 #include "tests/support/scripted_ui.h"
 
 #include <gtest/gtest.h>
@@ -62,15 +63,7 @@ struct MemoryBank {
 
 class BankForms : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "banks_ui_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: the input devices the mouse clicks made outlive static teardown.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
+    static void SetUpTestSuite() { test::StartOffscreenApp(); }
     void SetUp() override {
         layers.hooks.SplitsUpdate = [this] { splits.SplitsUpdate(); };
         splits.SetGigaDims(&dims);
