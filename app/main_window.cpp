@@ -39,6 +39,7 @@
 #include "app/windows/auxiliary_commands.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/main_window_setup.h"
+#include "app/windows/other_options_window.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "app/windows/vst_instruments_window.h"
@@ -142,6 +143,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallPlayControls(*this);
     InstallTrackMixer(*this);
     InstallTrackEdit(*this);
+    InstallOtherOptions(*this);
     InstallVstInstrumentChooser(*this);
     InstallTrayTransport(*this);
     InstallTrackCommands(*this);
