@@ -203,11 +203,6 @@ void JoinProgram(TMainForm& main, TOtherOptionsForm& form) {
     sections.ReadOptions = [&main](const MemIniFile* arr) { ReadOptions(main, arr); };
     sections.SaveOptions = [&ws](MemIniFile& arr) { SaveSongOptions(arr, true, ws.SongOpts); };
     sections.SaveDefaults = [&ws] { SaveDefaults(ws); };
-    QObject::connect(&form, &QObject::destroyed, [&sections] {
-        sections.ReadOptions = [](const MemIniFile*) {};
-        sections.SaveOptions = [](MemIniFile&) {};
-        sections.SaveDefaults = [] {};
-    });
     QObject::connect(&ws.Transport, &SongTransport::playStarted, &form,
                      [&form] { form.SetRenderRunning(true); });
     QObject::connect(&ws.Transport, &SongTransport::playEnded, &form,

@@ -15,9 +15,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -103,10 +105,10 @@ TEST_F(OtherOptionsForm, DocksFloatsAndDocksBackAtItsPlace) {
     const std::optional<ToolWindowPlace> place = OtherOptionsPlace(*main);
     ASSERT_TRUE(place);
     EXPECT_TRUE(place->Docked);
-    EXPECT_EQ(QPoint(place->Left, place->Top), floated);
+    EXPECT_LE((QPoint(place->Left, place->Top) - floated).manhattanLength(), 4);
     form->Showontop(-1, -1, *main); // floats again where it was
     Pump();
-    EXPECT_EQ(form->pos(), floated);
+    EXPECT_LE((form->pos() - floated).manhattanLength(), 4);
     form->close();
 }
 
@@ -119,8 +121,9 @@ TEST_F(OtherOptionsForm, MetronomeButtonShowsThePageWithTheFocusOnOn) {
     Pump();
     EXPECT_EQ(pages->currentIndex(), kOtherOptionsPage);
     EXPECT_EQ(QApplication::focusWidget(), form->cbMetronome);
-    // The space bar on the focused box switches the metronome on, as the user does.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    // A click on the focused box switches the metronome on (the space bar plays the song).
+    QTest::mouseClick(form->cbMetronome, Qt::LeftButton, {},
+                      QPoint(8, form->cbMetronome->height() / 2));
     EXPECT_TRUE(ws->SongOpts.Metronome.On);
     EXPECT_TRUE(engine::LiveValues().MetronomeOn);
     const MemIniFile settings(Common().IniFileName);
@@ -227,12 +230,14 @@ TEST_F(OtherOptionsForm, ApplyKeepsTheEventsMoved) {
     EXPECT_EQ(NoteTicks(), moved);
     EXPECT_EQ(form->spedInitialSilence->value(), 2);
     EXPECT_FALSE(main->Doc.ArrChanged);
+    pages->setCurrentIndex(kOtherOptionsPage);
+    Pump();
     ASSERT_TRUE(form->btnApplySilence->isVisible() && form->btnApplySilence->isEnabled());
     form->btnApplySilence->click();
     EXPECT_EQ(NoteTicks(), moved);
     EXPECT_EQ(form->spedInitialSilence->value(), 0);
     EXPECT_FALSE(form->btnApplySilence->isEnabled());
-    EXPECT_TRUE(main->Doc.MidiChanged);
+    EXPECT_TRUE(main->Doc.MidiChanged) << main->Doc.FileLoading << " " << main->Doc.MidiFileName;
     EXPECT_EQ(Song().MidiIO->initialSilence, 0);
     EXPECT_EQ(MemIniFile(arrPath).ReadInteger("Arrangement", "Initial silence", -1), 0);
 

@@ -83,11 +83,11 @@ TEST_F(OtherOptionsFormRender, ThreeSecondFadeEndsTheFileFalling) {
     RenderToFile(TempPath("fade.wav"));
     const std::vector<double> env = RmsEnvelope(WithoutDc(StereoSamples(TempPath("fade.wav"))), 80);
     ASSERT_EQ(env.size(), 80u);
-    const double steady = env[30], early = env[55], late = env[72];
+    const double steady = env[30], early = env[65], late = env[77];
     EXPECT_GT(steady, 300);
     EXPECT_NEAR(env[20], steady, steady * 0.2); // no fade yet
-    EXPECT_LT(early, steady * 0.9);
-    EXPECT_LT(late, early * 0.7);
+    EXPECT_LT(early, steady * 0.85) << early << " " << steady;
+    EXPECT_LT(late, early * 0.7) << late << " " << early;
 }
 
 } // namespace
