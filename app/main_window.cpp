@@ -39,6 +39,7 @@
 #include "app/windows/auxiliary_commands.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/main_window_setup.h"
+#include "app/windows/other_options_window.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/practice_windows.h"
 #include "app/windows/sound_file_windows.h"
@@ -145,6 +146,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallPlayControls(*this);
     InstallTrackMixer(*this);
     InstallTrackEdit(*this);
+    InstallOtherOptions(*this);
     InstallVstInstrumentChooser(*this);
     InstallTrayTransport(*this);
     InstallTrackCommands(*this);

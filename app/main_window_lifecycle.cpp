@@ -13,6 +13,7 @@
 #include "app/tracks/main_window_mixer.h"
 #include "app/tracks/mini_all_notes.h"
 #include "app/tracks/track_color_menu.h"
+#include "app/windows/other_options_window.h"
 #include "app/windows/player_windows.h"
 #include "banks/sf2_pool.h"
 #include "banks/sfark.h"
@@ -163,6 +164,7 @@ public:
         s.Floating[1] = TrackEditPlace(form_);
         s.MutedCCs = TrackEditMutedControllers(form_);
         s.Floating[2] = VuMetersPlace(form_);
+        s.Floating[3] = OtherOptionsPlace(form_);
         if (form_.Windows.Get<TSetupForm1>()) s.AssignToAll = form_.Ws.Options.AssignToAll;
         const MainWindowMixer& mixer = MixerOf(form_);
         s.Mixer = CloseSettings::MixerPanel{mixer.MixerPanelHidden(), mixer.MixerPanelWidth()};

@@ -102,6 +102,11 @@ struct RenderLiveValues {
     std::atomic<bool> newVSTEffects{false}; // effect chains changed: the next block re-checks
     std::atomic<int> ReverbModel{0};        // 0 = comb reverb, else plate reverb
     std::atomic<bool> MetronomeOn{false};
+    // The song options' main volume factor, metronome volume (0..1) and "Use sound:": a
+    // render takes a change at its next block or beat.
+    std::atomic<float> MasterVolume{1};
+    std::atomic<float> MetroVol{0.5f};
+    std::atomic<bool> UseMetroSound{false};
     std::atomic<bool> ChangingLayout{false}; // the Synth Rack rebuilds its layout
     // Track Edit's "Piano Hold (64)" and "Legato (68)": the song render skips these
     // controllers on every track.

@@ -12,6 +12,7 @@
 #include "app/tracks/live_midi_input.h"
 #include "app/tracks/pan_spread_command.h"
 #include "app/tracks/track_edit_form.h"
+#include "app/windows/other_options_window.h"
 #include "app/windows/tuning_windows.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -176,6 +177,7 @@ void AppDocumentViews::SongOpened(const SongDocument& doc) {
         MasterPanelsSongOpened(*rack);
     }
     if (auto* edit = main_.Windows.Get<TTrackEditForm>()) edit->SongOpened(doc.HasArrangement);
+    OtherOptionsSongOpened(main_);
     Hooks().Views.UpdateAllNotes();
 }
 

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+
 namespace tv {
 namespace {
 
@@ -86,6 +88,26 @@ void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
     s.StartLoopFromBeginning = ws_.Range.StartLoopFromBeginning;
     s.ContAfterLoop = ws_.Range.ContAfterLoop;
     s.RecordTrack = ws_.Play.ArmedTrack;
+    FillSongOptions(s);
+}
+
+// The song options' metronome, fade-out and end-mark switch.
+void AppEngineHost::FillSongOptions(engine::RenderSettings& s) {
+    const SongOptions& so = ws_.SongOpts;
+    const MetronomeOptions& m = so.Metronome;
+    s.Metronome = m.On;
+    s.MetronomeVolIndex = m.VolIndex;
+    s.MetronomePan = m.Pan;
+    s.MetronomeToFile = m.ToFile;
+    s.MetronomeInEmptyBars = m.InEmptyBars;
+    s.MetronomeFirstOnly = m.FirstOnly;
+    s.MetronomePreset = ws_.Metronome.Preset();
+    s.UseSelectedMetroSound = m.UseSound && s.MetronomePreset;
+    s.MetronomeNote = m.Note;
+    s.FadeOut = so.FadeOut && ws_.Fade.MidiFadeOutSamples > 0;
+    s.FadeLengthSamples = int(std::min<uint32_t>(ws_.Fade.MidiFadeOutSamples, INT32_MAX));
+    s.FadeStartTick = int(std::min<uint32_t>(ws_.Fade.BBTPos, INT32_MAX));
+    s.StopAtEnd = so.StopAtEnd;
 }
 
 void AppEngineHost::TakePlayRange() {

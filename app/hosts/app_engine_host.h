@@ -41,6 +41,8 @@ public:
     void PlayEnded(engine::PlayEndReason reason) override;
 
 private:
+    void FillSongOptions(engine::RenderSettings& settings);
+
     Workspace& ws_;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "app/hosts/app_engine_host.h"
 #include "app/hosts/app_midi_edit_host.h"
+#include "app/hosts/metronome_sound.h"
 #include "app/hosts/song_render.h"
 #include "app/hosts/song_transport.h"
 #include "app/looks/color_looks.h"
@@ -21,7 +22,9 @@
 #include "engine/live/render_live.h"
 #include "engine/tuning/scale_tuning.h"
 #include "options/program_options.h"
+#include "options/song_options.h"
 #include "player/beat_time_table.h"
+#include "player/fade_out_position.h"
 #include "player/play_range.h"
 
 #include <functional>
@@ -54,6 +57,11 @@ public:
     PlayRange Range{Song(), BeatTable};
     // The options dialog's settings, read by the rest of the program.
     ProgramOptions Options;
+    // The song options ("Other Options") and the metronome's chosen sound.
+    SongOptions SongOpts;
+    MetronomeSound Metronome;
+    // Where the song's fade-out starts and how long it is (FadeOutSec2BBT).
+    FadeOutPosition Fade;
     // The colour scheme or style in force; windows join its re-colouring.
     ColorLooks Looks;
 

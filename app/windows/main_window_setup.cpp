@@ -6,6 +6,7 @@
 #include "app/startup/speakers_device.h"
 #include "app/startup/system_probes.h"
 #include "app/tracks/midi_out_menu.h"
+#include "app/windows/other_options_window.h"
 #include "app/windows/plugin_scan_windows.h"
 #include "core/common.h"
 #include "engine/output/render_output_host.h"
@@ -93,6 +94,7 @@ void InstallPortHooks(TSetupForm1& form, Workspace& ws, TMainForm& main) {
         ws.Program.MidiInputAvailable = enabled;
         if (auto* record = main.findChild<QAbstractButton*>("btnRecord"))
             record->setEnabled(enabled);
+        OtherOptionsMidiInput(main, enabled);
     };
     form.hooks.SetBaudRates = [&main] { main.SetComBaudRate(); };
     form.SysexFileName = ws.Program.SysexFileName;

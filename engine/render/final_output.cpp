@@ -71,6 +71,11 @@ void TRender::HandleFinalOutput() {
     try {
         float peakL = 0, peakR = 0; // locals: the stores below cannot touch them
         const RenderLiveValues& live = LiveValues();
+        // A change of the main volume while playing; a running fade keeps its own curve.
+        if (const float master = live.MasterVolume; master != masterVolSeen_) {
+            masterVolSeen_ = master;
+            if (!MidiFadeOutNow.Use) OutputGain = master;
+        }
         float gainL = OutputGain * live.MasterVolL;
         float gainR = OutputGain * live.MasterVolR;
         const float* left = BufL(0);
@@ -80,7 +85,8 @@ void TRender::HandleFinalOutput() {
         float* finalR = finalR_.data();
 #if defined(__SSE2__)
         // Without a fade step or a click in this block, the gains hold for the whole block.
-        if ((!MidiFadeOutNow.Use || OutputGain <= 0) && !extras_.Click)
+        if ((!MidiFadeOutNow.Use || OutputGain <= 0) &&
+            !(extras_.Click && extras_.Click->Running()))
             ScaleBlock(left, right, gainL, gainR, finalL, finalR, out, peakL, peakR);
         else
 #endif

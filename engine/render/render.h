@@ -264,6 +264,9 @@ private:
     int& FillStart = ctx_.FillStart;
     int& FillEnd = ctx_.FillEnd;
     float OutputGain = 1;
+    // The live main volume and metronome volume last taken; a different value is a change.
+    float masterVolSeen_ = 1;
+    float metroVolSeen_ = 0.5f;
     float blockPeakL_ = 0, blockPeakR_ = 0;
     int AddNewVolLevels = 0;
     TFadeOutNow MidiFadeOutNow;

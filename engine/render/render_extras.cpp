@@ -47,11 +47,14 @@ void TRender::PrepareExtras() {
                    events, settings_.FadeStartTick);
 
     extras_.MetroVol = float(settings_.MetronomeVolIndex) / 10;
-    LiveValues().MetronomeOn = settings_.Metronome; // the Synth Rack may switch it from here
-    extras_.UseMetronome = settings_.Metronome && (waveOutLine || settings_.MetronomeToFile);
-    extras_.UseMetroSoundfile = extras_.UseMetronome && settings_.UseSelectedMetroSound &&
-                                settings_.MetronomePreset != nullptr;
-    if (extras_.UseMetronome && !extras_.UseMetroSoundfile)
+    metroVolSeen_ = LiveValues().MetroVol;
+    // The windows may switch the metronome and its sound from here on.
+    LiveValues().MetronomeOn = settings_.Metronome;
+    LiveValues().UseMetroSound = settings_.UseSelectedMetroSound;
+    extras_.UseMetronome = waveOutLine || settings_.MetronomeToFile;
+    extras_.UseMetroSoundfile = extras_.UseMetronome && settings_.MetronomePreset != nullptr;
+    // Prepared at every start, so that switching the click on while playing allocates nothing.
+    if (extras_.UseMetronome)
         extras_.Click = std::make_unique<MetronomeClick>(uint32_t(settings_.SamplesPerSec));
 
     extras_.AudioTracks.clear();
@@ -158,8 +161,13 @@ void TRender::FadeOutFrame(float& gainL, float& gainR) {
 
 // A beat event: the click starts at the beat's frame, or the metronome preset's note starts.
 void TRender::MetronomeBeat(TrackDataRec* E) {
-    if (!extras_.UseMetronome || !LiveValues().MetronomeOn) return;
-    if (!extras_.UseMetroSoundfile) {
+    const RenderLiveValues& live = LiveValues();
+    if (!extras_.UseMetronome || !live.MetronomeOn) return;
+    if (const float vol = live.MetroVol; vol != metroVolSeen_) {
+        metroVolSeen_ = vol;
+        extras_.MetroVol = vol;
+    }
+    if (!extras_.UseMetroSoundfile || !live.UseMetroSound) {
         if (extras_.Click) extras_.Click->Start(settings_.MetronomePan, uint32_t(FillStart));
         return;
     }

@@ -20,7 +20,7 @@ AudioInFactory& RecordingInput();
 struct RenderExtras {
     // Metronome.
     bool UseMetronome = false;
-    bool UseMetroSoundfile = false;
+    bool UseMetroSoundfile = false; // the preset is ready; LiveValues().UseMetroSound picks it
     float MetroVol = 0;
     std::unique_ptr<MetronomeClick> Click;
     MetronomeNotes MetroNotes;

@@ -140,6 +140,7 @@ void TRender::Start1() {
     ctx_.CutShortSamples =
         int(std::nearbyint(settings_.CutShortMs / 1000.0 * settings_.SamplesPerSec));
     OutputGain = float(std::pow(1.122462048, settings_.OutputVolume));
+    masterVolSeen_ = LiveValues().MasterVolume;
     run.BlockStartSample = 0;
     samplesPerTickFactor = 1e-6 / std::max(1, song.MidiIO->PPQN) * settings_.SamplesPerSec;
     samplesPerTick = double(song.CurrentTempo) * samplesPerTickFactor;

@@ -251,8 +251,8 @@ TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
     Common().AppFolder = saved;
 }
 
-// The rack's Metronome button waits for the metronome settings window.
-TEST_F(AuxiliaryCommands, MetronomeButtonWaitsForItsWindow) {
+// The rack's Metronome button shows the metronome settings on the "Other options" page.
+TEST_F(AuxiliaryCommands, MetronomeButtonShowsItsSettings) {
     TMainForm& form = StartProgram();
     QTest::keyClick(&form, Qt::Key_F6);
     QTabWidget* pages = SynthPageControlOf(form);
@@ -262,8 +262,11 @@ TEST_F(AuxiliaryCommands, MetronomeButtonWaitsForItsWindow) {
     Pump();
     auto* button = form.findChild<QPushButton*>("btnMetronome");
     ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(button->isVisible());
-    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    Pump();
+    EXPECT_EQ(pages->currentIndex(), kOtherOptionsPage);
 }
 
 TEST_F(AuxiliaryCommands, AboutThisVersionOnlyWithItsFile) {

@@ -1,0 +1,94 @@
+// What the song options do to a render, heard in the file: the built-in click on every beat and
+// the fade-out at the end.
+#include "app_fixture.h"
+
+#include "core/song.h"
+#include "options/ui/other_options_form.h"
+#include "platform/file_util.h"
+#include "platform/ini_file.h"
+#include "tests/support/loudness.h"
+#include "tests/support/temp_files.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QTest>
+
+namespace tv::test {
+namespace {
+
+class OtherOptionsFormRender : public AppTest {
+protected:
+    void StartOn(const std::string& csv) {
+        if (TimGm6mbPath().empty() || !HaveTool("sox")) GTEST_SKIP() << "TimGM6mb or sox missing";
+        QuietStart();
+        DirectIniFile(SettingsFile()).WriteBool("Options", "Ign2", true);
+        StartProgram({CsvMidi(csv, TempPath("song.mid"))});
+        ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 2; }));
+        ws->RenderFactory = EngineRenderFactory();
+        form = main->Windows.Get<TOtherOptionsForm>();
+        ASSERT_NE(form, nullptr);
+    }
+    void Click(QAbstractButton* box) {
+        ASSERT_TRUE(box->isVisibleTo(form) && box->isEnabled());
+        box->click();
+    }
+    TOtherOptionsForm* form = nullptr;
+};
+
+// Left-channel frames where the sound starts after at least 0.2 s below a whisper.
+std::vector<size_t> Onsets(const std::vector<int16_t>& stereo) {
+    std::vector<size_t> onsets;
+    size_t quiet = 0;
+    for (size_t f = 0; f < stereo.size() / 2; ++f) {
+        const int level = std::abs(int(stereo[2 * f]));
+        if (level > 3000 && quiet >= 8820) onsets.push_back(f);
+        quiet = level < 300 ? quiet + 1 : 0;
+    }
+    return onsets;
+}
+
+// At 120 BPM the click of the metronome, written to the file, starts every half second.
+TEST_F(OtherOptionsFormRender, BuiltInClickEveryHalfSecond) {
+    StartOn("0, 0, Header, 1, 2, 480\n1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n"
+            "2, 0, Start_track\n2, 0, Note_on_c, 0, 60, 1\n2, 60, Note_off_c, 0, 60, 0\n"
+            "2, 7680, Note_on_c, 0, 60, 1\n2, 7740, Note_off_c, 0, 60, 0\n2, 7740, End_track\n"
+            "0, 0, End_of_file\n");
+    Click(form->cbMetronome);
+    Click(form->cbMetronomeToFile);
+    form->cbMetronomeVol->setFocus();
+    QTest::keyClick(form->cbMetronomeVol, Qt::Key_End); // "100 %"
+    ASSERT_EQ(ws->SongOpts.Metronome.VolIndex, 10);
+    RenderToFile(TempPath("click.wav"));
+    const std::vector<size_t> onsets = Onsets(StereoSamples(TempPath("click.wav")));
+    ASSERT_GE(onsets.size(), 12u);
+    for (size_t i = 1; i < onsets.size(); ++i)
+        EXPECT_NEAR(double(onsets[i] - onsets[i - 1]), 22050.0, 300.0) << i;
+    engine::LiveValues().MetronomeOn = false;
+}
+
+// A held chord of eight seconds with a three-second fade: steady before it, then falling.
+TEST_F(OtherOptionsFormRender, ThreeSecondFadeEndsTheFileFalling) {
+    StartOn("0, 0, Header, 1, 2, 480\n1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n"
+            "2, 0, Start_track\n2, 0, Program_c, 0, 19\n2, 0, Note_on_c, 0, 60, 100\n"
+            "2, 0, Note_on_c, 0, 64, 100\n2, 7680, Note_off_c, 0, 60, 0\n"
+            "2, 7680, Note_off_c, 0, 64, 0\n2, 7680, End_track\n0, 0, End_of_file\n");
+    Click(form->cbFadeOut);
+    form->spedMidiFadeOut->setFocus();
+    form->spedMidiFadeOut->selectAll();
+    QTest::keyClicks(form->spedMidiFadeOut, "3");
+    ASSERT_DOUBLE_EQ(ws->SongOpts.FadeOutSec, 3);
+    EXPECT_GT(ws->Fade.BBTPos, 0u);
+    EXPECT_EQ(ws->Fade.MidiFadeOutSamples, 3u * 44100);
+    RenderToFile(TempPath("fade.wav"));
+    const std::vector<double> env = RmsEnvelope(WithoutDc(StereoSamples(TempPath("fade.wav"))), 80);
+    ASSERT_EQ(env.size(), 80u);
+    const double steady = env[30], early = env[65], late = env[77];
+    EXPECT_GT(steady, 300);
+    EXPECT_NEAR(env[20], steady, steady * 0.2); // no fade yet
+    EXPECT_LT(early, steady * 0.85) << early << " " << steady;
+    EXPECT_LT(late, early * 0.7) << late << " " << early;
+}
+
+} // namespace
+} // namespace tv::test
