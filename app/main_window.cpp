@@ -27,6 +27,7 @@
 #include "app/tracks/merge_split_form.h"
 #include "app/tracks/pan_spread_command.h"
 #include "app/tracks/program_menu.h"
+#include "app/tracks/sf2_files_menu.h"
 #include "app/tracks/track_color_menu.h"
 #include "app/tracks/track_commands.h"
 #include "app/tracks/track_edit_window.h"
@@ -39,6 +40,7 @@
 #include "app/windows/auxiliary_commands.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/main_window_setup.h"
+#include "app/windows/override_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "app/windows/vst_instruments_window.h"
@@ -136,6 +138,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallMainPages(*this);
     InstallSynthPageChange(*this);
     InstallBankWindows(*this);
+    InstallOverrideWindow(*this);
     InstallRightView(*this);
     InstallPageFloatCommands(*this);
     InstallSetupForm(*this);
@@ -148,6 +151,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallTrackHeaderCommands(*this);
     InstallTrackColorMenu(*this);
     InstallTrackSoundMenus(*this);
+    InstallSf2FilesMenu(*this);
     InstallTrackNameCommands(*this);
     InstallPanSpread(*this);
     InstallMergeSplit(*this);
