@@ -32,12 +32,14 @@
 #include "app/tracks/track_commands.h"
 #include "app/tracks/track_edit_window.h"
 #include "app/tracks/track_header_commands.h"
+#include "app/tracks/track_instrument_commands.h"
 #include "app/tracks/track_name_commands.h"
 #include "app/tracks/track_sound_menus.h"
 #include "app/tray_transport.h"
 #include "app/view_options.h"
 #include "app/wait_window.h"
 #include "app/windows/auxiliary_commands.h"
+#include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/override_windows.h"
@@ -139,6 +141,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSynthPageChange(*this);
     InstallBankWindows(*this);
     InstallOverrideWindow(*this);
+    InstallBankSaveProgress(*this);
     InstallRightView(*this);
     InstallPageFloatCommands(*this);
     InstallSetupForm(*this);
@@ -152,6 +155,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallTrackColorMenu(*this);
     InstallTrackSoundMenus(*this);
     InstallSf2FilesMenu(*this);
+    InstallTrackInstrumentCommands(*this);
     InstallTrackNameCommands(*this);
     InstallPanSpread(*this);
     InstallMergeSplit(*this);

@@ -1,6 +1,7 @@
 #include "app/windows/override_windows.h"
 
 #include "app/main_window.h"
+#include "app/song_files/reload_commands.h"
 #include "app/windows/auxiliary_commands.h"
 #include "banks/override_table.h"
 #include "banks/override_tracks.h"
@@ -58,6 +59,7 @@ void InstallOverrideWindow(TMainForm& main) {
         form->hide();
         form->exec();
     };
+    ReloadCommandsOf(main).Hooks.SettingDefaultSf2 = [&main] { return main.SettingDefaultSf2(); };
     QObject::connect(&main, &QObject::destroyed, [] {
         AuxiliaryWindows().ShowOverrides = AuxiliaryWindowHooks{}.ShowOverrides;
     });
