@@ -8,6 +8,7 @@
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "tests/banks/override_fixture.h"
+#include "tests/banks_ui/offscreen_app.h"
 #include "tests/support/scripted_ui.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,7 @@ public:
 
 class OverrideForm : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "banks_ui_tests";
-        static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
+    static void SetUpTestSuite() { test::EnsureOffscreenApp(); }
     void SetUp() override {
         host.def = MakeBankFile(TempPath("def/Default.sf2"), {{0, 0}, {0, 1}, {128, 0}});
         table.Host = &host;

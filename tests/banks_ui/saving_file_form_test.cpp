@@ -4,6 +4,7 @@
 #include "banks/ui/saving_file_form.h"
 #include "platform/file_util.h"
 #include "tests/banks/writer_fixture.h"
+#include "tests/banks_ui/offscreen_app.h"
 #include "tests/support/scripted_ui.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,7 @@ namespace {
 
 class SavingFileForm : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "banks_ui_tests";
-        static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
+    static void SetUpTestSuite() { test::EnsureOffscreenApp(); }
     test::ScriptedUi ui;
 };
 
