@@ -96,6 +96,7 @@ QWidget* TSf2OverrideForm::MakeFoldersPage() {
 
 void TSf2OverrideForm::UpdateFavFoldersList() {
     lbFavFolders->clear();
+    btnAddFolder->setEnabled(table_.Manager != nullptr);
     if (!table_.Manager) return;
     for (const TSoundFolder& folder : table_.Manager->Folders) {
         auto* item =
