@@ -27,19 +27,23 @@
 #include "app/tracks/merge_split_form.h"
 #include "app/tracks/pan_spread_command.h"
 #include "app/tracks/program_menu.h"
+#include "app/tracks/sf2_files_menu.h"
 #include "app/tracks/track_color_menu.h"
 #include "app/tracks/track_commands.h"
 #include "app/tracks/track_edit_window.h"
 #include "app/tracks/track_header_commands.h"
+#include "app/tracks/track_instrument_commands.h"
 #include "app/tracks/track_name_commands.h"
 #include "app/tracks/track_sound_menus.h"
 #include "app/tray_transport.h"
 #include "app/view_options.h"
 #include "app/wait_window.h"
 #include "app/windows/auxiliary_commands.h"
+#include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/other_options_window.h"
+#include "app/windows/override_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/practice_windows.h"
 #include "app/windows/sound_file_windows.h"
@@ -140,6 +144,8 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSynthPageChange(*this);
     InstallBankWindows(*this);
     InstallSoundFileWindows(*this);
+    InstallOverrideWindow(*this);
+    InstallBankSaveProgress(*this);
     InstallRightView(*this);
     InstallPageFloatCommands(*this);
     InstallSetupForm(*this);
@@ -153,6 +159,8 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallTrackHeaderCommands(*this);
     InstallTrackColorMenu(*this);
     InstallTrackSoundMenus(*this);
+    InstallSf2FilesMenu(*this);
+    InstallTrackInstrumentCommands(*this);
     InstallTrackNameCommands(*this);
     InstallPanSpread(*this);
     InstallMergeSplit(*this);

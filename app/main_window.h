@@ -50,6 +50,7 @@ public:
     // "Change Default SoundFont" (main_window_default_sf2.cpp): the user chooses a bank, the
     // tracks on the previous default may move to it; true when a default SoundFont exists.
     bool SetDefSf2FileClick();
+    bool SettingDefaultSf2() const { return settingDefaultSf2_; }
     void MoveTracksToNewDefault(TSf2Riff* previous);
 
     // Shut-down (main_window_close.cpp).
@@ -205,6 +206,7 @@ private:
     std::string saveAudioFolder_;
     bool lastOpenWasArr_ = false;
     bool yesToAllNewDefault_ = false; // "Yes to all" moves tracks to a new default for the run
+    bool settingDefaultSf2_ = false;  // "Change Default SoundFont" runs
 };
 
 } // namespace tv

@@ -13,9 +13,6 @@
 namespace tv {
 namespace {
 
-constexpr const char* kBankFilter =
-    "Sound banks|*.sf2;*.SF2;*.sfArk;*.sfark;*.dls;*.DLS;*.gig;*.GIG;*.sfz;*.SFZ;*.pat;*.PAT;"
-    "*.404|All files|*";
 constexpr const char* kFewPresets =
     "The default SoundFont file does not contain Presets (Instruments) for all possible MIDI "
     "Programs. Do you want to select another SoundFont instead? Press Ignore to never see this "
@@ -41,9 +38,20 @@ bool TMainForm::SetDefSf2FileClick() {
     TSf2Riff* const previous = pool.DefSf2();
     const std::string start = FileExists(previousName) ? previousName : app.ProgramFolder + "*.sf2";
     bool changed = false;
+    settingDefaultSf2_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{settingDefaultSf2_};
+    AssignmentHost& host = Ws.Assignment.Host();
     for (;;) {
-        const std::string chosen =
-            AbsoluteFileName(Ui().OpenFileDialog("Select default SoundFont", kBankFilter, start));
+        Sf2DialogRequest request;
+        request.Caption = "Select default SoundFont";
+        request.FileName = start;
+        request.ShowPresets = false;
+        request.DefaultSoundFont = true;
+        const Sf2DialogResult answer = host.DialogsHost().SoundFontDialog(request);
+        const std::string chosen = answer.Ok ? AbsoluteFileName(answer.FileName) : std::string();
         if (chosen.empty() || PoolPath(chosen) == PoolPath(previousName)) break;
         TSf2Riff* bank = pool.GetSF(chosen, app.RomWarning, false);
         if (!bank) {
@@ -92,7 +100,7 @@ bool TMainForm::SetDefSf2FileClick() {
         }
     }
     pool.Update(true);
-    Ws.Assignment.Host().GridHost().RepaintGrid();
+    host.GridHost().RepaintGrid();
     return FileExists(app.DefSf2FileName);
 }
 
@@ -100,6 +108,20 @@ bool TMainForm::SetDefSf2FileClick() {
 // asking (unless "Yes to all" was given before in this run).
 void TMainForm::MoveTracksToNewDefault(TSf2Riff* previous) {
     SongGlobals& song = Song();
+    AssignmentHost& host = Ws.Assignment.Host();
+    if (host.PlayHost().MidiInputOn()) {
+        // Live input plays at once: every track on the previous default moves without asking.
+        for (int t = 1; t <= song.NumTracks && t <= 255; ++t) {
+            TrackInfoRec& ti = song.TrackInfo[t];
+            if (ti.VSTInstrument || ti.currProg >= ti.Progs.size() ||
+                ti.Progs[ti.currProg].Sf2 != previous)
+                continue;
+            Ws.Assignment.Assign_Preset(t, -1, Ws.Program.DefSf2FileName, Ws.Program.RomWarning,
+                                        {4}, -1, -1);
+            host.RendersHost().NewPreset(t);
+        }
+        return;
+    }
     bool any = false;
     for (int t = 2; t <= song.NumTracks && t <= 255; ++t) {
         const TrackInfoRec& ti = song.TrackInfo[t];
@@ -112,10 +134,11 @@ void TMainForm::MoveTracksToNewDefault(TSf2Riff* previous) {
         if (answer == mrNo || answer == mrCancel || answer == mrNone) return;
         yesToAllNewDefault_ = answer == mrYesToAll;
     }
-    AssignmentHost& host = Ws.Assignment.Host();
     for (int t = 2; t <= song.NumTracks && t <= 255; ++t) {
         TrackInfoRec& ti = song.TrackInfo[t];
         if (ti.MidiChnl < 0 || ti.VSTInstrument || !UsesBank(ti, previous)) continue;
+        ti.Selected = true;
+        host.GridHost().SelectGridRow(t);
         const uint16_t current = ti.currProg;
         for (size_t p = 0; p < ti.Progs.size(); ++p)
             if (ti.Progs[p].Sf2 == previous)

@@ -532,23 +532,44 @@ void TSoundAssignment::AssignSf2FileClick(bool fromUser, const std::string& brow
     }
     if (fromUser) host_.SongHost().ArrHasChanged();
 
+    ShowCurrentPreset(track, false);
+    if (PoolPath(file) != pool_.DefSf2FileName()) AddSf2History(Common().IniFileName, file);
+    assigning_ = false;
+    pool_.Update(true);
+}
+
+void TSoundAssignment::ShowCurrentPreset(int track, bool checkOverrides) {
+    TrackInfoRec& ti = Song().TrackInfo[track];
     if (ti.currProg < ti.Progs.size() && ti.Progs[ti.currProg].Sf2) {
         TProgsRec& prog = ti.Progs[ti.currProg];
         RPresetData* shown = prog.PPreset;
         if (!shown) {
             TSf2Riff* b = prog.Sf2;
-            Find_Preset(track, b, prog.ArrPreset, prog.ArrBank, false, ti.IgnoreBanks, shown,
-                        false);
+            Find_Preset(track, b, prog.ArrPreset, prog.ArrBank, checkOverrides, ti.IgnoreBanks,
+                        shown, false);
         }
         if (shown != host_.DisplayHost().LayersPreset())
             host_.DisplayHost().ShowLayersPreset(shown, 1);
     } else {
         host_.DisplayHost().ShowLayersPreset(nullptr, 0);
     }
+}
 
-    if (PoolPath(file) != pool_.DefSf2FileName()) AddSf2History(Common().IniFileName, file);
-    assigning_ = false;
-    pool_.Update(true);
+void TSoundAssignment::AssignSf2FileFromMenu(const std::string& file, TTryThese tryThese) {
+    host_.DialogsHost().ClosePresetChooser();
+    const int track = host_.GridHost().FocusedTrack();
+    if (!ValidTrack(track) || file.empty()) return;
+    host_.DisplayHost().LeaveInstrumentsTab();
+    TrackInfoRec& ti = Song().TrackInfo[track];
+    AssignSf2FileAll(file, ti.MidiChnl, true, tryThese);
+    if (ti.currProg < ti.Progs.size() && ti.Progs[ti.currProg].Sf2) {
+        ShowCurrentPreset(track, tryThese.Has(5));
+        if (host_.RendersHost().SongRenderRunning() || host_.RendersHost().LiveRenderRunning())
+            host_.RendersHost().NewPreset(track);
+    } else {
+        host_.DisplayHost().ShowLayersPreset(nullptr, 0);
+    }
+    host_.SongHost().ArrHasChanged();
 }
 
 void TSoundAssignment::AssignPresetClick() {

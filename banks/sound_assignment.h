@@ -60,6 +60,9 @@ public:
     // "Assign SoundFont file": fromUser shows the SoundFont dialog, otherwise browserFile
     // (handed over by the file browser) is assigned with bank 0, preset 0.
     void AssignSf2FileClick(bool fromUser, const std::string& browserFile = {});
+    // A file chosen in the "Sound File" menu for the focused track's channel and the selected
+    // tracks; options [4] alone leave the override table out.
+    void AssignSf2FileFromMenu(const std::string& file, TTryThese tryThese);
     // "Assign Preset" for the focused track.
     void AssignPresetClick();
     // False after an error box when a track is routed to a MIDI output port.
@@ -78,6 +81,8 @@ private:
     bool OpenSf2(Request& r);
     bool FindPresetCheck(Request& r);
     bool TryDialog(Request& r);
+    // The Layers tab shows the track's current preset (looked up when it has none yet).
+    void ShowCurrentPreset(int track, bool checkOverrides);
     bool HandleAllProgs(int track, const std::string& file, TTryThese tryThese, bool sameShare);
     bool IsDrum(int track) const;
 

@@ -1,6 +1,7 @@
 #include "app/windows/vst_instruments_window.h"
 
 #include "app/main_window.h"
+#include "app/tracks/track_instrument_commands.h"
 #include "app/windows/main_window_setup.h"
 #include "core/song.h"
 #include "options/ui/setup_form.h"
@@ -34,12 +35,8 @@ TfVSTInstruments* CreateChooser(Workspace&, TMainForm& main) {
             &main, [form] { form->ManageVSTinstruments(); }, Qt::QueuedConnection);
     };
     chooser->hooks.RemoveFromTrack = [&main, form] {
-        const int track = main.GetFocusedTrack();
-        if (track < 1 || track > Song().NumTracks || !Song().TrackInfo[size_t(track)].VSTInstrument)
-            return;
-        form->VstSlices().DropVstInstrument(track);
+        RemoveVSTIfromTrack(main);
         if (form->VstRegistry().hooks.TracksChanged) form->VstRegistry().hooks.TracksChanged();
-        main.EnableButtons1(track, false);
     };
     form->VstRegistry().hooks.CloseInstrumentChooser = [chooser] {
         if (chooser->isVisible()) chooser->done(QDialog::Accepted);

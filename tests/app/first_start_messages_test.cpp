@@ -7,6 +7,7 @@
 #include "app/startup/speakers_device.h"
 #include "banks/sf2_pool.h"
 #include "banks/sfark.h"
+#include "banks/sound_assignment.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "platform/folders.h"
@@ -140,12 +141,29 @@ TEST_F(FirstStart, ChangingTheDefaultSoundFontMovesTheSongsTracks) {
     const std::string other = TempPath("banks/Other.sf2");
     fs::create_directories(TempPath("banks"));
     fs::copy_file(TimGm6mbPath(), other);
-    ui.Choose({other});
+    // The sound-source dialog answers with the other bank.
+    struct Chooser : AssignDialogHost {
+        std::string file;
+        std::vector<Sf2DialogRequest> requests;
+        Sf2DialogResult SoundFontDialog(const Sf2DialogRequest& request) override {
+            requests.push_back(request);
+            Sf2DialogResult result;
+            result.Ok = true;
+            result.FileName = file;
+            return result;
+        }
+    } chooser;
+    chooser.file = other;
+    AssignDialogHost* const dialogs = main->Assignment.Host().Dialogs;
+    main->Assignment.Host().Dialogs = &chooser;
     ui.Answer({mrYes});
     main->SetDefSf2File1->trigger();
     Pump();
-    EXPECT_EQ(ui.openDialogs.size(), 1u);
-    EXPECT_TRUE(ui.openDialogs[0].starts_with("Select default SoundFont|"));
+    main->Assignment.Host().Dialogs = dialogs;
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].Caption, "Select default SoundFont");
+    EXPECT_TRUE(chooser.requests[0].DefaultSoundFont);
+    EXPECT_FALSE(chooser.requests[0].ShowPresets);
     EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Default SoundFont", ""), other);
     EXPECT_EQ(ws->Program.DefSf2FileName, other);
     ASSERT_NE(Sf2Pool().DefSf2(), nullptr);

@@ -38,5 +38,39 @@ TEST(Sf2History, OtherSectionsSurviveAndNoSettingsFileWritesNothing) {
     EXPECT_EQ(file.ReadString("Last Sf2 files", "0"), "/a.sf2");
 }
 
+TEST(Sf2History, VanishedFilesLeaveTheHistoryWhenItIsRead) {
+    const std::string ini = test::TempPath("vanish.ini");
+    const std::string kept = test::TempPath("kept.sf2"), gone = test::TempPath("gone.sf2");
+    test::WriteFile(kept, {1});
+    {
+        MemIniFile file(ini);
+        file.WriteString("Last Sf2 files", "0", gone);
+        file.WriteString("Last Sf2 files", "1", kept);
+        file.UpdateFile();
+    }
+    EXPECT_EQ(ReadSf2History(ini), std::vector<std::string>{kept});
+    MemIniFile file(ini);
+    EXPECT_EQ(file.ReadSection("Last Sf2 files").size(), 1u);
+    EXPECT_EQ(file.ReadString("Last Sf2 files", "0"), kept);
+    WriteSf2History(ini, {});
+    EXPECT_TRUE(MemIniFile(ini).ReadSection("Last Sf2 files").empty());
+}
+
+TEST(Sf2History, MenuTextIsCutAfterTheExtensionBeforeAUseCount) {
+    const struct {
+        const char* text;
+        const char* file;
+    } cases[] = {
+        {"/b/Piano.sf2 (2 references)", "/b/Piano.sf2"},
+        {"/b/Kit.SF2 (1 reference)", "/b/Kit.SF2"},
+        {"/b/My (old).sf2", "/b/My (old).sf2"},
+        {"/b/x.pat (1 reference) y.sf2 (3", "/b/x.pat"},
+        {"/b/Group.tvgrp (4 references)", "/b/Group.tvgrp"},
+        {"/b/plain.gig", "/b/plain.gig"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoundFileFromMenuText(c.text), c.file) << c.text;
+}
+
 } // namespace
 } // namespace tv
