@@ -44,6 +44,13 @@ TSetupForm1::TSetupForm1(ProgramOptions& options, OptionsLoadContext load, Optio
     ConnectHandlers();
     ConnectVstRegistry();
     ConnectPortHandlers();
+    // A chosen folder is written at once, so a later Cancel keeps it.
+    tabFilesFolders->FoldersChanged = [this] {
+        load_.ArrPath = options_.ArrPath;
+        load_.DataPath = options_.DataPath;
+        load_.AudioFilesPath = options_.AudioFilesPath;
+        ControlChanged();
+    };
 }
 
 void TSetupForm1::ConnectVstRegistry() {
@@ -131,6 +138,7 @@ void TSetupForm1::ShowOptions() {
     cbSortMarkers->setChecked(o.SortMarkers);
     rgScrollTo->SetItemIndex(o.ScrollTo);
     rgScrollMode->SetItemIndex(o.ScrollSmoothMode);
+    tabFilesFolders->ShowOptions();
     cbSmallBuf->setCurrentIndex(o.SmallBufferSize);
     cbNumBuffers->setCurrentIndex(o.SmallBufferNumber - kMinBuffers);
     cbUseASIO->setChecked(o.UseASIOOutput);
@@ -177,6 +185,7 @@ void TSetupForm1::ReadControls() {
     o.SmallBufferSize = cbSmallBuf->currentIndex();
     o.SmallBufferNumber = cbNumBuffers->currentIndex() + kMinBuffers;
     o.UseASIOOutput = cbUseASIO->isChecked();
+    tabFilesFolders->ReadControls();
 }
 
 void TSetupForm1::ControlChanged() {
@@ -216,6 +225,7 @@ void TSetupForm1::btnOKClick() {
     ReadControls();
     for (const MidiOutRow& row : ports_.MidiOuts)
         SetGmModeLine(options_.GMmode, row.Device, row.Mode, row.SysEx);
+    save_.ConfigFile = tabFilesFolders->ConfigFile();
     SaveProgramOptions(options_, save_, hooks.Save);
     ApplyProgramOptions(options_);
     Call(hooks.OptionsChanged);
@@ -268,6 +278,7 @@ void TSetupForm1::showEvent(QShowEvent* event) {
             options_.ShowDarkKeys = *dark;
         }
     EnableSome(!(hooks.Playing && hooks.Playing()));
+    tabFilesFolders->FormShow();
     PageControl1Change();
 }
 
