@@ -317,22 +317,21 @@ void FilesFoldersPage::btnSelArrPathClick() {
     if (hooks.ArrFolderChanged) hooks.ArrFolderChanged();
 }
 
-void FilesFoldersPage::btnTempDataFolderClick() {
-    const std::string chosen = ChooseFolder("Folder for temporary data", options_.DataPath);
-    if (chosen.empty() || SameFolder(chosen, options_.DataPath)) return;
-    options_.DataPath = chosen;
+void FilesFoldersPage::ChooseDataFolder(const char* title, std::string& folder, const char* key) {
+    const std::string chosen = ChooseFolder(title, folder);
+    if (chosen.empty() || SameFolder(chosen, folder)) return;
+    folder = chosen;
     RefreshFields();
-    WriteSetting("Files", "Temp folder", options_.DataPath);
+    WriteSetting("Files", key, folder);
     if (FoldersChanged) FoldersChanged();
 }
 
+void FilesFoldersPage::btnTempDataFolderClick() {
+    ChooseDataFolder("Folder for temporary data", options_.DataPath, "Temp folder");
+}
+
 void FilesFoldersPage::btnAudioFilesFolderClick() {
-    const std::string chosen = ChooseFolder("Folder for application data", options_.AudioFilesPath);
-    if (chosen.empty() || SameFolder(chosen, options_.AudioFilesPath)) return;
-    options_.AudioFilesPath = chosen;
-    RefreshFields();
-    WriteSetting("Files", "AudioFilesPath", options_.AudioFilesPath);
-    if (FoldersChanged) FoldersChanged();
+    ChooseDataFolder("Folder for application data", options_.AudioFilesPath, "AudioFilesPath");
 }
 
 void FilesFoldersPage::btnSetMidiEditorClick() {

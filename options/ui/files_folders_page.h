@@ -93,6 +93,8 @@ private:
     void Connect();
     // A folder dialog from the current folder; the chosen folder with "/" or empty.
     std::string ChooseFolder(const char* title, const std::string& current) const;
+    // A folder of the model chosen anew and written to [Files] key at once.
+    void ChooseDataFolder(const char* title, std::string& folder, const char* key);
     // Writes one key of the settings file at once; false when it could not be written.
     bool WriteSetting(const char* section, const char* key, const std::string& value) const;
     std::string Shown(const std::string& path, bool relative) const;

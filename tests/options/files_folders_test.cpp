@@ -13,16 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Read(const std::string& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
+using test::ReadText;
+using test::WriteText;
 
 // A program folder and a data folder, each with a settings file of its own.
 struct Copies {
@@ -35,7 +27,7 @@ struct Copies {
         c.LocalIni = c.AppFolder + kIniBaseName;
         c.IniFileName = c.AppDataIni;
         c.LocalIniUsable = true;
-        Write(c.AppDataIni, "[Options]\nFrom=data\n");
+        WriteText(c.AppDataIni, "[Options]\nFrom=data\n");
         fs::create_directories(c.AppFolder);
     }
 };
@@ -57,7 +49,7 @@ TEST(FilesFoldersRadios, FollowTheUsableCopyAndTheFileInUse) {
         Copies f;
         f.c.LocalIniUsable = k.usable;
         if (!k.usable && !k.localExists) f.c.LocalIni.clear();
-        if (k.localExists) Write(f.c.LocalIni, "[Options]\n");
+        if (k.localExists) WriteText(f.c.LocalIni, "[Options]\n");
         if (k.localInUse) f.c.IniFileName = f.c.LocalIni;
         const SettingsFileRadios r = SettingsFileRadiosAtShow(f.c);
         SCOPED_TRACE(k.name);
@@ -76,31 +68,31 @@ TEST(FilesFoldersRadios, FollowTheUsableCopyAndTheFileInUse) {
 TEST(FilesFoldersCopies, SucceedOrForgetTheTargetKeepingItsFile) {
     Copies f;
     ASSERT_TRUE(CopyAppDataToLocal(f.c));
-    EXPECT_EQ(Read(f.c.LocalIni), "[Options]\nFrom=data\n");
+    EXPECT_EQ(ReadText(f.c.LocalIni), "[Options]\nFrom=data\n");
     EXPECT_TRUE(f.c.LocalIniUsable);
 
     // A refused write: the old program-folder file stays whole, the copy is forgotten.
-    Write(f.c.LocalIni, "[Options]\nFrom=local\n");
+    WriteText(f.c.LocalIni, "[Options]\nFrom=local\n");
     const std::string local = f.c.LocalIni;
     FailNextFileWrites(1);
     EXPECT_FALSE(CopyAppDataToLocal(f.c));
-    EXPECT_EQ(Read(local), "[Options]\nFrom=local\n");
+    EXPECT_EQ(ReadText(local), "[Options]\nFrom=local\n");
     EXPECT_TRUE(f.c.LocalIni.empty());
     EXPECT_FALSE(f.c.LocalIniUsable);
     // Without a program-folder copy nothing is copied back.
     EXPECT_FALSE(CopyLocalToAppData(f.c));
-    EXPECT_EQ(Read(f.c.AppDataIni), "[Options]\nFrom=data\n");
+    EXPECT_EQ(ReadText(f.c.AppDataIni), "[Options]\nFrom=data\n");
 
     Copies g;
-    Write(g.c.LocalIni, "[Options]\nFrom=local\n");
+    WriteText(g.c.LocalIni, "[Options]\nFrom=local\n");
     g.c.AppDataIni.clear(); // unusable at start: the data folder's name is taken
     ASSERT_TRUE(CopyLocalToAppData(g.c));
     EXPECT_EQ(g.c.AppDataIni, g.c.DataFolder + kIniBaseName);
-    EXPECT_EQ(Read(g.c.AppDataIni), "[Options]\nFrom=local\n");
-    Write(g.c.LocalIni, "[Options]\nFrom=local2\n");
+    EXPECT_EQ(ReadText(g.c.AppDataIni), "[Options]\nFrom=local\n");
+    WriteText(g.c.LocalIni, "[Options]\nFrom=local2\n");
     FailNextFileWrites(1);
     EXPECT_FALSE(CopyLocalToAppData(g.c));
-    EXPECT_EQ(Read(g.c.DataFolder + kIniBaseName), "[Options]\nFrom=local\n");
+    EXPECT_EQ(ReadText(g.c.DataFolder + kIniBaseName), "[Options]\nFrom=local\n");
     EXPECT_TRUE(g.c.AppDataIni.empty());
 }
 
@@ -108,27 +100,27 @@ TEST(FilesFoldersReset, BackupReplacesTheOldOneAndRestoreKeepsIt) {
     Copies f;
     const std::string ini = f.c.AppDataIni;
     const std::string backup = f.c.DataFolder + kIniBackupName;
-    Write(backup, "old backup");
+    WriteText(backup, "old backup");
     ASSERT_TRUE(BackUpSettingsFile(ini));
     EXPECT_FALSE(FileExists(ini));
-    EXPECT_EQ(Read(backup), "[Options]\nFrom=data\n");
+    EXPECT_EQ(ReadText(backup), "[Options]\nFrom=data\n");
 
     // The new run wrote defaults; Restore brings the backup back and keeps it.
-    Write(ini, "[Options]\nFrom=defaults\n");
+    WriteText(ini, "[Options]\nFrom=defaults\n");
     EXPECT_EQ(RestoreSettingsFile(ini, f.c.DataFolder), RestoreOutcome::Restored);
-    EXPECT_EQ(Read(ini), "[Options]\nFrom=data\n");
-    EXPECT_EQ(Read(backup), "[Options]\nFrom=data\n");
+    EXPECT_EQ(ReadText(ini), "[Options]\nFrom=data\n");
+    EXPECT_EQ(ReadText(backup), "[Options]\nFrom=data\n");
 
     // A failed copy leaves the settings file byte for byte as it was.
-    Write(ini, "[Options]\nFrom=defaults\n");
+    WriteText(ini, "[Options]\nFrom=defaults\n");
     FailNextFileWrites(1);
     EXPECT_EQ(RestoreSettingsFile(ini, f.c.DataFolder), RestoreOutcome::Failed);
-    EXPECT_EQ(Read(ini), "[Options]\nFrom=defaults\n");
+    EXPECT_EQ(ReadText(ini), "[Options]\nFrom=defaults\n");
 
     // A failed rename leaves the settings file where it is.
     FailNextFileWrites(1);
     EXPECT_FALSE(BackUpSettingsFile(ini));
-    EXPECT_EQ(Read(ini), "[Options]\nFrom=defaults\n");
+    EXPECT_EQ(ReadText(ini), "[Options]\nFrom=defaults\n");
 }
 
 TEST(FilesFoldersReset, RestoreFindsTheBackupOfTheDataFolderOrNothing) {
@@ -136,28 +128,28 @@ TEST(FilesFoldersReset, RestoreFindsTheBackupOfTheDataFolderOrNothing) {
     // The file in use is gone: the data folder's backup is restored there.
     const std::string gone = f.c.AppFolder + kIniBaseName;
     EXPECT_EQ(RestoreSettingsFile(gone, f.c.DataFolder), RestoreOutcome::NoBackup);
-    Write(f.c.DataFolder + kIniBackupName, "[Options]\nFrom=backup\n");
+    WriteText(f.c.DataFolder + kIniBackupName, "[Options]\nFrom=backup\n");
     EXPECT_EQ(RestoreSettingsFile(gone, f.c.DataFolder), RestoreOutcome::Restored);
-    EXPECT_EQ(Read(f.c.AppDataIni), "[Options]\nFrom=backup\n");
+    EXPECT_EQ(ReadText(f.c.AppDataIni), "[Options]\nFrom=backup\n");
     EXPECT_FALSE(FileExists(gone));
 }
 
 TEST(FilesFoldersMove, ArrangementsLandFlatWithoutReplacingAny) {
     const std::string old = test::TempPath("old/");
     const std::string now = test::TempPath("new/");
-    Write(old + "a.t2arr", "a");
-    Write(old + "sub/b.t2arr", "b");
-    Write(old + "sub/deeper/c.T2ARR", "c");
-    Write(old + "sub/a.t2arr", "second a");
-    Write(old + "song.mid", "midi");
-    Write(now + "c.T2ARR", "already there");
+    WriteText(old + "a.t2arr", "a");
+    WriteText(old + "sub/b.t2arr", "b");
+    WriteText(old + "sub/deeper/c.T2ARR", "c");
+    WriteText(old + "sub/a.t2arr", "second a");
+    WriteText(old + "song.mid", "midi");
+    WriteText(now + "c.T2ARR", "already there");
     EXPECT_EQ(MoveArrangements(old, now), 2);
-    EXPECT_EQ(Read(now + "a.t2arr"), "a");
-    EXPECT_EQ(Read(now + "b.t2arr"), "b");
-    EXPECT_EQ(Read(now + "c.T2ARR"), "already there");
+    EXPECT_EQ(ReadText(now + "a.t2arr"), "a");
+    EXPECT_EQ(ReadText(now + "b.t2arr"), "b");
+    EXPECT_EQ(ReadText(now + "c.T2ARR"), "already there");
     // The files that could not move stay where they were.
-    EXPECT_EQ(Read(old + "sub/a.t2arr"), "second a");
-    EXPECT_EQ(Read(old + "sub/deeper/c.T2ARR"), "c");
+    EXPECT_EQ(ReadText(old + "sub/a.t2arr"), "second a");
+    EXPECT_EQ(ReadText(old + "sub/deeper/c.T2ARR"), "c");
     EXPECT_TRUE(FileExists(old + "song.mid"));
     EXPECT_FALSE(FileExists(now + "song.mid"));
 }
@@ -165,15 +157,15 @@ TEST(FilesFoldersMove, ArrangementsLandFlatWithoutReplacingAny) {
 TEST(FilesFoldersMove, NewFolderBelowTheOldOneAndLinks) {
     const std::string old = test::TempPath("arr/");
     const std::string now = old + "moved/";
-    Write(old + "x.t2arr", "x");
-    Write(now + "y.t2arr", "y"); // already in the new folder: stays
-    Write(test::TempPath("elsewhere/z.txt"), "target");
+    WriteText(old + "x.t2arr", "x");
+    WriteText(now + "y.t2arr", "y"); // already in the new folder: stays
+    WriteText(test::TempPath("elsewhere/z.txt"), "target");
     fs::create_symlink(test::TempPath("elsewhere/z.txt"), old + "z.t2arr");
     EXPECT_EQ(MoveArrangements(old, now), 2);
-    EXPECT_EQ(Read(now + "x.t2arr"), "x");
-    EXPECT_EQ(Read(now + "y.t2arr"), "y");
+    EXPECT_EQ(ReadText(now + "x.t2arr"), "x");
+    EXPECT_EQ(ReadText(now + "y.t2arr"), "y");
     EXPECT_TRUE(fs::is_symlink(now + "z.t2arr"));
-    EXPECT_EQ(Read(test::TempPath("elsewhere/z.txt")), "target");
+    EXPECT_EQ(ReadText(test::TempPath("elsewhere/z.txt")), "target");
     EXPECT_FALSE(fs::exists(fs::symlink_status(old + "z.t2arr")));
 }
 
@@ -184,14 +176,14 @@ TEST(FilesFoldersMove, AcrossFileSystemsCopiesThenRemoves) {
     if (!fs::create_directories(other, ec) || ec)
         GTEST_SKIP() << "no second file system at /dev/shm";
     const std::string old = test::TempPath("old/");
-    Write(old + "a.t2arr", "across");
-    Write(old + "b.t2arr", "mine");
-    Write(other + "b.t2arr", "theirs");
+    WriteText(old + "a.t2arr", "across");
+    WriteText(old + "b.t2arr", "mine");
+    WriteText(other + "b.t2arr", "theirs");
     fs::create_symlink("a.t2arr", old + "link.t2arr");
     EXPECT_EQ(MoveArrangements(old, other), 2);
-    EXPECT_EQ(Read(other + "a.t2arr"), "across");
-    EXPECT_EQ(Read(other + "b.t2arr"), "theirs");
-    EXPECT_EQ(Read(old + "b.t2arr"), "mine");
+    EXPECT_EQ(ReadText(other + "a.t2arr"), "across");
+    EXPECT_EQ(ReadText(other + "b.t2arr"), "theirs");
+    EXPECT_EQ(ReadText(old + "b.t2arr"), "mine");
     EXPECT_FALSE(FileExists(old + "a.t2arr"));
     EXPECT_TRUE(fs::is_symlink(other + "link.t2arr"));
     EXPECT_EQ(fs::read_symlink(other + "link.t2arr"), "a.t2arr");
@@ -199,10 +191,10 @@ TEST(FilesFoldersMove, AcrossFileSystemsCopiesThenRemoves) {
     EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 3);
     // A refused move keeps the file where it was.
     fs::remove(old + "b.t2arr");
-    Write(old + "c.t2arr", "c");
+    WriteText(old + "c.t2arr", "c");
     FailNextFileWrites(1);
     EXPECT_EQ(MoveArrangements(old, other), 0);
-    EXPECT_EQ(Read(old + "c.t2arr"), "c");
+    EXPECT_EQ(ReadText(old + "c.t2arr"), "c");
     fs::remove_all(other);
 }
 
@@ -217,7 +209,7 @@ TEST(FilesFoldersFolders, SameFolderIgnoresTrailingSlashAndDots) {
 
 TEST(FilesFoldersEditor, OnlyFilesWithAnExecuteBit) {
     const std::string tool = test::TempPath("editor");
-    Write(tool, "#!/bin/sh\n");
+    WriteText(tool, "#!/bin/sh\n");
     EXPECT_FALSE(IsExecutableFile(tool));
     fs::permissions(tool, fs::perms::owner_exec, fs::perm_options::add);
     EXPECT_TRUE(IsExecutableFile(tool));

@@ -24,16 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Read(const std::string& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
+using test::ReadText;
+using test::WriteText;
 
 class FilesFoldersPageTest : public test::OptionsUiTest {
 protected:
@@ -46,14 +38,14 @@ protected:
         c.IniFileName = c.AppDataIni;
         c.LocalIniUsable = true;
         fs::create_directories(c.AppFolder);
-        Write(c.AppDataIni, "[Options]\nExternal MIDI Editor=\n");
+        WriteText(c.AppDataIni, "[Options]\nExternal MIDI Editor=\n");
         load.ArrPath = test::TempPath("arr/");
         load.DataPath = test::TempPath("temp/");
         load.AudioFilesPath = test::TempPath("audio/");
         fs::create_directories(load.ArrPath);
         save.IniFileName = c.IniFileName;
         save.RegistryFileName = test::TempPath("registry.ini");
-        Write(save.RegistryFileName, "");
+        WriteText(save.RegistryFileName, "");
     }
     void TearDown() override { FailNextFileWrites(0); }
     FilesFoldersPage& Create() {
@@ -148,7 +140,7 @@ TEST_F(FilesFoldersPageTest, CopiesAndTheRadioChoiceSaved) {
     Click(page.btnCopyAppDataToLocal);
     EXPECT_EQ(ui.Texts().back(),
               "Successfully copied Tonvale.ini to the folder " + load.SettingsFiles.AppFolder);
-    EXPECT_EQ(Read(load.SettingsFiles.LocalIni), Read(load.SettingsFiles.AppDataIni));
+    EXPECT_EQ(ReadText(load.SettingsFiles.LocalIni), ReadText(load.SettingsFiles.AppDataIni));
     Click(page.rbLocalIni);
     Click(form->btnOK);
     EXPECT_EQ(MemIniFile(save.RegistryFileName).ReadString("Software\\Tonvale", "Config file", ""),
@@ -178,11 +170,11 @@ TEST_F(FilesFoldersPageTest, ResetRenamesAndRestartsRestoreCopiesBack) {
     FilesFoldersPage& page = Create();
     const std::string ini = load.SettingsFiles.AppDataIni;
     const std::string backup = load.SettingsFiles.DataFolder + kIniBackupName;
-    const std::string before = Read(ini);
+    const std::string before = ReadText(ini);
     ui.Answer({mrCancel});
     Click(page.btnResetAll);
     EXPECT_EQ(restarts, 0);
-    EXPECT_EQ(Read(ini), before);
+    EXPECT_EQ(ReadText(ini), before);
     EXPECT_EQ(ui.shown.back().text.substr(0, 73),
               "This function will try to rename the Tonvale2 Configuration Settings file");
 
@@ -191,32 +183,32 @@ TEST_F(FilesFoldersPageTest, ResetRenamesAndRestartsRestoreCopiesBack) {
     EXPECT_EQ(restarts, 1);
     EXPECT_TRUE(restartSawBackup);
     EXPECT_FALSE(FileExists(ini));
-    EXPECT_EQ(Read(backup), before);
+    EXPECT_EQ(ReadText(backup), before);
 
     // The next run wrote defaults; its dialog offers Restore.
-    Write(ini, "[Options]\nDefaults=1\n");
+    WriteText(ini, "[Options]\nDefaults=1\n");
     form.reset();
     FilesFoldersPage& next = Create();
     ui.Answer({mrOk});
     Click(next.btnRestoreAll);
     EXPECT_EQ(restarts, 2);
-    EXPECT_EQ(Read(ini), before);
-    EXPECT_EQ(Read(backup), before);
+    EXPECT_EQ(ReadText(ini), before);
+    EXPECT_EQ(ReadText(backup), before);
 
     // A restore that cannot write keeps the file and tells the user.
-    Write(ini, "[Options]\nDefaults=1\n");
+    WriteText(ini, "[Options]\nDefaults=1\n");
     FailNextFileWrites(1);
     ui.Answer({mrOk});
     Click(next.btnRestoreAll);
     EXPECT_EQ(restarts, 2);
-    EXPECT_EQ(Read(ini), "[Options]\nDefaults=1\n");
+    EXPECT_EQ(ReadText(ini), "[Options]\nDefaults=1\n");
     EXPECT_EQ(ui.Texts().back(), "Could not create the Configuration Settings file.");
 }
 
 TEST_F(FilesFoldersPageTest, ArrangementFolderMovesAndWritesTheKey) {
     FilesFoldersPage& page = Create();
-    Write(load.ArrPath + "one.t2arr", "1");
-    Write(load.ArrPath + "deep/two.t2arr", "2");
+    WriteText(load.ArrPath + "one.t2arr", "1");
+    WriteText(load.ArrPath + "deep/two.t2arr", "2");
     const std::string next = test::TempPath("next");
     fs::create_directories(next);
 
@@ -232,8 +224,8 @@ TEST_F(FilesFoldersPageTest, ArrangementFolderMovesAndWritesTheKey) {
     Click(page.btnSelArrPath);
     ASSERT_EQ(ui.Texts(),
               std::vector<std::string>{"Move all arrangements from the previous folder?"});
-    EXPECT_EQ(Read(next + "/one.t2arr"), "1");
-    EXPECT_EQ(Read(next + "/two.t2arr"), "2");
+    EXPECT_EQ(ReadText(next + "/one.t2arr"), "1");
+    EXPECT_EQ(ReadText(next + "/two.t2arr"), "2");
     EXPECT_EQ(Key("Files", "TvArr folder"), next + "/");
     EXPECT_EQ(options.ArrPath, next + "/");
     EXPECT_EQ(page.edArrPath->text().toStdString(), next + "/");
@@ -256,9 +248,9 @@ TEST_F(FilesFoldersPageTest, OtherChoosersWriteTheirKeys) {
     FilesFoldersPage& page = Create();
     const std::string temp = test::TempPath("newtemp"), audio = test::TempPath("newaudio");
     const std::string editor = test::TempPath("bin/editor"), text = test::TempPath("bin/notes");
-    Write(editor, "#!/bin/sh\n");
+    WriteText(editor, "#!/bin/sh\n");
     fs::permissions(editor, fs::perms::owner_exec, fs::perm_options::add);
-    Write(text, "notes");
+    WriteText(text, "notes");
     ui.Choose({temp, audio, text, editor});
     Click(page.btnTempDataFolder);
     Click(page.btnAudioFilesFolder);
