@@ -389,11 +389,8 @@ void FilesFoldersPage::btnCopyLocalToAppDataClick() {
 
 void FilesFoldersPage::btnResetAllClick() {
     if (MessageDlg(kResetQuestion, DlgType::Confirmation, mbOK | mbCancel) != mrOk) return;
-    if (!BackUpSettingsFile(copies_.IniFileName)) {
+    if (!BackUpSettingsFile(copies_.IniFileName) || !hooks.Restart || !hooks.Restart())
         MessageDlg("Could not rename the Configuration Settings file.", DlgType::Error, mbOK);
-        return;
-    }
-    if (hooks.Restart) hooks.Restart();
 }
 
 void FilesFoldersPage::btnRestoreAllClick() {
@@ -401,11 +398,11 @@ void FilesFoldersPage::btnRestoreAllClick() {
     switch (RestoreSettingsFile(copies_.IniFileName, copies_.DataFolder)) {
     case RestoreOutcome::NoBackup:
         return;
+    case RestoreOutcome::Restored:
+        if (hooks.Restart && hooks.Restart()) return;
+        [[fallthrough]];
     case RestoreOutcome::Failed:
         MessageDlg("Could not create the Configuration Settings file.", DlgType::Error, mbOK);
-        return;
-    case RestoreOutcome::Restored:
-        if (hooks.Restart) hooks.Restart();
         return;
     }
 }

@@ -29,8 +29,9 @@ struct FilesFoldersHooks {
     std::function<void()> Overrides;
     // The arrangement folder changed: the open menu and the arrangement caches are rebuilt.
     std::function<void()> ArrFolderChanged;
-    // Starts the program anew and ends this run (after Reset or Restore).
-    std::function<void()> Restart;
+    // Starts the program anew and ends this run (after Reset or Restore); false when the new
+    // run could not be started.
+    std::function<bool()> Restart;
     // The mounted volumes for "Relative to disk drive".
     std::function<std::vector<std::string>()> MountRoots;
 };

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,11 +43,6 @@ inline bool StartProgramLogged(TestChild& child, const std::string& program,
     close(savedErr);
     close(log);
     return started;
-}
-
-inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 template <typename Condition>

@@ -55,6 +55,7 @@ protected:
         page.hooks.Restart = [this] {
             ++restarts;
             restartSawBackup = FileExists(load.SettingsFiles.DataFolder + kIniBackupName);
+            return true;
         };
         page.hooks.ArrFolderChanged = [this] { ++arrFolderChanges; };
         page.hooks.DefaultSoundFont = [this] { defSf2 = "/sf/new.sf2"; };
