@@ -166,9 +166,6 @@ public:
                                const std::string& initialDir) override {
         return inner_.OpenFileDialog(title, filter, initialDir);
     }
-    std::string FolderDialog(const std::string& title, const std::string& initialDir) override {
-        return inner_.FolderDialog(title, initialDir);
-    }
 
 private:
     UiHost& inner_;

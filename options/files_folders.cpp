@@ -1,5 +1,6 @@
 #include "options/files_folders.h"
 
+#include "platform/file_move.h"
 #include "platform/file_util.h"
 #include "platform/text_codec.h"
 

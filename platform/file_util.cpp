@@ -1,4 +1,5 @@
 #include "platform/file_util.h"
+#include "platform/file_move.h"
 
 #include "platform/text_codec.h"
 

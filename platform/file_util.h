@@ -40,10 +40,6 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 bool RenameFile(const std::string& from, const std::string& to);
 // Copies contents, permission bits and last-write time; the target is replaced whole.
 bool CopyFile(const std::string& from, const std::string& to);
-// Moves a file but never replaces one: false when the target exists. Across file systems the
-// file is copied (complete before it appears) and the source removed; a symbolic link is moved
-// as a link.
-bool MoveFileNoReplace(const std::string& from, const std::string& to);
 
 // Files under a folder whose names match one of the masks ("*.mid;*.KAR", "*" and "?"
 // wildcards, letter case ignored); sorted by path. Sub-folders too when recursive.

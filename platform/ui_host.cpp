@@ -40,11 +40,6 @@ std::string UiHost::OpenFileDialog(const std::string& title, const std::string&,
     return {};
 }
 
-std::string UiHost::FolderDialog(const std::string& title, const std::string&) {
-    ods("[folder] %s -> cancelled", title.c_str());
-    return {};
-}
-
 int ButtonResult(DlgButton button) {
     switch (button) {
     case mbYes:

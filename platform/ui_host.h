@@ -65,8 +65,6 @@ public:
     // Hosts without file dialogs answer Cancel.
     virtual std::string OpenFileDialog(const std::string& title, const std::string& filter,
                                        const std::string& initialDir);
-    // Folder dialog: the chosen folder, or empty on Cancel (so without folder dialogs).
-    virtual std::string FolderDialog(const std::string& title, const std::string& initialDir);
 };
 
 // The installed host; the headless default when none is installed.

@@ -164,14 +164,6 @@ std::string QtDialogService::OpenFileDialog(const std::string& title, const std:
     });
 }
 
-std::string QtDialogService::FolderDialog(const std::string& title, const std::string& initialDir) {
-    return OnWindowThread([&] {
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title),
-                                                 Q(initialDir))
-            .toStdString();
-    });
-}
-
 browser::TfOpenMidiArrDlg& QtDialogService::MidiArrDialog() {
     if (!midiArrDlg_) midiArrDlg_ = std::make_unique<browser::TfOpenMidiArrDlg>(XPMode, MidiPath);
     return *midiArrDlg_;

@@ -77,7 +77,6 @@ public:
                     std::string& value) override;
     std::string OpenFileDialog(const std::string& title, const std::string& filter,
                                const std::string& initialDir) override;
-    std::string FolderDialog(const std::string& title, const std::string& initialDir) override;
     std::optional<OpenSongChoice> OpenSong(const std::string& caption,
                                            const std::string& start) override;
     SaveAudioDialog* ExistingSaveAudio(bool xp) override;

@@ -47,13 +47,16 @@ SettingsFileCopies StartupSettingsFiles(const ProgramState& app) {
     return c;
 }
 
-// The main road reads these options from the program state; the folders from their homes.
-void CopyToProgramState(const ProgramOptions& o, Workspace& ws) {
-    ProgramState& app = ws.Program;
+// The main road reads these options from the program state.
+void CopyToProgramState(const ProgramOptions& o, ProgramState& app) {
     app.OpenLast = o.OpenLast;
     app.StartAtStart = o.StartWithParameter;
     app.UseDefaultAudioFolder = o.UseDefaultAudioFolder;
     app.RomWarning = o.RomWarning;
+}
+
+// The chosen folders in the homes the program reads them from.
+void SetProgramFolders(const ProgramOptions& o, Workspace& ws) {
     Common().ArrFolder = o.ArrPath;
     Common().TempFolder = o.DataPath;
     ws.Startup.AudioFilesPath = o.AudioFilesPath;
@@ -151,7 +154,8 @@ TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
     form->hooks.Save.RefreshCaption = [&main] { main.SetProgramCaption(); };
     form->hooks.ChannelNumbersChanged = [&main] { main.TrackInfoGrid->viewport()->update(); };
     form->hooks.Playing = [&main] { return main.RenderRunning(); };
-    form->hooks.OptionsChanged = [&ws] { CopyToProgramState(ws.Options, ws); };
+    form->hooks.OptionsChanged = [&ws] { CopyToProgramState(ws.Options, ws.Program); };
+    form->hooks.FoldersChanged = [&ws](const ProgramOptions& o) { SetProgramFolders(o, ws); };
     InstallFilesFoldersHooks(*form->tabFilesFolders, main);
     InstallPortHooks(*form, ws, main);
     // The play-time settings are locked while the song render plays.

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,6 +74,9 @@ FilesFoldersPage::FilesFoldersPage(ProgramOptions& options, SettingsFileCopies c
     : QWidget(parent), options_(options), copies_(std::move(copies)) {
     setObjectName("tabFilesFolders");
     hooks.MountRoots = [] { return ReadMountRoots(); };
+    hooks.ChooseFolder = [this](const std::string& title, const std::string& start) {
+        return QFileDialog::getExistingDirectory(this, Q(title), Q(start)).toStdString();
+    };
     BuildSettingsFileGroup();
     BuildFolderGroups();
     btnResetAll = Named(new QPushButton("Reset"), "btnResetAll");
@@ -105,6 +109,11 @@ void FilesFoldersPage::BuildSettingsFileGroup() {
         Named(new QPushButton("Copy 1: to 2:", gbAppDataFolder), "btnCopyAppDataToLocal");
     btnCopyLocalToAppData =
         Named(new QPushButton("Copy 2: to 1:", gbAppDataFolder), "btnCopyLocalToAppData");
+    // Long paths give way to the copy buttons; the hint shows them whole.
+    for (QRadioButton* radio : {rbAppDataIni, rbLocalIni})
+        radio->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    for (QPushButton* button : {btnCopyAppDataToLocal, btnCopyLocalToAppData})
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     grid->addWidget(laLocalIni, 0, 0, 1, 3);
     grid->addWidget(new QLabel("1:", gbAppDataFolder), 1, 0);
     grid->addWidget(rbAppDataIni, 1, 1);
@@ -276,7 +285,9 @@ void FilesFoldersPage::RefreshFields() {
 void FilesFoldersPage::FormShow() {
     const SettingsFileRadios r = SettingsFileRadiosAtShow(copies_);
     rbAppDataIni->setText(Q(r.AppDataCaption));
+    rbAppDataIni->setToolTip(Q(r.AppDataCaption));
     rbLocalIni->setText(Q(r.LocalCaption));
+    rbLocalIni->setToolTip(Q(r.LocalCaption));
     rbLocalIni->setEnabled(r.LocalEnabled);
     (r.LocalChecked ? rbLocalIni : rbAppDataIni)->setChecked(true);
     btnCopyAppDataToLocal->setEnabled(r.CopyToLocalEnabled);
@@ -289,7 +300,7 @@ std::string FilesFoldersPage::ConfigFile() const {
 }
 
 std::string FilesFoldersPage::ChooseFolder(const char* title, const std::string& current) const {
-    const std::string chosen = Ui().FolderDialog(title, current);
+    const std::string chosen = hooks.ChooseFolder ? hooks.ChooseFolder(title, current) : "";
     return chosen.empty() ? chosen : WithSlash(chosen);
 }
 
@@ -363,6 +374,7 @@ void FilesFoldersPage::btnCopyAppDataToLocalClick() {
         MessageDlg("Successfully copied Tonvale.ini to the folder " + copies_.AppFolder,
                    DlgType::Information, mbOK);
         rbLocalIni->setText(Q(copies_.LocalIni));
+        rbLocalIni->setToolTip(Q(copies_.LocalIni));
         rbLocalIni->setEnabled(true);
     } else {
         MessageDlg("Failed to copy Tonvale.ini to the folder " + copies_.AppFolder, DlgType::Error,

@@ -32,6 +32,8 @@ struct FilesFoldersHooks {
     // Starts the program anew and ends this run (after Reset or Restore); false when the new
     // run could not be started.
     std::function<bool()> Restart;
+    // The folder dialog: the chosen folder, or empty on Cancel.
+    std::function<std::string(const std::string& title, const std::string& start)> ChooseFolder;
     // The mounted volumes for "Relative to disk drive".
     std::function<std::vector<std::string>()> MountRoots;
 };

@@ -49,6 +49,7 @@ TSetupForm1::TSetupForm1(ProgramOptions& options, OptionsLoadContext load, Optio
         load_.ArrPath = options_.ArrPath;
         load_.DataPath = options_.DataPath;
         load_.AudioFilesPath = options_.AudioFilesPath;
+        Call(hooks.FoldersChanged, options_);
         ControlChanged();
     };
 }

@@ -1,9 +1,12 @@
 #include "options/files_folders.h"
 #include "platform/file_util.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -132,6 +135,30 @@ TEST(FilesFoldersReset, RestoreFindsTheBackupOfTheDataFolderOrNothing) {
     EXPECT_EQ(RestoreSettingsFile(gone, f.c.DataFolder), RestoreOutcome::Restored);
     EXPECT_EQ(ReadText(f.c.AppDataIni), "[Options]\nFrom=backup\n");
     EXPECT_FALSE(FileExists(gone));
+}
+
+// Another INI reader finds every key of the copied and the restored file.
+TEST(FilesFoldersCopies, PythonConfigParserReadsCopiesAndRestore) {
+    Copies f;
+    WriteText(f.c.AppDataIni, "[Options]\nExternal MIDI Editor=/usr/bin/editor\n"
+                              "[Files]\nTvArr folder=/media/usb/Arr/\nTemp folder=/tmp/\n");
+    auto keys = [](const std::string& file) {
+        const std::string out = file + ".keys";
+        const std::string command = "python3 " +
+                                    test::SourcePath("tests/options/list_ini_keys.py") + " '" +
+                                    file + "' > '" + out + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << file;
+        return ReadText(out);
+    };
+    const std::string expected = "Options|External MIDI Editor=/usr/bin/editor\n"
+                                 "Files|TvArr folder=/media/usb/Arr/\nFiles|Temp folder=/tmp/\n";
+    ASSERT_EQ(keys(f.c.AppDataIni), expected);
+    ASSERT_TRUE(CopyAppDataToLocal(f.c));
+    EXPECT_EQ(keys(f.c.LocalIni), expected);
+    ASSERT_TRUE(BackUpSettingsFile(f.c.AppDataIni));
+    WriteText(f.c.AppDataIni, "[Options]\n");
+    ASSERT_EQ(RestoreSettingsFile(f.c.AppDataIni, f.c.DataFolder), RestoreOutcome::Restored);
+    EXPECT_EQ(keys(f.c.AppDataIni), expected);
 }
 
 TEST(FilesFoldersMove, ArrangementsLandFlatWithoutReplacingAny) {

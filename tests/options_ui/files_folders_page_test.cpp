@@ -4,6 +4,7 @@
 #include "tests/options_ui/options_ui_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/text_files.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +63,13 @@ protected:
         page.hooks.DefaultSoundFont = [this] { defSf2 = "/sf/new.sf2"; };
         page.hooks.DefSf2FileName = [this] { return defSf2; };
         page.hooks.Overrides = [this] { ++overrides; };
+        page.hooks.ChooseFolder = [this](const std::string& title, const std::string& start) {
+            folderDialogs.push_back(title + "|" + start);
+            if (folders.empty()) return std::string();
+            const std::string chosen = folders.front();
+            folders.erase(folders.begin());
+            return chosen;
+        };
         page.HooksInstalled();
         MemIniFile ini(save.IniFileName);
         form->FormCreate(ini);
@@ -83,6 +92,8 @@ protected:
     std::unique_ptr<TSetupForm1> form;
     test::ScriptedUi ui;
     std::string defSf2 = "/sf/old.sf2";
+    // The folder dialog's answers, in order, and what it was asked.
+    std::vector<std::string> folders, folderDialogs;
     int restarts = 0, arrFolderChanges = 0, overrides = 0;
     bool restartSawBackup = false;
 };
@@ -214,13 +225,13 @@ TEST_F(FilesFoldersPageTest, ArrangementFolderMovesAndWritesTheKey) {
     fs::create_directories(next);
 
     // The same folder again: no question, nothing written.
-    ui.Choose({load.ArrPath});
+    folders = {load.ArrPath};
     QTest::mouseDClick(page.edArrPath, Qt::LeftButton);
-    EXPECT_EQ(ui.openDialogs.back(), "Folder for arrangement files|" + load.ArrPath);
+    EXPECT_EQ(folderDialogs.back(), "Folder for arrangement files|" + load.ArrPath);
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(Key("Files", "TvArr folder"), "<none>");
 
-    ui.Choose({next});
+    folders = {next};
     ui.Answer({mrYes});
     Click(page.btnSelArrPath);
     ASSERT_EQ(ui.Texts(),
@@ -236,7 +247,7 @@ TEST_F(FilesFoldersPageTest, ArrangementFolderMovesAndWritesTheKey) {
     fs::remove_all(next);
     const std::string third = test::TempPath("third/");
     fs::create_directories(third);
-    ui.Choose({third});
+    folders = {third};
     Click(page.btnSelArrPath);
     EXPECT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(Key("Files", "TvArr folder"), third);
@@ -252,7 +263,8 @@ TEST_F(FilesFoldersPageTest, OtherChoosersWriteTheirKeys) {
     WriteText(editor, "#!/bin/sh\n");
     fs::permissions(editor, fs::perms::owner_exec, fs::perm_options::add);
     WriteText(text, "notes");
-    ui.Choose({temp, audio, text, editor});
+    folders = {temp, audio};
+    ui.Choose({text, editor});
     Click(page.btnTempDataFolder);
     Click(page.btnAudioFilesFolder);
     Click(page.btnSetMidiEditor);
@@ -264,10 +276,21 @@ TEST_F(FilesFoldersPageTest, OtherChoosersWriteTheirKeys) {
     EXPECT_EQ(page.edMidiEditor->text().toStdString(), editor);
     EXPECT_EQ(page.edDataPath->text().toStdString(), temp + "/");
     EXPECT_EQ(page.edAudioPath->text().toStdString(), audio + "/");
-    ASSERT_EQ(ui.openDialogs.size(), 4u);
-    EXPECT_EQ(ui.openDialogs[0], "Folder for temporary data|" + load.DataPath);
-    EXPECT_EQ(ui.openDialogs[1], "Folder for application data|" + load.AudioFilesPath);
-    EXPECT_EQ(ui.openDialogs[2], "External MIDI Editor|Executable files (*)|*|/usr/bin/");
+    EXPECT_EQ(folderDialogs,
+              (std::vector<std::string>{"Folder for temporary data|" + load.DataPath,
+                                        "Folder for application data|" + load.AudioFilesPath}));
+    ASSERT_EQ(ui.openDialogs.size(), 2u);
+    EXPECT_EQ(ui.openDialogs[0], "External MIDI Editor|Executable files (*)|*|/usr/bin/");
+}
+
+TEST_F(FilesFoldersPageTest, Screenshot) {
+    const char* file = std::getenv("TONVALE_SCREENSHOT");
+    if (!file) GTEST_SKIP() << "TONVALE_SCREENSHOT not set";
+    WriteText(load.SettingsFiles.DataFolder + kIniBackupName, "[Options]\n");
+    Create();
+    form->resize(980, 640);
+    QTest::qWait(50);
+    EXPECT_TRUE(form->grab().save(file));
 }
 
 } // namespace

@@ -19,14 +19,6 @@ std::string ScriptedUi::OpenFileDialog(const std::string& title, const std::stri
     return path;
 }
 
-std::string ScriptedUi::FolderDialog(const std::string& title, const std::string& initialDir) {
-    openDialogs.push_back(title + "|" + initialDir);
-    if (chosen_.empty()) return {};
-    std::string path = chosen_.front();
-    chosen_.pop_front();
-    return path;
-}
-
 bool ScriptedUi::InputQuery(const std::string& caption, const std::string& prompt,
                             std::string& value) {
     inputPrompts.push_back(caption + "|" + prompt + "|" + value);

@@ -20,14 +20,12 @@ public:
     // Texts typed into the next input boxes, in order; an input box beyond them is cancelled.
     void Type(std::initializer_list<std::string> texts) { typed_.insert(typed_.end(), texts); }
 
-    // Paths chosen in the next file-open and folder dialogs, in order; a dialog beyond them is
-    // cancelled.
+    // Paths chosen in the next file-open dialogs, in order; a dialog beyond them is cancelled.
     void Choose(std::initializer_list<std::string> paths) { chosen_.insert(chosen_.end(), paths); }
 
     int ShowMessage(const MessageRequest& request) override;
     std::string OpenFileDialog(const std::string& title, const std::string& filter,
                                const std::string& initialDir) override;
-    std::string FolderDialog(const std::string& title, const std::string& initialDir) override;
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
     void SetStatusText(int panel, const std::string& text) override;
@@ -40,7 +38,7 @@ public:
     std::vector<MessageRequest> shown;
     std::vector<std::string> status;
     std::vector<std::string> inputPrompts; // "caption|prompt|starting text"
-    std::vector<std::string> openDialogs;  // "title|filter|folder"; folder dialogs "title|folder"
+    std::vector<std::string> openDialogs;  // "title|filter|folder"
     std::vector<bool> busyChanges;
     int processed = 0;
 
