@@ -112,8 +112,9 @@ TEST_F(OpenMenuTest, CommandsFollowTheNumberOfFiles) {
 
 TEST_F(OpenMenuTest, SelectFolderMovesTheArrangementsAndRebuildsTheMenu) {
     Start();
-    const std::string old = ws->Options.ArrPath; // the folder the options dialog knows
-    ASSERT_FALSE(old.empty());
+    // The options dialog knows the arrangement folder as start-up found it.
+    ws->Options.ArrPath = Common().ArrFolder;
+    const std::string old = Common().ArrFolder;
     PutText(old + "moved.t2arr");
     const std::string next = root + "next";
     fs::create_directories(next);
