@@ -113,7 +113,7 @@ void FilesFoldersPage::BuildSettingsFileGroup() {
     for (QRadioButton* radio : {rbAppDataIni, rbLocalIni})
         radio->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (QPushButton* button : {btnCopyAppDataToLocal, btnCopyLocalToAppData})
-        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        button->setMinimumWidth(button->sizeHint().width());
     grid->addWidget(laLocalIni, 0, 0, 1, 3);
     grid->addWidget(new QLabel("1:", gbAppDataFolder), 1, 0);
     grid->addWidget(rbAppDataIni, 1, 1);
