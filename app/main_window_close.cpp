@@ -24,7 +24,7 @@ void TMainForm::CloseUnasked() {
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (closeUnasked_ && !Ws.Program.Terminating) {
         MainFormStopEngines(*this);
-    } else if (!Ws.Program.Terminating && !FormCloseQuery()) {
+    } else if (!FormCloseQuery()) {
         event->ignore();
         return;
     }

@@ -112,6 +112,7 @@ class MainWindowShutDown : public ShutDownHost {
 public:
     explicit MainWindowShutDown(TMainForm& form) : form_(form) {}
 
+    bool Terminating() override { return form_.Ws.Program.Terminating; }
     bool SoundFontEditorFreed() override { return MainWindowLifecycleHooks().FreeSoundFonts(); }
     bool SaveMidiFileIfChanged() override { return form_.SaveMidiFileIfChanged(); }
     bool ArrangementChanged() override {

@@ -2,6 +2,7 @@
 // [Play Controls] becomes [Play Control], [Options] "Show Play Controls" moves there, and the
 // older piano-roll scroll keys go. Values out of their controls' ranges are brought into them.
 #pragma once
+#include "options/files_folders.h"
 #include "options/program_options.h"
 
 #include <string>
@@ -15,6 +16,8 @@ struct OptionsLoadContext {
     int CpuCount = 1; // processor cores; fewer than two turn both multi-core options off
     // The folders chosen at start-up.
     std::string ArrPath, DataPath, AudioFilesPath;
+    // The two copies of the settings file and the one in use.
+    SettingsFileCopies SettingsFiles;
     // [Default MIDI Out Port] is copied into GMmode only at the first load of a run.
     bool ReadGmMode = true;
 };

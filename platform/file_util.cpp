@@ -1,10 +1,12 @@
 #include "platform/file_util.h"
+#include "platform/file_move.h"
 
 #include "platform/text_codec.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -189,6 +191,43 @@ bool RenameFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     if (errno != EXDEV) return false;
     if (!CopyFile(from, to)) return false;
+    return ::unlink(from.c_str()) == 0;
+}
+
+namespace {
+
+// The copy half of a move across file systems: a link is made anew, a file copied into a
+// temporary name and linked to the target, so a half-copied file never appears there.
+bool CopyNoReplace(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(from, ec);
+        return !ec && ::symlink(target.c_str(), to.c_str()) == 0;
+    }
+    if (!S_ISREG(st.st_mode)) return false;
+    const std::string temp = MakeTempFile(FolderOf(to), "." + ExtractFileName(to) + ".");
+    if (temp.empty()) return false;
+    const bool ok = CopyFile(from, temp) && ::link(temp.c_str(), to.c_str()) == 0;
+    ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+    if (InjectedFault()) return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST) return false;
+    if (errno == EINVAL) { // a file system without the no-replace flag: link, then unlink
+        if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0;
+        if (errno != EXDEV) return false;
+    } else if (errno != EXDEV) {
+        return false;
+    }
+    if (!CopyNoReplace(from, to)) return false;
     return ::unlink(from.c_str()) == 0;
 }
 

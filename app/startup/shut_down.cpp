@@ -29,10 +29,12 @@ bool FormCloseQuery(bool& cannotClose, ShutDownHost& host) {
         cannotClose = false;
         return false;
     }
-    if (!host.SoundFontEditorFreed()) return false;
-    if (!host.SaveMidiFileIfChanged()) return false;
-    if (host.HasSongWithTracks() && host.ArrangementChanged() && !host.SaveArr()) return false;
-    if (!host.ArrangementInUse()) host.SaveDefaultOptions();
+    if (!host.Terminating()) {
+        if (!host.SoundFontEditorFreed()) return false;
+        if (!host.SaveMidiFileIfChanged()) return false;
+        if (host.HasSongWithTracks() && host.ArrangementChanged() && !host.SaveArr()) return false;
+        if (!host.ArrangementInUse()) host.SaveDefaultOptions();
+    }
     StopEnginesForClose(host);
     return true;
 }

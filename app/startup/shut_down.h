@@ -15,6 +15,8 @@ public:
     virtual ~ShutDownHost() = default;
 
     // Close query.
+    // The program ends on its own (a restart): nothing is asked and no settings are saved.
+    virtual bool Terminating() { return false; }
     virtual bool SoundFontEditorFreed() { return true; } // the editor's FreeSoundFonts
     virtual bool SaveMidiFileIfChanged() { return true; }
     virtual bool ArrangementChanged() { return false; } // ArrChanged or VSTHasChanged

@@ -3,11 +3,16 @@
 #include "app/hosts/effect_chain_host.h"
 #include "app/hosts/vst_editor_host.h"
 #include "app/main_window.h"
+#include "app/song_files/open_menu.h"
+#include "app/startup/instance_handover.h"
+#include "app/startup/program_restart.h"
 #include "app/startup/speakers_device.h"
 #include "app/startup/system_probes.h"
 #include "app/tracks/midi_out_menu.h"
+#include "app/windows/auxiliary_commands.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/plugin_scan_windows.h"
+#include "core/arrangement_cache.h"
 #include "core/common.h"
 #include "engine/output/render_output_host.h"
 #include "options/ui/setup_form.h"
@@ -30,9 +35,17 @@ int CpuCount(const Workspace& ws) {
     return cores > 0 ? cores : 1;
 }
 
-// The settings file Save names for the next start: the copy in use.
-std::string ChosenSettingsFile(const ProgramState& app) {
-    return app.UseProgramFolderIni ? app.ProgramFolderIniPath : app.AppDataIniPath;
+// The two settings-file copies as start-up chose them.
+SettingsFileCopies StartupSettingsFiles(const ProgramState& app) {
+    SettingsFileCopies c;
+    c.AppFolder = Common().AppFolder;
+    c.DataFolder = Common().DataFolder;
+    c.IniFileName = Common().IniFileName;
+    c.AppDataIni = app.AppDataIniPath;
+    c.LocalIni = app.ProgramFolderIniPath;
+    c.LocalIniUsable = app.ProgramFolderIniUsable;
+    c.UseLocalIni = app.UseProgramFolderIni;
+    return c;
 }
 
 // The main road reads these options from the program state.
@@ -41,6 +54,34 @@ void CopyToProgramState(const ProgramOptions& o, ProgramState& app) {
     app.StartAtStart = o.StartWithParameter;
     app.UseDefaultAudioFolder = o.UseDefaultAudioFolder;
     app.RomWarning = o.RomWarning;
+}
+
+// The chosen folders in the homes the program reads them from.
+void SetProgramFolders(const ProgramOptions& o, Workspace& ws) {
+    Common().ArrFolder = o.ArrPath;
+    Common().TempFolder = o.DataPath;
+    ws.Startup.AudioFilesPath = o.AudioFilesPath;
+}
+
+// The Files and Folders page's commands that belong to the main window.
+void InstallFilesFoldersHooks(FilesFoldersPage& page, TMainForm& main) {
+    FilesFoldersHooks& h = page.hooks;
+    h.DefaultSoundFont = [&main] { main.SetDefSf2FileClick(); };
+    h.DefSf2FileName = [&main] { return main.Ws.Program.DefSf2FileName; };
+    h.Overrides = [&main] { btnSf2OverridesClick(main); };
+    h.ArrFolderChanged = [&main] {
+        FindArrFiles();
+        OpenMenuOf(main).CreateOpenMenu();
+    };
+    h.Restart = [&main] {
+        SpawnProcessStarter starter;
+        if (!RestartProgram(starter, OwnExecutable(), RemoveInstanceMarker,
+                            main.Ws.Program.Terminating))
+            return false;
+        main.close();
+        return true;
+    };
+    page.HooksInstalled();
 }
 
 // The installed plug-ins: what they ask of the main window, the song's plug-in slices, and
@@ -106,10 +147,10 @@ TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
     load.ArrPath = Common().ArrFolder;
     load.DataPath = Common().TempFolder;
     load.AudioFilesPath = ws.Startup.AudioFilesPath;
+    load.SettingsFiles = StartupSettingsFiles(ws.Program);
     OptionsSaveTarget save;
     save.IniFileName = Common().IniFileName;
     save.RegistryFileName = RegistryFileName();
-    save.ConfigFile = ChosenSettingsFile(ws.Program);
     auto* form = new TSetupForm1(ws.Options, load, save, &main);
     form->setWindowFlag(Qt::Window);
     form->hooks.Save.RefreshCaption = [&main] { main.SetProgramCaption(); };
@@ -118,6 +159,8 @@ TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
     form->hooks.OptionsChanged = [&ws] { CopyToProgramState(ws.Options, ws.Program); };
     form->pluginHooks.VSTFolder = ws.Program.VstFolder;
     form->pluginHooks.XPMode = ws.Program.XPMode;
+    form->hooks.FoldersChanged = [&ws](const ProgramOptions& o) { SetProgramFolders(o, ws); };
+    InstallFilesFoldersHooks(*form->tabFilesFolders, main);
     InstallPortHooks(*form, ws, main);
     // The play-time settings are locked while the song render plays.
     QObject::connect(&ws.Transport, &SongTransport::playStarted, form,
@@ -138,6 +181,11 @@ TSetupForm1* CreateSetupForm(Workspace& ws, TMainForm& main) {
 void InstallSetupForm(TMainForm& main) {
     main.Windows.Register<TSetupForm1>("TSetupForm1", CreateSetupForm);
     main.MenuOf("&Play")->addMenu(&MidiOutMenuOf(main));
+    OpenMenuOf(main).hooks.SelectArrFolder = [&main] {
+        if (auto* form = main.Windows.Get<TSetupForm1>())
+            form->tabFilesFolders->btnSelArrPathClick();
+    };
+    OpenMenuOf(main).SelectFolder->setEnabled(true);
     QAction* setup = main.MenuOf("&Options")->addAction("Setup and Options");
     setup->setObjectName("SetupandOptions1");
     QObject::connect(setup, &QAction::triggered, &main, [&main] { ShowSetupForm(main); });

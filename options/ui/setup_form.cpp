@@ -46,6 +46,14 @@ TSetupForm1::TSetupForm1(ProgramOptions& options, OptionsLoadContext load, Optio
     ConnectHandlers();
     ConnectVstRegistry();
     ConnectPortHandlers();
+    // A chosen folder is written at once, so a later Cancel keeps it.
+    tabFilesFolders->FoldersChanged = [this] {
+        load_.ArrPath = options_.ArrPath;
+        load_.DataPath = options_.DataPath;
+        load_.AudioFilesPath = options_.AudioFilesPath;
+        Call(hooks.FoldersChanged, options_);
+        ControlChanged();
+    };
 }
 
 void TSetupForm1::ConnectVstRegistry() {
@@ -134,6 +142,7 @@ void TSetupForm1::ShowOptions() {
     cbSortMarkers->setChecked(o.SortMarkers);
     rgScrollTo->SetItemIndex(o.ScrollTo);
     rgScrollMode->SetItemIndex(o.ScrollSmoothMode);
+    tabFilesFolders->ShowOptions();
     cbSmallBuf->setCurrentIndex(o.SmallBufferSize);
     cbNumBuffers->setCurrentIndex(o.SmallBufferNumber - kMinBuffers);
     cbUseASIO->setChecked(o.UseASIOOutput);
@@ -180,6 +189,7 @@ void TSetupForm1::ReadControls() {
     o.SmallBufferSize = cbSmallBuf->currentIndex();
     o.SmallBufferNumber = cbNumBuffers->currentIndex() + kMinBuffers;
     o.UseASIOOutput = cbUseASIO->isChecked();
+    tabFilesFolders->ReadControls();
 }
 
 void TSetupForm1::ControlChanged() {
@@ -221,6 +231,7 @@ void TSetupForm1::btnOKClick() {
     ReadControls();
     for (const MidiOutRow& row : ports_.MidiOuts)
         SetGmModeLine(options_.GMmode, row.Device, row.Mode, row.SysEx);
+    save_.ConfigFile = tabFilesFolders->ConfigFile();
     SaveProgramOptions(options_, save_, hooks.Save);
     ApplyProgramOptions(options_);
     Call(hooks.OptionsChanged);
@@ -277,6 +288,7 @@ void TSetupForm1::showEvent(QShowEvent* event) {
         }
     EnableSome(!(hooks.Playing && hooks.Playing()));
     PluginButtonStates();
+    tabFilesFolders->FormShow();
     PageControl1Change();
 }
 

@@ -7,6 +7,7 @@
 #include "options/program_options.h"
 #include "options/settings_loader.h"
 #include "options/settings_saver.h"
+#include "options/ui/files_folders_page.h"
 #include "options/ui/plugin_page_hooks.h"
 #include "options/ui/setup_form_hooks.h"
 #include "vst/registry/plugin_registry.h"
@@ -111,8 +112,8 @@ public:
 
     QLabel* Panel1Txt = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    QWidget *IOPorts = nullptr, *VSTEffs = nullptr, *VSTInstr = nullptr, *TabOptions2 = nullptr,
-            *tabFilesFolders = nullptr;
+    QWidget *IOPorts = nullptr, *VSTEffs = nullptr, *VSTInstr = nullptr, *TabOptions2 = nullptr;
+    FilesFoldersPage* tabFilesFolders = nullptr;
     QTabWidget* pcOptions = nullptr;
     // General.
     QCheckBox *cbChannelNumbers = nullptr, *cbMinimizeToTray = nullptr, *cbOpenLast = nullptr,

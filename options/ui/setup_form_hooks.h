@@ -3,6 +3,7 @@
 // its hook empty and the dialog goes on without it.
 #pragma once
 #include "options/port_lists.h"
+#include "options/program_options.h"
 #include "options/settings_saver.h"
 #include "platform/audio_out.h"
 #include "platform/device_names.h"
@@ -47,6 +48,8 @@ struct SetupFormHooks {
     std::function<void()> SetBaudRates;
     // The options changed (load, save or a control): the program takes its copy.
     std::function<void()> OptionsChanged;
+    // A folder was chosen on the Files and Folders page: the program's folders follow.
+    std::function<void(const ProgramOptions&)> FoldersChanged;
 };
 
 } // namespace tv

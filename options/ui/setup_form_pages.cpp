@@ -61,8 +61,7 @@ void TSetupForm1::BuildControls() {
     VSTInstr = new QWidget;
     VSTInstr->setObjectName("VSTInstr");
     TabOptions2 = BuildOptionsPage();
-    tabFilesFolders = new QWidget;
-    tabFilesFolders->setObjectName("tabFilesFolders");
+    tabFilesFolders = new FilesFoldersPage(options_, load_.SettingsFiles);
     PageControl1->addTab(IOPorts, "IO Ports");
     PageControl1->addTab(VSTEffs, "VST Effects");
     PageControl1->addTab(VSTInstr, "VST Instruments");
@@ -71,6 +70,8 @@ void TSetupForm1::BuildControls() {
     column->addWidget(PageControl1, 1);
 
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(tabFilesFolders->btnResetAll);
+    bottom->addWidget(tabFilesFolders->btnRestoreAll);
     bottom->addStretch();
     btnCancel = new QPushButton("Cancel", this);
     btnCancel->setObjectName("btnCancel");

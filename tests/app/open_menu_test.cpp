@@ -6,6 +6,7 @@
 #include "app/option_commands.h"
 #include "app/song_files/open_menu.h"
 #include "core/common.h"
+#include "options/ui/setup_form.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
 
@@ -107,6 +108,33 @@ TEST_F(OpenMenuTest, CommandsFollowTheNumberOfFiles) {
     fs::remove_all(Common().ArrFolder);
     Menu().CreateOpenMenu();
     EXPECT_EQ(Generated().size(), 2u);
+}
+
+TEST_F(OpenMenuTest, SelectFolderMovesTheArrangementsAndRebuildsTheMenu) {
+    Start();
+    // The options dialog knows the arrangement folder as start-up found it.
+    ws->Options.ArrPath = Common().ArrFolder;
+    const std::string old = Common().ArrFolder;
+    PutText(old + "moved.t2arr");
+    const std::string next = root + "next";
+    fs::create_directories(next);
+    auto* setup = main->Windows.Get<TSetupForm1>();
+    ASSERT_NE(setup, nullptr);
+    std::string asked;
+    setup->tabFilesFolders->hooks.ChooseFolder = [&](const std::string& title,
+                                                     const std::string& start) {
+        asked = title + "|" + start;
+        return next;
+    };
+    ui.Answer({mrYes});
+    ASSERT_TRUE(Menu().SelectFolder->isEnabled());
+    Menu().SelectFolder->trigger();
+    EXPECT_EQ(asked, "Folder for arrangement files|" + old);
+    EXPECT_EQ(Common().ArrFolder, next + "/");
+    EXPECT_TRUE(fs::exists(next + "/moved.t2arr"));
+    EXPECT_FALSE(fs::exists(old + "moved.t2arr"));
+    EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "TvArr folder", ""), next + "/");
+    EXPECT_EQ(Generated(), std::vector<std::string>{"moved.t2arr"});
 }
 
 TEST_F(OpenMenuTest, RecentListsHoldNineteenAndTwentyOneFilesAndClear) {

@@ -23,6 +23,7 @@ using test::ScriptedUi;
 
 class RecordingHost : public ShutDownHost {
 public:
+    bool Terminating() override { return terminating; }
     bool SoundFontEditorFreed() override { return log("editor"), editorFrees; }
     bool SaveMidiFileIfChanged() override { return log("midi"), midiSaved; }
     bool ArrangementChanged() override { return arrChanged; }
@@ -52,6 +53,7 @@ public:
     std::vector<std::string> calls;
     bool editorFrees = true, midiSaved = true, arrChanged = false, arrSaved = true;
     bool arrInUse = true, ddeThrows = false, trackThrows = false, playlistChanged = false;
+    bool terminating = false;
     CloseSettings settings;
 };
 
@@ -107,6 +109,19 @@ TEST_F(ShutDown, CloseQueryRefusals) {
         EXPECT_EQ(FormCloseQuery(cannotClose, h), c.closes);
         EXPECT_EQ(h.calls, c.calls);
     }
+}
+
+TEST_F(ShutDown, RestartAsksNothingAndLeavesTheSettingsFileAlone) {
+    // The settings file was reset for the new run: this one must not write it back.
+    const std::string before = Text();
+    host.terminating = true;
+    host.arrChanged = true;
+    host.arrInUse = false;
+    bool cannotClose = false, terminating = true;
+    ASSERT_TRUE(FormCloseQuery(cannotClose, host));
+    FormClose(terminating, ini, host);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"engines"});
+    EXPECT_EQ(Text(), before);
 }
 
 TEST_F(ShutDown, CancelledArrangementSaveLeavesTheSettingsFileAlone) {
