@@ -204,8 +204,9 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByT
     // Synth Rack, the two tuning windows, the reverb dialog, the player piano, the level meters,
     // the options dialog, the plug-in host, the instrument chooser, the play controls, Track
     // Edit, the pan-spread dialog, and the bank windows: the Layers and Splits pages, the
-    // dimension grid, the use-dimensions dialog and the preset chooser; the sound-file manager.
-    EXPECT_EQ(windows.CreateAll(*ws, *main), 22);
+    // dimension grid, the use-dimensions dialog and the preset chooser; the sound-file manager,
+    // the override editor and the song options.
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 24);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
     EXPECT_NE(windows.Get<engine::TScaleTuningForm>(), nullptr);
     EXPECT_NE(windows.Get<engine::TScaleTuneKeyMapForm>(), nullptr);

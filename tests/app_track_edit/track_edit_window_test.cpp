@@ -158,9 +158,11 @@ TEST_F(TrackEdit, ShowsTheFocusedTracksValues) {
 // The overrides and group-file buttons run the main window's menu commands of those names.
 TEST_F(TrackEdit, OverridesAndGroupFileButtonsRunTheirMenuCommands) {
     Focus(2, {2});
-    // The group editor is modal: counted here, not shown.
+    // The override and group editors are modal: counted here, not shown.
     const auto showGroup = AuxiliaryWindows().ShowGroupFile;
+    const auto showOverrides = AuxiliaryWindows().ShowOverrides;
     AuxiliaryWindows().ShowGroupFile = [](const std::string&) {};
+    AuxiliaryWindows().ShowOverrides = [] {};
     for (const auto& [button, command] : {std::pair{"btnSf2Overrides", "btnSf2Overrides"},
                                           std::pair{"btnGroupFile", "CreateGroupfile1"}}) {
         SCOPED_TRACE(button);
@@ -177,6 +179,7 @@ TEST_F(TrackEdit, OverridesAndGroupFileButtonsRunTheirMenuCommands) {
         QObject::disconnect(counted);
     }
     AuxiliaryWindows().ShowGroupFile = showGroup;
+    AuxiliaryWindows().ShowOverrides = showOverrides;
 }
 
 TEST_F(TrackEdit, BarsReachTheirTargets) {
