@@ -91,7 +91,8 @@ const std::vector<KeptCase>& KeptCases() {
          [](MemIniFile& arr) {
              arr.WriteString("Options", "Output sample rate", "48000");
              arr.WriteString("Options", "New note turns off", "2");
-             arr.WriteString("Options", "Note Cut Short Time 1", "-30");
+             // A time of the list: others load as the nearest one the window offers.
+             arr.WriteString("Options", "Note Cut Short Time 1", "-50");
          },
          nullptr},
         {"named tuning",

@@ -10,6 +10,11 @@
 #include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
 #include <filesystem>
 
 namespace tv::test {
@@ -89,13 +94,25 @@ TEST_F(Start, CancelAtTheGmBankOfferEndsTheProgram) {
 TEST_F(Start, WithoutAnyBankTheUserChoosesOneOrTheProgramEnds) {
     ws->Program.SystemSoundFontFolder = TempPath("none/");
     ui.Answer({mrOk});
-    StartProgram(); // the file dialog is cancelled
+    // The user cancels the sound-source dialog the start shows.
+    std::vector<std::string> dialogs;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&dialogs] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* button = dialog ? dialog->findChild<QPushButton*>("btnCancel") : nullptr;
+        if (!button) return;
+        dialogs.push_back(dialog->windowTitle().toStdString());
+        button->click();
+    });
+    cancel.start(50);
+    StartProgram();
+    cancel.stop();
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{
                   "Press OK to select a Default SoundFont now or press Cancel to exit.",
                   "You need to assign at least one SoundFont in order to play anything!\nStand "
                   "back: the program will close now. Please come again later."}));
-    EXPECT_EQ(ui.openDialogs.size(), 1u);
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Select default SoundFont"});
     EXPECT_TRUE(ws->Program.Terminating);
 }
 
