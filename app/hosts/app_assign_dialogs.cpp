@@ -1,5 +1,6 @@
 #include "app/hosts/app_assign_dialogs.h"
 
+#include "app/hosts/dialog_service.h"
 #include "app/main_window.h"
 #include "banks/ui/presets_menu.h"
 
@@ -23,6 +24,7 @@ void AppAssignDialogs::OpenPresetChooser(int track) {
 }
 
 Sf2DialogResult AppAssignDialogs::SoundFontDialog(const Sf2DialogRequest& request) {
+    if (std::optional<Sf2DialogResult> answer = Dialogs().SoundSource(request)) return *answer;
     return soundSources_.Run(request);
 }
 

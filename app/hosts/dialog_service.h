@@ -4,6 +4,7 @@
 // play lists' output-folder dialog.
 // Tests install scripted answers through SetAppDialogs.
 #pragma once
+#include "banks/assignment_host.h"
 #include "core/document_host.h"
 #include "platform/ui_host.h"
 
@@ -64,6 +65,11 @@ public:
     }
     virtual std::optional<std::string> ChooseFolder(const std::string& /*title*/,
                                                     const std::string& /*start*/) {
+        return std::nullopt;
+    }
+    // The sound-source dialog's answer when these dialogs give one; nothing lets the program
+    // show its own dialog window.
+    virtual std::optional<Sf2DialogResult> SoundSource(const Sf2DialogRequest& /*request*/) {
         return std::nullopt;
     }
 };

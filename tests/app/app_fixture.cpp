@@ -96,6 +96,12 @@ std::optional<uint32_t> ScriptedDialogs::ChooseColor(uint32_t start) {
     return Next(colors);
 }
 
+std::optional<Sf2DialogResult> ScriptedDialogs::SoundSource(const Sf2DialogRequest& request) {
+    if (realSoundSource) return std::nullopt;
+    soundSourceRequests.push_back(request);
+    return Sf2DialogResult{false, request.FileName, request.Bank, request.Preset, {}};
+}
+
 FakeRender::FakeRender(Workspace& ws, RenderRequest r) : request(std::move(r)) {
     ++created;
     current = this;

@@ -72,6 +72,8 @@ public:
                                                  const std::string& start,
                                                  bool deleteMode) override;
     std::optional<uint32_t> ChooseColor(uint32_t start) override;
+    // Cancelled unless a test wants the program's own dialog window.
+    std::optional<Sf2DialogResult> SoundSource(const Sf2DialogRequest& request) override;
 
     std::deque<std::optional<OpenSongChoice>> opens;
     std::deque<std::optional<uint32_t>> colors; // answers of the colour dialog
@@ -85,6 +87,8 @@ public:
     std::vector<std::string> openRequests; // "caption|start"
     std::vector<SaveAudioRequest> saveRequests;
     int outputFolderRuns = 0;
+    std::vector<Sf2DialogRequest> soundSourceRequests;
+    bool realSoundSource = false; // the program's own sound-source dialog shows
     ScriptedSaveAudio saveAudio;
     bool saveAudioMade = false;
 };

@@ -32,6 +32,7 @@ protected:
         ThreeTrackSongTest::SetUp();
         if (IsSkipped()) return;
         saved_ = AuxiliaryWindows();
+        dialogs.realSoundSource = true;
         AuxiliaryWindows().KeyboardWindow = [this] { return &keyboard; };
         AuxiliaryWindows().KeyboardPlays = [this](std::function<RPresetData*()> preset) {
             plays = std::move(preset);

@@ -10,11 +10,6 @@
 #include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QPushButton>
-#include <QTimer>
-
 #include <filesystem>
 
 namespace tv::test {
@@ -94,25 +89,14 @@ TEST_F(Start, CancelAtTheGmBankOfferEndsTheProgram) {
 TEST_F(Start, WithoutAnyBankTheUserChoosesOneOrTheProgramEnds) {
     ws->Program.SystemSoundFontFolder = TempPath("none/");
     ui.Answer({mrOk});
-    // The user cancels the sound-source dialog the start shows.
-    std::vector<std::string> dialogs;
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [&dialogs] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        auto* button = dialog ? dialog->findChild<QPushButton*>("btnCancel") : nullptr;
-        if (!button) return;
-        dialogs.push_back(dialog->windowTitle().toStdString());
-        button->click();
-    });
-    cancel.start(50);
-    StartProgram();
-    cancel.stop();
+    StartProgram(); // the sound-source dialog is cancelled
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{
                   "Press OK to select a Default SoundFont now or press Cancel to exit.",
                   "You need to assign at least one SoundFont in order to play anything!\nStand "
                   "back: the program will close now. Please come again later."}));
-    EXPECT_EQ(dialogs, std::vector<std::string>{"Select default SoundFont"});
+    ASSERT_EQ(dialogs.soundSourceRequests.size(), 1u);
+    EXPECT_EQ(dialogs.soundSourceRequests[0].Caption, "Select default SoundFont");
     EXPECT_TRUE(ws->Program.Terminating);
 }
 
