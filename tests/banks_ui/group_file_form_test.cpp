@@ -298,9 +298,11 @@ TEST_F(GroupFileForm, FolderScanWithAnswersAndTheBreakQuestion) {
         EXPECT_FALSE(form.btnOK->isEnabled());
         if (status.find("Noname") == std::string::npos) {
             form.btnAccept->click();
-        } else if (waiting.elapsed() > 200) {
+        } else {
+            // Row 20 once the break question came (on a loaded machine not by a fixed time).
             askedBreak = !ui.shown.empty() &&
                          ui.shown.back().text == "Taking a break? Want to stop now or try again?";
+            if (!askedBreak && waiting.elapsed() < 5000) return;
             form.lvFiles->clearSelection();
             form.lvFiles->topLevelItem(20)->setSelected(true);
             form.btnAccept->click();
