@@ -26,12 +26,6 @@
 namespace tv {
 namespace {
 
-// The on-screen keyboard, or null while its window does not exist yet.
-QWidget* KeyboardWindowIfAny() {
-    const auto& hook = AuxiliaryWindows().KeyboardWindow;
-    return hook ? hook() : nullptr;
-}
-
 // Set while the sound-file manager is open from the main window.
 bool InSoundFileManager = false;
 
@@ -76,6 +70,11 @@ template <typename Command> void Connect(TMainForm& main, QAction* item, Command
 AuxiliaryWindowHooks& AuxiliaryWindows() {
     static AuxiliaryWindowHooks hooks;
     return hooks;
+}
+
+QWidget* KeyboardWindowIfAny() {
+    const auto& hook = AuxiliaryWindows().KeyboardWindow;
+    return hook ? hook() : nullptr;
 }
 
 bool DockKeyboard(QWidget* panel) {
@@ -213,8 +212,8 @@ void InstallAuxiliaryCommands(TMainForm& main) {
         AddItem(view, "ViewKeyboard", "Show Virtual Midi Keyboard", QKeySequence("Ctrl+K"));
     Connect(main, keyboard, btnShowKeyBoardClick);
     // A keyboard docked in another window (a chooser or dialog auditioning) is that window's.
-    EnableWhile(keyboard, [&windows] {
-        QWidget* keys = windows.KeyboardWindow ? windows.KeyboardWindow() : nullptr;
+    EnableWhile(keyboard, [] {
+        QWidget* keys = KeyboardWindowIfAny();
         return keys && keys->isWindow();
     });
     QAction* lyrics =

@@ -36,6 +36,8 @@ struct AuxiliaryWindowHooks {
 };
 AuxiliaryWindowHooks& AuxiliaryWindows();
 
+// The on-screen keyboard, or null while its window does not exist yet.
+QWidget* KeyboardWindowIfAny();
 // Hides the on-screen keyboard and shows it as a borderless child filling panel (whose layout
 // takes it); false while the keyboard window does not exist.
 bool DockKeyboard(QWidget* panel);

@@ -50,11 +50,6 @@ const TrackInfoRec* FocusedTrackInfo(TMainForm& main) {
     return &Song().TrackInfo[size_t(track)];
 }
 
-QWidget* KeyboardWindowIfAny() {
-    const auto& hook = AuxiliaryWindows().KeyboardWindow;
-    return hook ? hook() : nullptr;
-}
-
 // Stops a keyboard-mode live engine: keys off, 100 ms, stop and wait.
 void StopKeyboardEngine(TMainForm& main) {
     if (!main.Ws.Live || main.Ws.Live->StartMode() != engine::PlayModes::PlayKeyboard) return;
@@ -126,15 +121,7 @@ void BindManagerHooks(TMainForm& main, TSFManagerForm& form) {
         return Dialogs().ChooseFolder(title, start).value_or(std::string());
     };
     h.DefaultSoundFont = [] { return Sf2Pool().DefSf2FileName(); };
-    h.DockKeyboard = [](QWidget* panel) {
-        QWidget* keys = KeyboardWindowIfAny();
-        if (!keys) return false;
-        keys->hide();
-        keys->setParent(panel, Qt::Widget);
-        panel->layout()->addWidget(keys);
-        keys->show();
-        return true;
-    };
+    h.DockKeyboard = DockKeyboard;
     h.UndockKeyboard = [] {
         if (QWidget* keys = KeyboardWindowIfAny()) {
             keys->hide();
