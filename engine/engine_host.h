@@ -71,6 +71,8 @@ public:
     virtual void RecordedAudioReady(int track) { (void)track; }
     // The render's last call from its thread: nothing of it runs after this returns.
     virtual void PlayEnded(PlayEndReason reason) { (void)reason; }
+    // The live engine's thread started playing; LiveEnded follows when it stops.
+    virtual void LiveStarted() {}
     // The live engine's thread ended (NotStarted: its output or buffers could not start).
     virtual void LiveEnded(PlayEndReason reason) { (void)reason; }
 };

@@ -208,6 +208,14 @@ void AppEngineHost::PlayEnded(engine::PlayEndReason reason) {
     emit ws_.Transport.playEnded(reason);
 }
 
+void AppEngineHost::LiveStarted() {
+    emit ws_.Transport.liveEngineRunning(true);
+}
+
+void AppEngineHost::LiveEnded(engine::PlayEndReason) {
+    emit ws_.Transport.liveEngineRunning(false);
+}
+
 SongRenderFactory EngineRenderFactory() {
     return [](Workspace&, const RenderRequest& request) -> std::unique_ptr<SongRender> {
         std::unique_ptr<engine::TRender> render =

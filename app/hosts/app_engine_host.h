@@ -39,6 +39,8 @@ public:
     void SeekDone(int32_t tick) override;
     void RecordedAudioReady(int track) override;
     void PlayEnded(engine::PlayEndReason reason) override;
+    void LiveStarted() override;
+    void LiveEnded(engine::PlayEndReason reason) override;
 
 private:
     void FillSongOptions(engine::RenderSettings& settings);

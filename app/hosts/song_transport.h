@@ -44,6 +44,8 @@ signals:
     // A play request ended (the end of playing, or a request that did not start): the play
     // buttons go back to rest.
     void playRequestEnded();
+    // The live engine of the keyboards, previews and MIDI input started or stopped playing.
+    void liveEngineRunning(bool running);
 };
 
 } // namespace tv

@@ -13,6 +13,7 @@
 #include "core/core_hooks.h"
 #include "core/core_options.h"
 #include "core/song.h"
+#include "engine/live/render_live.h"
 #include "engine/voice/filter_tables.h"
 #include "options/initial_silence.h"
 #include "options/perc_channel_banks.h"
@@ -207,6 +208,10 @@ void JoinProgram(TMainForm& main, TOtherOptionsForm& form) {
                      [&form] { form.SetRenderRunning(true); });
     QObject::connect(&ws.Transport, &SongTransport::playEnded, &form,
                      [&form] { form.SetRenderRunning(false); });
+    // The output rate stays while the live engine plays through it.
+    form.SetLiveEngineRunning(ws.Live && ws.Live->Playing());
+    QObject::connect(&ws.Transport, &SongTransport::liveEngineRunning, &form,
+                     &TOtherOptionsForm::SetLiveEngineRunning);
     QObject::connect(&ws.Looks, &ColorLooks::lookChanged, &form, [&form](const ColorLook& look) {
         if (look.IsStyle())
             form.SetHeadGradient(look.HeadGradientStart, look.HeadGradientEnd);

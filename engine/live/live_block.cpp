@@ -55,6 +55,7 @@ void TRenderLive::Execute() {
         Host().LiveEnded(PlayEndReason::NotStarted);
     } else {
         playing_ = true;
+        Host().LiveStarted();
         FlushDenormalsOnThisThread();
         try {
             if (useAsio_)

@@ -6,6 +6,7 @@
 #include "core/song.h"
 #include "engine/live/render_live.h"
 #include "engine/output/render_output_host.h"
+#include "options/ui/other_options_form.h"
 #include "platform/audio_null.h"
 #include "platform/ini_file.h"
 #include "platform/midi_in.h"
@@ -80,6 +81,16 @@ TEST_F(LiveEngineInProgram, EndOfMidiInputEndsThePlayingInTheWindow) {
     EXPECT_TRUE(form.btnPlayToLine->isEnabled());
     EXPECT_EQ(form.btnPlayToLine->text(), "Play to\n&Speakers");
     engine::LiveEngineHooks() = {};
+}
+
+// The output rate cannot change under a playing live engine: its button rests until it stops.
+TEST_F(LiveEngineInProgram, OutputRateButtonRestsWhileTheLiveEnginePlays) {
+    TMainForm& form = StartWithLiveEngine();
+    auto* options = form.Windows.Get<TOtherOptionsForm>();
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !options->btnSampleRate->isEnabled(); }));
+    ws->Live.reset();
+    EXPECT_TRUE(WaitFor([&] { return options->btnSampleRate->isEnabled(); }));
 }
 
 } // namespace
