@@ -30,6 +30,7 @@ struct ScriptRunState {
     bool MainSongSaved = false;            // Saved holds the main song (taken once per run)
     std::unique_ptr<TMidiIO> ScriptMidiIO; // the script's own MIDI file object
     ScriptSavedSong Saved;
+    std::string Procedure;          // the procedure the run calls
     bool EditorWasVisible = false;  // the editor's visibility at the script's ShowEditor
     std::string ScriptBrowseFolder; // the folder last chosen by the script's BrowseForFolder
 
