@@ -343,5 +343,22 @@ TEST_F(ScriptEditorForm, ScriptEditorAddAndSaveAs) {
     EXPECT_EQ(ReadText(folder + "copy.pas"), ReadText(outside));
 }
 
+// Run with TONVALE_SCREENSHOT=<file.png> to look at the editor: the demo after an error in its
+// line 12.
+TEST_F(ScriptEditorForm, ScriptEditorScreenshot) {
+    const char* file = std::getenv("TONVALE_SCREENSHOT");
+    if (!file) GTEST_SKIP() << "TONVALE_SCREENSHOT not set";
+    Form().LoadFiles();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTextCursor line(Editor()->document()->findBlockByNumber(11));
+    line.insertText("  Oops; ");
+    Combo("cbProcedure")->setCurrentIndex(3);
+    ClickRun();
+    Editor()->ShowLine(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(file));
+}
+
 } // namespace
 } // namespace tv::test
