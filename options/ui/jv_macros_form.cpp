@@ -31,6 +31,13 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A script's text; an error box when it cannot be read.
+std::optional<std::string> ReadScript(const std::string& path) {
+    auto text = script::ReadScriptText(path);
+    if (!text) MessageDlg("Could not load macro file " + path, DlgType::Error, mbOK);
+    return text;
+}
+
 QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -162,11 +169,8 @@ std::vector<std::string> TJVMacrosForm::Lines() const {
 }
 
 bool TJVMacrosForm::LoadIntoEditor(const std::string& path) {
-    auto text = script::ReadScriptText(path);
-    if (!text) {
-        MessageDlg("Could not load macro file " + path, DlgType::Error, mbOK);
-        return false;
-    }
+    auto text = ReadScript(path);
+    if (!text) return false;
     loadingText_ = true;
     JvHLEditor1->setPlainText(Q(*text));
     loadingText_ = false;
@@ -199,8 +203,9 @@ void TJVMacrosForm::LoadFiles() {
     for (const std::string& file : script::ListScriptFiles(docFolder_)) {
         cbMacroFiles->addItem(Q(file));
         // Every script gets its menu entry: the search builds the entry of the current file.
+        // Only the last script needs the editor, so the others are searched as read.
         currentFile_ = file;
-        if (LoadIntoEditor(file)) SearchInterface();
+        if (auto text = ReadScript(file)) SearchLines(script::SplitScriptLines(*text));
         if (SameFileName(file, last)) position = cbMacroFiles->count() - 1;
     }
     currentFile_ = last;
@@ -221,8 +226,11 @@ void TJVMacrosForm::EnableRun(bool runnable) {
 }
 
 void TJVMacrosForm::SearchInterface() {
+    SearchLines(Lines());
+}
+
+void TJVMacrosForm::SearchLines(const std::vector<std::string>& lines) {
     EnableRun(false);
-    const std::vector<std::string> lines = Lines();
     const script::OfferedProcedures offered = script::FindOfferedProcedures(lines);
     if (!offered.Runnable()) return;
     std::vector<std::string> listed;
@@ -237,9 +245,9 @@ void TJVMacrosForm::SearchInterface() {
         const int index = cbProcedure->findText(chosen);
         cbProcedure->setCurrentIndex(index >= 0 ? index : 0);
         cbProcedureChange();
-        UpdateMenuItems();
+        UpdateMenuItems(lines);
     } else if (menu && !ScriptEntry(*menu, false)) {
-        UpdateMenuItems();
+        UpdateMenuItems(lines);
     }
     EnableRun(true);
 }
@@ -258,6 +266,10 @@ QMenu* TJVMacrosForm::ScriptEntry(QMenu& menu, bool create) {
 }
 
 void TJVMacrosForm::UpdateMenuItems() {
+    UpdateMenuItems(Lines());
+}
+
+void TJVMacrosForm::UpdateMenuItems(const std::vector<std::string>& lines) {
     QMenu* menu = hooks.ScriptMenu();
     if (!menu) return;
     QMenu* entry = ScriptEntry(*menu, true);
@@ -266,7 +278,6 @@ void TJVMacrosForm::UpdateMenuItems() {
         entry->removeAction(old);
         old->deleteLater();
     }
-    const std::vector<std::string> lines = Lines();
     for (int i = 0; i < cbProcedure->count(); ++i) {
         const std::string name = cbProcedure->itemText(i).toStdString();
         if (script::ImplementationLine(lines, name) < 0) {

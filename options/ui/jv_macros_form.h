@@ -88,6 +88,9 @@ private:
     void WriteDemoScript();
     void InstallInterpreterEvents();
     std::vector<std::string> Lines() const;
+    // SearchInterface and UpdateMenuItems on a script's lines.
+    void SearchLines(const std::vector<std::string>& lines);
+    void UpdateMenuItems(const std::vector<std::string>& lines);
     bool LoadIntoEditor(const std::string& path);
     void EnableRun(bool runnable);
     void SelectInList(const std::string& path);

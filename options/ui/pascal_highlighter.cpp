@@ -1,74 +1,82 @@
 #include "options/ui/pascal_highlighter.h"
 
-#include <QSet>
+#include <algorithm>
+#include <iterator>
 
 namespace tv {
 namespace {
 
-const QSet<QString>& ReservedWords() {
-    static const QSet<QString> words = {"and",
-                                        "array",
-                                        "as",
-                                        "begin",
-                                        "break",
-                                        "case",
-                                        "class",
-                                        "const",
-                                        "constructor",
-                                        "continue",
-                                        "destructor",
-                                        "div",
-                                        "do",
-                                        "downto",
-                                        "else",
-                                        "end",
-                                        "except",
-                                        "exit",
-                                        "finalization",
-                                        "finally",
-                                        "for",
-                                        "function",
-                                        "goto",
-                                        "if",
-                                        "implementation",
-                                        "in",
-                                        "inherited",
-                                        "initialization",
-                                        "interface",
-                                        "is",
-                                        "label",
-                                        "mod",
-                                        "nil",
-                                        "not",
-                                        "of",
-                                        "on",
-                                        "or",
-                                        "out",
-                                        "private",
-                                        "procedure",
-                                        "program",
-                                        "property",
-                                        "protected",
-                                        "public",
-                                        "raise",
-                                        "record",
-                                        "repeat",
-                                        "set",
-                                        "shl",
-                                        "shr",
-                                        "string",
-                                        "then",
-                                        "to",
-                                        "try",
-                                        "type",
-                                        "unit",
-                                        "until",
-                                        "uses",
-                                        "var",
-                                        "while",
-                                        "with",
-                                        "xor"};
-    return words;
+// The reserved words, sorted, for a search without copying the word.
+constexpr QStringView kReservedWords[] = {u"and",
+                                          u"array",
+                                          u"as",
+                                          u"begin",
+                                          u"break",
+                                          u"case",
+                                          u"class",
+                                          u"const",
+                                          u"constructor",
+                                          u"continue",
+                                          u"destructor",
+                                          u"div",
+                                          u"do",
+                                          u"downto",
+                                          u"else",
+                                          u"end",
+                                          u"except",
+                                          u"exit",
+                                          u"finalization",
+                                          u"finally",
+                                          u"for",
+                                          u"function",
+                                          u"goto",
+                                          u"if",
+                                          u"implementation",
+                                          u"in",
+                                          u"inherited",
+                                          u"initialization",
+                                          u"interface",
+                                          u"is",
+                                          u"label",
+                                          u"mod",
+                                          u"nil",
+                                          u"not",
+                                          u"of",
+                                          u"on",
+                                          u"or",
+                                          u"out",
+                                          u"private",
+                                          u"procedure",
+                                          u"program",
+                                          u"property",
+                                          u"protected",
+                                          u"public",
+                                          u"raise",
+                                          u"record",
+                                          u"repeat",
+                                          u"set",
+                                          u"shl",
+                                          u"shr",
+                                          u"string",
+                                          u"then",
+                                          u"to",
+                                          u"try",
+                                          u"type",
+                                          u"unit",
+                                          u"until",
+                                          u"uses",
+                                          u"var",
+                                          u"while",
+                                          u"with",
+                                          u"xor"};
+
+bool IsReservedWord(QStringView word) {
+    const auto less = [](QStringView a, QStringView b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    };
+    const auto* it =
+        std::lower_bound(std::begin(kReservedWords), std::end(kReservedWords), word, less);
+    return it != std::end(kReservedWords) && it->compare(word, Qt::CaseInsensitive) == 0;
 }
 
 bool IdentifierChar(QChar c) {
@@ -129,7 +137,7 @@ void PascalHighlighter::highlightBlock(const QString& text) {
             qsizetype end = i + 1;
             while (end < text.size() && IdentifierChar(text[end]))
                 ++end;
-            if (ReservedWords().contains(text.mid(i, end - i).toLower()))
+            if (IsReservedWord(QStringView(text).mid(i, end - i)))
                 setFormat(int(i), int(end - i), keyword_);
             i = end;
         } else {
