@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +77,21 @@ void BM_OpenLargeScriptHighlighted(benchmark::State& state) {
     state.counters["lines"] = double(text.count('\n'));
 }
 BENCHMARK(BM_OpenLargeScriptHighlighted)->Unit(benchmark::kMillisecond);
+
+// The same text in a plain text view without colouring or gutter: the colouring's share.
+void BM_OpenLargeScriptPlain(benchmark::State& state) {
+    const QString text = QString::fromStdString(ScriptText(1, 100, 95));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPlainTextEdit view;
+        view.resize(700, 500);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        view.setPlainText(text);
+        benchmark::DoNotOptimize(view.document()->blockCount());
+    }
+}
+BENCHMARK(BM_OpenLargeScriptPlain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
