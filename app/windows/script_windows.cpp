@@ -56,6 +56,8 @@ void InstallScriptWindows(TMainForm& main) {
     AuxiliaryWindows().ShowScriptEditor = [&main] {
         if (auto* form = main.Windows.Get<TJVMacrosForm>()) form->exec();
     };
+    QObject::connect(&main, &QObject::destroyed,
+                     [] { AuxiliaryWindows().ShowScriptEditor = nullptr; });
 }
 
 void LoadScriptFiles(TMainForm& main) {

@@ -126,9 +126,20 @@ TEST_F(ScriptEditorForm, ScriptEditorFirstStartShowsTheDemo) {
     EXPECT_NE(MenuEntries()[0].find("|Set Pan to middle=Set_Pan_to_middle"), std::string::npos);
     EXPECT_EQ(MenuEntries()[0].find("ChangeHoldPedal"), std::string::npos);
     form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_TRUE(Button("btnRun")->isEnabled());
     EXPECT_FALSE(form->ScriptModified());
     EXPECT_TRUE(ui.shown.empty()) << ui.Texts()[0];
+
+    // Choosing a procedure shows its implementation with the ten rows below it.
+    QComboBox* procedures = Combo("cbProcedure");
+    procedures->setCurrentIndex(6);
+    emit procedures->activated(6);
+    const QTextCursor at = Editor()->textCursor();
+    EXPECT_EQ(at.block().text().toStdString(), "procedure Set_Pan_to_middle;");
+    const QTextBlock below = Editor()->document()->findBlockByNumber(at.blockNumber() + 10);
+    const QRect rows = Editor()->cursorRect(QTextCursor(below));
+    EXPECT_TRUE(Editor()->viewport()->rect().contains(rows)) << rows.y();
 }
 
 TEST_F(ScriptEditorForm, ScriptEditorMenuForThreeScriptsEqualListsBothPresent) {
@@ -155,8 +166,16 @@ TEST_F(ScriptEditorForm, ScriptEditorMenuForThreeScriptsEqualListsBothPresent) {
     EXPECT_EQ(Combo("cbMacroFiles")->currentText().toStdString(), folder + "b.pas");
     EXPECT_EQ(Combo("cbMacroFiles")->count(), 6);
 
-    // A script with "interface " or without procedures cannot be run.
+    // Choosing a script shows its first procedure, a missing implementation is told.
     form->show();
+    ui.shown.clear();
+    Combo("cbMacroFiles")->setCurrentText(QString::fromStdString(folder + "c.pas"));
+    emit Combo("cbMacroFiles")->activated(Combo("cbMacroFiles")->currentIndex());
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"Implementation not found!",
+                                                    "Implementation for \"Lost\" not found!"}));
+    EXPECT_EQ(MenuEntries().size(), 4u);
+
+    // A script with "interface " or without procedures cannot be run.
     for (const char* file : {"d.pas", "e.pas"}) {
         Combo("cbMacroFiles")->setCurrentText(QString::fromStdString(folder + file));
         emit Combo("cbMacroFiles")->activated(Combo("cbMacroFiles")->currentIndex());
