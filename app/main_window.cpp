@@ -46,6 +46,7 @@
 #include "app/windows/override_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/practice_windows.h"
+#include "app/windows/script_windows.h"
 #include "app/windows/sound_file_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "app/windows/vst_instruments_window.h"
@@ -171,6 +172,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallLiveMidiInput(*this);
     InstallFormResize(*this);
     InstallPracticeWindow(*this); // before its menu item takes its enabled state
+    InstallScriptWindows(*this);
     InstallAuxiliaryCommands(*this);
     InstallViewOptions(*this);
     InstallFileDrops(*this);

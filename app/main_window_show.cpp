@@ -7,6 +7,7 @@
 #include "app/startup/speakers_device.h"
 #include "app/startup_hooks.h"
 #include "app/synth_rack/play_controls_window.h"
+#include "app/windows/script_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -63,6 +64,7 @@ void TMainForm::FormShow() {
         LoadProgramTuning(*this, true);
         ReadOverrideTable(*OverrideHostOfApp);
         ods("<< Tonvale started up normally");
+        if (!Ws.Program.Terminating) LoadScriptFiles(*this);
         if (!Doc.MidiFileName.empty() || !Doc.ArrFileName.empty())
             QMetaObject::invokeMethod(
                 this, [this] { WMStartWithFile(StartedWithFile); }, Qt::QueuedConnection);

@@ -12,17 +12,12 @@
 
 #include "options/script/host_adapter.h"
 #include "options/script/runtime.h"
+#include "options/script/script_error.h"
 #include "options/script/value.h"
 
 namespace tv::script {
 
 struct Program;
-
-struct Error {
-    std::string message;
-    std::string unit;
-    int line = 0; // 0 when the error belongs to no line (e.g. an unknown procedure name)
-};
 
 class Engine {
 public:

@@ -233,12 +233,12 @@ TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
         Pump();
         return enabled;
     };
-    // The practice window and the sound-file manager are the program's own: their items are
-    // there from the start.
+    // The practice window, the sound-file manager and the script editor are the program's own:
+    // their items are there from the start.
     EXPECT_EQ(opened("&View", {"ViewKeyboard", "KaraokeLyrics1", "Pontaro1"}),
               (std::vector<bool>{false, false, true}));
     EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{true});
-    EXPECT_EQ(opened("&Scripts", {"JVEditor", "mnuScriptHelp"}), (std::vector<bool>{false, false}));
+    EXPECT_EQ(opened("&Scripts", {"JVEditor", "mnuScriptHelp"}), (std::vector<bool>{true, false}));
     EXPECT_EQ(opened("&Help", {"Help2", "AboutThisVersion", "ShowShortcuts"}),
               (std::vector<bool>{false, false, true}));
     std::ofstream(folder + "Tonvale.html") << "<html></html>";
