@@ -31,7 +31,9 @@ Value ScriptText(const std::string& utf8) {
 } // namespace
 
 bool ValidScriptBitRate(int bitRate) {
-    return (bitRate >= kBRVar && bitRate <= kBRVarBest) || (bitRate >= 64 && bitRate <= 320);
+    static constexpr std::array<int, 6> kRates = {64, 96, 128, 192, 256, 320};
+    return (bitRate >= kBRVar && bitRate <= kBRVarBest) ||
+           std::find(kRates.begin(), kRates.end(), bitRate) != kRates.end();
 }
 
 ScriptRenderRequest MakeRenderRequest(int format, int bitRate) {

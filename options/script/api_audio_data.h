@@ -27,7 +27,8 @@ struct ScriptRender {
     bool SkipExisting = false;
 };
 
-// Accepted bit-rate values: -1..4 (qualities) and 64..320 kbit/s.
+// Accepted bit-rate values: those of the bit-rate constants, -1..4 (qualities) and the
+// kbit/s rates 64, 96, 128, 192, 256 and 320.
 bool ValidScriptBitRate(int bitRate);
 // The request's format and rate: encoded formats take 64 and more as kbit/s and smaller
 // values as the quality preset of the same name (fBRVarLow .. fBRVarBest -> 1..5, fBRVar -> 2).

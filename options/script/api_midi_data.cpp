@@ -250,7 +250,7 @@ void RegisterMidiData(script::Engine& engine, ScriptApiContext& context) {
     for (const ControllerName& c : ControllerNames()) {
         if (!c.HasTest) continue;
         const int number = c.Number;
-        b.property(std::string("Is") + c.Name, [number](RMidiData& it) -> HostResult {
+        b.property(std::string("IsC") + c.Name, [number](RMidiData& it) -> HostResult {
             const TrackDataRec* ev = it.Current();
             return Value(ev && ev->Ctrl == kController && ev->Note == number);
         });
