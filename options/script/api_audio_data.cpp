@@ -1,5 +1,6 @@
 #include "options/script/api_audio_data.h"
 
+#include "core/song_document.h"
 #include "options/script/api_constants.h"
 #include "options/script/api_midi_data.h"
 #include "platform/text_codec.h"
@@ -67,7 +68,7 @@ std::string RenderForScript(ScriptApiContext& context, const ScriptRender& rende
     if (!render.Folder.empty()) std::filesystem::create_directories(render.Folder, ec);
     const std::string midiFile = context.Run.ScriptMidiLoaded && context.Run.ScriptMidiIO
                                      ? context.Run.ScriptMidiIO->Filename
-                                     : context.Host.MidiFileName();
+                                     : context.Doc.MidiFileName;
     ScriptRenderRequest request = MakeRenderRequest(render.Format, render.BitRate);
     request.AudioFileName =
         AudioOutputName(midiFile, render.Folder, render.FileNameAdd, render.Format);

@@ -11,9 +11,11 @@
 namespace tv {
 
 struct RMidiData;
+struct SongDocument;
 
 struct ScriptApiContext {
-    ScriptRunState& Run;
+    script::ScriptRunState& Run;
+    SongDocument& Doc;
     ScriptApiHost& Host;
     ScriptEditorHooks Hooks;
     bool ScriptMidiChanged = false;    // the script's own MIDI file has unsaved changes

@@ -38,7 +38,7 @@ script::Value FilesInFolder(ScriptApiContext& context, const std::string& folder
 }
 
 script::Value BrowseScriptFolder(ScriptApiContext& context, const std::string& start) {
-    ScriptRunState& run = context.Run;
+    script::ScriptRunState& run = context.Run;
     std::string from = start;
     if (!IsFolder(from)) from = run.ScriptBrowseFolder;
     if (!IsFolder(from)) from = context.Host.MidiPath();

@@ -38,18 +38,13 @@ public:
     // The event list forgets its rows (the track table is about to change under it).
     virtual void ClearEventIndex() {}
 
-    // The open song's files.
-    virtual std::string MidiFileName() { return {}; }
-    virtual std::string ArrFileName() { return {}; }
-    virtual void SetArrFileName(const std::string& name) { (void)name; }
     // Opens a MIDI file as the main window does, without messages or an arrangement's MIDI
     // data; 0 success, above 0 failure.
     virtual int OpenMidiFile(const std::string& fileName) {
         (void)fileName;
         return 1;
     }
-    // The open song has unsaved MIDI changes, and saving them; true when written.
-    virtual bool MainMidiChanged() { return false; }
+    // Saves the open song's MIDI file as the main window does; true when written.
     virtual bool SaveMainMidiFile() { return false; }
 
     // Prompts. An input box with caption, prompt and default text; nullopt on Cancel.
@@ -116,12 +111,11 @@ public:
     virtual void AssignmentDone() {}
 };
 
-// What the script editor offers the API: its visibility, its log and the procedure running.
+// What the script editor offers the API: its visibility and its log.
 struct ScriptEditorHooks {
     std::function<bool()> EditorVisible = [] { return false; };
     std::function<void(bool)> SetEditorVisible = [](bool) {};
     std::function<void(const std::string&)> Log = [](const std::string&) {};
-    std::function<std::string()> Procedure = [] { return std::string(); };
 };
 
 } // namespace tv

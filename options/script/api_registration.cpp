@@ -169,7 +169,7 @@ std::optional<Value> OnDemand(script::Engine& engine, ScriptApiContext& c, const
     if (sameText(name, "Debug")) {
         const std::string text = DebugText(a, c.Host.DecimalSeparator());
         c.Hooks.Log(Cp1252ToUtf8(text));
-        Info("Macro " + c.Hooks.Procedure() + " says: " + Cp1252ToUtf8(text));
+        Info("Macro " + c.Run.Procedure + " says: " + Cp1252ToUtf8(text));
         return Value();
     }
     if (sameText(name, "VarArrayIsEmpty")) {

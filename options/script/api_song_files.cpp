@@ -1,42 +1,19 @@
 #include "options/script/api_song_files.h"
 
-#include "core/song.h"
+#include "core/song_document.h"
 #include "options/script/api_midi_data.h"
+#include "options/script_song_state.h"
 #include "platform/file_util.h"
 
 namespace tv {
 
-namespace {
-
-// Moves the main song's track records aside (their event arrays keep their storage, so the
-// text pool's links into them stay valid) and resets the whole table.
-void SaveMainSong(ScriptApiContext& context) {
-    SongGlobals& song = Song();
-    SavedMainSong& saved = context.Run.Saved;
-    saved.ArrFileName = context.Host.ArrFileName();
-    context.Host.SetArrFileName("");
-    saved.NumMidiTracks = song.NumMidiTracks;
-    saved.NumTracks = song.NumTracks;
-    saved.Tempo = song.CurrentTempo;
-    saved.Tracks.clear();
-    const int count = std::min(song.NumTracks, 255);
-    for (int t = 1; t <= count; ++t)
-        saved.Tracks.push_back(std::move(song.TrackInfo[size_t(t)]));
-    for (int t = 1; t <= 255; ++t)
-        DefaultTrack(t);
-}
-
-} // namespace
-
 int ReadScriptMidiFile(ScriptApiContext& context, const std::string& fileName) {
-    ScriptRunState& run = context.Run;
-    if (!run.ScriptMidiLoaded) {
-        context.Host.ClearEventIndex();
-        SaveMainSong(context);
-        run.ScriptMidiLoaded = true;
-    }
+    script::ScriptRunState& run = context.Run;
+    if (!run.ScriptMidiLoaded) context.Host.ClearEventIndex();
+    SaveMainSongForScript(run, context.Doc);
     for (RMidiData* it : context.Iterators) // their positions belong to the file before
         it->HasEvent = false;
+    // a fresh object for every file: nothing of the file before stays in its pools
     run.ScriptMidiIO = std::make_unique<TMidiIO>();
     run.ScriptMidiIO->DoSplitTracks = 14;
     context.ScriptMidiChanged = false;
@@ -46,9 +23,9 @@ int ReadScriptMidiFile(ScriptApiContext& context, const std::string& fileName) {
 }
 
 void SaveScriptMidiFile(ScriptApiContext& context) {
-    ScriptRunState& run = context.Run;
+    script::ScriptRunState& run = context.Run;
     if (!run.ScriptMidiLoaded || !run.ScriptMidiIO) {
-        if (context.Host.MainMidiChanged() && context.Host.SaveMainMidiFile())
+        if (context.Doc.MidiChanged && context.Host.SaveMainMidiFile())
             run.ScriptSavedMainFile = true;
         return;
     }
@@ -56,24 +33,9 @@ void SaveScriptMidiFile(ScriptApiContext& context) {
     std::string name = run.ScriptMidiIO->Filename;
     if (!run.ScriptMidiIO->SaveFile(name, false, true, false)) return;
     context.ScriptMidiChanged = false;
-    if (SameFileName(name, context.Host.MidiFileName())) run.ScriptSavedMainFile = true;
-}
-
-void RestoreMainSong(ScriptRunState& run) {
-    if (!run.ScriptMidiLoaded) return;
-    run.ScriptMidiIO.reset();
-    run.ScriptMidiLoaded = false;
-    if (run.ScriptSavedMainFile) return;
-    SongGlobals& song = Song();
-    SavedMainSong& saved = run.Saved;
-    song.NumMidiTracks = saved.NumMidiTracks;
-    song.NumTracks = saved.NumTracks;
-    song.CurrentTempo = saved.Tempo;
-    for (size_t i = 0; i < saved.Tracks.size(); ++i)
-        song.TrackInfo[i + 1] = std::move(saved.Tracks[i]);
-    for (size_t t = saved.Tracks.size() + 1; t <= 255; ++t) // the script file's rest
-        DefaultTrack(int(t));
-    saved.Tracks.clear();
+    const std::string& mainFile =
+        run.MainSongSaved ? run.Saved.MidiFileName : context.Doc.MidiFileName;
+    if (SameFileName(name, mainFile)) run.ScriptSavedMainFile = true;
 }
 
 } // namespace tv

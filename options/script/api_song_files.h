@@ -1,5 +1,5 @@
 // The scripts' MIDI files: reading one of their own into the track table (the main song is
-// saved first and put back when the run ends), saving, and opening a file as the main song.
+// put aside first; the runner puts it back when the run ends) and saving.
 #pragma once
 #include "options/script/api_context.h"
 
@@ -11,8 +11,5 @@ namespace tv {
 int ReadScriptMidiFile(ScriptApiContext& context, const std::string& fileName);
 // Writes the script's file, or the open song, when it has unsaved changes.
 void SaveScriptMidiFile(ScriptApiContext& context);
-// The end of a run that read files of its own: the script's MIDI object goes and, unless the
-// main file was saved (the caller reopens it then), the main song's tracks come back.
-void RestoreMainSong(ScriptRunState& run);
 
 } // namespace tv

@@ -2,6 +2,7 @@
 // lists in the scripts' code page, LocateSoundFont, AssignSoundFontPreset, the script's own
 // MIDI files and MainForm.
 #include "options/script/api_song_files.h"
+#include "options/script_song_state.h"
 #include "platform/log.h"
 #include "tests/script_api/script_api_fixture.h"
 #include "tests/support/smf_builder.h"
@@ -181,7 +182,7 @@ Bytes ThreeTrackFile() {
 
 TEST_F(ScriptApiHostFunctions, ReadMidiFileThenTheRunsEndRestoresTheSong) {
     MainSong();
-    host.arrFile = "/m/main.arr";
+    doc.ArrFileName = "/m/main.arr";
     const std::string file = TempPath("read/song.mid");
     WriteFile(file, ThreeTrackFile());
     ASSERT_EQ(Run("Log(ReadMidiFile('" + file +
@@ -194,10 +195,10 @@ TEST_F(ScriptApiHostFunctions, ReadMidiFileThenTheRunsEndRestoresTheSong) {
     EXPECT_NE(log[1], "2");
     EXPECT_EQ(log[2], "-1");
     EXPECT_TRUE(run.ScriptMidiLoaded);
-    EXPECT_EQ(host.arrFile, "");
+    EXPECT_EQ(doc.ArrFileName, "");
     EXPECT_EQ(run.Saved.ArrFileName, "/m/main.arr");
-    RestoreMainSong(run);
-    EXPECT_FALSE(run.ScriptMidiLoaded);
+    RestoreMainSongAfterScript(run, doc, {});
+    EXPECT_EQ(doc.ArrFileName, "/m/main.arr");
     EXPECT_EQ(Song().NumTracks, 2);
     EXPECT_EQ(Song().CurrentTempo, 400000);
     EXPECT_EQ(T(1).TrName, "Main 1");
@@ -210,7 +211,7 @@ TEST_F(ScriptApiHostFunctions, ScriptFileEditsAreSavedAndSavingTheOpenFileIsNote
     MainSong();
     const std::string file = TempPath("save/song.mid");
     WriteFile(file, ThreeTrackFile());
-    host.midiFile = file;
+    doc.MidiFileName = file;
     ASSERT_EQ(Run("ReadMidiFile('" + file + "'); SaveMidiFile;"), "");
     EXPECT_FALSE(run.ScriptSavedMainFile); // nothing changed
     ASSERT_EQ(Run("for t := 1 to GetNumTracks do begin\n"

@@ -72,7 +72,7 @@ TEST_F(ScriptApiAudio, RecordSettingsAndTheirRanges) {
 
 TEST_F(ScriptApiAudio, ExecuteRendersAndWaitsInShortRounds) {
     const std::string dir = TempPath("exec");
-    host.midiFile = dir + "/song.mid";
+    doc.MidiFileName = dir + "/song.mid";
     host.renderRounds = 3;
     ASSERT_EQ(Run("a.Format := 1; a.BitRate := fBR192; a.FileNameAdd := '-A';"
                   "a.Folder := '" +
@@ -90,7 +90,7 @@ TEST_F(ScriptApiAudio, SkipConvertedWithAnExistingFileReturnsAtOnce) {
     const std::string dir = TempPath("skip");
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/song.wav") << "x";
-    host.midiFile = dir + "/song.mid";
+    doc.MidiFileName = dir + "/song.mid";
     ASSERT_EQ(Run("a.SkipConverted := True; a.Execute; a.SkipConverted := False; a.Execute;",
                   "var a: RAudioData;\n"),
               "");
@@ -111,7 +111,7 @@ TEST_F(ScriptApiAudio, PendingIteratorChangesReachTheRenderSorted) {
 
 TEST_F(ScriptApiAudio, WriteAudioFileArguments) {
     const std::string dir = TempPath("write");
-    host.midiFile = dir + "/song.mid";
+    doc.MidiFileName = dir + "/song.mid";
     host.encoders[1] = true;
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/song.wav") << "x";

@@ -1,6 +1,7 @@
 // Test helpers of the script API: a fake program that records what scripts ask of it, and a
 // fixture with a fresh song, the API registered on an engine, and a way to run a Main body.
 #pragma once
+#include "core/song_document.h"
 #include "options/script/api_registration.h"
 #include "tests/core/song_fixture.h"
 #include "tests/script/script_fixture.h"
@@ -15,7 +16,7 @@ public:
     int selected = 0;
     bool mayEdit = true;
     std::vector<int> edited, mainChanged;
-    std::string midiFile, arrFile, documents = "/home/u/Documents", midiPath;
+    std::string documents = "/home/u/Documents", midiPath;
     std::vector<std::string> answers; // input-box answers in turn; past the end: Cancel
     std::vector<std::string> captions, shownTexts;
     std::optional<std::string> folder;
@@ -36,9 +37,6 @@ public:
     bool MayEditEvents() override { return mayEdit; }
     void EventsEdited(int track) override { edited.push_back(track); }
     void MainTrackChanged(int track) override { mainChanged.push_back(track); }
-    std::string MidiFileName() override { return midiFile; }
-    std::string ArrFileName() override { return arrFile; }
-    void SetArrFileName(const std::string& name) override { arrFile = name; }
     std::optional<std::string> AskText(const std::string& caption, const std::string&,
                                        const std::string& text) override {
         captions.push_back(caption);
@@ -93,7 +91,7 @@ protected:
     void SetUp() override {
         SongTest::SetUp();
         context.Hooks.Log = [this](const std::string& line) { editorLog.push_back(line); };
-        context.Hooks.Procedure = [] { return std::string("Main"); };
+        run.Procedure = "Main";
         registerLog(engine, log);
         RegisterScriptApi(engine, context);
     }
@@ -112,8 +110,9 @@ protected:
     }
 
     FakeScriptHost host;
-    ScriptRunState run;
-    ScriptApiContext context{run, host};
+    script::ScriptRunState run;
+    SongDocument doc;
+    ScriptApiContext context{run, doc, host};
     script::Engine engine;
     std::vector<std::string> log, editorLog;
 };
