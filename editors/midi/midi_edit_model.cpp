@@ -79,6 +79,10 @@ uint64_t MidiEditModel::Generation(int track) const {
     return track >= 0 && track < 256 ? generation_[static_cast<size_t>(track)] : 0;
 }
 
+void MidiEditModel::EventsChangedElsewhere(int track) {
+    if (track >= 0 && track < 256) ++generation_[static_cast<size_t>(track)];
+}
+
 EventRef MidiEditModel::Ref(int track, int index) const {
     return {track, index, Generation(track)};
 }

@@ -55,6 +55,10 @@ public:
     // No edit runs meanwhile (the analysis processes window messages).
     void Refresh(int track, int selectIndex);
 
+    // A track's events were changed outside the model (scripts, after asking MayEdit): rows
+    // held on the track go stale.
+    void EventsChangedElsewhere(int track);
+
     // The MIDI data changed; withUndoStep tells whether the change has an undo step.
     void MidiChanged(bool withUndoStep);
     // A change without an undo step happened since the last save or open: undoing every
