@@ -1,6 +1,10 @@
 #include "app/windows/script_windows.h"
 
+// The interpreter's headers use "slots" as a name: they come before Qt's.
+#include "options/script/api_registration.h"
+
 #include "app/hosts/dialog_service.h"
+#include "app/hosts/script_host.h"
 #include "app/main_window.h"
 #include "app/startup/start_folders.h"
 #include "app/tracks/live_midi_input.h"
@@ -12,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <memory>
 
 namespace tv {
 namespace {
@@ -30,11 +36,37 @@ ScriptRunEndHooks RunEndHooks(TMainForm& main) {
     return h;
 }
 
+// The script API's program side, alive as long as the form's hooks.
+struct ScriptApiBinding {
+    explicit ScriptApiBinding(TMainForm& main) : host(main) {}
+    AppScriptHost host;
+    std::unique_ptr<ScriptApiContext> context;
+};
+
+ScriptEditorHooks EditorHooks(TJVMacrosForm& form) {
+    ScriptEditorHooks h;
+    h.EditorVisible = [&form] { return form.isVisible(); };
+    h.SetEditorVisible = [&form](bool visible) {
+        if (visible)
+            form.ShowEditor();
+        else
+            form.HideEditor();
+    };
+    h.Log = [&form](const std::string& text) { form.Log(text); };
+    return h;
+}
+
 void BindForm(TJVMacrosForm& form, TMainForm& main) {
     JvMacrosHooks& h = form.hooks;
     h.ScriptMenu = [&main] { return main.MenuOf("&Scripts"); };
     h.SetMainEnabled = [&main](bool enabled) { main.setEnabled(enabled); };
     h.StopPlaying = [&main] { return StopPlayingForScript(main); };
+    auto api = std::make_shared<ScriptApiBinding>(main);
+    h.RegisterApi = [api, &form, &main](script::Engine& engine, script::ScriptRunState& run) {
+        api->context = std::make_unique<ScriptApiContext>(
+            ScriptApiContext{run, main.Doc, api->host, EditorHooks(form)});
+        RegisterScriptApi(engine, *api->context);
+    };
     h.RestoreMainSong = [&main](script::ScriptRunState& state) {
         RestoreMainSongAfterScript(state, main.Doc, RunEndHooks(main));
     };

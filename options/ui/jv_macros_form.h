@@ -77,6 +77,8 @@ public slots:
     // The script's ShowEditor and HideEditor: the form shown (not modally) or hidden.
     void ShowEditor();
     void HideEditor();
+    // A line for the editor's log (the script's Debug lines go there too).
+    void Log(const std::string& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -105,7 +107,6 @@ private:
     void btnStopClick();
     void FormClose();
     void SetControlsEnabled(bool enabled);
-    void Log(const std::string& text);
     void RunProcedure(const std::string& procedure);
     void ReportError(const script::Error& error);
     QMenu* ScriptEntry(QMenu& menu, bool create);

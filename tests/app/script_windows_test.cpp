@@ -90,5 +90,25 @@ TEST_F(ScriptWindows, ScriptEditorRunDuringARenderStopsItFirst) {
     EXPECT_EQ(Song().NumTracks, tracks);
 }
 
+// The demo's procedure reaches the song through the script API: the bass track's program change
+// becomes the piano, in its event and in the track's program entry.
+TEST_F(ScriptWindows, DemoProcedureFromTheMenuEditsTheSong) {
+    const std::string song = MakeThreeTrackSong(TempPath("three.mid"));
+    TMainForm& form = StartProgram({song});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks >= 3; }));
+    int bass = 0;
+    for (int t = 1; t <= Song().NumTracks; ++t)
+        if (Song().TrackInfo[size_t(t)].TrName == "Bass") bass = t;
+    ASSERT_GT(bass, 0);
+    ASSERT_EQ(Song().TrackInfo[size_t(bass)].Progs.at(0).DefPreset, 33);
+
+    QAction* item = ScriptItem(form, "DemoScript1", "Set Midi Program Piano");
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(ui.Texts().back(), "Process completed");
+    EXPECT_EQ(Song().TrackInfo[size_t(bass)].Progs.at(0).DefPreset, 0);
+    EXPECT_TRUE(form.isEnabled());
+}
+
 } // namespace
 } // namespace tv::test
