@@ -206,12 +206,12 @@ void TBatchPlaylistForm::Log(const std::string& line) {
 }
 
 void TBatchPlaylistForm::btnProcessClick() {
+    if (!host_.RememberSong()) return;
     Memo1->clear();
     const bool playControls = host_.PlayControlsShown();
     host_.ShowPlayControls(false);
     stopped_ = false;
     stop_ = false;
-    host_.RememberSong();
     const BatchPlan plan =
         PlanBatchJob(job_, [this](const std::string& path) { return host_.OpenSong(path); });
     stFiles->setText(

@@ -32,7 +32,8 @@ public:
     // Opens the song (when it is not the open one) and gives its tracks.
     virtual std::optional<BatchSongTracks> OpenSong(const std::string& path) = 0;
     // The song open before a run, with its tracks' volumes and Play flags, and their return.
-    virtual void RememberSong() = 0;
+    // False when its unsaved changes were neither saved nor given up: no run then.
+    virtual bool RememberSong() = 0;
     virtual void RestoreSong() = 0;
     // The options' "Show floating Play Controls mini window".
     virtual bool PlayControlsShown() = 0;

@@ -47,7 +47,10 @@ public:
         if (path.ends_with("silent.mid")) return BatchSongTracks{{0, 0}, {100, 100}, {1, 1}};
         return BatchSongTracks{{0, 5, 5, 9}, newVol, play};
     }
-    void RememberSong() override { remembered = {song, newVol, play}; }
+    bool RememberSong() override {
+        remembered = {song, newVol, play};
+        return true;
+    }
     void RestoreSong() override {
         ++restores;
         std::tie(song, newVol, play) = remembered;
