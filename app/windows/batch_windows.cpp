@@ -133,7 +133,11 @@ public:
         if (main_.RenderRunning()) main_.PlayStop();
         // The render's end report comes behind the main window's.
         QCoreApplication::processEvents();
-        const bool finished = !stop && lastEnd_ == engine::PlayEndReason::SongEnd;
+        // The engine reports its song end as a stop too; a stop from the dialog or the play
+        // buttons is known here, and a render that failed or never started says so.
+        const bool finished = !stop && !main_.Ws.Play.StopRequested &&
+                              (lastEnd_ == engine::PlayEndReason::SongEnd ||
+                               lastEnd_ == engine::PlayEndReason::Stopped);
         if (!finished && FileExists(v.outputPath)) {
             // A stopped or failed render's partial file is never taken for a finished one.
             std::remove(v.outputPath.c_str());

@@ -97,7 +97,7 @@ TEST_F(BatchPlaylistWindow, AllAndNoDrumsRenderTheSongsLengthWithTheDrumsLeftOut
     const std::string all = renders + "song_All.wav", noDrums = renders + "song_NoDrums.wav";
     ASSERT_TRUE(FileExists(all) && FileExists(noDrums));
     auto length = [](const std::string& file) {
-        return std::stod(Run("sox --i -D '" + file + "'"));
+        return std::stod(test::Run("sox --i -D '" + file + "'"));
     };
     EXPECT_GE(length(all), Song().SongLengthSec);
     EXPECT_NEAR(length(all), length(noDrums), 0.05);
