@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <map>
 
 namespace tv::browser {
 namespace {
@@ -160,9 +161,12 @@ std::string BaseName(const std::string& path) {
     return name;
 }
 
+// The schemes' variations by scheme and track count: songs alike read the job once.
+using TrackSetCache = std::map<std::pair<std::string, int>, std::optional<BatchTrackSet>>;
+
 // The song's variations, or why it has none.
 void PlanSong(const BatchJob& job, const std::string& path, const BatchSongTracks& tracks,
-              int& runNum, BatchPlan& plan) {
+              int& runNum, TrackSetCache& sets, BatchPlan& plan) {
     const int count = static_cast<int>(tracks.numNotes.size());
     int first = 0;
     while (first < count && tracks.numNotes[static_cast<size_t>(first)] <= 0)
@@ -180,7 +184,9 @@ void PlanSong(const BatchJob& job, const std::string& path, const BatchSongTrack
     play.resize(static_cast<size_t>(count), 1);
     newVol.resize(static_cast<size_t>(count), 100);
     for (const std::string& scheme : job.schemes) {
-        std::optional<BatchTrackSet> set = GetTrackSet(job.ini, scheme, numTracks);
+        auto [it, added] = sets.try_emplace({scheme, numTracks});
+        if (added) it->second = GetTrackSet(job.ini, scheme, numTracks);
+        const std::optional<BatchTrackSet>& set = it->second;
         if (!set) continue;
         for (size_t i = 0; i < set->names.size(); ++i) {
             for (int j = 0; j < numTracks; ++j) {
@@ -265,6 +271,7 @@ std::string BatchOutputName(const std::string& base, int runNum, const std::stri
 
 BatchPlan PlanBatchJob(const BatchJob& job, const BatchSongOpener& openSong) {
     BatchPlan plan;
+    TrackSetCache sets;
     int runNum = 1;
     for (const std::string& path : job.files) {
         std::optional<BatchSongTracks> tracks;
@@ -280,7 +287,7 @@ BatchPlan PlanBatchJob(const BatchJob& job, const BatchSongOpener& openSong) {
             plan.entries.push_back(failed);
             continue;
         }
-        PlanSong(job, path, *tracks, runNum, plan);
+        PlanSong(job, path, *tracks, runNum, sets, plan);
     }
     return plan;
 }
