@@ -8,6 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // Folder patterns walk this machine's folders ("/**" the whole disk): not what is tested.
+    if (text.find("/*") != std::string::npos) return 0;
     tv::browser::BatchJobContext context;
     context.openSong = "/songs/open.mid";
     context.have.Mp3 = context.have.Wma = true;
