@@ -41,6 +41,7 @@
 #include "app/windows/auxiliary_commands.h"
 #include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
+#include "app/windows/batch_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/override_windows.h"
@@ -154,6 +155,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallTrackMixer(*this);
     InstallTrackEdit(*this);
     InstallOtherOptions(*this);
+    InstallBatchWindows(*this);
     InstallVstInstrumentChooser(*this);
     InstallTrayTransport(*this);
     InstallTrackCommands(*this);

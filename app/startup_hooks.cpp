@@ -128,15 +128,7 @@ public:
     MainEffectsView MainEffects() override { return {}; } // no effect chains yet
 
 private:
-    browser::FormatAvailability Availability() const {
-        const StartupState& s = f_.Ws.Startup;
-        return {.Mp3 = s.HaveLameDll,
-                .Ogg = s.HaveOggDlls,
-                .Flac = s.HaveFlacDll,
-                .Ape = s.HaveMacDll,
-                .Wma = s.HaveWmaCodec,
-                .M4a = s.HaveFaacDll};
-    }
+    browser::FormatAvailability Availability() const { return FormatsFound(f_.Ws.Startup); }
     TMainForm& f_;
 };
 
