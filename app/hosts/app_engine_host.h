@@ -41,8 +41,6 @@ public:
     void PlayEnded(engine::PlayEndReason reason) override;
 
 private:
-    void FillSongOptions(engine::RenderSettings& settings);
-
     Workspace& ws_;
 };
 
