@@ -1,14 +1,16 @@
 #include "browser/batch_worker_protocol.h"
 
+#include "browser/output_file_choice.h"
+
 #include <charconv>
 #include <filesystem>
+#include <functional>
 
 namespace tv {
 
 namespace {
 
 constexpr std::string_view kRenderWord = "render";
-constexpr size_t kRenderFields = 12; // the word and eleven values
 
 std::string Escape(std::string_view text) {
     std::string out;
@@ -103,50 +105,127 @@ std::optional<std::vector<BatchTrackVolume>> ParseTracks(std::string_view text) 
 
 } // namespace
 
+namespace {
+
+// One field of a variation line: how it is written and read back.
+struct Field {
+    std::function<std::string(const BatchWorkItem&)> write;
+    std::function<bool(std::string_view, BatchWorkItem&)> read;
+};
+
+Field Text(std::string BatchWorkItem::*member, bool required) {
+    return {[member](const BatchWorkItem& item) { return Escape(item.*member); },
+            [member, required](std::string_view text, BatchWorkItem& item) {
+                auto value = Unescape(text);
+                if (!value || (required && value->empty())) return false;
+                item.*member = std::move(*value);
+                return true;
+            }};
+}
+
+Field Tag(std::string engine::TXXXTags::*member) {
+    return {[member](const BatchWorkItem& item) { return Escape(item.Tags.*member); },
+            [member](std::string_view text, BatchWorkItem& item) {
+                auto value = Unescape(text);
+                if (value) item.Tags.*member = std::move(*value);
+                return value.has_value();
+            }};
+}
+
+Field Number(int BatchWorkItem::*member, int lo, int hi) {
+    return {[member](const BatchWorkItem& item) { return std::to_string(item.*member); },
+            [member, lo, hi](std::string_view text, BatchWorkItem& item) {
+                const auto value = Int(text, lo, hi);
+                if (value) item.*member = *value;
+                return value.has_value();
+            }};
+}
+
+Field Flag(bool BatchWorkItem::*member) {
+    return {[member](const BatchWorkItem& item) { return std::string(item.*member ? "1" : "0"); },
+            [member](std::string_view text, BatchWorkItem& item) {
+                const auto value = Int(text, 0, 1);
+                if (value) item.*member = *value == 1;
+                return value.has_value();
+            }};
+}
+
+const std::vector<Field>& Fields() {
+    using T = engine::TXXXTags;
+    static const std::vector<Field> fields = {
+        Text(&BatchWorkItem::SongPath, true),
+        Text(&BatchWorkItem::ArrPath, false),
+        Text(&BatchWorkItem::OutputPath, true),
+        {[](const BatchWorkItem& item) { return Tracks(item.Tracks); },
+         [](std::string_view text, BatchWorkItem& item) {
+             auto tracks = ParseTracks(text);
+             if (tracks) item.Tracks = std::move(*tracks);
+             return tracks.has_value();
+         }},
+        Number(&BatchWorkItem::OutputFormat, 0, 6),
+        Number(&BatchWorkItem::OutputBitDepth, 0, 2),
+        Number(&BatchWorkItem::BitRate, 0, 100000),
+        Number(&BatchWorkItem::VBRPreset, 0, 100),
+        Flag(&BatchWorkItem::NormalizeMaxPeak),
+        Flag(&BatchWorkItem::NoVoiceLimit),
+        Flag(&BatchWorkItem::SaveSylt),
+        Tag(&T::TagArtist),
+        Tag(&T::TagAlbum),
+        Tag(&T::TagTrack),
+        Tag(&T::TagCopyright),
+        Tag(&T::TagGenre),
+        Tag(&T::TagProducer),
+        Text(&BatchWorkItem::IsrcBase, false),
+        Number(&BatchWorkItem::IsrcNumber, 0, 99999),
+        Number(&BatchWorkItem::NoteWorkers, 1, 1024),
+    };
+    return fields;
+}
+
+} // namespace
+
+bool BatchWorkItem::operator==(const BatchWorkItem& other) const {
+    return FormatWorkItem(*this) == FormatWorkItem(other);
+}
+
 std::string FormatWorkItem(const BatchWorkItem& item) {
     std::string line(kRenderWord);
-    for (const std::string& field :
-         {Escape(item.SongPath), Escape(item.ArrPath), Escape(item.OutputPath), Tracks(item.Tracks),
-          std::to_string(item.OutputFormat), std::to_string(item.OutputBitDepth),
-          std::to_string(item.BitRate), std::to_string(item.VBRPreset),
-          std::string(item.NormalizeMaxPeak ? "1" : "0"), std::to_string(item.IsrcNumber),
-          std::to_string(item.NoteWorkers)})
-        line += '\t' + field;
+    for (const Field& field : Fields())
+        line += '\t' + field.write(item);
     return line;
 }
 
 std::optional<BatchWorkItem> ParseWorkItem(std::string_view line) {
-    const std::vector<std::string_view> f = Split(line, '\t');
-    if (f.size() != kRenderFields || f[0] != kRenderWord) return std::nullopt;
+    const std::vector<std::string_view> parts = Split(line, '\t');
+    const std::vector<Field>& fields = Fields();
+    if (parts.size() != fields.size() + 1 || parts[0] != kRenderWord) return std::nullopt;
     BatchWorkItem item;
-    const auto song = Unescape(f[1]), arr = Unescape(f[2]), out = Unescape(f[3]);
-    const auto tracks = ParseTracks(f[4]);
-    const auto format = Int(f[5], 0, 6), depth = Int(f[6], 0, 2);
-    const auto rate = Int(f[7], 0, 100000), vbr = Int(f[8], 0, 100);
-    const auto norm = Int(f[9], 0, 1), isrc = Int(f[10], 0, 99999);
-    const auto workers = Int(f[11], 1, 1024);
-    if (!song || song->empty() || !arr || !out || out->empty() || !tracks || !format || !depth ||
-        !rate || !vbr || !norm || !isrc || !workers)
-        return std::nullopt;
-    item.SongPath = *song;
-    item.ArrPath = *arr;
-    item.OutputPath = *out;
-    item.Tracks = *tracks;
-    item.OutputFormat = *format;
-    item.OutputBitDepth = *depth;
-    item.BitRate = *rate;
-    item.VBRPreset = *vbr;
-    item.NormalizeMaxPeak = *norm == 1;
-    item.IsrcNumber = *isrc;
-    item.NoteWorkers = *workers;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!fields[i].read(parts[i + 1], item)) return std::nullopt;
     return item;
 }
 
-std::string WorkerTempName(const std::string& output, long pid) {
+void TakeOutputChoice(BatchWorkItem& item, const AudioOutputChoice& output) {
+    item.OutputFormat = output.OutputFormat;
+    item.OutputBitDepth = output.OutputBitDepth;
+    item.BitRate = output.BitRate;
+    item.VBRPreset = output.VBRPreset;
+    item.NormalizeMaxPeak = output.NormalizeMaxPeak;
+    item.NoVoiceLimit = output.NoVoiceLimit;
+    item.SaveSylt = output.SaveSylt;
+    item.Tags = output.FileTags;
+    item.IsrcBase = output.IsrcBase;
+}
+
+std::string WorkerTempFolder(const std::string& output, long pid) {
     const std::filesystem::path p(output);
-    const std::string name =
-        "." + p.stem().string() + ".part" + std::to_string(pid) + p.extension().string();
-    return (p.parent_path() / name).string();
+    return (p.parent_path() / (".tonvale-worker-" + std::to_string(pid))).string();
+}
+
+std::string WorkerTempName(const std::string& output, long pid) {
+    return (std::filesystem::path(WorkerTempFolder(output, pid)) /
+            std::filesystem::path(output).filename())
+        .string();
 }
 
 std::string FormatReply(const WorkerReply& reply) {

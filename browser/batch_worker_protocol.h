@@ -3,6 +3,8 @@
 // "progress N", "done" or "error <text>". Texts travel with \\, \t and \n escaped, so any path
 // fits in one line.
 #pragma once
+#include "engine/output/encoder_tags.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +31,20 @@ struct BatchWorkItem {
     int BitRate = 128;
     int VBRPreset = 0;
     bool NormalizeMaxPeak = false;
-    int IsrcNumber = 0; // the ISRC counter for this file; 0 = no ISRC
+    bool NoVoiceLimit = false;
+    bool SaveSylt = false; // MP3: the lyrics as a SYLT frame
+    engine::TXXXTags Tags; // the meta tags (TagISRC unused: the worker makes it)
+    std::string IsrcBase;  // the meta-tag window's base code
+    int IsrcNumber = 0;    // the ISRC counter for this file; 0 = no ISRC
     int NoteWorkers = 1;
-    bool operator==(const BatchWorkItem&) const = default;
+    bool operator==(const BatchWorkItem& other) const;
 };
+
+struct AudioOutputChoice;
+
+// The render-to-file settings of the program into the item (format, depth, rates, tags,
+// ISRC base); the ISRC number stays the caller's.
+void TakeOutputChoice(BatchWorkItem& item, const AudioOutputChoice& output);
 
 inline constexpr std::string_view kWorkerStopLine = "stop";
 
@@ -48,8 +60,11 @@ struct WorkerReply {
     bool operator==(const WorkerReply&) const = default;
 };
 
-// The name a worker writes an output under until it is complete: hidden, in the output's
-// folder, with the worker's process id and the output's extension.
+// The folder a worker renders an output in until it is complete: hidden, in the output's
+// folder (so the finished file is renamed, never copied), named with the worker's process id.
+// Everything the render leaves there goes with the folder when a worker fails or is killed.
+std::string WorkerTempFolder(const std::string& output, long pid);
+// The output's name inside that folder.
 std::string WorkerTempName(const std::string& output, long pid);
 
 std::string FormatReply(const WorkerReply& reply);

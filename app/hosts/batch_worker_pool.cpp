@@ -2,7 +2,7 @@
 
 #include "platform/log.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -57,9 +57,12 @@ bool BatchWorkerPool::Start(const BatchPoolSetup& setup, std::vector<BatchWorkIt
     stopping_ = false;
     schedule_ = std::make_unique<BatchSchedule>(setup.Machine, int(items_.size()));
     workers_.clear();
-    workers_.resize(size_t(schedule_->Workers()));
-    for (int slot = 0; slot < schedule_->Workers(); ++slot)
+    const int count = schedule_->Workers();
+    workers_.resize(size_t(count));
+    starting_ = true;
+    for (int slot = 0; slot < count; ++slot)
         StartWorker(slot);
+    starting_ = false;
     watch_.start();
     CheckDone();
     return true;
@@ -75,6 +78,7 @@ int BatchWorkerPool::WorkerCount() const {
 }
 
 void BatchWorkerPool::StartWorker(int slot) {
+    if (!schedule_) return; // every worker failed to start and the run has ended
     auto w = std::make_unique<Worker>();
     w->process = std::make_unique<QProcess>();
     QProcess* p = w->process.get();
@@ -92,13 +96,14 @@ void BatchWorkerPool::StartWorker(int slot) {
     });
     workers_[size_t(slot)] = std::move(w);
     p->start();
-    if (p->waitForStarted(5000)) {
+    if (p->waitForStarted(5000) && workers_[size_t(slot)]) {
         workers_[size_t(slot)]->pid = p->processId();
         Feed(slot);
     }
 }
 
 void BatchWorkerPool::Feed(int slot) {
+    if (!schedule_) return;
     Worker* w = workers_[size_t(slot)].get();
     if (!w || !w->process) return;
     const std::optional<BatchAssignment> next = schedule_->Next(slot, Now());
@@ -167,8 +172,9 @@ void BatchWorkerPool::WorkerEnded(int slot) {
     if (variation >= 0) {
         // A render the worker could not finish leaves nothing behind.
         if (w->pid > 0)
-            QFile::remove(QString::fromStdString(
-                WorkerTempName(items_[size_t(variation)].OutputPath, long(w->pid))));
+            QDir(QString::fromStdString(
+                     WorkerTempFolder(items_[size_t(variation)].OutputPath, long(w->pid))))
+                .removeRecursively();
         EndVariation(slot,
                      w->endReason.isEmpty() ? QStringLiteral("the worker ended") : w->endReason);
     }
@@ -209,9 +215,14 @@ void BatchWorkerPool::Stop() {
 }
 
 void BatchWorkerPool::CheckDone() {
-    if (!schedule_) return;
+    if (!schedule_ || starting_) return;
     for (const auto& w : workers_)
         if (w) return;
+    // No worker could start for what is left: those go to the one-at-a-time render.
+    while (const std::optional<BatchAssignment> left = schedule_->Next(0, Now())) {
+        schedule_->Finished(0);
+        emit variationNeedsOneAtATime(left->Variation, QStringLiteral("no worker could start"));
+    }
     watch_.stop();
     schedule_.reset();
     emit finished();

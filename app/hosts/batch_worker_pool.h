@@ -57,8 +57,8 @@ signals:
     void progressChanged(int percent);
     // error is empty for a rendered variation.
     void variationFinished(int variation, const QString& error);
-    // A variation the workers cannot render (MIDI output, serial ports, VST instruments):
-    // the caller renders it one at a time.
+    // A variation the workers cannot render (MIDI output, serial ports, VST instruments, no
+    // worker could start): the caller renders it one at a time.
     void variationNeedsOneAtATime(int variation, const QString& reason);
     void finished();
 
@@ -77,6 +77,7 @@ private:
     std::unique_ptr<BatchSchedule> schedule_;
     std::vector<std::unique_ptr<Worker>> workers_;
     QTimer watch_;
+    bool starting_ = false;
     bool stopping_ = false;
 };
 

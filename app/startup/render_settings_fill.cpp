@@ -1,5 +1,6 @@
 #include "app/startup/render_settings_fill.h"
 
+#include "core/core_options.h"
 #include "engine/output/render_output_host.h"
 
 #include <algorithm>
@@ -29,6 +30,21 @@ void FillSongOptions(engine::RenderSettings& s, const RenderSettingsSources& src
 }
 
 } // namespace
+
+void PublishSongOptions(const SongOptions& so, ProgramOptions& o, bool metronomeSoundLoaded) {
+    o.StdAPitch = float(so.StdAPitch);
+    o.SamplesPerSec = so.SamplesPerSec;
+    o.CutShort = so.OverlappingNotes > 0 && so.CutShort;
+    o.CutShortMs = so.CutShortMs;
+    o.OutputVolume = so.OutputVolume;
+    o.OverlappingNotes = so.OverlappingNotes;
+    Options().DrumChannels = (Options().DrumChannels & ~uint64_t{0xFFFFFFFF}) | so.AuxPercChannels;
+    engine::RenderLiveValues& live = engine::LiveValues();
+    live.MasterVolume = float(VolumeFactor(so.OutputVolume));
+    live.MetroVol = float(so.Metronome.VolIndex) / 10;
+    live.MetronomeOn = so.Metronome.On;
+    live.UseMetroSound = so.Metronome.UseSound && metronomeSoundLoaded;
+}
 
 void FillRenderSettings(engine::RenderSettings& s, const RenderSettingsSources& src) {
     const AudioOutputChoice& out = src.Output;

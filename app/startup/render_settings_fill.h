@@ -35,6 +35,10 @@ struct RenderSettingsSources {
     uint32_t FadeStartTick = 0;
 };
 
+// The values the rest of the program reads from the song options: the program options' song
+// fields, the song model's drum channels and the running render's live values.
+void PublishSongOptions(const SongOptions& so, ProgramOptions& o, bool metronomeSoundLoaded);
+
 // Fills s and the file writers' tags and ISRC options from the sources.
 void FillRenderSettings(engine::RenderSettings& s, const RenderSettingsSources& src);
 

@@ -6,6 +6,7 @@
 
 #include "app/hosts/app_engine_host.h"
 #include "app/hosts/batch_worker_pool.h"
+#include "app/startup/system_probes.h"
 #include "core/song.h"
 #include "platform/file_util.h"
 #include "tests/support/temp_files.h"
@@ -43,12 +44,15 @@ struct PoolLog {
     }
 };
 
-// Hidden files a render left in a folder (the workers' temporary names).
-std::vector<std::string> HiddenFiles(const std::string& folder) {
-    std::vector<std::string> hidden;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path());
-    return hidden;
+// What renders left in a folder besides finished files: the workers' hidden folders and the
+// file writers' part files.
+std::vector<std::string> Unfinished(const std::string& folder) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".") || name.ends_with(".part")) left.push_back(entry.path());
+    }
+    return left;
 }
 
 // A song of `bars` bars at 120 beats per minute: quarter notes on channels 0 and 1, a kick
@@ -146,17 +150,24 @@ TEST_F(BatchWorker, WorkerFilesEqualTheMainWindowsRenderByteForByte) {
     MainWindowRender(full, TempPath("main_full.wav"));
 
     std::vector<BatchWorkItem> items{mixed, full};
-    const bool mp3 = ws->Startup.HaveLameDll;
+    StartupState encoders;
+    ProbeEncoderLibraries(encoders);
+    const bool mp3 = encoders.HaveLameDll;
     if (mp3) {
         BatchWorkItem coded = Item(arr, out + "three_Mixed.mp3", {100, 50, 0});
         coded.OutputFormat = 1;
+        // The ISRC counter goes up in the worker's own copy of the settings, never in the file.
+        coded.IsrcBase = "GBABC26";
+        coded.IsrcNumber = 7;
         items.push_back(coded);
     }
+    const std::vector<uint8_t> settings = ReadBytes(SettingsFile());
     BatchWorkerPool pool;
     PoolLog log(pool);
     ASSERT_TRUE(pool.Start(Setup(2), items));
     EXPECT_EQ(pool.WorkerCount(), 2);
     ASSERT_TRUE(RunPool(pool, log));
+    EXPECT_EQ(ReadBytes(SettingsFile()), settings);
 
     ASSERT_EQ(log.finished.size(), items.size());
     for (const auto& [variation, error] : log.finished)
@@ -166,14 +177,12 @@ TEST_F(BatchWorker, WorkerFilesEqualTheMainWindowsRenderByteForByte) {
     EXPECT_NE(ReadBytes(out + "three_Mixed.wav"), ReadBytes(out + "three_Full.wav"));
     if (mp3) {
         const std::string probe =
-            Run("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + out +
-                "three_Mixed.mp3' 2>&1");
+            test::Run("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + out +
+                      "three_Mixed.mp3' 2>&1");
         EXPECT_EQ(probe, "mp3\n");
     }
-    EXPECT_TRUE(HiddenFiles(out).empty());
+    EXPECT_TRUE(Unfinished(out).empty());
     EXPECT_FALSE(log.progress.empty());
-    // The settings file is read, never written.
-    EXPECT_FALSE(pool.Running());
 }
 
 TEST_F(BatchWorker, StopKeepsFinishedFilesAndLeavesNothingUnderUnfinishedNames) {
@@ -191,7 +200,7 @@ TEST_F(BatchWorker, StopKeepsFinishedFilesAndLeavesNothingUnderUnfinishedNames) 
     ASSERT_TRUE(pool.Start(Setup(2), items));
     // The short song is done and the long one is being written.
     ASSERT_TRUE(WaitFor([&] { return log.finished.count(0) && log.started.size() >= 3; }, 120));
-    ASSERT_TRUE(WaitFor([&] { return !HiddenFiles(out).empty(); }, 60));
+    ASSERT_TRUE(WaitFor([&] { return !Unfinished(out).empty(); }, 60));
     pool.Stop();
     EXPECT_TRUE(pool.Running()) << "closing stays refused until the workers end";
     ASSERT_TRUE(RunPool(pool, log, 30));
@@ -201,7 +210,7 @@ TEST_F(BatchWorker, StopKeepsFinishedFilesAndLeavesNothingUnderUnfinishedNames) 
     EXPECT_EQ(log.finished.count(3), 0u) << "no variation starts after the stop";
     for (const char* name : {"long_1.wav", "long_2.wav", "long_3.wav"})
         EXPECT_FALSE(FileExists(out + name)) << name;
-    EXPECT_TRUE(HiddenFiles(out).empty());
+    EXPECT_TRUE(Unfinished(out).empty());
 }
 
 TEST_F(BatchWorker, KilledWorkerFailsItsVariationAndTheOthersComplete) {
@@ -216,7 +225,7 @@ TEST_F(BatchWorker, KilledWorkerFailsItsVariationAndTheOthersComplete) {
     BatchWorkerPool pool;
     PoolLog log(pool);
     ASSERT_TRUE(pool.Start(Setup(2), items));
-    ASSERT_TRUE(WaitFor([&] { return !HiddenFiles(out).empty(); }, 120));
+    ASSERT_TRUE(WaitFor([&] { return !Unfinished(out).empty(); }, 120));
     const qint64 pid = pool.WorkerPid(0);
     ASSERT_GT(pid, 0);
     ::kill(pid_t(pid), SIGKILL);
@@ -229,7 +238,7 @@ TEST_F(BatchWorker, KilledWorkerFailsItsVariationAndTheOthersComplete) {
     EXPECT_FALSE(FileExists(out + "long.wav"));
     EXPECT_TRUE(FileExists(out + "short_1.wav"));
     EXPECT_TRUE(FileExists(out + "short_2.wav"));
-    EXPECT_TRUE(HiddenFiles(out).empty());
+    EXPECT_TRUE(Unfinished(out).empty());
 }
 
 TEST_F(BatchWorker, SongOnAMidiOutputPortGoesOneAtATimeAndBadSongsFailAlone) {
@@ -273,6 +282,17 @@ TEST_F(BatchWorker, JobsThatCannotGoToWorkersSayWhy) {
     s = Setup(8);
     s.WorkerProgram = QString::fromStdString(TempPath("nowhere/tonvale-batch-worker"));
     EXPECT_TRUE(BatchParallelRefusal(s, 2).startsWith("the worker program"));
+
+    // Started anyway, every variation goes back to the one-at-a-time render.
+    s.Machine.Cores = 2;
+    BatchWorkerPool pool;
+    PoolLog log(pool);
+    const std::vector<BatchWorkItem> items(3, Item(TempPath("a.mid"), out + "a.wav", {}));
+    ASSERT_TRUE(pool.Start(s, items));
+    ASSERT_TRUE(RunPool(pool, log, 10));
+    EXPECT_TRUE(log.finished.empty());
+    ASSERT_EQ(log.oneAtATime.size(), 3u);
+    EXPECT_EQ(log.oneAtATime[2].toStdString(), "no worker could start");
 }
 
 } // namespace

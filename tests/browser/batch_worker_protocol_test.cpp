@@ -17,6 +17,11 @@ BatchWorkItem Item() {
     item.BitRate = 192;
     item.VBRPreset = 4;
     item.NormalizeMaxPeak = true;
+    item.SaveSylt = true;
+    item.Tags.TagArtist = "The Band";
+    item.Tags.TagAlbum = "Demo, vol. 1";
+    item.Tags.TagGenre = "Rock\tPop";
+    item.IsrcBase = "GBABC26";
     item.IsrcNumber = 12;
     item.NoteWorkers = 4;
     return item;
@@ -49,20 +54,22 @@ TEST(BatchWorkerProtocol, MalformedVariationLinesAreRefused) {
         "stop",
         "render",
         good + "\textra",
-        good.substr(0, good.rfind('\t')),       // a field short
-        replaced("render", "Render"),           // the word
-        replaced("/songs/Intro.mid", ""),       // no song
-        replaced("/songs/Intro.mid", "a\\q"),   // unknown escape
-        replaced("/songs/Intro.mid", "a\\"),    // escape at the end
-        replaced("2:1:100", "0:1:100"),         // track 0
-        replaced("2:1:100", "256:1:100"),       // track out of range
-        replaced("2:1:100", "2:2:100"),         // play flag
-        replaced("2:1:100", "2:1:-5"),          // volume
-        replaced("2:1:100", "2:1"),             // a part short
-        replaced("2:1:100,", "2:1:100,,"),      // empty entry
-        replaced("\t192\t", "\t19x\t"),         // bit rate
-        replaced("\t1\t0\t192", "\t7\t0\t192"), // format beyond M4A
-        replaced("\t1\t12\t4", "\t1\t12\t0"),   // no note workers
+        good.substr(0, good.rfind('\t')),         // a field short
+        replaced("render", "Render"),             // the word
+        replaced("/songs/Intro.mid", ""),         // no song
+        replaced("/songs/Intro.mid", "a\\q"),     // unknown escape
+        replaced("/songs/Intro.mid", "a\\"),      // escape at the end
+        replaced("2:1:100", "0:1:100"),           // track 0
+        replaced("2:1:100", "256:1:100"),         // track out of range
+        replaced("2:1:100", "2:2:100"),           // play flag
+        replaced("2:1:100", "2:1:-5"),            // volume
+        replaced("2:1:100", "2:1"),               // a part short
+        replaced("2:1:100,", "2:1:100,,"),        // empty entry
+        replaced("\t192\t", "\t19x\t"),           // bit rate
+        replaced("\t1\t0\t192", "\t7\t0\t192"),   // format beyond M4A
+        good.substr(0, good.rfind('\t')) + "\t0", // no note workers
+        replaced("The Band", "The\\Band"),        // an unknown escape in a tag
+        replaced("\t12\t", "\t100000\t"),         // ISRC number beyond five digits
     };
     for (const std::string& line : cases)
         EXPECT_FALSE(ParseWorkItem(line)) << line;
@@ -85,9 +92,11 @@ TEST(BatchWorkerProtocol, RepliesRoundTripAndMalformedOnesAreRefused) {
         EXPECT_FALSE(ParseReply(line)) << line;
 }
 
-TEST(BatchWorkerProtocol, TemporaryNameIsHiddenBesideTheOutputWithItsExtension) {
-    EXPECT_EQ(WorkerTempName("/renders/Intro_01.mp3", 4242), "/renders/.Intro_01.part4242.mp3");
-    EXPECT_EQ(WorkerTempName("/r/a.b.wav", 7), "/r/.a.b.part7.wav");
+TEST(BatchWorkerProtocol, TemporaryNameIsInAHiddenFolderOfTheWorkerBesideTheOutput) {
+    EXPECT_EQ(WorkerTempFolder("/renders/Intro_01.mp3", 4242), "/renders/.tonvale-worker-4242");
+    EXPECT_EQ(WorkerTempName("/renders/Intro_01.mp3", 4242),
+              "/renders/.tonvale-worker-4242/Intro_01.mp3");
+    EXPECT_EQ(WorkerTempName("/r/a.b.wav", 7), "/r/.tonvale-worker-7/a.b.wav");
 }
 
 } // namespace

@@ -21,8 +21,8 @@ namespace tv {
 
 namespace {
 
-// The render's host in a worker: the snapshot given, errors kept for the reply, questions
-// answered as a play list would.
+// The render's host in a worker: the snapshot given, the first error kept for the reply,
+// questions answered yes as the command-line renderer does.
 class WorkerEngineHost : public engine::EngineHost {
 public:
     engine::RenderSettings Settings;
@@ -60,7 +60,11 @@ int PercentDone(const engine::TRender& render) {
 
 std::string RenderVariation(WorkerSong& song, const BatchWorkItem& item,
                             const WorkerRenderCalls& calls) {
+    const std::string folder = WorkerTempFolder(item.OutputPath, long(getpid()));
     const std::string temp = WorkerTempName(item.OutputPath, long(getpid()));
+    std::error_code ec;
+    std::filesystem::create_directory(folder, ec);
+    if (ec) return "Cannot write " + item.OutputPath + ": " + ec.message();
     AudioOutputChoice& out = song.Output();
     out.AudioFileName = temp;
     WorkerEngineHost host;
@@ -72,7 +76,8 @@ std::string RenderVariation(WorkerSong& song, const BatchWorkItem& item,
     host.Settings.NumCpuThreads = item.NoteWorkers;
     engine::SetEngineHost(&host);
 
-    std::unique_ptr<engine::TRender> render = engine::TRender::Start(true, true, false);
+    // Started as the program's own render to a file, so the file is the one it would write.
+    std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, true, false);
     bool stopped = false;
     int lastPercent = -1;
     auto lastReport = std::chrono::steady_clock::now();
@@ -103,10 +108,7 @@ std::string RenderVariation(WorkerSong& song, const BatchWorkItem& item,
     if (error.empty() && !FileExists(temp)) error = "No output was written";
     if (error.empty() && !RenameFile(temp, item.OutputPath))
         error = "Cannot write " + item.OutputPath;
-    if (!error.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-    }
+    std::filesystem::remove_all(folder, ec);
     return error;
 }
 

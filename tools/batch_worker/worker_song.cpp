@@ -1,5 +1,7 @@
 #include "tools/batch_worker/worker_song.h"
 
+#include "app/startup/render_settings_fill.h"
+#include "app/startup/unit_init.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "banks/track_sounds.h"
@@ -10,6 +12,7 @@
 #include "core/track_reset.h"
 #include "engine/effects/effect_sections.h"
 #include "engine/tuning/tuning_section_host.h"
+#include "options/perc_channel_banks.h"
 #include "options/settings_loader.h"
 #include "options/song_options_ini.h"
 #include "platform/file_util.h"
@@ -49,19 +52,24 @@ private:
     std::string& unsharable_;
 };
 
-// The open's slices: the pool, the override table and the track sounds above; the effect,
-// tuning and song-option sections; no messages.
+// The open's slices: the pool, the override table and the track sounds above; stored plug-in
+// effects noted as for the track sounds; the effect, tuning and song-option sections; no
+// messages.
 class WorkerDocumentHost : public SongSoundHost,
+                           public SongPluginHost,
                            public ArrangementSectionHost,
                            public DocumentPlaybackHost {
 public:
     WorkerDocumentHost(TSoundAssignment& assignment, engine::ScaleTuning& tuning,
-                       SongOptions& songOpts, const std::string& defSf2)
-        : assignment_(assignment), tuning_(tuning), songOpts_(songOpts), defSf2_(defSf2) {}
+                       engine::EffectSections& effects, SongOptions& songOpts,
+                       const std::string& defSf2)
+        : assignment_(assignment), tuning_(tuning), effects_(effects), songOpts_(songOpts),
+          defSf2_(defSf2) {}
 
     DocumentHost Slices() {
         DocumentHost h;
         h.Sounds = this;
+        h.Plugins = this;
         h.Sections = this;
         h.Playback = this;
         return h;
@@ -82,6 +90,11 @@ public:
         CheckUseMidiOutAlways(MemIniFile(Common().IniFileName), host);
     }
 
+    bool RecreateEffect(const EffectEntry&) override {
+        Unsharable = "the song has VST effects";
+        return false;
+    }
+
     std::optional<MainReverbSettings> MainReverb() override { return effects_.MainReverb(); }
     void ReadSongOptions(const MemIniFile& arr) override {
         engine::TuningSectionHost(tuning_).ReadSongOptions(arr);
@@ -95,14 +108,18 @@ public:
 private:
     TSoundAssignment& assignment_;
     engine::ScaleTuning& tuning_;
+    engine::EffectSections& effects_;
     SongOptions& songOpts_;
     std::string defSf2_;
-    engine::EffectSections effects_;
 };
 
 } // namespace
 
 WorkerSong::WorkerSong(const WorkerSetup& setup) : setup_(setup) {
+    // The engine's tables and the empty track table, as the program's start makes them.
+    InitializeUnits();
+    for (int t = 1; t <= 255; ++t)
+        DefaultTrack(t);
     // Reads go to a copy, so the render's own writes (the ISRC counter) never reach the
     // program's file.
     const std::string copy = setup.ScratchFolder + "Tonvale.ini";
@@ -118,6 +135,8 @@ WorkerSong::WorkerSong(const WorkerSetup& setup) : setup_(setup) {
     ApplyProgramOptions(options_);
     Common().ArrFolder = options_.ArrPath;
     LoadSongOptions(nullptr, ini, setup.DefSf2File, songOpts_);
+    PublishSongOptions(songOpts_, options_, false);
+    effects_.SetMainReverb(engine::ReadMainReverb(ini));
     Sf2Pool().SetDefSf2FileName(setup.DefSf2File);
     if (!Sf2Pool().GetSF(setup.DefSf2File, false, false))
         ods("Default SoundFont not readable: " + setup.DefSf2File);
@@ -132,11 +151,16 @@ std::string WorkerSong::Open(const BatchWorkItem& item) {
     const std::string path = item.ArrPath.empty() ? item.SongPath : item.ArrPath;
     if (path == openPath_) return {};
     openPath_.clear();
-    WorkerDocumentHost host(assignment_, tuning_, songOpts_, setup_.DefSf2File);
+    WorkerDocumentHost host(assignment_, tuning_, effects_, songOpts_, setup_.DefSf2File);
     doc_.MidiFileName = path;
     const int result = doc_.OpenFile(true, false, settings_, host.Slices());
     if (result != 0) return "Cannot open " + path;
     if (!host.Unsharable.empty()) return "One at a time: " + host.Unsharable;
+    // What the program's song options and master volume panels do after an open.
+    PublishSongOptions(songOpts_, options_, false);
+    ApplyPercChannelBanks(Song(), songOpts_.AuxPercChannels);
+    engine::LiveValues().MasterVolL = float(settings_.MasterVolL);
+    engine::LiveValues().MasterVolR = float(settings_.MasterVolR);
     openPath_ = path;
     return {};
 }
@@ -154,16 +178,17 @@ void WorkerSong::ApplyVariation(const BatchWorkItem& item) {
     output_.BitRate = item.BitRate;
     output_.VBRPreset = item.VBRPreset;
     output_.NormalizeMaxPeak = item.NormalizeMaxPeak;
-    SetIsrcNumber(item.IsrcNumber);
-}
-
-void WorkerSong::SetIsrcNumber(int number) {
-    output_.AddISRC = number > 0;
-    if (!output_.AddISRC) return;
-    MemIniFile ini(Common().IniFileName);
-    output_.IsrcBase = ini.ReadString("ISRC", "Base", "");
-    ini.WriteInteger("ISRC", "Next", number);
-    ini.UpdateFile();
+    output_.NoVoiceLimit = item.NoVoiceLimit;
+    output_.SaveSylt = item.SaveSylt;
+    output_.FileTags = item.Tags;
+    output_.IsrcBase = item.IsrcBase;
+    output_.AddISRC = item.IsrcNumber > 0;
+    // The render takes the code's number from the settings copy (and counts it up there).
+    if (output_.AddISRC) {
+        MemIniFile ini(Common().IniFileName);
+        ini.WriteInteger("ISRC", "Next", item.IsrcNumber);
+        ini.UpdateFile();
+    }
 }
 
 } // namespace tv

@@ -7,6 +7,7 @@
 #include "browser/output_file_choice.h"
 #include "core/song_document.h"
 #include "core/song_settings.h"
+#include "engine/effects/effect_sections.h"
 #include "engine/tuning/scale_tuning.h"
 #include "options/program_options.h"
 #include "options/song_options.h"
@@ -34,9 +35,8 @@ public:
 
     // Opens the item's song unless it is open already; an error text, or empty.
     std::string Open(const BatchWorkItem& item);
+    // The variation's Play and NewVol, and its output settings, tags and ISRC number.
     void ApplyVariation(const BatchWorkItem& item);
-    // The ISRC counter the next file takes (written into the settings copy).
-    void SetIsrcNumber(int number);
 
     const WorkerSetup& Setup() const { return setup_; }
     const ProgramOptions& Options() const { return options_; }
@@ -55,6 +55,7 @@ private:
     SongSettings settings_;
     TSoundAssignment assignment_;
     engine::ScaleTuning tuning_;
+    engine::EffectSections effects_;
 };
 
 } // namespace tv
