@@ -185,6 +185,35 @@ TEST_F(BatchWorker, WorkerFilesEqualTheMainWindowsRenderByteForByte) {
     EXPECT_FALSE(log.progress.empty());
 }
 
+// The example job's two songs, each in the scheme's two variations, numbered through the job:
+// four files under those names, each as long as its song and the render's short tail.
+TEST_F(BatchWorker, ExampleJobOverTwoSongsGivesFourFilesOfTheSongsLengths) {
+    if (!HaveTool("sox")) GTEST_SKIP() << "sox missing";
+    const std::string intro = Arrangement(Bars(TempPath("Intro.mid"), 2));
+    const std::string live = Arrangement(Bars(TempPath("Live.mid"), 4));
+    StartOn(intro);
+    const std::vector<BatchWorkItem> items{
+        Item(intro, out + "Intro_01_Demo_All.wav", {100, 100, 100}),
+        Item(intro, out + "Intro_02_Demo_NoDrums.wav", {100, 100, 0}),
+        Item(live, out + "Live_03_Demo_All.wav", {100, 100, 100}),
+        Item(live, out + "Live_04_Demo_NoDrums.wav", {100, 100, 0}),
+    };
+    BatchWorkerPool pool;
+    PoolLog log(pool);
+    ASSERT_TRUE(pool.Start(Setup(2), items));
+    ASSERT_TRUE(RunPool(pool, log));
+    ASSERT_EQ(log.finished.size(), 4u);
+    const double songSeconds[] = {4, 4, 8, 8}; // two bars at 120 beats per minute, and four
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i].OutputPath);
+        EXPECT_TRUE(log.finished[int(i)].isEmpty()) << log.finished[int(i)].toStdString();
+        const double seconds = std::stod(test::Run("sox --i -D '" + items[i].OutputPath + "'"));
+        EXPECT_GE(seconds, songSeconds[i]);
+        EXPECT_LE(seconds, songSeconds[i] + 3);
+    }
+    EXPECT_TRUE(Unfinished(out).empty());
+}
+
 TEST_F(BatchWorker, StopKeepsFinishedFilesAndLeavesNothingUnderUnfinishedNames) {
     const std::string shortArr = Arrangement(MakeThreeTrackSong(TempPath("short.mid")));
     const std::string longArr = Arrangement(Bars(TempPath("long.mid"), 600));
