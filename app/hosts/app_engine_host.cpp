@@ -2,6 +2,7 @@
 
 #include "app/hosts/render_vst_sources.h"
 #include "app/hosts/workspace.h"
+#include "app/startup/render_settings_fill.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
 #include "engine/render/render.h"
@@ -9,8 +10,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-
-#include <algorithm>
 
 namespace tv {
 namespace {
@@ -39,75 +38,23 @@ private:
 } // namespace
 
 void AppEngineHost::FillRenderSettings(engine::RenderSettings& s) {
-    const AudioOutputChoice& out = ws_.Output;
-    s.OutputFormat = out.OutputFormat;
-    s.OutputBitDepth = out.OutputBitDepth;
-    s.BitRate = out.BitRate;
-    s.VBRPreset = out.VBRPreset;
-    s.OutputFileName = out.AudioFileName;
-    s.NormalizeAudio = out.NormalizeMaxPeak;
-    s.NoVoiceLimit = out.NoVoiceLimit;
-    s.SeparateChannels = out.SeparateChannels;
-    s.LongFileNames = out.LongFileNames;
-    s.SaveLyricsInMP3 = out.SaveSylt;
-    engine::RenderOutputOptions& files = engine::OutputOptions();
-    files.Tags = out.FileTags;
-    files.UseIsrc = out.AddISRC;
-    files.IsrcBase = out.IsrcBase;
-    s.VoiceLimit = ws_.Settings.VoiceLimit;
-    const ProgramOptions& o = ws_.Options;
-    s.StdAPitch = o.StdAPitch;
-    s.SamplesPerSec = o.SamplesPerSec;
-    s.CutShort = o.CutShort;
-    s.CutShortMs = o.CutShortMs;
-    s.OutputVolume = o.OutputVolume;
-    s.PlaybackBuffer = o.PlayBufferSize;
-    s.UseMultiCores = o.UseMultiCores;
-    s.NumCpuThreads = o.NumCpuThreads;
-    s.UseMultiCoresVSTI = o.UseMultiCoresVSTI;
-    s.Latency = o.Latency;
-    s.ChannelNumbers = o.ChannelNumbers;
-    s.DefBankCC = o.DefBankCC;
-    s.LiveBlockFrames = o.SmallBufferSamples();
-    s.LiveNumBuffers = o.SmallBufferNumber;
-    s.MidiInputPort0 = o.MidiInputPort0;
-    s.MidiInputPort1 = o.MidiInputPort1;
-    s.UseASIO = o.UseASIOOutput;
-    s.RecordMidi = ws_.Program.LiveRecordingUsed;
-    s.ASIOOutputPort = o.ASIOOutputPort;
-    s.OverlappingNotes = o.OverlappingNotes;
     // The physical cores counted at start; the logical count when they could not be had.
     const int cores =
         ws_.Startup.NumCpuCores > 0 ? ws_.Startup.NumCpuCores : QThread::idealThreadCount();
-    s.NumCpuCores = cores > 0 ? cores : 1;
-    s.ComPorts = ws_.Startup.ComPorts;
-    s.SysexFileName = ws_.Program.SysexFileName;
+    RenderSettingsSources src{ws_.Output, ws_.Options, ws_.SongOpts};
+    src.VoiceLimit = ws_.Settings.VoiceLimit;
+    src.NumCpuCores = cores;
+    src.ComPorts = ws_.Startup.ComPorts;
+    src.SysexFileName = ws_.Program.SysexFileName;
+    src.RecordMidi = ws_.Program.LiveRecordingUsed;
+    src.StartLoopFromBeginning = ws_.Range.StartLoopFromBeginning;
+    src.ContAfterLoop = ws_.Range.ContAfterLoop;
+    src.RecordTrack = ws_.Play.ArmedTrack;
+    src.MetronomePreset = ws_.Metronome.Preset();
+    src.FadeOutSamples = ws_.Fade.MidiFadeOutSamples;
+    src.FadeStartTick = ws_.Fade.BBTPos;
+    tv::FillRenderSettings(s, src);
     FillRenderVstSources(ws_);
-    s.Loop = engine::LiveValues().LoopChecked;
-    s.LoopCount = engine::LiveValues().LoopCount;
-    s.StartLoopFromBeginning = ws_.Range.StartLoopFromBeginning;
-    s.ContAfterLoop = ws_.Range.ContAfterLoop;
-    s.RecordTrack = ws_.Play.ArmedTrack;
-    FillSongOptions(s);
-}
-
-// The song options' metronome, fade-out and end-mark switch.
-void AppEngineHost::FillSongOptions(engine::RenderSettings& s) {
-    const SongOptions& so = ws_.SongOpts;
-    const MetronomeOptions& m = so.Metronome;
-    s.Metronome = m.On;
-    s.MetronomeVolIndex = m.VolIndex;
-    s.MetronomePan = m.Pan;
-    s.MetronomeToFile = m.ToFile;
-    s.MetronomeInEmptyBars = m.InEmptyBars;
-    s.MetronomeFirstOnly = m.FirstOnly;
-    s.MetronomePreset = ws_.Metronome.Preset();
-    s.UseSelectedMetroSound = m.UseSound && s.MetronomePreset;
-    s.MetronomeNote = m.Note;
-    s.FadeOut = so.FadeOut && ws_.Fade.MidiFadeOutSamples > 0;
-    s.FadeLengthSamples = int(std::min<uint32_t>(ws_.Fade.MidiFadeOutSamples, INT32_MAX));
-    s.FadeStartTick = int(std::min<uint32_t>(ws_.Fade.BBTPos, INT32_MAX));
-    s.StopAtEnd = so.StopAtEnd;
 }
 
 void AppEngineHost::TakePlayRange() {

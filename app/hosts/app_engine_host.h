@@ -43,8 +43,6 @@ public:
     void LiveEnded(engine::PlayEndReason reason) override;
 
 private:
-    void FillSongOptions(engine::RenderSettings& settings);
-
     Workspace& ws_;
 };
 

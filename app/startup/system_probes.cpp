@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <utility>
 
@@ -84,6 +85,18 @@ std::vector<TComPortData> GetComPorts(const std::vector<std::string>& portNames,
         ports.push_back({number, ini.ReadInteger("COM Baud Rates", std::to_string(number), 9600)});
     }
     return ports;
+}
+
+uint64_t MemAvailableBytes(const std::string& meminfoFile) {
+    std::ifstream in(meminfoFile);
+    std::string key;
+    uint64_t kib = 0;
+    std::string unit;
+    while (in >> key >> kib) {
+        std::getline(in, unit);
+        if (key == "MemAvailable:") return kib * 1024;
+    }
+    return 0;
 }
 
 } // namespace tv

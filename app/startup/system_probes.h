@@ -3,6 +3,7 @@
 #pragma once
 #include "app/startup/startup_state.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ bool ProbeWmaEncoder();
 // Distinct physical cores (package and core id pairs) under a sysfs cpu folder
 // ("/sys/devices/system/cpu/" by default); -1 when none can be read.
 int CPU_Count(const std::string& sysCpuFolder = "/sys/devices/system/cpu/");
+
+// The memory available for new processes ("MemAvailable" of a meminfo file), in bytes; 0 when
+// it cannot be read.
+uint64_t MemAvailableBytes(const std::string& meminfoFile = "/proc/meminfo");
 
 // The system's serial ports as "COMn" names (n counts the serial devices from 1).
 std::vector<std::string> SerialPortNames(const std::string& sysTtyFolder = "/sys/class/tty/");

@@ -2,6 +2,7 @@
 
 #include "app/hosts/app_section_host.h"
 #include "app/main_window.h"
+#include "app/startup/render_settings_fill.h"
 #include "app/startup/start_deferred.h"
 #include "app/synth_rack/play_range_panel.h"
 #include "app/synth_rack/synth_form.h"
@@ -38,23 +39,8 @@ TOtherOptionsForm* Form(TMainForm& main) {
     return main.Windows.Get<TOtherOptionsForm>();
 }
 
-// The values the rest of the program reads from the song options: the program options' song
-// fields, the song model's drum channels and the running render's live values.
 void PublishOptions(Workspace& ws) {
-    const SongOptions& so = ws.SongOpts;
-    ProgramOptions& o = ws.Options;
-    o.StdAPitch = float(so.StdAPitch);
-    o.SamplesPerSec = so.SamplesPerSec;
-    o.CutShort = so.OverlappingNotes > 0 && so.CutShort;
-    o.CutShortMs = so.CutShortMs;
-    o.OutputVolume = so.OutputVolume;
-    o.OverlappingNotes = so.OverlappingNotes;
-    Options().DrumChannels = (Options().DrumChannels & ~uint64_t{0xFFFFFFFF}) | so.AuxPercChannels;
-    engine::RenderLiveValues& live = engine::LiveValues();
-    live.MasterVolume = float(VolumeFactor(so.OutputVolume));
-    live.MetroVol = float(so.Metronome.VolIndex) / 10;
-    live.MetronomeOn = so.Metronome.On;
-    live.UseMetroSound = so.Metronome.UseSound && ws.Metronome.Preset();
+    PublishSongOptions(ws.SongOpts, ws.Options, ws.Metronome.Preset() != nullptr);
 }
 
 // The Synth Rack's start and stop fields show the song's moved range.

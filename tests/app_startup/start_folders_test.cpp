@@ -125,6 +125,17 @@ TEST(SystemProbes, CpuCountCountsDistinctPhysicalCores) {
     EXPECT_GE(CPU_Count(), -1);
 }
 
+TEST(SystemProbes, MemAvailableFromTheMeminfoFile) {
+    const std::string file = test::TempPath("meminfo");
+    EXPECT_EQ(MemAvailableBytes(file), 0u); // no file
+    std::ofstream(file) << "MemTotal:       16314444 kB\nMemFree:         1234567 kB\n"
+                           "MemAvailable:    8000000 kB\nBuffers:          100 kB\n";
+    EXPECT_EQ(MemAvailableBytes(file), 8000000ull * 1024);
+    std::ofstream(file) << "MemTotal:       16314444 kB\n"; // an old kernel without it
+    EXPECT_EQ(MemAvailableBytes(file), 0u);
+    EXPECT_GT(MemAvailableBytes(), 0u);
+}
+
 TEST(SystemProbes, ComPortsWithBaudRates) {
     MemIniFile ini;
     ini.WriteInteger("COM Baud Rates", "3", 31250);
