@@ -87,6 +87,10 @@ public:
             }
             starting_ = false;
             if (c == '\r' || c == '\n') continue;
+            if (skipCount_ == 0 && static_cast<unsigned char>(c) < 0x80) {
+                PlainText(pos_ - 1);
+                continue;
+            }
             Char(static_cast<unsigned char>(c));
         }
         return std::move(runs_);
@@ -116,20 +120,35 @@ private:
     }
 
     // A character of the text (or of a field instruction) as UTF-8.
-    void EmitText(const std::string& c) {
+    void EmitText(std::string_view c) {
         if (skipCount_ > 0) {
             --skipCount_;
             return;
         }
+        Append(c);
+    }
+
+    // Text in the current group's destination and style.
+    void Append(std::string_view text) {
         const GroupState& s = State();
         if (s.Destination == Dest::Skip) return;
         if (s.Destination == Dest::FieldInstruction) {
-            instruction_ += c;
+            instruction_ += text;
             return;
         }
         if (runs_.empty() || runs_.back().Break || !SameStyle(runs_.back().Style, s))
             runs_.push_back({{}, s, false});
-        runs_.back().Text += c;
+        runs_.back().Text += text;
+    }
+
+    // A stretch of plain ASCII text from start, taken in one step.
+    void PlainText(size_t start) {
+        while (pos_ < in_.size()) {
+            const unsigned char c = static_cast<unsigned char>(in_[pos_]);
+            if (c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n' || c >= 0x80) break;
+            ++pos_;
+        }
+        Append(in_.substr(start, pos_ - start));
     }
 
     static bool SameStyle(const GroupState& a, const GroupState& b) {
@@ -306,11 +325,16 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 std::string HtmlOf(const std::vector<Run>& runs) {
     std::string out = "<html><body><p style=\"white-space:pre-wrap; margin:0\">";
+    bool emptyParagraph = true;
     for (const Run& run : runs) {
         if (run.Break) {
+            // An empty paragraph keeps its line, as in the note.
+            if (emptyParagraph) out += "&nbsp;";
             out += "</p>\n<p style=\"white-space:pre-wrap; margin:0\">";
+            emptyParagraph = true;
             continue;
         }
+        emptyParagraph = false;
         const GroupState& s = run.Style;
         const bool link = !s.Link.empty() && IsOpenableLink(s.Link);
         if (link) out += "<a href=\"", AppendEscaped(out, s.Link), out += "\">";
