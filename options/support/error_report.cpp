@@ -21,7 +21,7 @@ std::string DateTime(const char* label, const std::tm& t) {
                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 
-std::string FrameLine(const ReportFrame& f) {
+std::string FrameLine(const TraceFrame& f) {
     std::string line = Format("[%016llx] %s + 0x%llx", static_cast<unsigned long long>(f.Address),
                               f.Module.c_str(), static_cast<unsigned long long>(f.ModuleOffset));
     if (!f.Function.empty())
@@ -88,7 +88,7 @@ std::vector<std::string> BuildReportLines(const ReportFacts& f) {
     if (f.WriteError > 0) lines.push_back(Format("WriteError = %d", f.WriteError));
     lines.push_back(kSeparator);
     lines.push_back("Exception stack");
-    for (const ReportFrame& frame : f.Stack)
+    for (const TraceFrame& frame : f.Stack)
         lines.push_back(FrameLine(frame));
     lines.push_back(kSeparator);
     return lines;

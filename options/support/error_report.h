@@ -1,21 +1,14 @@
 // The error report of the exception dialog: its lines from the facts of one exception and the
 // machine, the file name it is sent under, and which exceptions are never reported.
 #pragma once
+#include "platform/crash/throw_trace.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
 
 namespace tv {
-
-// One frame of an exception's throw-site trace, with its names looked up.
-struct ReportFrame {
-    uintptr_t Address = 0;
-    std::string Module; // the program or library file
-    uintptr_t ModuleOffset = 0;
-    std::string Function; // demangled; empty when unknown
-    uintptr_t FunctionOffset = 0;
-};
 
 struct MachineFacts {
     std::string UserName, ComputerName;
@@ -36,7 +29,7 @@ struct ReportFacts {
     std::string ThreadDescription; // empty for the window thread
     uintptr_t ExceptionAddress = 0;
     int WriteError = 0;
-    std::vector<ReportFrame> Stack;
+    std::vector<TraceFrame> Stack;
 };
 
 // The report's lines in order; the details memo shows them and the sent file holds them.
