@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -130,6 +131,39 @@ TEST_F(ExceptionDialogTest, DetailsToggleTheHeight) {
     QTest::qWait(20);
     EXPECT_EQ(dialog.height(), collapsed);
     EXPECT_EQ(dialog.DetailsBtn->text(), "Show &Details >>");
+}
+
+TEST_F(ExceptionDialogTest, SendPassesTheDetailsThenThanksAndCloses) {
+    TExceptionDialog dialog("Tonvale2", {"Exception stack", "[1] frame"});
+    std::string details;
+    dialog.CanSend = [] { return true; };
+    dialog.Send = [&](const std::string& text) { details = text; };
+    dialog.show();
+    ASSERT_TRUE(dialog.btnSend->isVisible() && dialog.btnSend->isEnabled());
+    QTest::mouseClick(dialog.btnSend, Qt::LeftButton);
+    EXPECT_EQ(details, "Exception stack\n[1] frame");
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Thanks for your cooperation!"});
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(ExceptionDialogTest, ScreenshotsCollapsedAndWithDetails) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the pictures";
+    QObject target;
+    app->Present = [folder](TExceptionDialog& dialog) {
+        dialog.show();
+        QTest::qWaitForWindowExposed(&dialog);
+        EXPECT_TRUE(dialog.grab().save(QString(folder) + "/exception-dialog.png"));
+        QTest::mouseClick(dialog.DetailsBtn, Qt::LeftButton);
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog.grab().save(QString(folder) + "/exception-dialog-details.png"));
+    };
+    bool ran = false;
+    QTimer::singleShot(0, &target, [&ran] {
+        ran = true;
+        std::vector<int>().at(3);
+    });
+    QTest::qWaitFor([&] { return ran; }, 2000);
 }
 
 } // namespace
