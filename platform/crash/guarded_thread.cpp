@@ -29,7 +29,8 @@ void RunGuarded(const std::string& description, const std::function<void()>& wor
             std::lock_guard lock(sinkMutex);
             sink = Sink();
         }
-        if (sink) sink(std::current_exception(), LastThrowTrace(), description);
+        if (!sink) throw;
+        sink(std::current_exception(), LastThrowTrace(), description);
     }
 }
 

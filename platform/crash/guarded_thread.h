@@ -13,7 +13,7 @@ namespace tv {
 using ThreadExceptionSink = std::function<void(
     std::exception_ptr exception, std::vector<uintptr_t> trace, const std::string& thread)>;
 
-// Installs the sink; while none is installed the exception is dropped.
+// Installs the sink; while none is installed the exception escapes as it would have.
 void SetThreadExceptionSink(ThreadExceptionSink sink);
 
 // Runs work; an exception escaping it goes to the sink.

@@ -68,7 +68,7 @@ TEST_F(ExceptionDialogTest, SlotExceptionIsReportedOncePerSite) {
             ran = true;
             ThrowAt(site);
         });
-        QTest::qWaitFor([&] { return ran; }, 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
     };
     fire(1);
     ASSERT_EQ(reports.size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(ExceptionDialogTest, ScreenshotsCollapsedAndWithDetails) {
     QObject target;
     app->Present = [folder](TExceptionDialog& dialog) {
         dialog.show();
-        QTest::qWaitForWindowExposed(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_TRUE(dialog.grab().save(QString(folder) + "/exception-dialog.png"));
         QTest::mouseClick(dialog.DetailsBtn, Qt::LeftButton);
         QTest::qWait(50);
@@ -163,7 +163,7 @@ TEST_F(ExceptionDialogTest, ScreenshotsCollapsedAndWithDetails) {
         ran = true;
         std::vector<int>().at(3);
     });
-    QTest::qWaitFor([&] { return ran; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
 }
 
 } // namespace
