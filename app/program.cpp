@@ -7,6 +7,7 @@
 #include "app/startup/system_probes.h"
 #include "app/terminate_signal.h"
 #include "app/windows/exception_windows.h"
+#include "banks/sf2_file_write.h"
 #include "core/common.h"
 #include "platform/file_util.h"
 
@@ -29,6 +30,7 @@ int ProgramMain(int argc, char** argv) {
     GetVersionInfo();
     ExceptionReporter reporter;
     reporter.Initialize(Common().ProgramVersion, CPU_Count());
+    reporter.WriteError = LastSf2WriteError;
     GuardedApplication application(argc, argv, reporter);
     QApplication::setApplicationName("Tonvale2");
     SetDefStyle();

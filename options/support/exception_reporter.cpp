@@ -63,6 +63,7 @@ std::optional<ReportFacts> ExceptionReporter::Prepare(std::exception_ptr excepti
     f.Message = text.Message;
     f.ThreadDescription = thread;
     f.ExceptionAddress = site;
+    f.WriteError = WriteError();
     f.Stack = ResolveTrace(trace);
     return f;
 }

@@ -6,6 +6,7 @@
 #include "options/support/report_mail.h"
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,6 +35,8 @@ public:
     // nothing when that failed.
     const std::optional<SmtpSettings>& MailSettings();
 
+    // The last failed SoundFont write's code for the report, 0 when none.
+    std::function<int()> WriteError = [] { return 0; };
     bool InHandler = false; // a report is open: a further exception gets a plain box
     std::string ReportVersion;
     std::tm StartedAt{};

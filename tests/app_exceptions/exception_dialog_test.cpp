@@ -70,8 +70,11 @@ TEST_F(ExceptionDialogTest, SlotExceptionIsReportedOncePerSite) {
         });
         ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 2000));
     };
+    reporter.WriteError = [] { return 16; }; // a failed SoundFont save earlier in the run
     fire(1);
+    reporter.WriteError = [] { return 0; };
     ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("WriteError = 16"), std::string::npos);
     EXPECT_NE(reports[0].find("Exception class: std::runtime_error"), std::string::npos);
     EXPECT_NE(reports[0].find("Exception message: first site."), std::string::npos);
     EXPECT_NE(reports[0].find("Version = 2.1.0.500"), std::string::npos);
