@@ -38,6 +38,7 @@
 #include "app/tray_transport.h"
 #include "app/view_options.h"
 #include "app/wait_window.h"
+#include "app/windows/about_windows.h"
 #include "app/windows/auxiliary_commands.h"
 #include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
@@ -176,6 +177,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallPracticeWindow(*this); // before its menu item takes its enabled state
     InstallScriptWindows(*this);
     InstallAuxiliaryCommands(*this);
+    InstallAboutWindows(*this); // after the Help menu's other items
     InstallViewOptions(*this);
     InstallFileDrops(*this);
     InstallColorSchemeCommands(*this);

@@ -7,6 +7,7 @@
 #include "app/startup/speakers_device.h"
 #include "app/startup_hooks.h"
 #include "app/synth_rack/play_controls_window.h"
+#include "app/windows/about_windows.h"
 #include "app/windows/script_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "banks/override_table.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 
 namespace tv {
 namespace {
@@ -44,6 +46,9 @@ void TMainForm::ReadStartFile() {
 
 void TMainForm::FormShow() {
     ods(">> MainForm.FormShow");
+    // The start-up splash goes when the show ends, however it ends.
+    const std::unique_ptr<void, void (*)(void*)> splashEnd(this,
+                                                           [](void*) { CloseLoadingSplash(); });
     if (Ws.Program.Terminating || StartupDone) return;
     try {
         RestoreWindowPlacement(*this);

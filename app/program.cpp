@@ -4,7 +4,11 @@
 #include "app/looks/color_scheme_commands.h"
 #include "app/main_window.h"
 #include "app/startup/instance_handover.h"
+#include "app/startup/system_probes.h"
 #include "app/terminate_signal.h"
+#include "app/windows/exception_windows.h"
+#include "banks/sf2_file_write.h"
+#include "core/common.h"
 #include "platform/file_util.h"
 
 #include <QApplication>
@@ -22,7 +26,12 @@ int ProgramMain(int argc, char** argv) {
     if (HandOverToRunningInstance(firstArgument)) return 0;
     // Plug-in editors are X11 windows embedded in ours (XWayland under Wayland).
     setenv("QT_QPA_PLATFORM", "xcb", 0);
-    QApplication application(argc, argv);
+    // The exception dialog's handler comes before any window.
+    GetVersionInfo();
+    ExceptionReporter reporter;
+    reporter.Initialize(Common().ProgramVersion, CPU_Count());
+    reporter.WriteError = LastSf2WriteError;
+    GuardedApplication application(argc, argv, reporter);
     QApplication::setApplicationName("Tonvale2");
     SetDefStyle();
     QtDialogService dialogs;

@@ -9,6 +9,7 @@
 #include "platform/ui_host.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -299,7 +300,11 @@ void WriteFile(TSf2Riff& bank, TFileOut& out, const std::string& targetName, boo
 
 } // namespace
 
-int WriteSf2File(TSf2Riff& bank, int fd, const std::string& targetName, bool progress) {
+namespace {
+
+std::atomic<int> lastWriteError{0};
+
+int WriteResult(TSf2Riff& bank, int fd, const std::string& targetName, bool progress) {
     TFileOut out(fd);
     try {
         WriteFile(bank, out, targetName, progress);
@@ -310,6 +315,18 @@ int WriteSf2File(TSf2Riff& bank, int fd, const std::string& targetName, bool pro
         ods("Save: %s", e.what());
         return 16;
     }
+}
+
+} // namespace
+
+int WriteSf2File(TSf2Riff& bank, int fd, const std::string& targetName, bool progress) {
+    const int result = WriteResult(bank, fd, targetName, progress);
+    if (result != 0) lastWriteError = result;
+    return result;
+}
+
+int LastSf2WriteError() {
+    return lastWriteError;
 }
 
 } // namespace tv

@@ -12,5 +12,8 @@ namespace tv {
 // window is fed and its Abort button is honoured. Returns 0 or a save result code (2 no data,
 // 3 samples, 4..15 aborts and chunk failures, 16 write error, 20, 21 too big).
 int WriteSf2File(TSf2Riff& bank, int fd, const std::string& targetName, bool progress);
+// The code of the last WriteSf2File that failed in this run, 0 when none did; an error report
+// names it.
+int LastSf2WriteError();
 
 } // namespace tv

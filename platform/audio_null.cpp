@@ -1,5 +1,7 @@
 #include "platform/audio_null.h"
 
+#include "platform/crash/guarded_thread.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -39,10 +41,12 @@ int NullAudioDevice::Start() {
         // A quarter block between pumps keeps the clock's pace without busy waiting.
         auto nap = std::chrono::duration<double>(double(buffer_.size() / 2) / rate_ / 4);
         thread_ = std::thread([this, nap] {
-            while (running_.load(std::memory_order_relaxed)) {
-                Pump();
-                std::this_thread::sleep_for(nap);
-            }
+            RunGuarded("audio output", [this, nap] {
+                while (running_.load(std::memory_order_relaxed)) {
+                    Pump();
+                    std::this_thread::sleep_for(nap);
+                }
+            });
         });
     }
     return aoOk;

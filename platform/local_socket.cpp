@@ -1,5 +1,6 @@
 #include "platform/local_socket.h"
 
+#include "platform/crash/guarded_thread.h"
 #include "platform/log.h"
 #include "platform/socket_address.h"
 
@@ -75,7 +76,9 @@ bool LocalServer::Open(const std::string& path, Serve serve) {
     close(lock);
     listenFd_ = fd;
     inode_ = info.st_ino;
-    thread_ = std::thread([this, serve = std::move(serve)] { serve(listenFd_, wakeFds_[0]); });
+    thread_ = std::thread([this, serve = std::move(serve)] {
+        RunGuarded("remote control", [&] { serve(listenFd_, wakeFds_[0]); });
+    });
     return true;
 }
 

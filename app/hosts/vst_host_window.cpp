@@ -1,5 +1,7 @@
 #include "app/hosts/vst_host_window.h"
 
+#include "platform/crash/guarded_thread.h"
+
 #include "app/hosts/workspace.h"
 #include "app/main_window.h"
 #include "app/window_registry.h"
@@ -9,6 +11,7 @@
 #include "bridge/services/bridged_outputs.h"
 #include "engine/output/render_output_host.h"
 #include "engine/render/play_notes.h"
+#include "platform/crash/guarded_thread.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 #include "vst/vst_host.h"
@@ -59,34 +62,37 @@ void TfVSTHostWindow::UseBridge() {
 }
 
 void TfVSTHostWindow::ProbeCodecs() {
-    probe_ = std::thread([this] {
-        const BridgeCodecs have = ProbeBridgeCodecs(*link_);
-        QMetaObject::invokeMethod(
-            this,
-            [this, have] {
-                // Without a bridge (none installed, or this system cannot run it) the program
-                // keeps its own encoders and decoders and what start-up found of them. A bridge
-                // that cannot run is named in the status line, without stopping the start; the
-                // first plug-in that needs it shows the box.
-                if (!have.Bridge) {
-                    if (const std::string why = fVSTHost().BridgeCannotRunText(); !why.empty()) {
-                        ods(why);
-                        StatusText(why.substr(0, why.find('\n')));
-                    }
-                    return;
+    probe_ = std::thread([this] { RunGuarded("bridge probe", [this] { ProbeBridge(); }); });
+}
+
+// On the probe thread: what the bridge can do, handed to the window thread.
+void TfVSTHostWindow::ProbeBridge() {
+    const BridgeCodecs have = ProbeBridgeCodecs(*link_);
+    QMetaObject::invokeMethod(
+        this,
+        [this, have] {
+            // Without a bridge (none installed, or this system cannot run it) the program
+            // keeps its own encoders and decoders and what start-up found of them. A bridge
+            // that cannot run is named in the status line, without stopping the start; the
+            // first plug-in that needs it shows the box.
+            if (!have.Bridge) {
+                if (const std::string why = fVSTHost().BridgeCannotRunText(); !why.empty()) {
+                    ods(why);
+                    StatusText(why.substr(0, why.find('\n')));
                 }
-                UseBridge();
-                StartupState& s = ws_.Startup;
-                s.HaveLameDll = have.Mp3;
-                s.HaveOggDlls = have.Ogg;
-                s.HaveFlacDll = have.Flac;
-                s.HaveMacDll = have.Ape;
-                s.HaveFaacDll = have.M4a;
-                s.HaveWmaCodec = have.Wma;
-                s.WmaProbed = true;
-            },
-            Qt::QueuedConnection);
-    });
+                return;
+            }
+            UseBridge();
+            StartupState& s = ws_.Startup;
+            s.HaveLameDll = have.Mp3;
+            s.HaveOggDlls = have.Ogg;
+            s.HaveFlacDll = have.Flac;
+            s.HaveMacDll = have.Ape;
+            s.HaveFaacDll = have.M4a;
+            s.HaveWmaCodec = have.Wma;
+            s.WmaProbed = true;
+        },
+        Qt::QueuedConnection);
 }
 
 void RegisterVstHostWindow(LongLivedWindows& windows) {

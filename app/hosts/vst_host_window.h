@@ -26,6 +26,7 @@ public:
 private:
     // Off the window thread; the answer sets the start-up flags on the window thread.
     void ProbeCodecs();
+    void ProbeBridge();
     // Routes the render's encoded files and the bank readers' decoding through the bridge.
     void UseBridge();
 

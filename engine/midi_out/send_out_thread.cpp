@@ -3,6 +3,7 @@
 #include "core/song.h"
 #include "engine/midi_out/external_ports.h"
 #include "engine/render/merged_list.h"
+#include "platform/crash/guarded_thread.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ TSendOutThread::TSendOutThread(SendOutSong song, TExternalPorts& ports)
     : song_(std::move(song)), ports_(ports) {
     RestartStopwatch();
     thread_ = std::thread([this] {
-        Execute();
+        RunGuarded("MIDI output", [this] { Execute(); });
         ended_ = true;
     });
 }

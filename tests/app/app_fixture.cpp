@@ -6,6 +6,7 @@
 #include "core/common.h"
 #include "core/song.h"
 #include "engine/engine_host.h"
+#include "options/support/support_config.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
@@ -168,6 +169,8 @@ void AppTest::SetUpTestSuite() {
 }
 
 void AppTest::SetUp() {
+    // The daily update check reaches a refused local port, never the maker's server.
+    Support().ServerBase = "https://127.0.0.1:9";
     NewWorkspace();
     FakeRender::created = 0;
 }

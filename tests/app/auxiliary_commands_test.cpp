@@ -239,8 +239,8 @@ TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
               (std::vector<bool>{false, false, true}));
     EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{true});
     EXPECT_EQ(opened("&Scripts", {"JVEditor", "mnuScriptHelp"}), (std::vector<bool>{true, false}));
-    EXPECT_EQ(opened("&Help", {"Help2", "AboutThisVersion", "ShowShortcuts"}),
-              (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(opened("&Help", {"Help2", "AboutThisVersion", "ShowShortcuts", "About1"}),
+              (std::vector<bool>{false, true, true, true}));
     std::ofstream(folder + "Tonvale.html") << "<html></html>";
     EXPECT_EQ(opened("&Help", {"Help2"}), std::vector<bool>{true});
 
