@@ -185,6 +185,22 @@ TEST_F(FileBrowserForm, OpeningSongsFoldersAndSoundFiles) {
     EXPECT_EQ(calls.opened.size(), 2u);
 }
 
+TEST_F(FileBrowserForm, FocusSelectsTheFirstItemWhenNoneIs) {
+    auto form = Show();
+    QAbstractItemView* list = form->ListView();
+    ASSERT_FALSE(list->selectionModel()->hasSelection());
+    list->setFocus();
+    QTest::qWait(20);
+    ASSERT_TRUE(list->selectionModel()->hasSelection());
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    // The user's own selection stays when the list gets the focus again.
+    ASSERT_TRUE(form->SelectFile(song));
+    form->btnUpFolder->setFocus();
+    list->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(form->SelectedPaths(), std::vector<std::string>{song});
+}
+
 TEST_F(FileBrowserForm, SoundFileGoesToTheAssignCommand) {
     std::vector<std::string> assigned;
     browser::ExplorerHost host = Host();
