@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -83,9 +84,17 @@ browser::ExplorerHost CountingHost(std::map<std::string, int>& reads) {
     return host;
 }
 
-void WaitLoaded(browser::TExplorerForm& form) {
-    while (!form.ListLoaded())
+// A shown browser; the clock starts before it goes to the folder.
+std::unique_ptr<browser::TExplorerForm>
+ShowFolder(std::map<std::string, int>& reads, const std::string& folder, QElapsedTimer& clock) {
+    auto form = std::make_unique<browser::TExplorerForm>(CountingHost(reads));
+    form->resize(1000, 700);
+    form->show();
+    clock.start();
+    form->GoToFolder(folder);
+    while (!form->ListLoaded())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return form;
 }
 
 void BM_FolderShownWithArrangementColumn(benchmark::State& state) {
@@ -93,14 +102,9 @@ void BM_FolderShownWithArrangementColumn(benchmark::State& state) {
     const std::string folder = MakeSongs();
     for (auto _ : state) {
         std::map<std::string, int> reads;
-        browser::TExplorerForm form(CountingHost(reads));
-        form.resize(1000, 700);
-        form.show();
         QElapsedTimer clock;
-        clock.start();
-        form.GoToFolder(folder);
-        WaitLoaded(form);
-        form.ListView()->viewport()->repaint();
+        const auto form = ShowFolder(reads, folder, clock);
+        form->ListView()->viewport()->repaint();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         state.counters["arrangements read"] = static_cast<double>(reads.size());
     }
@@ -115,18 +119,14 @@ void BM_ScrolledEndToEnd(benchmark::State& state) {
     const std::string folder = MakeSongs();
     for (auto _ : state) {
         std::map<std::string, int> reads;
-        browser::TExplorerForm form(CountingHost(reads));
-        form.resize(1000, 700);
-        form.show();
-        form.GoToFolder(folder);
-        WaitLoaded(form);
-        QScrollBar* bar = form.ListView()->verticalScrollBar();
         QElapsedTimer clock;
+        const auto form = ShowFolder(reads, folder, clock);
+        QScrollBar* bar = form->ListView()->verticalScrollBar();
         clock.start();
         for (int round = 0; round < 2; ++round)
             for (int value = bar->minimum(); value <= bar->maximum(); value += bar->pageStep()) {
                 bar->setValue(value);
-                form.ListView()->viewport()->repaint();
+                form->ListView()->viewport()->repaint();
             }
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         int most = 0;
