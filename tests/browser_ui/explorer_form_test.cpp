@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <filesystem>
 #include <memory>
 
 namespace tv::test {
@@ -89,6 +90,13 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The list's names once they are these (the model filters a moment later), else as they are.
+    static std::vector<std::string> NamesOnce(const TExplorerForm& form,
+                                              const std::vector<std::string>& expected) {
+        for (int i = 0; i < 200 && Names(form) != expected; ++i)
+            QTest::qWait(10);
+        return Names(form);
+    }
     static void Click(QToolButton* button) {
         ASSERT_TRUE(button->isVisible() && button->isEnabled())
             << button->objectName().toStdString();
@@ -121,7 +129,7 @@ TEST_F(FileBrowserForm, FilterButtonTogglesLaterAndKeepsAllFilesUntilATypeIsChos
     WaitLoaded(*form);
     const std::vector<std::string> all = {"bank.sf2", "lone.mid",   "notes.txt",
                                           "song.mid", "song.t2arr", "sub"};
-    EXPECT_EQ(Names(*form), all);
+    EXPECT_EQ(NamesOnce(*form, all), all);
 
     Click(form->btnFilesFilter);
     EXPECT_TRUE(form->btnFilesFilter->isChecked());
@@ -131,8 +139,8 @@ TEST_F(FileBrowserForm, FilterButtonTogglesLaterAndKeepsAllFilesUntilATypeIsChos
     form->FileTypesMenu->findChild<QAction*>("SoundFontsWAVS")->trigger();
     EXPECT_EQ(form->FileTypes(), 2);
     EXPECT_EQ(form->btnFavFolders->menu(), form->Sf2FavsMenu);
-    QTest::qWait(50);
-    EXPECT_EQ(Names(*form), (std::vector<std::string>{"bank.sf2", "sub"}));
+    const std::vector<std::string> sounds = {"bank.sf2", "sub"};
+    EXPECT_EQ(NamesOnce(*form, sounds), sounds);
 
     form->FileTypesMenu->findChild<QAction*>("Allknownfiles1")->trigger();
     EXPECT_FALSE(form->btnFilesFilter->isChecked());
@@ -199,6 +207,51 @@ TEST_F(FileBrowserForm, FocusSelectsTheFirstItemWhenNoneIs) {
     list->setFocus();
     QTest::qWait(20);
     EXPECT_EQ(form->SelectedPaths(), std::vector<std::string>{song});
+}
+
+TEST_F(FileBrowserForm, FavouriteFoldersCycleAndAGoneOneIsDisabled) {
+    const std::string gone = tree.Folder("gone");
+    {
+        MemIniFile ini(Common().IniFileName);
+        ini.WriteString("FolderHistory MIDI", "0", tree.Root() + "songs");
+        ini.WriteString("FolderHistory MIDI", "1", gone.substr(0, gone.size() - 1));
+        ini.UpdateFile();
+    }
+    auto form = Show();
+    ASSERT_TRUE(form->GoToFolder(sub));
+    std::filesystem::remove(gone);
+    Click(form->btnFavFolders);
+    EXPECT_EQ(form->CurrentFolder(), tree.Root() + "songs");
+    Click(form->btnFavFolders); // the gone folder: the list stays, its item is disabled
+    EXPECT_EQ(form->CurrentFolder(), tree.Root() + "songs");
+    QMenu* menu = form->MidiFavsMenu;
+    QAction* goneItem = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->text().toStdString() == gone.substr(0, gone.size() - 1)) goneItem = item;
+    ASSERT_NE(goneItem, nullptr);
+    EXPECT_FALSE(goneItem->isEnabled());
+    // The menu shows the list's folder checked and cannot add it again.
+    emit menu->aboutToShow();
+    EXPECT_FALSE(menu->actions().front()->isEnabled());
+    EXPECT_EQ(menu->actions().front()->text(), "<Add current folder to list>");
+    ASSERT_TRUE(form->GoToFolder(sub));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().front()->isEnabled());
+}
+
+TEST_F(FileBrowserForm, FavouritesButtonDoesNothingWithoutFavourites) {
+    auto form = Show();
+    Click(form->btnFavFolders);
+    EXPECT_EQ(form->CurrentFolder(), tree.Root() + "songs");
+}
+
+TEST_F(FileBrowserForm, LocateShowsTheOpenSongInItsFolder) {
+    calls.midiFile = lone;
+    auto form = Show();
+    ASSERT_TRUE(form->GoToFolder(sub));
+    Click(form->btnLocateMidifile);
+    EXPECT_EQ(form->CurrentFolder(), tree.Root() + "songs");
+    EXPECT_EQ(form->SelectedPaths(), std::vector<std::string>{lone});
 }
 
 TEST_F(FileBrowserForm, SoundFileGoesToTheAssignCommand) {
