@@ -85,6 +85,11 @@ void TExplorerForm::BuildViews() {
     JamShellList1->setUniformRowHeights(true);
     JamShellList1->setSortingEnabled(true);
     JamShellList1->sortByColumn(0, Qt::AscendingOrder);
+    // Size, type and date narrow enough for the arrangement to show beside them.
+    const int widths[] = {80, 110, 150};
+    for (int column = 1; column <= 3; ++column)
+        JamShellList1->header()->resizeSection(column,
+                                               ScaledColumnWidth(widths[column - 1], Scale()));
     if (arrColumn_)
         JamShellList1->header()->resizeSection(arrColumn_->ArrColumn(),
                                                ScaledColumnWidth(300, Scale()));
@@ -162,7 +167,28 @@ void TExplorerForm::ConnectViews() {
     connect(files_, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
         if (path.toStdString() != folder_) return;
         loaded_ = true;
-        if (!pendingSelect_.empty()) SelectFile(pendingSelect_);
+        SelectPending();
+    });
+    // A folder read before may not report its loading again: its items are watched instead.
+    connect(files_, &QAbstractItemModel::rowsInserted, this, [this] { SelectPending(); });
+    // The list re-sorts itself after reading a folder, and its "Arrangement" column, which the
+    // file system does not know, cannot follow the move: the selected items are put back.
+    QAbstractItemModel* listModel = JamShellList1->model();
+    connect(listModel, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { keptSelection_ = SelectedPaths(); });
+    connect(listModel, &QAbstractItemModel::layoutChanged, this, [this] {
+        const std::vector<std::string> kept = std::move(keptSelection_);
+        keptSelection_.clear();
+        if (kept.empty() || !SelectedPaths().empty()) return;
+        QItemSelection selection;
+        for (const std::string& path : kept)
+            if (const QModelIndex index = ListIndex(path); index.isValid())
+                selection.select(index, index);
+        JamShellList1->selectionModel()->select(selection, QItemSelectionModel::Select |
+                                                               QItemSelectionModel::Rows);
+        if (const QModelIndex current = ListIndex(kept.front()); current.isValid())
+            JamShellList1->selectionModel()->setCurrentIndex(current,
+                                                             QItemSelectionModel::NoUpdate);
     });
     connect(folders_, &QFileSystemModel::directoryLoaded, this,
             [this] { JamShellTree1->scrollTo(JamShellTree1->currentIndex()); });
@@ -275,11 +301,21 @@ bool TExplorerForm::SelectFile(const std::string& path) {
         if (!loaded_) pendingSelect_ = path;
         return false;
     }
-    pendingSelect_.clear();
+    // While the folder is read again its items may be replaced: the item is selected once more
+    // when that ends, unless the user chose another.
+    pendingSelect_ = loaded_ ? std::string() : path;
     view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
     view->scrollTo(index);
     return true;
+}
+
+void TExplorerForm::SelectPending() {
+    if (pendingSelect_.empty()) return;
+    const std::string path = pendingSelect_;
+    const std::vector<std::string> selected = SelectedPaths();
+    if (selected.empty() || selected == std::vector<std::string>{path}) SelectFile(path);
+    if (loaded_) pendingSelect_.clear();
 }
 
 QAbstractItemView* TExplorerForm::ListView() const {

@@ -144,6 +144,8 @@ private:
     void ShowFolder(const std::string& folder, bool remember);
     void FolderShown();
     void UpdateHistoryButtons();
+    // The item SelectFile could not select yet (or may lose while the folder is read).
+    void SelectPending();
     void UpdatePathButtons();
     void SelectionChanged();
     void SelectItem(const std::string& path, bool isFolder);
@@ -171,6 +173,7 @@ private:
     std::string folder_;
     bool loaded_ = false;
     std::string pendingSelect_;
+    std::vector<std::string> keptSelection_; // across the list's re-sorting
     std::vector<std::string> back_, forward_;
     ListIconProvider icons_;
     QFileSystemModel* files_;

@@ -249,7 +249,10 @@ TEST_F(FileBrowserForm, LocateShowsTheOpenSongInItsFolder) {
     calls.midiFile = lone;
     auto form = Show();
     ASSERT_TRUE(form->GoToFolder(sub));
+    WaitLoaded(*form);
     Click(form->btnLocateMidifile);
+    // The selection stays while the list settles.
+    QTest::qWait(200);
     EXPECT_EQ(form->CurrentFolder(), tree.Root() + "songs");
     EXPECT_EQ(form->SelectedPaths(), std::vector<std::string>{lone});
 }
