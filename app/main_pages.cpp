@@ -117,6 +117,7 @@ void PageControl1Change(TMainForm& form) {
     if (auto* floating = form.findChild<QWidget*>("btnShowFloating"))
         floating->setEnabled(page != kTracksPage);
     if (page == kTracksPage) form.TrackInfoGrid->setFocus();
+    if (page == kFilesPage) MainPagesHooks().FilesPageShown();
 }
 
 void InstallMainPages(TMainForm& form) {

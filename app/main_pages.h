@@ -16,6 +16,8 @@ struct MainPageHooks {
     std::function<bool()> PianoRollInsertingNotes = [] { return false; };
     // The play list's "To Speakers" button plays on the files page when it exists.
     std::function<bool()> PlayListPlay = [] { return false; };
+    // The files page was activated (its browser is made the first time).
+    std::function<void()> FilesPageShown = [] {};
     // The preset chooser, while shown, takes a key first (Windows key codes: 27 Esc, 37..40
     // arrows); true when it used the key.
     std::function<bool(int key)> ChooserKey = [](int) { return false; };

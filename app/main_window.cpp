@@ -43,6 +43,7 @@
 #include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/batch_windows.h"
+#include "app/windows/explorer_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/override_windows.h"
@@ -107,6 +108,8 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     DocHost.Sounds = SongSounds.get();
     DocHost.Dialogs = DocumentDialogs.get();
     DocHost.Views = DocumentViews.get();
+    DocumentPlayback = std::make_unique<AppDocumentPlayback>(*this);
+    DocHost.Playback = DocumentPlayback.get();
     SectionHostOfApp = std::make_unique<AppSectionHost>(ws.Tuning);
     DocHost.Sections = SectionHostOfApp.get();
     OverrideHostOfApp = std::make_unique<AppOverrideHost>(ws.Program);
@@ -144,6 +147,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);
     InstallMainPages(*this);
+    InstallExplorer(*this, PageControl1->widget(kFilesPage)); // until the play list's panel
     InstallSynthPageChange(*this);
     InstallBankWindows(*this);
     InstallSoundFileWindows(*this);

@@ -143,6 +143,7 @@ public:
     std::unique_ptr<AppSongSounds> SongSounds;
     std::unique_ptr<AppDocumentDialogs> DocumentDialogs;
     std::unique_ptr<AppDocumentViews> DocumentViews;
+    std::unique_ptr<AppDocumentPlayback> DocumentPlayback;
     std::unique_ptr<AppOverrideHost> OverrideHostOfApp;
     std::unique_ptr<AppPoolHost> PoolHostOfApp;
     // The reverbs, equalizers and tuning of the song: created by the open, saved with the

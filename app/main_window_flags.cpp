@@ -19,6 +19,7 @@ void TMainForm::MidiHasChanged(bool yes) {
     MidiChangeGuards guards;
     guards.MidiFileReadOnly = IsReadOnlyFile(Doc.MidiFileName);
     guards.PracticeWindowShown = AuxiliaryWindows().PracticeWindowShown();
+    guards.BrowserPreviewPlaying = DocHost.PlaybackHost().PreviewPlaying(Doc.MidiFileName);
     const MidiChangeOutcome out = tv::MidiHasChanged(Doc, yes, guards);
     if (!out.Acted) return;
     SaveMIDIfile1->setEnabled(out.EnableSaveMidi);

@@ -13,10 +13,12 @@
 #include "app/tracks/main_window_mixer.h"
 #include "app/tracks/mini_all_notes.h"
 #include "app/tracks/track_color_menu.h"
+#include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/player_windows.h"
 #include "banks/sf2_pool.h"
 #include "banks/sfark.h"
+#include "browser/ui/explorer_form.h"
 #include "core/arrangement_writer.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -125,6 +127,9 @@ public:
         return tv::SaveArr(SaveSender::None, form_.Doc, form_.Settings, form_.DocHost);
     }
     bool ArrangementInUse() override { return form_.Doc.HasArrangement; }
+    void SaveBrowserSetup() override {
+        if (browser::TExplorerForm* explorer = ExplorerOf(form_)) explorer->SaveSetup();
+    }
     void SaveDefaultOptions() override { form_.DocHost.SectionsHost().SaveDefaultOptions(); }
     void StopEngines() override {
         if (form_.Ws.Live) {

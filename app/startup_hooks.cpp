@@ -15,6 +15,7 @@
 #include "app/startup/window_messages.h"
 #include "app/tracks/live_midi_input.h"
 #include "app/window_messages.h"
+#include "app/windows/explorer_windows.h"
 #include "app/windows/sound_file_windows.h"
 #include "banks/override_table.h"
 #include "browser/output_file_choice.h"
@@ -112,7 +113,10 @@ public:
         setup.ArrPath = Common().ArrFolder;
         setup.FavouritesChosen = [] { return false; };
         setup.FirstFavourite = [] { return std::string(); };
-        setup.BrowserFolder = [&out] { return out.OutputFolder; };
+        setup.BrowserFolder = [this, &out] {
+            const std::string folder = ExplorerFolder(f_);
+            return folder.empty() ? out.OutputFolder : folder;
+        };
         return Dialogs().ChooseOutputFolder(setup);
     }
     SaveAudioDialog* ExistingDialog(bool xp) override { return Dialogs().ExistingSaveAudio(xp); }

@@ -12,11 +12,13 @@
 #include "app/tracks/live_midi_input.h"
 #include "app/tracks/pan_spread_command.h"
 #include "app/tracks/track_edit_form.h"
+#include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/tuning_windows.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
 #include "banks/track_sounds.h"
+#include "browser/ui/explorer_form.h"
 #include "core/common.h"
 #include "core/core_hooks.h"
 #include "core/core_options.h"
@@ -163,6 +165,11 @@ void AppDocumentViews::TrackCreated(int track) {
 
 void AppDocumentViews::TracksReleased() {
     main_.TrackInfoGrid->ReleaseTrackButtons();
+}
+
+bool AppDocumentPlayback::PreviewPlaying(const std::string& path) {
+    const browser::TExplorerForm* form = ExplorerOf(main_);
+    return form && form->PreviewPlaying(path);
 }
 
 void AppDocumentViews::SongOpened(const SongDocument& doc) {

@@ -61,6 +61,16 @@ private:
     TMainForm& main_;
 };
 
+// What playing tells the song model: the file browser's preview.
+class AppDocumentPlayback : public DocumentPlaybackHost {
+public:
+    explicit AppDocumentPlayback(TMainForm& main) : main_(main) {}
+    bool PreviewPlaying(const std::string& path) override;
+
+private:
+    TMainForm& main_;
+};
+
 // The main window's slices of the sound assignment: song state, the track list, the render and
 // the end of a play request.
 class AppAssignmentHost : public AssignSongHost,
