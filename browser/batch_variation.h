@@ -37,4 +37,21 @@ struct VariationRenderer {
                         const std::atomic<bool>& stop) = 0;
 };
 
+// What a run of several variations at once reports, by each variation's place in the list.
+struct ParallelRenderEvents {
+    std::function<void(int)> started;
+    std::function<void(int percent)> progress;                   // the mean of the renders running
+    std::function<void(int, const std::string& error)> finished; // error empty: rendered
+    std::function<void(int, const std::string& why)> oneAtATime; // left to the caller
+};
+
+// Renders several variations at once and returns when every one has ended or stop was set.
+struct ParallelVariationRenderer {
+    virtual ~ParallelVariationRenderer() = default;
+    // Why these variations cannot go to it ("" when they can).
+    virtual std::string Refusal(int variations) = 0;
+    virtual void RenderAll(const std::vector<BatchVariation>& variations,
+                           const ParallelRenderEvents& events, const std::atomic<bool>& stop) = 0;
+};
+
 } // namespace tv::browser

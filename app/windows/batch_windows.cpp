@@ -1,7 +1,9 @@
 #include "app/windows/batch_windows.h"
 
+#include "app/hosts/batch_worker_pool.h"
 #include "app/hosts/dialog_service.h"
 #include "app/main_window.h"
+#include "app/startup/system_probes.h"
 #include "app/synth_rack/play_controls_window.h"
 #include "browser/ui/batch_playlist_form.h"
 #include "core/arrangement_writer.h"
@@ -9,6 +11,7 @@
 #include "core/song.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
+#include "platform/ini_file.h"
 #include "platform/log.h"
 #include "player/ui/track_list.h"
 
@@ -19,6 +22,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 
 namespace tv {
 namespace {
@@ -35,7 +40,8 @@ void WaitWithEvents(int ms) {
 // render through its normal render to a file, one at a time.
 class MainWindowBatch : public QObject,
                         public browser::BatchPlaylistHost,
-                        public browser::VariationRenderer {
+                        public browser::VariationRenderer,
+                        public browser::ParallelVariationRenderer {
 public:
     explicit MainWindowBatch(TMainForm& main) : main_(main) {
         connect(&main.Ws.Transport, &SongTransport::playEnded, this,
@@ -104,6 +110,36 @@ public:
         Playcontrols1Click(main_, false);
     }
     browser::VariationRenderer& Renderer() override { return *this; }
+    browser::ParallelVariationRenderer* ParallelRenderer() override { return this; }
+
+    std::string Refusal(int variations) override {
+        return BatchParallelRefusal(PoolSetup(), variations).toStdString();
+    }
+
+    // The variations in worker processes; the dialog's events follow the pool's signals, and
+    // the dialog's Stop reaches the pool from the wait below.
+    void RenderAll(const std::vector<browser::BatchVariation>& variations,
+                   const browser::ParallelRenderEvents& events,
+                   const std::atomic<bool>& stop) override {
+        BatchWorkerPool pool;
+        QEventLoop loop;
+        connect(&pool, &BatchWorkerPool::variationStarted, this, events.started);
+        connect(&pool, &BatchWorkerPool::progressChanged, this, events.progress);
+        connect(&pool, &BatchWorkerPool::variationFinished, this,
+                [&](int i, const QString& error) { events.finished(i, error.toStdString()); });
+        connect(&pool, &BatchWorkerPool::variationNeedsOneAtATime, this,
+                [&](int i, const QString& why) { events.oneAtATime(i, why.toStdString()); });
+        connect(&pool, &BatchWorkerPool::finished, &loop, &QEventLoop::quit);
+        if (!pool.Start(PoolSetup(), WorkItems(variations))) return;
+        QTimer stopWatch;
+        connect(&stopWatch, &QTimer::timeout, &pool, [&] {
+            if (!stop) return;
+            stopWatch.stop();
+            pool.Stop();
+        });
+        stopWatch.start(kStopPollMs);
+        if (pool.Running()) loop.exec();
+    }
 
     bool Render(const browser::BatchVariation& v, std::function<void(double)> progress,
                 const std::atomic<bool>& stop) override {
@@ -148,6 +184,64 @@ public:
     }
 
 private:
+    BatchPoolSetup PoolSetup() const {
+        BatchPoolSetup s;
+        s.WorkerProgram = QString::fromStdString(main_.Ws.Program.ProgramFolder + kBatchWorkerName);
+        s.SettingsFile = QString::fromStdString(Common().IniFileName);
+        s.DefSf2File = QString::fromStdString(main_.Ws.Program.DefSf2FileName);
+        const int cores =
+            main_.Ws.Startup.NumCpuCores > 0 ? main_.Ws.Startup.NumCpuCores : CPU_Count();
+        s.Machine = {cores, MemAvailableBytes(), SongBankBytes(), main_.Ws.Options.UseMultiCores};
+        return s;
+    }
+
+    // The open song's banks on disk, each counted once: what every worker reads.
+    static uint64_t SongBankBytes() {
+        std::set<std::string> files;
+        const SongGlobals& song = Song();
+        for (int t = 1; t <= std::min(song.NumTracks, 255); ++t)
+            for (const TProgsRec& p : song.TrackInfo[size_t(t)].Progs)
+                if (!p.Sf2Orig.empty()) files.insert(p.Sf2Orig);
+        uint64_t bytes = 0;
+        for (const std::string& f : files) {
+            std::error_code error;
+            const uintmax_t size = std::filesystem::file_size(f, error);
+            if (!error) bytes += size;
+        }
+        return bytes;
+    }
+
+    std::vector<BatchWorkItem> WorkItems(const std::vector<browser::BatchVariation>& variations) {
+        std::vector<BatchWorkItem> items;
+        for (const browser::BatchVariation& v : variations) {
+            BatchWorkItem item;
+            TakeOutputChoice(item, main_.Ws.Output);
+            item.SongPath = v.songPath;
+            item.ArrPath = v.arrPath;
+            item.OutputPath = v.outputPath;
+            item.OutputFormat = v.output.format;
+            item.VBRPreset = v.output.vbr;
+            item.BitRate = v.output.bitRate;
+            item.NormalizeMaxPeak = v.output.normalisePercent != 0;
+            for (size_t i = 0; i < v.play.size() && i < v.newVol.size(); ++i)
+                item.Tracks.push_back({int(i) + 1, v.play[i] != 0, v.newVol[i]});
+            items.push_back(std::move(item));
+        }
+        NumberIsrcCodes(items);
+        return items;
+    }
+
+    // The files get their codes in job order, as one at a time; the counter moves past them.
+    void NumberIsrcCodes(std::vector<BatchWorkItem>& items) const {
+        if (!main_.Ws.Output.AddISRC) return;
+        DirectIniFile ini(Common().IniFileName);
+        const int64_t next = ini.ReadInteger("ISRC", "Next", 1);
+        for (size_t i = 0; i < items.size(); ++i)
+            items[i].IsrcNumber = int(next + int64_t(i));
+        ini.WriteInteger("ISRC", "Next", next + int64_t(items.size()));
+    }
+
+    static constexpr int kStopPollMs = 100;
     static constexpr int kWaitMs = 200;
     TMainForm& main_;
     std::string song_;

@@ -237,20 +237,64 @@ bool TBatchPlaylistForm::RenderPlan(const BatchPlan& plan) {
     btnProcess->setEnabled(false);
     btnClose->setEnabled(false);
     btnStop->setEnabled(true);
+    if (RenderInParallel(plan)) return true;
     for (const BatchPlanEntry& entry : plan.entries) {
         if (stopped_) break;
         Log(BatchLogLine(entry));
         if (entry.kind == BatchPlanEntry::Kind::Failed) ods("ProcessFiles error");
-        if (entry.kind != BatchPlanEntry::Kind::Render) continue;
-        ProgBarFile->setValue(0);
-        const bool done = host_.Renderer().Render(
-            entry.variation,
-            [this](double part) { ProgBarFile->setValue(static_cast<int>(part * 100 + 0.5)); },
-            stop_);
-        if (!done && !stop_) Log("Failed " + entry.variation.logName);
-        ProgBarList->setValue(ProgBarList->value() + 1);
+        if (entry.kind == BatchPlanEntry::Kind::Render) RenderOne(entry.variation);
     }
     return true;
+}
+
+bool TBatchPlaylistForm::RenderInParallel(const BatchPlan& plan) {
+    ParallelVariationRenderer* parallel = host_.ParallelRenderer();
+    std::vector<const BatchPlanEntry*> renders;
+    for (const BatchPlanEntry& entry : plan.entries)
+        if (entry.kind == BatchPlanEntry::Kind::Render) renders.push_back(&entry);
+    if (!parallel || renders.size() < 2) return false;
+    const std::string refusal = parallel->Refusal(static_cast<int>(renders.size()));
+    if (!refusal.empty()) {
+        ods("Advanced playlist renders one at a time: " + refusal);
+        return false;
+    }
+    // The songs skipped or failed while planning are logged first; the renders as they start.
+    for (const BatchPlanEntry& entry : plan.entries) {
+        if (entry.kind == BatchPlanEntry::Kind::Render) continue;
+        Log(BatchLogLine(entry));
+        if (entry.kind == BatchPlanEntry::Kind::Failed) ods("ProcessFiles error");
+    }
+    std::vector<BatchVariation> variations;
+    for (const BatchPlanEntry* entry : renders)
+        variations.push_back(entry->variation);
+    std::vector<int> left;
+    ParallelRenderEvents events;
+    events.started = [&](int i) { Log(BatchLogLine(*renders[size_t(i)])); };
+    events.progress = [this](int percent) { ProgBarFile->setValue(percent); };
+    events.finished = [&](int i, const std::string& error) {
+        if (!error.empty()) Log("Failed " + variations[size_t(i)].logName + ": " + error);
+        ProgBarList->setValue(ProgBarList->value() + 1);
+    };
+    events.oneAtATime = [&](int i, const std::string& why) {
+        ods("Advanced playlist: " + variations[size_t(i)].logName + " one at a time: " + why);
+        left.push_back(i);
+    };
+    parallel->RenderAll(variations, events, stop_);
+    for (int i : left) {
+        if (stopped_) break;
+        Log(BatchLogLine(*renders[size_t(i)]));
+        RenderOne(variations[size_t(i)]);
+    }
+    return true;
+}
+
+void TBatchPlaylistForm::RenderOne(const BatchVariation& variation) {
+    ProgBarFile->setValue(0);
+    const bool done = host_.Renderer().Render(
+        variation,
+        [this](double part) { ProgBarFile->setValue(static_cast<int>(part * 100 + 0.5)); }, stop_);
+    if (!done && !stop_) Log("Failed " + variation.logName);
+    ProgBarList->setValue(ProgBarList->value() + 1);
 }
 
 void TBatchPlaylistForm::btnStopClick() {

@@ -39,6 +39,8 @@ public:
     virtual bool PlayControlsShown() = 0;
     virtual void ShowPlayControls(bool shown) = 0;
     virtual VariationRenderer& Renderer() = 0;
+    // Several variations at once, when the program can; null renders one at a time.
+    virtual ParallelVariationRenderer* ParallelRenderer() { return nullptr; }
 };
 
 class TBatchPlaylistForm : public QDialog {
@@ -84,6 +86,10 @@ private:
     std::optional<std::string> AskOutputFolder(const std::string& missing);
     // The plan's entries in order until a stop; false when nothing was to be rendered.
     bool RenderPlan(const BatchPlan& plan);
+    // The plan's renders several at once; false when they go one at a time.
+    bool RenderInParallel(const BatchPlan& plan);
+    // One variation through the one-at-a-time renderer, with the file bar and the list step.
+    void RenderOne(const BatchVariation& variation);
     void Log(const std::string& line);
 
     BatchPlaylistHost& host_;
