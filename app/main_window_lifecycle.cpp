@@ -15,6 +15,7 @@
 #include "app/tracks/track_color_menu.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/player_windows.h"
+#include "app/windows/playlist_windows.h"
 #include "banks/sf2_pool.h"
 #include "banks/sfark.h"
 #include "core/arrangement_writer.h"
@@ -174,6 +175,7 @@ public:
             s.MiniPianoroll = CloseSettings::MiniAllNotes{mini->btnMiniPianoroll->isChecked(),
                                                           mini->height(), mini->RangeOnly};
         s.CurrentPage = form_.PageControl1->currentIndex();
+        s.PlayList = PlayListCloseValues(form_);
         s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
         s.NewColors = TrackColorMenuOf(form_).NewColors();
         if (s.NewColors) s.TrackColors = TrackColorMenuOf(form_).Colors();
