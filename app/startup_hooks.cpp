@@ -275,6 +275,7 @@ void PlayClickForWindow(TMainForm& form, QObject* sender) {
                             which == PlaySender::MenuPlayToBoth || listToSpeakers;
     if (toSpeakers && form.Ws.Program.AudioOutputPort == -2 && !form.Ws.Render) {
         MessageDlg(kNoAudioDeviceText, DlgType::Information, mbOK);
+        form.Ws.Play.FileSource = 0; // the play list's source choice starts nothing
         return;
     }
     WindowPlayHost host(form);

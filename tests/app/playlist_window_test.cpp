@@ -6,8 +6,10 @@
 #include "browser/ui/playlist_frame.h"
 #include "core/song.h"
 #include "platform/file_util.h"
+#include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/tool_run.h"
 
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <regex>
 
@@ -85,19 +88,32 @@ TEST_F(PlayListWindow, SpeakerRunStoppedFromTheMainWindowRestoresTheOpenSong) {
     if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
     const std::string open = MakeThreeTrackSong(TempPath("open.mid"));
     TPlaylistFrame& frame = Start(open);
+    // Without "Open last file" the main window's stop reopens nothing of its own: what comes
+    // back is the page's restore.
+    ws->Program.OpenLast = false;
     const std::string a = Beats(TempPath("a.mid"), 4), b = Beats(TempPath("b.mid"), 4);
     frame.AddFiles({a, b});
     Click(frame.rbPlayFavList);
+    // The run processes messages while a song plays: the user acts from within it.
+    bool stopped = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!main->RenderRunning()) return;
+        user.stop();
+        EXPECT_EQ(main->Doc.MidiFileName, a);
+        EXPECT_EQ(ws->Play.PlayDestination, 1);
+        EXPECT_TRUE(frame.btnNextSong->isEnabled());
+        EXPECT_TRUE(PlayListRunning(*main)) << "songs of a run open without boxes";
+        // The main window's play button ends the run, not just the song.
+        main->btnPlayToLine->click();
+        stopped = true;
+    });
+    user.start();
     Click(frame.btnPlaySpeakers);
-    ASSERT_TRUE(WaitFor([&] { return main->RenderRunning(); }));
-    EXPECT_EQ(main->Doc.MidiFileName, a);
-    EXPECT_EQ(ws->Play.PlayDestination, 1);
-    EXPECT_TRUE(frame.btnNextSong->isEnabled());
-    EXPECT_TRUE(PlayListRunning(*main)) << "songs of a run open without boxes";
-    // The main window's play button ends the run, not just the song.
-    main->btnPlayToLine->click();
     ASSERT_TRUE(WaitForRunEnd(frame, 10));
     Pump();
+    EXPECT_TRUE(stopped);
     EXPECT_EQ(FakeRender::created.load(), 1);
     EXPECT_EQ(main->Doc.MidiFileName, open);
     EXPECT_TRUE(frame.btnPlaySpeakers->isEnabled());
@@ -115,6 +131,7 @@ TEST_F(PlayListWindow, ToSpeakersWithoutAnAudioDeviceStartsNoRun) {
     Pump();
     EXPECT_FALSE(frame.PlayList1);
     EXPECT_EQ(FakeRender::created.load(), 0);
+    EXPECT_EQ(ws->Play.FileSource, 0);
     ASSERT_EQ(ui.shown.size(), 1u);
 }
 
@@ -129,6 +146,7 @@ TEST_F(PlayListWindow, RunToFilesWritesEachSongAtItsLengthThenSkipsThem) {
     ws->RenderFactory = EngineRenderFactory();
     const int beats[] = {4, 8, 12};
     std::vector<std::string> songs;
+    ForceDirectories(TempPath("songs/"));
     for (int i = 0; i < 3; ++i)
         songs.push_back(Beats(TempPath("songs/s" + std::to_string(i) + ".mid"), beats[i]));
     frame.AddFiles(songs);
