@@ -7,12 +7,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,7 +89,14 @@ void TPlaylistFrame::BuildControls() {
     splitter_->addWidget(filesPanel_);
     splitter_->setStretchFactor(1, 1);
     row->addWidget(splitter_, 1);
-    row->addWidget(BuildPlayControls());
+    // The controls scroll when the page is lower than they are.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(BuildPlayControls());
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(Panel1->sizeHint().width() + 16);
+    row->addWidget(scroll);
 }
 
 QWidget* TPlaylistFrame::BuildFavourites() {
@@ -149,6 +158,13 @@ QWidget* TPlaylistFrame::BuildPlayControls() {
     startRow->addWidget(btnPlaySpeakers);
     startRow->addWidget(btnPlayFiles);
     column->addWidget(start);
+    auto* go = new QGroupBox("Go to song", Panel1);
+    auto* goRow = new QHBoxLayout(go);
+    btnNextSong = Push(go, "btnNextSong", "&Go to next");
+    btnPrevSong = Push(go, "btnPrevSong", "Go to &prev");
+    goRow->addWidget(btnPrevSong);
+    goRow->addWidget(btnNextSong);
+    column->addWidget(go);
 
     auto* source = new QGroupBox("What to play", Panel1);
     auto* sourceColumn = new QVBoxLayout(source);
@@ -164,13 +180,13 @@ QWidget* TPlaylistFrame::BuildPlayControls() {
     rgPlayingOrder = new QGroupBox("Sequence", Panel1);
     rgPlayingOrder->setObjectName("rgPlayingOrder");
     playingOrder_ = new QButtonGroup(rgPlayingOrder);
-    auto* orders = new QVBoxLayout(rgPlayingOrder);
+    auto* orders = new QGridLayout(rgPlayingOrder);
     const char* const orderCaptions[] = {"First to last", "Selected to last", "Random",
                                          "Selected files"};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QRadioButton(orderCaptions[i], rgPlayingOrder);
         playingOrder_->addButton(b, i);
-        orders->addWidget(b);
+        orders->addWidget(b, i / 2, i % 2);
     }
     playingOrder_->button(0)->setChecked(true);
     column->addWidget(rgPlayingOrder);
@@ -189,13 +205,6 @@ QWidget* TPlaylistFrame::BuildPlayControls() {
     btnAdvanced = Push(Panel1, "btnAdvanced", "Advanced...");
     column->addWidget(btnAdvanced);
 
-    auto* go = new QGroupBox("Go to song", Panel1);
-    auto* goRow = new QHBoxLayout(go);
-    btnNextSong = Push(go, "btnNextSong", "&Go to next");
-    btnPrevSong = Push(go, "btnPrevSong", "Go to &prev");
-    goRow->addWidget(btnPrevSong);
-    goRow->addWidget(btnNextSong);
-    column->addWidget(go);
     column->addStretch();
     return Panel1;
 }
