@@ -70,6 +70,9 @@ TPlaylistFrame::TPlaylistFrame(PlayListMainWindow& main, PlayListFolders folders
     setWindowTitle("Files / Folders");
     setAcceptDrops(true);
     BuildControls();
+    // The main window may be narrower than the page's controls: the page is cut, never the
+    // window held wide.
+    setMinimumSize(100, 100);
     ConnectControls();
     EnablePlayListButtons(true);
     btnAdvanced->setEnabled(false);
