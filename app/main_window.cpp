@@ -48,6 +48,7 @@
 #include "app/windows/other_options_window.h"
 #include "app/windows/override_windows.h"
 #include "app/windows/player_windows.h"
+#include "app/windows/playlist_windows.h"
 #include "app/windows/practice_windows.h"
 #include "app/windows/script_windows.h"
 #include "app/windows/sound_file_windows.h"
@@ -143,6 +144,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     BuildControls();
     BuildMenus();
     InstallPlayerWindows(*this);
+    InstallPlayListWindows(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);

@@ -16,6 +16,7 @@
 #include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/player_windows.h"
+#include "app/windows/playlist_windows.h"
 #include "banks/sf2_pool.h"
 #include "banks/sfark.h"
 #include "browser/ui/explorer_form.h"
@@ -179,6 +180,7 @@ public:
             s.MiniPianoroll = CloseSettings::MiniAllNotes{mini->btnMiniPianoroll->isChecked(),
                                                           mini->height(), mini->RangeOnly};
         s.CurrentPage = form_.PageControl1->currentIndex();
+        s.PlayList = PlayListCloseValues(form_);
         s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
         s.NewColors = TrackColorMenuOf(form_).NewColors();
         if (s.NewColors) s.TrackColors = TrackColorMenuOf(form_).Colors();

@@ -16,6 +16,7 @@
 #include "app/tracks/live_midi_input.h"
 #include "app/window_messages.h"
 #include "app/windows/explorer_windows.h"
+#include "app/windows/playlist_windows.h"
 #include "app/windows/sound_file_windows.h"
 #include "banks/override_table.h"
 #include "browser/output_file_choice.h"
@@ -96,23 +97,31 @@ PlaySender SenderOf(TMainForm& f, QObject* sender) {
     if (sender == f.PlaytoFile) return PlaySender::MenuPlayToFile;
     if (sender == f.PlaytoBoth) return PlaySender::MenuPlayToBoth;
     if (sender->objectName() == "btnPlayTestmode") return PlaySender::TestMode;
+    if (sender->objectName() == "btnPlaySpeakers") return PlaySender::ListToSpeakers;
+    if (sender->objectName() == "btnPlayFiles") return PlaySender::ListToFiles;
+    if (sender->objectName() == "cbAutoplay") return PlaySender::ListAutoplay;
     return PlaySender::Other;
 }
 
 class WindowOutputHost : public OutputChoiceHost {
 public:
     explicit WindowOutputHost(TMainForm& form) : f_(form) {}
-    // The play list and the file browser have not landed: their hooks answer for none.
+    // An empty folder becomes the open song's (or the data folder), a missing one the data
+    // folder; the file browser's folder is that folder until the browser is wired in.
     bool GetPlayListToFolder() override {
         AudioOutputChoice& out = f_.Ws.Output;
-        if (!DirectoryExists(out.OutputFolder)) out.OutputFolder = Common().ArrFolder;
+        if (out.OutputFolder.empty())
+            out.OutputFolder = f_.Doc.MidiFileName.empty() ? Common().DataFolder
+                                                           : ExtractFilePath(f_.Doc.MidiFileName);
+        if (!DirectoryExists(out.OutputFolder)) out.OutputFolder = Common().DataFolder;
         browser::OutputFolderSetup setup;
         setup.Out = &out;
         setup.Have = Availability();
         setup.IniFileName = Common().IniFileName;
         setup.ArrPath = Common().ArrFolder;
-        setup.FavouritesChosen = [] { return false; };
-        setup.FirstFavourite = [] { return std::string(); };
+        PlayListHost* list = PlayListHostOf(f_);
+        setup.FavouritesChosen = [list] { return list && list->FavouritesSelected(); };
+        setup.FirstFavourite = [this] { return FirstPlayListEntry(f_); };
         setup.BrowserFolder = [this, &out] {
             const std::string folder = ExplorerFolder(f_);
             return folder.empty() ? out.OutputFolder : folder;
@@ -255,15 +264,18 @@ void FollowToolbarWidth(TMainForm& form) {
 
 void PlayClickForWindow(TMainForm& form, QObject* sender) {
     const PlaySender which = SenderOf(form, sender);
+    const bool listToSpeakers =
+        which == PlaySender::ListToSpeakers && !form.Ws.Play.TestModeRequested;
     const bool toSpeakers = which == PlaySender::PlayToLine || which == PlaySender::PlayToBoth ||
                             which == PlaySender::MenuPlayToSpeakers ||
-                            which == PlaySender::MenuPlayToBoth;
+                            which == PlaySender::MenuPlayToBoth || listToSpeakers;
     if (toSpeakers && form.Ws.Program.AudioOutputPort == -2 && !form.Ws.Render) {
         MessageDlg(kNoAudioDeviceText, DlgType::Information, mbOK);
+        form.Ws.Play.FileSource = 0; // the play list's source choice starts nothing
         return;
     }
     WindowPlayHost host(form);
-    PlayClick(which, {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, nullptr,
+    PlayClick(which, {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
                       SynthRackPlayHostOf(form), nullptr, SoundManagerPlayHostOf(form)});
 }
 
@@ -284,8 +296,15 @@ bool ChooseOutputFileForWindow(TMainForm& form) {
 
 void EndOfPlayingForWindow(TMainForm& form) {
     WindowPlayHost host(form);
-    EndOfPlayingState({form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, nullptr,
+    EndOfPlayingState({form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
                        SynthRackPlayHostOf(form), nullptr, SoundManagerPlayHostOf(form)});
+}
+
+void PlayStartForWindow(TMainForm& form) {
+    WindowPlayHost host(form);
+    PlayStart({form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
+               SynthRackPlayHostOf(form), nullptr, SoundManagerPlayHostOf(form)},
+              true);
 }
 
 void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam) {

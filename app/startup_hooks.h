@@ -32,6 +32,8 @@ void FollowToolbarWidth(TMainForm& form);
 void PlayClickForWindow(TMainForm& form, QObject* sender);
 bool ChooseOutputFileForWindow(TMainForm& form);
 void EndOfPlayingForWindow(TMainForm& form);
+// A play-list run starts the open song to the current destination (no boxes).
+void PlayStartForWindow(TMainForm& form);
 
 // WM_OPEN_CURRENT.
 void OpenCurrentForWindow(TMainForm& form, std::uintptr_t wParam, std::intptr_t lParam);

@@ -14,6 +14,10 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // Code points 1252 cannot hold, and broken UTF-8 sequences, become "?".
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// UTF-16 text (without its byte-order mark) as UTF-8; a broken surrogate becomes U+FFFD and an
+// odd last byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
 // UTF-8 as is; any other byte string taken as Windows-1252. A leading UTF-8 byte-order mark
 // is dropped.
 std::string DecodeTextFile(std::string_view bytes);

@@ -14,6 +14,7 @@
 #include "app/tracks/track_edit_form.h"
 #include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
+#include "app/windows/playlist_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -82,6 +83,7 @@ public:
         return channel >= 0 && channel < 64 && ((Options().DrumChannels >> channel) & 1);
     }
     bool LiveInputArrangement() override { return main_.Doc.LiveInputArrangement; }
+    bool PlayListRunning() override { return tv::PlayListRunning(main_); }
     bool AssignVsti(int track, const std::vector<std::string>& fields) override {
         TSetupForm1* setup = main_.Windows.Get<TSetupForm1>();
         return setup && setup->VstSlices().AssignStoredVsti(track, fields);
@@ -203,6 +205,10 @@ bool AppAssignmentHost::HasArrangement() {
 
 bool AppAssignmentHost::FileLoading() {
     return main_.Doc.FileLoading;
+}
+
+bool AppAssignmentHost::PlayListRunning() {
+    return tv::PlayListRunning(main_);
 }
 
 void AppAssignmentHost::ArrHasChanged() {

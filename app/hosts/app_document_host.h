@@ -82,6 +82,7 @@ public:
 
     bool HasArrangement() override;
     bool FileLoading() override;
+    bool PlayListRunning() override;
     void ArrHasChanged() override;
     int FocusedTrack() override;
     void RepaintGridRow(int track) override;

@@ -206,6 +206,11 @@ std::optional<std::string> QtDialogService::ChooseArrangement(const std::string&
         [&] { return browser::RunChooseArrangement(MidiArrDialog(), caption, start, deleteMode); });
 }
 
+std::optional<std::vector<std::string>>
+QtDialogService::ChooseSongFiles(const std::string& caption) {
+    return OnWindowThread([&] { return browser::RunChooseSongFiles(MidiArrDialog(), caption); });
+}
+
 std::optional<uint32_t> QtDialogService::ChooseColor(uint32_t start) {
     return OnWindowThread([&]() -> std::optional<uint32_t> {
         const QColor initial(int(start & 255), int((start >> 8) & 255), int((start >> 16) & 255));

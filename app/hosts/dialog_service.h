@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tv {
 
@@ -67,6 +68,11 @@ public:
                                                     const std::string& /*start*/) {
         return std::nullopt;
     }
+    // MIDI and arrangement files chosen several at a time; nothing on Cancel.
+    virtual std::optional<std::vector<std::string>>
+    ChooseSongFiles(const std::string& /*caption*/) {
+        return std::nullopt;
+    }
     // The sound-source dialog's answer when these dialogs give one; nothing lets the program
     // show its own dialog window.
     virtual std::optional<Sf2DialogResult> SoundSource(const Sf2DialogRequest& /*request*/) {
@@ -107,6 +113,7 @@ public:
                                             const std::string& start) override;
     std::optional<std::string> ChooseFolder(const std::string& title,
                                             const std::string& start) override;
+    std::optional<std::vector<std::string>> ChooseSongFiles(const std::string& caption) override;
 
     // Where status texts go (the main window's status bar).
     std::function<void(int panel, const std::string& text)> StatusSink;

@@ -114,20 +114,22 @@ void ChooseDestination(PlaySender sender, const PlayContext& c) {
         sender == PlaySender::ListToSpeakers || sender == PlaySender::ListToFiles;
     if (!c.ListHost().FilesPageActive() && !listSender) return;
     const uint8_t listSource = c.ListHost().FavouritesSelected() ? 1 : 2;
+    // The page's own buttons play its source, the open song included.
+    const uint8_t pageSource = c.ListHost().OnlyCurrentFileSelected() ? 0 : listSource;
     switch (sender) {
     case PlaySender::ListToSpeakers:
         p.PlayDestination = p.TestModeRequested ? pdLevelTest : pdSpeakers;
-        p.FileSource = listSource;
+        p.FileSource = pageSource;
         break;
     case PlaySender::ListToFiles:
         p.PlayDestination = pdFile;
-        p.FileSource = listSource;
+        p.FileSource = pageSource;
         break;
     case PlaySender::ListAutoplay:
         p.FileSource = 0;
         break;
     default:
-        p.FileSource = c.ListHost().OnlyCurrentFileSelected() ? 0 : listSource;
+        p.FileSource = pageSource;
         break;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "browser/ui/open_midi_arr_dialog.h"
 
+#include "platform/file_util.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -52,6 +54,22 @@ std::optional<std::string> RunChooseArrangement(TfOpenMidiArrDlg& dialog,
     dialog.RestoreFileTypes();
     dialog.paArrData->setFixedHeight(30);
     dialog.btnOpenSave->setText("Open");
+    return chosen;
+}
+
+std::optional<std::vector<std::string>> RunChooseSongFiles(TfOpenMidiArrDlg& dialog,
+                                                           const std::string& caption) {
+    dialog.SetMultiSelect(true);
+    dialog.setWindowTitle(QString::fromStdString(caption));
+    dialog.SelectFile("");
+    std::optional<std::vector<std::string>> chosen;
+    if (dialog.exec() == 1) {
+        chosen.emplace();
+        for (const std::string& f : dialog.SelectedFiles())
+            if (!DirectoryExists(f)) chosen->push_back(f);
+        if (chosen->empty() && !dialog.Filename.empty()) chosen->push_back(dialog.Filename);
+    }
+    dialog.SetMultiSelect(false);
     return chosen;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tv::browser {
 
@@ -24,5 +25,10 @@ std::optional<MidiArrChoice> RunSaveArrangement(TfOpenMidiArrDlg& dialog,
 std::optional<std::string> RunChooseArrangement(TfOpenMidiArrDlg& dialog,
                                                 const std::string& caption,
                                                 const std::string& start, bool deleteMode);
+
+// The MIDI and arrangement files to add to a list, several at a time (folders are left out);
+// nothing on Cancel. Multiple selection is switched off again afterwards.
+std::optional<std::vector<std::string>> RunChooseSongFiles(TfOpenMidiArrDlg& dialog,
+                                                           const std::string& caption);
 
 } // namespace tv::browser

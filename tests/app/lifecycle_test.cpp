@@ -287,11 +287,11 @@ TEST_F(Lifecycle, CloseAsksTheSoundFontEditorAndThePlayList) {
     LifecycleHooks& hooks = MainWindowLifecycleHooks();
     bool editorFrees = false;
     hooks.FreeSoundFonts = [&] { return calls.push_back("editor"), editorFrees; };
+    StartProgram({first});
+    // The program binds the sound-file manager's cache writer and the play list as it starts.
+    hooks.SaveKnowSf2FolderFiles = [&] { calls.push_back("known files"); };
     hooks.PlaylistChanged = [] { return true; };
     hooks.SavePlaylist = [&] { calls.push_back("play list"); };
-    StartProgram({first});
-    // The program binds the sound-file manager's cache writer as it starts.
-    hooks.SaveKnowSf2FolderFiles = [&] { calls.push_back("known files"); };
     main->close();
     EXPECT_TRUE(main->isVisible());
     editorFrees = true;

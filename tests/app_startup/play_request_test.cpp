@@ -309,6 +309,7 @@ TEST_F(PlayRequests, ChosenFileNameChoosesTheFormat) {
 TEST_F(PlayRequests, PlayListSourcesSkipTheOutputDialog) {
     host.filesPage = true;
     host.favourites = true;
+    host.onlyCurrent = false;
     PlayClick(PlaySender::ListToFiles, ctx);
     EXPECT_EQ(play.FileSource, 1);
     EXPECT_TRUE(host.Called("choose")); // the host hands a list to GetPlayListToFolder
@@ -331,6 +332,17 @@ TEST_F(PlayRequests, PlayListSourcesSkipTheOutputDialog) {
     play.TestModeRequested = true;
     PlayClick(PlaySender::ListToSpeakers, ctx);
     EXPECT_EQ(play.PlayDestination, pdLevelTest);
+}
+
+TEST_F(PlayRequests, ThePlayListsButtonsPlayTheOpenSongWhenThatIsTheSource) {
+    host.filesPage = true;
+    host.favourites = true;
+    host.onlyCurrent = true; // "Only the file currently open"
+    PlayClick(PlaySender::ListToSpeakers, ctx);
+    EXPECT_EQ(play.FileSource, 0);
+    EXPECT_FALSE(host.Called("build 1") || host.Called("build 2"));
+    EXPECT_EQ(host.startRenders, 1);
+    EXPECT_EQ(play.PlayDestination, pdSpeakers);
 }
 
 TEST_F(PlayRequests, NoPlayableNotes) {
