@@ -149,7 +149,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);
     InstallMainPages(*this);
-    InstallExplorer(*this, PageControl1->widget(kFilesPage)); // until the play list's panel
+    InstallExplorer(*this);
     InstallSynthPageChange(*this);
     InstallBankWindows(*this);
     InstallSoundFileWindows(*this);

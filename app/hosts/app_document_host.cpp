@@ -169,6 +169,10 @@ void AppDocumentViews::TracksReleased() {
     main_.TrackInfoGrid->ReleaseTrackButtons();
 }
 
+bool AppDocumentPlayback::PlayListRunning() {
+    return tv::PlayListRunning(main_);
+}
+
 bool AppDocumentPlayback::PreviewPlaying(const std::string& path) {
     const browser::TExplorerForm* form = ExplorerOf(main_);
     return form && form->PreviewPlaying(path);

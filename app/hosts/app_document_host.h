@@ -61,10 +61,12 @@ private:
     TMainForm& main_;
 };
 
-// What playing tells the song model: the file browser's preview.
+// What playing tells the song model: a play-list run (its songs open without boxes) and the
+// file browser's preview.
 class AppDocumentPlayback : public DocumentPlaybackHost {
 public:
     explicit AppDocumentPlayback(TMainForm& main) : main_(main) {}
+    bool PlayListRunning() override;
     bool PreviewPlaying(const std::string& path) override;
 
 private:

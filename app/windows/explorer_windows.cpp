@@ -3,13 +3,16 @@
 #include "app/main_pages.h"
 #include "app/main_window.h"
 #include "app/song_files/open_menu.h"
+#include "app/windows/playlist_windows.h"
 #include "browser/ui/explorer_form.h"
+#include "browser/ui/playlist_frame.h"
 #include "core/arrangement_cache.h"
 #include "core/arrangement_writer.h"
 #include "core/common.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -17,6 +20,28 @@
 
 namespace tv {
 namespace {
+
+// The play list page around the browser: its boxes, its list and its runs.
+void JoinPlayList(TMainForm& main, browser::ExplorerHost& host) {
+    browser::TPlaylistFrame* frame = PlayListFrameOf(main);
+    if (!frame) return;
+    host.AutoplayEnabled = [frame] { return frame->cbAutoplay->isEnabled(); };
+    host.Autoplay = [frame] { return frame->cbAutoplay->isChecked(); };
+    host.SetAutoplay = [frame](bool on) {
+        if (frame->cbAutoplay->isChecked() != on) frame->cbAutoplay->click();
+    };
+    host.KeepVisible = [frame] { return frame->cbKeepVisible->isChecked(); };
+    host.PlayOrder = [frame] { return frame->PlayingOrder(); };
+    host.IncludeSubFolders = [frame] { return frame->cbPlaySubFolders->isChecked(); };
+    host.AddToPlayList = [frame](const std::vector<std::string>& entries) {
+        frame->AddFiles(entries);
+    };
+    host.AddSong = [frame](std::vector<std::string>& list, const std::string& song) {
+        frame->AddSongTo(list, song);
+    };
+    host.GoodList = [frame](std::vector<std::string>& list) { return frame->GoodFolderList(list); };
+    host.StartRun = [frame](std::vector<std::string>& list) { frame->StartFolderRun(list); };
+}
 
 browser::ExplorerHost HostFor(TMainForm& main) {
     browser::ExplorerHost host;
@@ -39,12 +64,14 @@ browser::ExplorerHost HostFor(TMainForm& main) {
     host.SetReadArrData = [&main](bool read) { main.Doc.ReadArrData = read; };
     host.EnableButtons = [&main] { main.EnableButtons1(0, false); };
     host.ShowTrackPage = [&main] { main.PageControl1->setCurrentIndex(kTracksPage); };
-    host.PlayPreview = [&main] { main.btnPlayClick(main.btnPlayToLine); };
-    // The play list's autoplay box is the sender when the page has one.
+    // The play list's autoplay box is the sender when the page has one: it plays the open song,
+    // where the play button on the files page would play the page's list. A preview plays its
+    // song the same way.
     host.PlayAutoplay = [&main] {
         QObject* autoplay = main.findChild<QObject*>("cbAutoplay");
         main.btnPlayClick(autoplay ? autoplay : main.btnPlayToLine);
     };
+    host.PlayPreview = host.PlayAutoplay;
     host.FolderRunRendering = [&main] {
         return main.Ws.Play.FileSource == 2 && main.RenderRunning();
     };
@@ -54,6 +81,7 @@ browser::ExplorerHost HostFor(TMainForm& main) {
     host.Autoplay = [] {
         return MemIniFile(Common().IniFileName).ReadBool("Files", "Playlist autoplay", false);
     };
+    JoinPlayList(main, host);
     return host;
 }
 
@@ -77,9 +105,11 @@ void CreateExplorer(TMainForm& main, QWidget* filesPanel) {
 
 } // namespace
 
-void InstallExplorer(TMainForm& main, QWidget* filesPanel) {
-    MainPagesHooks().FilesPageShown = [&main, filesPanel] {
-        if (!ExplorerOf(main)) CreateExplorer(main, filesPanel);
+void InstallExplorer(TMainForm& main) {
+    MainPagesHooks().FilesPageShown = [&main] {
+        if (ExplorerOf(main)) return;
+        browser::TPlaylistFrame* frame = PlayListFrameOf(main);
+        CreateExplorer(main, frame ? frame->FilesPanel() : main.PageControl1->widget(kFilesPage));
     };
     OpenMenuOf(main).hooks.EnableBrowserList = [&main](bool enabled) {
         if (browser::TExplorerForm* form = ExplorerOf(main)) form->EnableList(enabled);

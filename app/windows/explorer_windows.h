@@ -4,8 +4,6 @@
 #pragma once
 #include <string>
 
-class QWidget;
-
 namespace tv {
 
 class TMainForm;
@@ -13,9 +11,9 @@ namespace browser {
 class TExplorerForm;
 }
 
-// The browser goes into filesPanel (the play list's files panel) when the files page is first
-// activated; the variant follows XPMode.
-void InstallExplorer(TMainForm& main, QWidget* filesPanel);
+// The browser goes into the play list's files panel when the files page is first activated; the
+// variant follows XPMode.
+void InstallExplorer(TMainForm& main);
 // The browser, or null before the files page was shown.
 browser::TExplorerForm* ExplorerOf(TMainForm& main);
 // The folder the browser shows; empty without a browser.

@@ -13,7 +13,10 @@
 #include "app/synth_rack/synth_form.h"
 #include "app/synth_rack/synth_pages.h"
 #include "app/tray_transport.h"
+#include "app/windows/batch_windows.h"
+#include "app/windows/explorer_windows.h"
 #include "browser/playlist_build.h"
+#include "browser/ui/explorer_form.h"
 #include "browser/ui/playlist_frame.h"
 #include "core/arrangement_writer.h"
 #include "core/common.h"
@@ -162,16 +165,6 @@ private:
     TPlaylistFrame& frame_;
 };
 
-// Songs opened by a run show no boxes.
-class PlayListPlayback : public QObject, public DocumentPlaybackHost {
-public:
-    explicit PlayListPlayback(TMainForm& main) : QObject(&main), f_(main) {}
-    bool PlayListRunning() override { return tv::PlayListRunning(f_); }
-
-private:
-    TMainForm& f_;
-};
-
 void Float(TMainForm& main, TPlaylistFrame& frame) {
     if (frame.isWindow()) return;
     const QSize size = frame.size();
@@ -244,12 +237,24 @@ TPlaylistFrame* MakeFrame(TMainForm& main) {
     window->setParent(frame); // it goes with the page it serves
     DockIntoPage(tab, frame);
     new AppPlayListHost(main, *frame);
-    frame->hooks.HighlightInBrowser = [](const std::string& path) {
-        return PlayListNeighbours().HighlightInBrowser(path);
+    frame->hooks.HighlightInBrowser = [&main](const std::string& path) {
+        browser::TExplorerForm* browser = ExplorerOf(main);
+        return browser && browser->isVisible() && browser->SelectFile(path);
     };
     frame->hooks.DockBack = [&main, frame] { DockIntoPage(FilesTab(main), frame); };
-    if (PlayListNeighbours().ShowAdvancedPlaylist)
-        frame->SetShowAdvancedPlaylist([] { PlayListNeighbours().ShowAdvancedPlaylist(); });
+    // The file browser in the page's files panel builds and shows the folder runs.
+    frame->hooks.FolderListEmpty = [&main] {
+        const browser::TExplorerForm* browser = ExplorerOf(main);
+        return !browser || browser->ListedPaths().empty();
+    };
+    frame->hooks.BuildFolderPlayList = [&main] { return ExplorerBuildPlayList(main); };
+    frame->hooks.EnableBrowserToolbar = [&main](bool enabled) {
+        if (browser::TExplorerForm* browser = ExplorerOf(main)) browser->EnableToolBar(enabled);
+    };
+    frame->hooks.SetBrowserAutoStart = [&main](bool down) {
+        if (browser::TExplorerForm* browser = ExplorerOf(main)) browser->SetAutoStart(down);
+    };
+    frame->SetShowAdvancedPlaylist([&main] { ShowAdvancedPlaylist(main); });
     ColorLooks& looks = main.Ws.Looks;
     const auto recolour = [frame](const ColorLook& look) {
         if (!look.IsStyle()) frame->SetColorScheme(look.Index);
@@ -263,15 +268,13 @@ TPlaylistFrame* MakeFrame(TMainForm& main) {
 
 } // namespace
 
-PlayListNeighbourHooks& PlayListNeighbours() {
-    static PlayListNeighbourHooks hooks;
-    return hooks;
-}
-
 void InstallPlayListWindows(TMainForm& main) {
-    main.DocHost.Playback = new PlayListPlayback(main);
     main.Windows.Register<TPlaylistFrame>("TPlaylistFrame",
                                           [](Workspace&, TMainForm& m) { return MakeFrame(m); });
+}
+
+TPlaylistFrame* PlayListFrameOf(TMainForm& main) {
+    return Frame(main);
 }
 
 PlayListHost* PlayListHostOf(TMainForm& main) {

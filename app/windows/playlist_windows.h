@@ -4,7 +4,6 @@
 #pragma once
 #include "app/startup/close_settings.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,20 +11,14 @@ namespace tv {
 
 class TMainForm;
 class PlayListHost;
-
-// The file browser and the advanced play list, which the lead wires in; each rests until then.
-struct PlayListNeighbourHooks {
-    // Shows the playing song in the browser's folder list; false: the play list shows it.
-    std::function<bool(const std::string& path)> HighlightInBrowser = [](const std::string&) {
-        return false;
-    };
-    // "Advanced..." (the button stays disabled while this is empty when the page is made).
-    std::function<void()> ShowAdvancedPlaylist;
-};
-PlayListNeighbourHooks& PlayListNeighbours();
+namespace browser {
+class TPlaylistFrame;
+}
 
 // Registers "TPlaylistFrame" and binds it into the main window.
 void InstallPlayListWindows(TMainForm& main);
+// The page, or null while it does not exist.
+browser::TPlaylistFrame* PlayListFrameOf(TMainForm& main);
 // The play request's view of the page; null while the page does not exist.
 PlayListHost* PlayListHostOf(TMainForm& main);
 // A run is pending or playing: songs open without message boxes.

@@ -84,6 +84,12 @@ public:
     // Shared with the file browser's list building.
     void AddSong(const std::string& entry);
     bool GoodList();
+    // The file browser's folder run: songs added by the page's skip rule, the list checked
+    // and started as the page's own (shuffled by its order, its buttons resting).
+    void AddSongTo(std::vector<std::string>& list, const std::string& entry);
+    bool GoodFolderList(const std::vector<std::string>& list);
+    void StartFolderRun(std::vector<std::string> list);
+    int PlayingOrder() const;
 
     // Editing commands.
     void btnOpenListClick(bool fromButton);
@@ -144,7 +150,6 @@ private:
     void ConnectControls();
     void ReadSettings();
     void WriteBool(const char* section, const char* key, bool value);
-    int PlayingOrder() const;
     void HasChanged(bool changed);
     void ShowFullPathCaption();
     void SelectLast();

@@ -80,7 +80,24 @@ bool TPlaylistFrame::BuildPlayList() {
 
 void TPlaylistFrame::AddSong(const std::string& entry) {
     if (!PlayList1) PlayList1.emplace();
-    tv::AddSong(entry, main_.OutputRule(), *PlayList1);
+    AddSongTo(*PlayList1, entry);
+}
+
+void TPlaylistFrame::AddSongTo(std::vector<std::string>& list, const std::string& entry) {
+    tv::AddSong(entry, main_.OutputRule(), list);
+}
+
+bool TPlaylistFrame::GoodFolderList(const std::vector<std::string>& list) {
+    PlayList1 = list;
+    return GoodList();
+}
+
+void TPlaylistFrame::StartFolderRun(std::vector<std::string> list) {
+    Shuffle.seed(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    PlayList1 = std::move(list);
+    RandomizePlayList(*PlayList1, PlayingOrder(), Shuffle);
+    EnablePlayListButtons(false);
+    MPlayDest = main_.PlayDestination();
 }
 
 bool TPlaylistFrame::GoodList() {

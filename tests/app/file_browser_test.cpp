@@ -3,7 +3,9 @@
 // comes back, neither marked changed nor remembered; the close keeps the browser's folder.
 #include "app/main_pages.h"
 #include "app/windows/explorer_windows.h"
+#include "app/windows/playlist_windows.h"
 #include "browser/ui/explorer_form.h"
+#include "browser/ui/playlist_frame.h"
 #include "core/song.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
@@ -11,9 +13,12 @@
 #include "tests/support/temp_files.h"
 
 #include <QAbstractItemView>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tv::test {
@@ -57,6 +62,38 @@ TEST_F(FileBrowserApp, MadeAtTheFirstClickOnTheFilesPageInTheSongsFolder) {
     EXPECT_EQ(main->findChildren<browser::TExplorerForm*>().size(), 1u);
     main->close();
     EXPECT_EQ(DirectIniFile(SettingsFile()).ReadString("Files", "Explorer", ""), TempPath("songs"));
+}
+
+// The browser sits in the play list page's files panel, and the page's folder source plays the
+// browser's folder: its songs first to last, the run stopped from the main window.
+TEST_F(FileBrowserApp, SitsInThePlayListPageWhichPlaysItsFolder) {
+    StartProgram({first});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 4; }));
+    ws->Program.OpenLast = false;
+    browser::TExplorerForm* form = ShowFilesPage();
+    ASSERT_NE(form, nullptr);
+    browser::TPlaylistFrame* frame = PlayListFrameOf(*main);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->FilesPanel()->isAncestorOf(form));
+
+    QTest::mouseClick(frame->rbPlayFolder, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(frame->rbPlayFolder->isChecked());
+    std::vector<std::string> listed;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!main->RenderRunning()) return;
+        user.stop();
+        if (frame->PlayList1) listed = *frame->PlayList1;
+        main->btnPlayToLine->click();
+    });
+    user.start();
+    ASSERT_TRUE(frame->btnPlaySpeakers->isVisible() && frame->btnPlaySpeakers->isEnabled());
+    QTest::mouseClick(frame->btnPlaySpeakers, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return !frame->PlayList1 && !main->RenderRunning(); }, 10));
+    EXPECT_EQ(listed, (std::vector<std::string>{first, second}));
+    const std::vector<std::string> texts = ui.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Found 2 files to play"), texts.end());
 }
 
 TEST_F(FileBrowserApp, PreviewPlaysAndTheOpenSongComesBackUnchanged) {

@@ -2,7 +2,9 @@
 // runs through the main window's play request (stopped from the main window, rendered to one
 // WAV file per song with the engine), and the list's question at close.
 #include "app/hosts/app_engine_host.h"
+#include "app/windows/batch_windows.h"
 #include "app/windows/playlist_windows.h"
+#include "browser/ui/batch_playlist_form.h"
 #include "browser/ui/playlist_frame.h"
 #include "core/song.h"
 #include "platform/file_util.h"
@@ -82,6 +84,20 @@ TEST_F(PlayListWindow, FillsTheFirstPageFloatsAndDocksBackWhenClosed) {
     EXPECT_FALSE(frame.isWindow());
     EXPECT_TRUE(tab->isAncestorOf(&frame));
     EXPECT_TRUE(main->PageControl1->isTabVisible(0));
+}
+
+TEST_F(PlayListWindow, AdvancedOpensTheAdvancedPlaylist) {
+    if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+    TPlaylistFrame& frame = Start(MakeThreeTrackSong(TempPath("song.mid")));
+    bool shown = false;
+    QTimer::singleShot(50, main.get(), [&] {
+        browser::TBatchPlaylistForm* dialog = AdvancedPlaylistForm(*main);
+        shown = dialog && dialog->isVisible() && dialog->btnClose->isVisible();
+        if (dialog) Click(dialog->btnClose);
+    });
+    Click(frame.btnAdvanced);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(AdvancedPlaylistForm(*main)->isVisible());
 }
 
 TEST_F(PlayListWindow, SpeakerRunStoppedFromTheMainWindowRestoresTheOpenSong) {

@@ -205,8 +205,9 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByT
     // the options dialog, the plug-in host, the instrument chooser, the play controls, Track
     // Edit, the pan-spread dialog, and the bank windows: the Layers and Splits pages, the
     // dimension grid, the use-dimensions dialog and the preset chooser; the sound-file manager,
-    // the override editor, the song options, the script editor and the advanced play list.
-    EXPECT_EQ(windows.CreateAll(*ws, *main), 26);
+    // the override editor, the song options, the script editor, the advanced play list, the play
+    // list page and the release-note window.
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 28);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
     EXPECT_NE(windows.Get<engine::TScaleTuningForm>(), nullptr);
     EXPECT_NE(windows.Get<engine::TScaleTuneKeyMapForm>(), nullptr);

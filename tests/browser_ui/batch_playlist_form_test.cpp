@@ -58,6 +58,7 @@ public:
     bool PlayControlsShown() override { return playControls; }
     void ShowPlayControls(bool shown) override { playControls = shown; }
     VariationRenderer& Renderer() override { return *this; }
+    ParallelVariationRenderer* ParallelRenderer() override { return parallel; }
 
     bool Render(const BatchVariation& v, std::function<void(double)> progress,
                 const std::atomic<bool>& stop) override {
@@ -89,6 +90,36 @@ public:
     std::vector<std::string> chooserRequests, rendered;
     std::function<void()> onRender;
     double renderMs = 60;
+    ParallelVariationRenderer* parallel = nullptr;
+};
+
+// Worker processes as the dialog sees them: the first variation fails in its worker, the
+// second is handed back to be rendered one at a time, the rest are written.
+class FakeWorkers : public ParallelVariationRenderer {
+public:
+    std::string Refusal(int variations) override {
+        asked = variations;
+        return refusal;
+    }
+    void RenderAll(const std::vector<BatchVariation>& variations,
+                   const ParallelRenderEvents& events, const std::atomic<bool>&) override {
+        for (int i = 0; i < int(variations.size()); ++i) {
+            if (i == 1) {
+                events.oneAtATime(i, "a MIDI output port");
+                continue;
+            }
+            events.started(i);
+            events.progress(50);
+            if (i == 0) {
+                events.finished(i, "worker ended");
+                continue;
+            }
+            std::ofstream(variations[size_t(i)].outputPath) << "RIFF";
+            events.finished(i, "");
+        }
+    }
+    std::string refusal;
+    int asked = 0;
 };
 
 class BatchPlaylistTest : public FileDialogTest {
@@ -163,6 +194,35 @@ TEST_F(BatchPlaylistTest, ProcessRendersEveryVariationAndGivesTheSongBack) {
     EXPECT_FALSE(form->btnStop->isEnabled());
     form->close();
     EXPECT_FALSE(form->isVisible());
+}
+
+// Several variations go to the workers when they take them: names as they start, a worker's
+// error logged with its name, what they hand back rendered one at a time after them; a refusal
+// renders everything one at a time.
+TEST_F(BatchPlaylistTest, WorkersRenderTheVariationsTheyTakeAndHandBackTheRest) {
+    const std::string other = tree.File("songs/Outro.mid");
+    DirectIniFile(Common().IniFileName)
+        .WriteString("Advanced playlist", "Last",
+                     Job("1=" + silent + "\n2=" + intro + "\n3=" + other + "\n"));
+    FakeWorkers workers;
+    host.parallel = &workers;
+    auto form = Make();
+    ShowAndRead(*form);
+    Click(form->btnProcess);
+    EXPECT_EQ(workers.asked, 4);
+    EXPECT_EQ(MemoLines(*form),
+              (QStringList{"Skipped silent.mid: no track has notes", "Intro_01_All.wav",
+                           "Failed Intro_01_All.wav: worker ended", "Outro_03_All.wav",
+                           "Outro_04_NoDrums.wav", "Intro_02_NoDrums.wav", "** DONE **"}));
+    EXPECT_EQ(host.rendered, (std::vector<std::string>{"Intro_02_NoDrums.wav"}));
+    EXPECT_TRUE(std::filesystem::exists(renders + "Outro_04_NoDrums.wav"));
+    EXPECT_EQ(form->ProgBarList->value(), 4);
+    EXPECT_EQ(host.song, lone);
+
+    workers.refusal = "one core";
+    host.rendered.clear();
+    Click(form->btnProcess);
+    EXPECT_EQ(host.rendered.size(), 4u);
 }
 
 TEST_F(BatchPlaylistTest, StopDuringARenderKeepsTheNamesAndClosingWaitsForIt) {
