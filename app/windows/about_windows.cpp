@@ -12,9 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 
 namespace tv {
 namespace {
@@ -33,6 +35,9 @@ void ShowLoadingSplash() {
     splash->setMargin(24);
     splash->setStyleSheet("QLabel { background: #1d3557; color: white; font-size: 14pt; }");
     splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        splash->move(screen->availableGeometry().center() - splash->rect().center());
     splash->show();
     Splash() = splash;
     QApplication::processEvents();
