@@ -134,10 +134,10 @@ void RegisterAudioData(script::Engine& engine, ScriptApiContext& context) {
     for (const auto& [name, which] : kSettings)
         b.property(
             name,
-            [which](RAudioData& a) -> HostResult {
+            [which = which](RAudioData& a) -> HostResult {
                 return Value(a.Context->Host.AudioSetting(which));
             },
-            [which](RAudioData& a, const Value& v) -> HostResult {
+            [which = which](RAudioData& a, const Value& v) -> HostResult {
                 a.Context->Host.SetAudioSetting(which, v.toBoolean());
                 return HostResult();
             });
@@ -149,10 +149,10 @@ void RegisterAudioData(script::Engine& engine, ScriptApiContext& context) {
     for (const auto& [name, which] : kTags)
         b.property(
             name,
-            [which](RAudioData& a) -> HostResult {
+            [which = which](RAudioData& a) -> HostResult {
                 return ScriptText(a.Context->Host.AudioTag(which));
             },
-            [which](RAudioData& a, const Value& v) -> HostResult {
+            [which = which](RAudioData& a, const Value& v) -> HostResult {
                 a.Context->Host.SetAudioTag(which, SystemText(v));
                 return HostResult();
             });

@@ -228,8 +228,9 @@ void RegisterMidiData(script::Engine& engine, ScriptApiContext& context) {
     };
     for (const auto& [name, field] : kFields)
         b.property(
-            name, [field](RMidiData& it) -> HostResult { return Value(ReadField(it, field)); },
-            [field](RMidiData& it, const Value& v) -> HostResult {
+            name,
+            [field = field](RMidiData& it) -> HostResult { return Value(ReadField(it, field)); },
+            [field = field](RMidiData& it, const Value& v) -> HostResult {
                 WriteField(it, field, v.toInteger());
                 return HostResult();
             });
@@ -243,7 +244,7 @@ void RegisterMidiData(script::Engine& engine, ScriptApiContext& context) {
         {"IsPitchWheel", kPitchBend},
     };
     for (const auto& [name, status] : kKinds)
-        b.property(name, [status](RMidiData& it) -> HostResult {
+        b.property(name, [status = status](RMidiData& it) -> HostResult {
             const TrackDataRec* ev = it.Current();
             return Value(ev && ev->Ctrl == status);
         });

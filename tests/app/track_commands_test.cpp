@@ -188,7 +188,8 @@ TEST_F(TrackCommandsWindowTest, ANewTrackGetsItsMixerStrip) {
         SCOPED_TRACE(t);
         MixerStrip* strip = MixerOf(*main).Panel->Strip(t);
         ASSERT_NE(strip, nullptr);
-        EXPECT_TRUE(strip->paMixerStd->isVisible());
+        // The panel shows its new strips at its next layout pass.
+        EXPECT_TRUE(WaitFor([strip] { return strip->paMixerStd->isVisible(); }));
         EXPECT_EQ(strip->GridRow, T(t).GridRow);
     }
 }
