@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/main_window_saving.h"
 #include "app/startup/play_request.h"
+#include "app/startup/startup_state.h"
 #include "banks/override_table.h"
 #include "banks/sound_file_manager.h"
 #include "platform/ui_host.h"
@@ -91,23 +92,7 @@ void AppScriptHost::WaitRound(int ms) {
 }
 
 bool AppScriptHost::HaveEncoder(int format) {
-    const StartupState& s = main_.Ws.Startup;
-    switch (format) {
-    case 1:
-        return s.HaveLameDll;
-    case 2:
-        return s.HaveOggDlls;
-    case 3:
-        return s.HaveFlacDll;
-    case 4:
-        return s.HaveMacDll;
-    case 5:
-        return s.HaveWmaCodec;
-    case 6:
-        return s.HaveFaacDll;
-    default:
-        return format == 0;
-    }
+    return FormatsFound(main_.Ws.Startup).Has(format);
 }
 
 bool& AppScriptHost::Setting(ScriptAudioSetting which) {
