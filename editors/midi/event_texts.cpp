@@ -39,17 +39,11 @@ constexpr std::array<std::array<const char*, 2>, 15> kKeys = {{
     {"7 sharps = Db", "7 sharps = Bb"},
 }};
 
-std::string ControllerText(const TrackDataRec& ev) {
-    const uint8_t value = ControllerFileValue(ev);
-    std::string text = std::string(ControllerNames[ev.Note & 127]) + " = " + std::to_string(value);
-    if (ev.Note == 64) text += value > 63 ? " (ON)" : " (OFF)";
+// The hold pedal's value says whether it is down.
+std::string PedalText(const TrackDataRec& ev) {
+    std::string text = ControllerText(ev);
+    if (ev.Note == 64) text += ControllerFileValue(ev) > 63 ? " (ON)" : " (OFF)";
     return text;
-}
-
-std::string ProgramText(const TrackDataRec& ev, bool channelNumbers) {
-    const std::string name =
-        IsDrumChannel(ev.Chnl) ? DrumPatch(ev.Note) : GMProgramNames()[ev.Note & 127];
-    return std::to_string(ev.Note + (channelNumbers ? 1 : 0)) + ": " + name;
 }
 
 std::string OperationText(const TrackDataRec& ev) {
@@ -83,7 +77,7 @@ std::string DataText(const TMidiIO& io, int track, const TrackDataRec& ev, bool 
     case kNoteOn:
         return LongNoteName(ev.Note) + (ev.NLength < 5 ? " (short note!)" : "");
     case kController:
-        return ControllerText(ev);
+        return PedalText(ev);
     case kProgramChange:
         return ProgramText(ev, channelNumbers);
     case kChannelPressure:
@@ -103,6 +97,17 @@ bool IsSysEx(const TrackDataRec& ev) {
 }
 
 } // namespace
+
+std::string ControllerText(const TrackDataRec& ev) {
+    return std::string(ControllerNames[ev.Note & 127]) + " = " +
+           std::to_string(ControllerFileValue(ev));
+}
+
+std::string ProgramText(const TrackDataRec& ev, bool channelNumbers) {
+    const std::string name =
+        IsDrumChannel(ev.Chnl) ? DrumPatch(ev.Note) : GMProgramNames()[ev.Note & 127];
+    return std::to_string(ev.Note + (channelNumbers ? 1 : 0)) + ": " + name;
+}
 
 std::string EventColumnCaption(EventColumn column) {
     static constexpr std::array<const char*, 9> captions = {

@@ -21,6 +21,11 @@ std::string EventColumnCaption(EventColumn column);
 std::string EventCellText(int track, const TrackDataRec& ev, int index, EventColumn column,
                           bool channelNumbers);
 
+// "Volume (coarse) = 100": the controller's name and value.
+std::string ControllerText(const TrackDataRec& ev);
+// "33: Electric Bass(finger)": the program (plus 1 with channelNumbers) and its GM name, or the
+// drum kit's name on a drum channel.
+std::string ProgramText(const TrackDataRec& ev, bool channelNumbers);
 // "Tempo = 120.00 BPM"; "???" for a tempo of 0.
 std::string TempoText(int32_t microsPerQuarter);
 std::string TimeSignatureText(uint32_t pointr);

@@ -1,0 +1,99 @@
+#include "editors/midi/event_list_export.h"
+
+#include "core/song.h"
+#include "editors/midi/event_rows.h"
+#include "editors/midi/event_texts.h"
+#include "platform/file_util.h"
+#include "platform/format.h"
+#include "platform/ui_host.h"
+
+namespace tv {
+namespace {
+
+constexpr const char* kHeader = "     # | Bar:Beat:Tick  | When  | Chnl| Length | Vel | Note|  "
+                                "Operation  | Data";
+
+// The operation column, 13 characters wide.
+std::string Operation(uint8_t status) {
+    switch (status) {
+    case 0x80:
+        return "note off     ";
+    case kNoteOn:
+        return "note on      ";
+    case kKeyPressure:
+        return "aftertouch   ";
+    case kController:
+        return "controller-> ";
+    case kProgramChange:
+        return "program   -> ";
+    case kChannelPressure:
+        return "chnl pressure";
+    case kPitchBend:
+        return "pitch wheel  ";
+    case 245:
+        return "B:B:T        ";
+    case kMeta:
+        return "METAEVENT -> ";
+    default:
+        return std::to_string(status);
+    }
+}
+
+std::string Data(const TMidiIO& io, int track, const TrackDataRec& ev, bool channelNumbers) {
+    switch (ev.Ctrl) {
+    case kController:
+        return ControllerText(ev);
+    case kProgramChange:
+        return ProgramText(ev, channelNumbers);
+    case kMeta:
+        // The export names neither sequences nor chords: it shows the stored number and text.
+        if (ev.Note == 0) return Format("Sequence Number=%d", int(ev.Pointr));
+        if (ev.Note == 127) return "Sequencer-Specific = " + io.GetMessage(ev.Pointr);
+        return MetaEventText(io, track, ev);
+    default:
+        return {};
+    }
+}
+
+std::string Line(const TMidiIO& io, int track, int number, const TrackDataRec& ev,
+                 bool channelNumbers) {
+    int32_t bar = 0, beat = 0, tick = 0;
+    io.GetBarBeatTick(ev.When, bar, beat, tick);
+    const bool noChannel = ev.Ctrl == kMeta || ev.Ctrl == 245;
+    const std::string channel =
+        noChannel ? "   " : Format("%3d", int(ev.Chnl) + (channelNumbers ? 1 : 0));
+    std::string line = Format("%6d |", number);
+    line += Format("%.4d:%.3d:%.6d |%6d | %s |", int(bar), int(beat), int(tick), int(ev.When),
+                   channel.c_str());
+    if (ev.Ctrl == kNoteOn || ev.Ctrl == 0x80)
+        line += Format(" %6d | %3d | %3d |", ev.Ctrl == kNoteOn ? int(ev.NLength) : 0, int(ev.Vel),
+                       int(ev.Note));
+    else
+        line += "        |     |     |";
+    line += Operation(ev.Ctrl) + "|" + Data(io, track, ev, channelNumbers);
+    return line + "\r\n";
+}
+
+} // namespace
+
+std::string EventListText(const MidiEditModel& model, const EventRows& rows, bool channelNumbers) {
+    if (!rows.Current(model) || !Song().MidiIO) return {};
+    const TMidiIO& io = *Song().MidiIO;
+    std::string text = std::string(kHeader) + "\r\n";
+    for (int r = 0; r < rows.Count(); ++r)
+        if (const auto ev = rows.Event(model, r))
+            text += Line(io, rows.Track(), r + 1, *ev, channelNumbers);
+    return text;
+}
+
+std::string ProposedEventListFile(const std::string& midiFileName, int track) {
+    return midiFileName + "-Track" + std::to_string(track) + ".txt";
+}
+
+bool SaveEventListText(const std::string& path, const std::string& text) {
+    if (WriteFileAtomic(path, text)) return true;
+    MessageDlg(Format("File access denied. (%s)", path.c_str()), DlgType::Error, mbOK);
+    return false;
+}
+
+} // namespace tv
