@@ -1,0 +1,20 @@
+#include "tests/midi_edit_ui/window_app.h"
+
+#include <QApplication>
+
+namespace tv::test {
+
+void EnsureEditorWindowApp() {
+    static int argc = 1;
+    static char name[] = "midi_edit_ui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+}
+
+} // namespace tv::test
+
+// Font configuration keeps a cache the library never frees; not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
