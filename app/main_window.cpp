@@ -43,6 +43,7 @@
 #include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/batch_windows.h"
+#include "app/windows/event_list_windows.h"
 #include "app/windows/explorer_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/other_options_window.h"
@@ -145,6 +146,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     BuildMenus();
     InstallPlayerWindows(*this);
     InstallPlayListWindows(*this);
+    InstallEventListWindows(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);

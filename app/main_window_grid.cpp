@@ -3,6 +3,7 @@
 // (CreateTracksInfoGrid, SetTracksInfoGridRow, TrackHasSoundFont).
 #include "app/main_window.h"
 #include "app/synth_rack/synth_pages.h"
+#include "app/windows/event_list_windows.h"
 #include "banks/selection.h"
 #include "banks/sf2_model.h"
 #include "banks/sound_assignment.h"
@@ -115,6 +116,7 @@ void TMainForm::TrackInfoGridSelectCell(int track, Qt::KeyboardModifiers modifie
             keys->setWindowTitle(QString::asprintf("Track %d: %s", track,
                                                    GMProgramNames()[ti.DefPreset & 127].c_str()));
         StatusPanel0->setText(ti.NumNotes == 0 ? "** No notes in track! **" : "");
+        ShowInEventList(*this, track);
         if (ti.VSTInstrument) {
             EnableButtons1(track, false);
             Selection().SelectedPreset = nullptr;
@@ -145,6 +147,7 @@ void TMainForm::TrackInfoGridSelectCell(int track, Qt::KeyboardModifiers modifie
 
 void TMainForm::CreateTracksInfoGrid(bool selectTrack) {
     (void)selectTrack; // the piano roll's edited track follows once the roll exists
+    if (Song().NumTracks > 0) RefreshEventListTracks(*this);
     TrackInfoGrid->Rebuild();
 }
 

@@ -13,6 +13,7 @@
 #include "app/tracks/main_window_mixer.h"
 #include "app/tracks/mini_all_notes.h"
 #include "app/tracks/track_color_menu.h"
+#include "app/windows/event_list_windows.h"
 #include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/player_windows.h"
@@ -152,6 +153,7 @@ public:
     void SavePlaylist() override { MainWindowLifecycleHooks().SavePlaylist(); }
     void RemoveExtractedFiles() override { tv::RemoveExtractedFiles(); }
     void FreeComPorts() override { tv::FreeComPorts(Song()); }
+    void ClearEventIndex() override { tv::ClearEventIndex(form_); }
     CloseSettings CollectSettings() override {
         CloseSettings s;
         s.MidiPath = form_.Ws.Program.MidiPath;
@@ -181,6 +183,7 @@ public:
                                                           mini->height(), mini->RangeOnly};
         s.CurrentPage = form_.PageControl1->currentIndex();
         s.PlayList = PlayListCloseValues(form_);
+        s.EventsListWidth = EventListCloseWidth(form_);
         s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
         s.NewColors = TrackColorMenuOf(form_).NewColors();
         if (s.NewColors) s.TrackColors = TrackColorMenuOf(form_).Colors();

@@ -3,6 +3,7 @@
 #include "app/hosts/dialog_service.h"
 #include "app/main_window.h"
 #include "app/main_window_saving.h"
+#include "app/windows/event_list_windows.h"
 #include "core/arrangement_writer.h"
 #include "core/file_types.h"
 #include "platform/file_util.h"
@@ -13,6 +14,7 @@
 namespace tv {
 
 int TMainForm::OpenFile(bool noMessages, bool doNotReadArrMidi) {
+    ClearEventIndex(*this); // the open replaces the tracks
     const int result = Doc.OpenFile(noMessages, doNotReadArrMidi, Settings, DocHost);
     Ws.MidiEdit.SavedOrOpened();
     if (result != 0) SongLoaded(); // a failed open leaves an empty song on show
@@ -20,6 +22,7 @@ int TMainForm::OpenFile(bool noMessages, bool doNotReadArrMidi) {
 }
 
 void TMainForm::SongLoaded() {
+    RefreshEventListTracks(*this);
     TrackInfoGrid->Rebuild();
     TrackInfoGrid->SetCurrentGridRow(GetRowForTrack(Settings.SelectedTrack));
     SetProgramCaption();

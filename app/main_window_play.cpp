@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/startup_hooks.h"
 #include "app/tracks/audio_track_commands.h"
+#include "app/windows/event_list_windows.h"
 #include "core/file_types.h"
 #include "core/song.h"
 #include "engine/live/render_live.h"
@@ -85,6 +86,7 @@ void TMainForm::PlayStart() {
         return;
     }
     QApplication::setApplicationName(QString::fromStdString(ExtractFileName(Doc.MidiFileName)));
+    EventListPlayStarted(*this);
     PolyphonySlide = 0;
     EnableButtons1(0, false);
 }
@@ -122,6 +124,7 @@ void TMainForm::DonePlaying() {
     SetPlayControlsEnabled(true);
     TrackInfoGrid->RefreshActivity();
     TrackInfoGrid->Refresh();
+    EventListPlayEnded(*this);
     EnableButtons1(0, true);
 }
 

@@ -5,6 +5,7 @@
 #include "app/main_window_saving.h"
 #include "app/startup/play_request.h"
 #include "app/startup/startup_state.h"
+#include "app/windows/event_list_windows.h"
 #include "banks/override_table.h"
 #include "banks/sound_file_manager.h"
 #include "platform/ui_host.h"
@@ -28,9 +29,14 @@ void AppScriptHost::EventsEdited(int track) {
     main_.Ws.MidiEdit.EventsChangedElsewhere(track);
 }
 
-void AppScriptHost::MainTrackChanged(int /*track*/) {
+void AppScriptHost::MainTrackChanged(int track) {
     main_.MidiHasChanged(true);
     main_.TrackInfoGrid->update(); // default volumes and pans
+    ShowInEventList(main_, track);
+}
+
+void AppScriptHost::ClearEventIndex() {
+    tv::ClearEventIndex(main_);
 }
 
 int AppScriptHost::OpenMidiFile(const std::string& fileName) {

@@ -16,6 +16,7 @@ public:
     bool MayEditEvents() override;
     void EventsEdited(int track) override;
     void MainTrackChanged(int track) override;
+    void ClearEventIndex() override;
 
     int OpenMidiFile(const std::string& fileName) override;
     bool SaveMainMidiFile() override;

@@ -1,4 +1,5 @@
 #include "app/tracks/live_midi_input.h"
+#include "app/windows/event_list_windows.h"
 
 #include "app/main_pages.h"
 #include "app/main_window.h"
@@ -113,6 +114,7 @@ void LiveMidiInput::SwitchOff(QObject* sender) {
     SetAllNotesOffEnabled(false);
     main_.btnExit->setEnabled(false);
     btnRecord->setProperty("tag", 0);
+    EnableEventList(main_, true);
     if (!recordButtonCaption_.isEmpty()) btnRecord->setText(recordButtonCaption_);
     MixerOf(main_).Panel->udMixer3->hide();
     if (sender) {
@@ -166,6 +168,7 @@ void LiveMidiInput::SwitchOn() {
     channelsOn_ = Channels();
     if (!main_.Doc.LiveInputArrangement) {
         if (auto* dalmik = main_.findChild<QAction*>("mnuDalmik")) dalmik->setEnabled(false);
+        EnableEventList(main_, false);
         tracks_.Begin(channelsOn_, main_.Assignment);
     }
     btnRecord->setProperty("tag", 1);

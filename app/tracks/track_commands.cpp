@@ -1,4 +1,5 @@
 #include "app/tracks/track_commands.h"
+#include "app/windows/event_list_windows.h"
 
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
@@ -233,6 +234,7 @@ void MainWindowTrackCommands::Deletetrack1Click() {
         anySelected = anySelected || Track(t).Selected;
     int remembered = main_.GetFocusedTrack();
     if (!anySelected || remembered < 1 || remembered > song.NumTracks) return;
+    ClearEventIndex(main_);
     if (Track(remembered).ParentTrack != 0) remembered = Track(remembered).ParentTrack;
     main_.PlayStop();
     auto ask = [](int) {

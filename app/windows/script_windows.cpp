@@ -1,4 +1,5 @@
 #include "app/windows/script_windows.h"
+#include "app/windows/event_list_windows.h"
 
 // The interpreter's headers use "slots" as a name: they come before Qt's.
 #include "options/script/api_registration.h"
@@ -29,6 +30,7 @@ ScriptRunEndHooks RunEndHooks(TMainForm& main) {
         main.setEnabled(true);
         main.OpenFile(false, false);
     };
+    h.ClearEventIndex = [&main] { ClearEventIndex(main); };
     h.RefreshMainView = [&main] {
         main.SetProgramCaption();
         main.TrackInfoGrid->Refresh();

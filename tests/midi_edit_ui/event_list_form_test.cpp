@@ -56,7 +56,7 @@ protected:
     TEventsForm& Form() {
         if (!form) {
             form = std::make_unique<TEventsForm>(model, ini);
-            form->resize(1000, 700);
+            form->resize(1100, 700);
             form->UpdateSelectTrackList();
             form->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -286,7 +286,7 @@ TEST_F(EventListViewForm, SettingsOfTheList) {
         int stored;
         int width;
     };
-    for (const Case c : {Case{700, 700}, Case{900, 640}, Case{499, 640}}) {
+    for (const Case c : {Case{700, 700}, Case{900, 760}, Case{499, 760}}) {
         DirectIniFile(ini).WriteInteger("Events list", "List width", c.stored);
         TEventsForm list(model, ini);
         EXPECT_EQ(list.ListWidth(), c.width) << c.stored;
@@ -318,6 +318,25 @@ TEST_F(EventListViewForm, ControllerMenuInFourColumns) {
     QTest::mouseClick(menu.Item(7), Qt::LeftButton);
     EXPECT_EQ(chosen, (std::vector<std::tuple<int, int, std::string>>{{2, 7, "Volume (coarse)"}}));
     EXPECT_EQ(menu.Checked(), 7);
+}
+
+// A real song's track as a musician meets it; the picture is written when
+// TONVALE_SCREENSHOT_DIR names a folder.
+TEST_F(EventListViewForm, RealSongTrack) {
+    const std::string file = "/usr/share/planetblupi/music/music002.mid";
+    if (!FileExists(file)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
+    ASSERT_TRUE(Io().ReadFile(file, true));
+    Form().UpdateSelectTrackList();
+    Form().ShowList(2);
+    ASSERT_GT(Form().Rows().Count(), 100);
+    ClickRow(5);
+    EXPECT_TRUE(Form().lvTrackEvents->isVisible());
+    EXPECT_TRUE(Form().cbSelectTrack->isVisible());
+    EXPECT_TRUE(Form().btnSaveAsText->isVisible());
+    EXPECT_EQ(Form().cbSelectTrack->currentText().left(3), "2: ");
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
+    EXPECT_TRUE(Form().grab().save(QString(folder) + "/event-list.png"));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ namespace tv {
 namespace {
 
 constexpr const char* kSection = "Events list";
-constexpr int kDesignedListWidth = 640;
+constexpr int kDesignedListWidth = 760;
 constexpr int kFloatingMaxWidth = 1100;
 
 TrackInfoRec& Track(int track) {

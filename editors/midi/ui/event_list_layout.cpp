@@ -17,12 +17,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -75,16 +77,25 @@ void TEventsForm::BuildControls() {
     // Every row is one line: the view needs no per-row measuring for long tracks.
     lvTrackEvents->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     lvTrackEvents->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    const int widths[] = {55, 110, 60, 40, 40, 40, 55, 100, 240};
+    const int widths[] = {48, 108, 56, 38, 38, 38, 52, 96, 200};
     for (int c = 0; c < 9; ++c)
         lvTrackEvents->setColumnWidth(c, Scaled(widths[c]));
+    // The position column holds its widest text whatever the font.
+    lvTrackEvents->setColumnWidth(
+        1, std::max(Scaled(widths[1]), fontMetrics().horizontalAdvance("0000:000:000000") + 12));
     lvTrackEvents->horizontalHeader()->setStretchLastSection(true);
     lvTrackEvents->setMinimumWidth(Scaled(500));
     lvTrackEvents->setMaximumWidth(Scaled(800));
 
     auto* scroll = Named(new QScrollArea(splitter_), "ToolPanel");
     scroll->setWidgetResizable(true);
-    scroll->setWidget(BuildToolPanel());
+    QWidget* panel = BuildToolPanel();
+    scroll->setWidget(panel);
+    // The panel scrolls only up and down: it is never narrower than its controls.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(panel->sizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width() +
+                            2 * scroll->frameWidth());
     splitter_->addWidget(lvTrackEvents);
     splitter_->addWidget(scroll);
     splitter_->setStretchFactor(1, 1);
