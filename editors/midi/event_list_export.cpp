@@ -7,6 +7,9 @@
 #include "platform/format.h"
 #include "platform/ui_host.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace tv {
 namespace {
 
@@ -55,23 +58,29 @@ std::string Data(const TMidiIO& io, int track, const TrackDataRec& ev, bool chan
     }
 }
 
-std::string Line(const TMidiIO& io, int track, int number, const TrackDataRec& ev,
-                 bool channelNumbers) {
+// Appends the row's line: number, position, tick, channel, the note columns (blanks for other
+// kinds), operation and data.
+void AppendLine(std::string& text, const TMidiIO& io, int track, int number, const TrackDataRec& ev,
+                bool channelNumbers) {
     int32_t bar = 0, beat = 0, tick = 0;
     io.GetBarBeatTick(ev.When, bar, beat, tick);
-    const bool noChannel = ev.Ctrl == kMeta || ev.Ctrl == 245;
-    const std::string channel =
-        noChannel ? "   " : Format("%3d", int(ev.Chnl) + (channelNumbers ? 1 : 0));
-    std::string line = Format("%6d |", number);
-    line += Format("%.4d:%.3d:%.6d |%6d | %s |", int(bar), int(beat), int(tick), int(ev.When),
-                   channel.c_str());
+    char channel[16] = "   ";
+    if (ev.Ctrl != kMeta && ev.Ctrl != 245)
+        std::snprintf(channel, sizeof channel, "%3d", int(ev.Chnl) + (channelNumbers ? 1 : 0));
+    char line[160];
+    int n = std::snprintf(line, sizeof line, "%6d |%.4d:%.3d:%.6d |%6d | %s |", number, int(bar),
+                          int(beat), int(tick), int(ev.When), channel);
     if (ev.Ctrl == kNoteOn || ev.Ctrl == 0x80)
-        line += Format(" %6d | %3d | %3d |", ev.Ctrl == kNoteOn ? int(ev.NLength) : 0, int(ev.Vel),
-                       int(ev.Note));
+        n += std::snprintf(line + n, sizeof line - size_t(n), " %6d | %3d | %3d |",
+                           ev.Ctrl == kNoteOn ? int(ev.NLength) : 0, int(ev.Vel), int(ev.Note));
     else
-        line += "        |     |     |";
-    line += Operation(ev.Ctrl) + "|" + Data(io, track, ev, channelNumbers);
-    return line + "\r\n";
+        n += std::snprintf(line + n, sizeof line - size_t(n), "        |     |     |");
+    text.append(line, size_t(std::min(n, int(sizeof line) - 1)));
+    text += Operation(ev.Ctrl);
+    text += '|';
+    if (ev.Ctrl == kController || ev.Ctrl == kProgramChange || ev.Ctrl == kMeta)
+        text += Data(io, track, ev, channelNumbers);
+    text += "\r\n";
 }
 
 } // namespace
@@ -80,9 +89,10 @@ std::string EventListText(const MidiEditModel& model, const EventRows& rows, boo
     if (!rows.Current(model) || !Song().MidiIO) return {};
     const TMidiIO& io = *Song().MidiIO;
     std::string text = std::string(kHeader) + "\r\n";
+    text.reserve(size_t(rows.Count()) * 100);
     for (int r = 0; r < rows.Count(); ++r)
         if (const auto ev = rows.Event(model, r))
-            text += Line(io, rows.Track(), r + 1, *ev, channelNumbers);
+            AppendLine(text, io, rows.Track(), r + 1, *ev, channelNumbers);
     return text;
 }
 
