@@ -5,6 +5,7 @@
 #include "editors/midi/event_texts.h"
 #include "platform/file_util.h"
 #include "platform/format.h"
+#include "platform/text_codec.h"
 #include "platform/ui_host.h"
 
 #include <algorithm>
@@ -93,7 +94,8 @@ std::string EventListText(const MidiEditModel& model, const EventRows& rows, boo
     for (int r = 0; r < rows.Count(); ++r)
         if (const auto ev = rows.Event(model, r))
             AppendLine(text, io, rows.Track(), r + 1, *ev, channelNumbers);
-    return text;
+    // The song's texts go out in the code page the MIDI file holds them in.
+    return Utf8ToCp1252(text);
 }
 
 std::string ProposedEventListFile(const std::string& midiFileName, int track) {

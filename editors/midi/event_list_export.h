@@ -1,5 +1,5 @@
 // "Save as text" of the event list: the rows the list shows, one fixed-width line each under a
-// header, columns separated by "|", lines ending CR LF, pooled texts as they are stored.
+// header, columns separated by "|", lines ending CR LF, in Windows-1252 as MIDI texts are.
 #pragma once
 #include <string>
 
@@ -8,7 +8,7 @@ namespace tv {
 class EventRows;
 class MidiEditModel;
 
-// The whole file's text; empty when the rows are stale.
+// The whole file's bytes; empty when the rows are stale.
 std::string EventListText(const MidiEditModel& model, const EventRows& rows, bool channelNumbers);
 // "<file.ext>-Track<n>.txt" beside the MIDI file.
 std::string ProposedEventListFile(const std::string& midiFileName, int track);

@@ -78,6 +78,12 @@ TEST_F(EventListExport, NotesOnlyAreNumberedByRowNotByEvent) {
     EXPECT_EQ(text.find("\r\n     5 |"), std::string::npos);
 }
 
+TEST_F(EventListExport, SongTextsKeepTheirFileBytes) {
+    T(1).Data = {MetaEv(0, 5, uint32_t(Io().NewMessage("caf\xC3\xA9")))}; // read as UTF-8
+    const std::string text = Text({}, false);
+    EXPECT_NE(text.find("|Lyrics = caf\xE9\r\n"), std::string::npos);
+}
+
 TEST_F(EventListExport, ProposedNameSitsBesideTheSong) {
     EXPECT_EQ(ProposedEventListFile("/songs/song.mid", 3), "/songs/song.mid-Track3.txt");
 }

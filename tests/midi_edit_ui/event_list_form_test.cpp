@@ -260,6 +260,16 @@ TEST_F(EventListViewForm, ReplacedTrackUnderARepaintIsRebuilt) {
     QTest::qWait(10);
     EXPECT_TRUE(Form().Rows().Current(model));
     EXPECT_EQ(Shown(), std::vector<std::string>{"0 controller ->"});
+
+    // The model's own edit moves the array (and its generation) on.
+    TrackEvents many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back(CcEv(i, 0, 1, 3));
+    ASSERT_TRUE(model.InsertEvents(1, many));
+    Form().lvTrackEvents->viewport()->repaint();
+    QTest::qWait(10);
+    EXPECT_TRUE(Form().Rows().Current(model));
+    EXPECT_EQ(Form().Rows().Count(), 201);
 }
 
 TEST_F(EventListViewForm, SaveAsTextBesideTheSong) {
