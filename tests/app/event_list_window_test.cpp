@@ -62,6 +62,12 @@ TEST_F(EventListWindow, DockedOnItsPageFloatsAndDocksBack) {
     EXPECT_EQ(list.parentWidget(), tab);
     EXPECT_TRUE(main->PageControl1->isTabVisible(kEventsPage));
     EXPECT_TRUE(list.cbScrollToEvent->isChecked());
+    if (const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR")) {
+        main->PageControl1->setCurrentIndex(kEventsPage);
+        main->resize(1200, 760);
+        Pump();
+        EXPECT_TRUE(main->grab().save(QString(folder) + "/event-list-page.png"));
+    }
 }
 
 TEST_F(EventListWindow, GridSelectionShowsTheTrackAndPlayKeepsTheRow) {
