@@ -109,7 +109,7 @@ void TEventsForm::ConnectControls() {
                 ControllerChosen(tag, controller, caption);
             });
     connect(splitter_, &QSplitter::splitterMoved, this, [this] {
-        listWidth_ = int(std::lround(lvTrackEvents->width() / Common().ScreenScale));
+        listWidth_ = int(std::nearbyint(lvTrackEvents->width() / Common().ScreenScale));
     });
 }
 
@@ -410,7 +410,7 @@ void TEventsForm::ShowAsWindow() {
     hide();
     dockPage_ = parentWidget();
     setParent(dockPage_->window(), Qt::Window);
-    setMaximumWidth(int(std::lround(kFloatingMaxWidth * Common().ScreenScale)));
+    setMaximumWidth(int(std::nearbyint(kFloatingMaxWidth * Common().ScreenScale)));
     hooks.SetTabVisible(false);
     show();
     RestoreScrollBox();

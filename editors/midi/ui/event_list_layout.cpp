@@ -31,7 +31,7 @@ namespace tv {
 namespace {
 
 int Scaled(int pixels) {
-    return int(std::lround(pixels * Common().ScreenScale));
+    return int(std::nearbyint(pixels * Common().ScreenScale));
 }
 
 template <typename W> W* Named(W* widget, const char* name) {
