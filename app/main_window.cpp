@@ -40,6 +40,7 @@
 #include "app/wait_window.h"
 #include "app/windows/about_windows.h"
 #include "app/windows/auxiliary_commands.h"
+#include "app/windows/piano_roll_windows.h"
 #include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/batch_windows.h"
@@ -145,6 +146,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     BuildMenus();
     InstallPlayerWindows(*this);
     InstallPlayListWindows(*this);
+    InstallPianoRollWindows(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);

@@ -15,6 +15,7 @@
 #include "app/tracks/track_color_menu.h"
 #include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
+#include "app/windows/piano_roll_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/playlist_windows.h"
 #include "banks/sf2_pool.h"
@@ -182,6 +183,7 @@ public:
         s.CurrentPage = form_.PageControl1->currentIndex();
         s.PlayList = PlayListCloseValues(form_);
         s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
+        s.ShowDarkKeys = PianoRollDarkKeys(form_);
         s.NewColors = TrackColorMenuOf(form_).NewColors();
         if (s.NewColors) s.TrackColors = TrackColorMenuOf(form_).Colors();
         return s;
