@@ -276,8 +276,9 @@ void PlayClickForWindow(TMainForm& form, QObject* sender) {
         return;
     }
     WindowPlayHost host(form);
-    PlayClick(which, {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
-                      SynthRackPlayHostOf(form), PianoRollPlayHostOf(form), SoundManagerPlayHostOf(form)});
+    PlayClick(which,
+              {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
+               SynthRackPlayHostOf(form), PianoRollPlayHostOf(form), SoundManagerPlayHostOf(form)});
 }
 
 bool ChooseOutputFileForWindow(TMainForm& form) {
@@ -298,7 +299,8 @@ bool ChooseOutputFileForWindow(TMainForm& form) {
 void EndOfPlayingForWindow(TMainForm& form) {
     WindowPlayHost host(form);
     EndOfPlayingState({form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
-                       SynthRackPlayHostOf(form), PianoRollPlayHostOf(form), SoundManagerPlayHostOf(form)});
+                       SynthRackPlayHostOf(form), PianoRollPlayHostOf(form),
+                       SoundManagerPlayHostOf(form)});
 }
 
 void PlayStartForWindow(TMainForm& form) {

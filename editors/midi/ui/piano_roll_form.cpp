@@ -436,7 +436,7 @@ void TPianoRollForm::cbEditTrackChange(bool user) {
     look_.EditTrack = track;
     if (user) hooks.SelectGridTrack(track);
     const TrackInfoRec& ti = song.TrackInfo[size_t(track)];
-    laTrackSize->setText(QString::number(ti.NumNotes));
+    laTrackSize->setText(QString("Notes: %1").arg(ti.NumNotes));
     laTrackName->setText(QString::fromStdString(ti.TrName));
     {
         const QSignalBlocker quiet(udEditTrack);

@@ -192,7 +192,8 @@ void PianoRollView::RenderTrackMF(QPainter& p, const QRect& clip, int track, boo
         const bool selected = editTrack && (e.Selected || index == ti.SelNote.EventNr);
         const QColor pen = selected ? QColor(Qt::white) : borders ? QColor(Qt::black) : color;
         p.setPen(QPen(pen, s1));
-        p.drawRect(QRect(QPoint(x1, y - m), QPoint(x2 - 1, y + m - 1)));
+        // A stroked QRect covers one pixel more than its size: x1..x2 - 1 as the design has it.
+        p.drawRect(QRect(x1, y - m, x2 - x1 - 1, 2 * m - 1));
         if (noteEnds) {
             p.setPen(QPen(pen, s2));
             p.drawLine(x2 - 1, y + m, x2 - 1 - s2, y + m + s4);
@@ -211,7 +212,8 @@ std::optional<QRect> PianoRollView::BorderRect(const NoteBorder& b) const {
     const int x1 = TickToPaintX(e.When, look_.QuartWidth, ppqn);
     int x2 = TickToPaintX(int64_t(e.When) + e.NLength, look_.QuartWidth, ppqn);
     if (x1 + 1 >= x2) x2 = x1 + 2;
-    return QRect(QPoint(x1, v - 2 * (h / 2) + 1), QPoint(x2 - 1, v - 2));
+    const int top = v - 2 * (h / 2) + 1;
+    return QRect(x1, top, x2 - x1 - 1, v - 2 - top);
 }
 
 void PianoRollView::DrawNoteBorder(int track, int evNr, QColor color) {
