@@ -194,6 +194,9 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    // The piano roll writes its settings and the song's scroll positions while this window
+    // still answers.
+    FreePianoRoll(*this);
     // The grid goes with the child widgets, after this body: its questions end here.
     const TrackGridLook idle;
     TrackInfoGrid->Look.FileLoading = idle.FileLoading;

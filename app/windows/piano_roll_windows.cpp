@@ -66,9 +66,10 @@ void BindViews(TMainForm& main, TPianoRollForm& roll) {
     PianoRollViewHooks& view = roll.viewHooks;
     view.RenderRunning = [&main] { return main.RenderRunning(); };
     view.SoloSavedPlay = [&main](int track) {
+        // The saved flags are kept from track 1 on.
         const PlayState& p = main.Ws.Play;
-        return p.HaveTrackInfoPlay && track >= 0 && size_t(track) < p.TrackInfoPlay.size() &&
-               p.TrackInfoPlay[size_t(track)];
+        return p.HaveTrackInfoPlay && track >= 1 && size_t(track) <= p.TrackInfoPlay.size() &&
+               p.TrackInfoPlay[size_t(track - 1)];
     };
     view.RangeOnly = [&main] {
         const auto* mini = main.findChild<TMiniAllNotes*>("paAllNotes");
@@ -177,6 +178,10 @@ PianoRollPlayHost* PianoRollPlayHostOf(TMainForm& main) {
 std::optional<bool> PianoRollDarkKeys(TMainForm& main) {
     TPianoRollForm* roll = PianoRollOf(main);
     return roll ? std::optional<bool>(roll->ShowDarkKeys()) : std::nullopt;
+}
+
+void FreePianoRoll(TMainForm& main) {
+    delete PianoRollOf(main);
 }
 
 void InstallPianoRollWindows(TMainForm& main) {

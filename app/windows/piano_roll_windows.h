@@ -16,6 +16,8 @@ void InstallPianoRollWindows(TMainForm& main);
 TPianoRollForm* PianoRollOf(TMainForm& main);
 // The play request's view of the roll; null while it does not exist.
 PianoRollPlayHost* PianoRollPlayHostOf(TMainForm& main);
+// Frees the roll (its destruction writes its settings) before the main window goes.
+void FreePianoRoll(TMainForm& main);
 // "Show dark keys" for the settings at close; none while the roll does not exist.
 std::optional<bool> PianoRollDarkKeys(TMainForm& main);
 

@@ -137,6 +137,13 @@ QWidget* TPianoRollForm::BuildOptions() {
     btnPlaySolo->setEnabled(false);
     btnPlaySolo->setToolTip("Play the edited track alone");
     first->addWidget(btnPlaySolo);
+    first->addSpacing(Scaled(12));
+    cbShowOnlySelected = new QCheckBox("Show only selected track", options);
+    cbShowOnlySelected->setObjectName("cbShowOnlySelected");
+    first->addWidget(cbShowOnlySelected);
+    cbShowMuted = new QCheckBox("Show muted tracks", options);
+    cbShowMuted->setObjectName("cbShowMuted");
+    first->addWidget(cbShowMuted);
     first->addStretch(1);
     rows->addLayout(first);
 
@@ -191,12 +198,6 @@ QWidget* TPianoRollForm::BuildOptions() {
         a->setCheckable(true);
     btnView->setMenu(view);
     second->addWidget(btnView);
-    cbShowOnlySelected = new QCheckBox("Show only selected track", options);
-    cbShowOnlySelected->setObjectName("cbShowOnlySelected");
-    second->addWidget(cbShowOnlySelected);
-    cbShowMuted = new QCheckBox("Show muted tracks", options);
-    cbShowMuted->setObjectName("cbShowMuted");
-    second->addWidget(cbShowMuted);
     second->addStretch(1);
     rows->addLayout(second);
 

@@ -191,7 +191,7 @@ void PianoRollView::RenderTrackMF(QPainter& p, const QRect& clip, int track, boo
         const int index = int(it - ti.Data.begin());
         const bool selected = editTrack && (e.Selected || index == ti.SelNote.EventNr);
         const QColor pen = selected ? QColor(Qt::white) : borders ? QColor(Qt::black) : color;
-        p.setPen(QPen(pen, s1));
+        if (pen != p.pen().color() || p.pen().width() != s1) p.setPen(QPen(pen, s1));
         // A stroked QRect covers one pixel more than its size: x1..x2 - 1 as the design has it.
         p.drawRect(QRect(x1, y - m, x2 - x1 - 1, 2 * m - 1));
         if (noteEnds) {
