@@ -1,6 +1,7 @@
 // The piano roll's painting of a 100 000-note song (16 tracks of 6 250 eighth notes at PPQN
 // 480 in 4/4): the roll at 1600 x 900 pixels and zoom 32 at the start and at the end of the
 // song, the overview image and the ruler.
+#include "bench/hundred_thousand_notes.h"
 #include "core/song.h"
 #include "core/track_data.h"
 #include "editors/midi/ui/piano_roll_form.h"
@@ -20,34 +21,12 @@
 
 namespace {
 
-void FillSong(tv::SongGlobals& song) {
-    song.MidiIO = std::make_unique<tv::TMidiIO>();
-    tv::TMidiIO& io = *song.MidiIO;
-    io.PPQN = 480;
-    io.BarSize = io.BeatSize = 4;
-    song.NumMidiTracks = song.NumTracks = 16;
-    for (int t = 1; t <= 16; ++t) {
-        tv::TrackInfoRec& track = song.TrackInfo[size_t(t)];
-        track.Data.clear();
-        for (int n = 0; n < 6250; ++n) {
-            tv::TrackDataRec e;
-            e.When = n * 240;
-            e.Ctrl = tv::kNoteOn;
-            e.Note = uint8_t(36 + (n * 7 + t * 3) % 60);
-            e.NLength = 200;
-            track.Data.push_back(e);
-        }
-        track.NumNotes = 6250;
-    }
-    io.lastNoteEnd = io.FullStopWhen = 6250 * 240;
-}
-
 // A roll whose visible part is 1600 x 900, showing the song from its start.
 struct Roll {
     tv::TrackColors colors;
     std::unique_ptr<tv::TPianoRollForm> form;
     Roll() {
-        FillSong(tv::Song());
+        tv::bench::FillHundredThousandNotes(tv::Song());
         tv::MemIniFile settings;
         settings.SetText("[Pianoroll]\nVertical Zoom=3\nHorizontal zoom=32\nGrid size=4\n");
         form = std::make_unique<tv::TPianoRollForm>(settings, colors);
