@@ -5,6 +5,7 @@
 #include "app/main_window_lifecycle.h"
 #include "app/startup/play_request.h"
 #include "app/synth_rack/page_float_commands.h"
+#include "app/synth_rack/synth_form.h"
 #include "app/synth_rack/synth_pages.h"
 #include "app/tracks/mini_all_notes.h"
 #include "app/tracks/program_menu.h"
@@ -19,6 +20,8 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace tv {
 namespace {
@@ -79,6 +82,15 @@ void BindViews(TMainForm& main, TPianoRollForm& roll) {
     hooks.SelectGridTrack = [&main](int track) { main.SetTracksInfoGridRow(track); };
     hooks.ArrFileName = [&main] {
         return main.Doc.HasArrangement ? main.Doc.ArrFileName : std::string();
+    };
+    hooks.MoveRackCursor = [&main](int32_t when) {
+        TSynthForm* rack = main.Windows.Get<TSynthForm>();
+        TMidiIO* io = Song().MidiIO.get();
+        if (!rack || !io) return;
+        if (io->FullStopWhen == 0) io->FullStopWhen = io->lastNoteEnd;
+        if (io->FullStopWhen <= 0) return;
+        const double part = double(when) / io->FullStopWhen;
+        rack->btnPlayPos->move(int(std::nearbyint(rack->pbRange->width() * part)), 0);
     };
     hooks.DockBack = [&main, &roll] { DockIntoPage(RollTab(main), &roll); };
     hooks.PlaySolo = [&main, &roll] {

@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "app/main_pages.h"
+#include "app/synth_rack/synth_form.h"
 #include "core/song.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/piano_roll_track_combo.h"
@@ -87,6 +88,12 @@ TEST_F(PianoRollWindow, FollowsTheGridAndPlaysTheTrackSolo) {
     EXPECT_TRUE(roll.viewHooks.SoloSavedPlay(3));
     FakeRender::current.load()->End();
     ASSERT_TRUE(WaitFor([&] { return !main->RenderRunning(); }));
+
+    // The edit cursor halfway through the song puts the Synth Rack's position cursor halfway.
+    TSynthForm* rack = main->Windows.Get<TSynthForm>();
+    ASSERT_NE(rack, nullptr);
+    roll.SetCursorPos(Song().MidiIO->FullStopWhen / 2);
+    EXPECT_NEAR(rack->btnPlayPos->x(), rack->pbRange->width() / 2, 1);
 }
 
 TEST_F(PianoRollWindow, RealSongPaintedInTheDockedRoll) {

@@ -85,6 +85,17 @@ TEST_F(PianoRollViewPaint, GreenLineAtSignatureChangeAndBeatLines) {
     // Bars of 3/4 end every 96 pixels in black, beats between them in gray.
     EXPECT_EQ(RollPixel(image, 224, y), QColor(Qt::black));
     EXPECT_EQ(RollPixel(image, 160, y), QColor(0x80, 0x80, 0x80));
+
+    // The edit cursor: a black line at its tick, not while a song renders.
+    std::vector<int32_t> rackCursor;
+    roll->hooks.MoveRackCursor = [&](int32_t tick) { rackCursor.push_back(tick); };
+    roll->SetCursorPos(150); // x 50
+    EXPECT_EQ(RollPixel(RollImage(), 50, y), QColor(Qt::black));
+    EXPECT_EQ(roll->CursorTick(), 150);
+    EXPECT_EQ(rackCursor, std::vector<int32_t>{150});
+    roll->viewHooks.RenderRunning = [] { return true; };
+    roll->RepaintAll();
+    EXPECT_NE(RollPixel(RollImage(), 50, y), QColor(Qt::black));
 }
 
 TEST_F(PianoRollViewPaint, RulerShowsSignaturesBarsMarkersAndPrograms) {
