@@ -5,12 +5,15 @@
 
 #include "editors/midi/ui/piano_roll_track_combo.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,37 @@ TEST_F(PianoRollViewPaint, MutedTrackHiddenUntilShownAndOnlySelected) {
     // Set by the program, the box changes nothing.
     roll->cbShowOnlySelected->setChecked(false);
     EXPECT_EQ(ColumnsOf(RollImage(), 56, 80, 460, Bgr(kBlue)), 0);
+}
+
+TEST_F(PianoRollViewPaint, ViewOptionsOfTheMenuAndTheKeyPanel) {
+    // Key 61 (C#, row 58, y 464..471) lies in band 4; with dark keys it is darker.
+    const QColor band = Bgr(DefaultOctaveColors()[4]);
+    EXPECT_EQ(RollPixel(RollImage(), 300, 467), band);
+    ASSERT_TRUE(roll->btnView->isVisible() && roll->btnView->isEnabled());
+    roll->miDarkKeys->trigger();
+    EXPECT_EQ(RollPixel(RollImage(), 300, 467), Bgr(DarkKeyColor(DefaultOctaveColors()[4])));
+    EXPECT_EQ(RollPixel(RollImage(), 300, 475), band); // key 60 stays white
+
+    // Borders for all tracks: track 2's note gets a black frame too.
+    EXPECT_EQ(RollPixel(RollImage(), 64, 460), Bgr(kBlue));
+    roll->miAllBorders->trigger();
+    EXPECT_EQ(RollPixel(RollImage(), 64, 460), QColor(Qt::black));
+
+    // The note-end box and menu item keep each other in step.
+    roll->cbNoteEnds->setChecked(true);
+    EXPECT_TRUE(roll->miNoteEnds->isChecked());
+    EXPECT_TRUE(roll->Look().ShowNoteEnds);
+
+    // "<" folds the key and scale panel to its header, ">" opens it again.
+    roll->PRPageControl->setCurrentIndex(6);
+    QApplication::processEvents();
+    ASSERT_TRUE(roll->btnKeyScale->isVisible());
+    QTest::mouseClick(roll->btnKeyScale, Qt::LeftButton);
+    EXPECT_EQ(roll->btnKeyScale->text(), ">");
+    EXPECT_LT(roll->paKeyScale->height(), 50);
+    QTest::mouseClick(roll->btnKeyScale, Qt::LeftButton);
+    EXPECT_EQ(roll->btnKeyScale->text(), "<");
+    EXPECT_EQ(roll->paKeyScale->height(), 50);
 }
 
 TEST_F(PianoRollViewPaint, GreenLineAtSignatureChangeAndBeatLines) {
