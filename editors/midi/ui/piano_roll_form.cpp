@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -113,12 +114,15 @@ QWidget* TPianoRollForm::BuildOptions() {
     udEditTrack->setWrapping(true);
     udEditTrack->setRange(0, 0);
     udEditTrack->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    udEditTrack->setFixedWidth(Scaled(18) + udEditTrack->sizeHint().width() / 2);
+    // Only its arrows show: the combo beside it names the track.
+    if (auto* text = udEditTrack->findChild<QLineEdit*>()) text->setVisible(false);
+    udEditTrack->setFixedWidth(Scaled(20));
     udEditTrack->setToolTip("Previous or next track");
     first->addWidget(udEditTrack);
     laTrackName = new QLabel(options);
     laTrackName->setObjectName("laTrackName");
     first->addWidget(laTrackName);
+    first->addSpacing(Scaled(8));
     laTrackSize = new QLabel(options);
     laTrackSize->setObjectName("laTrackSize");
     first->addWidget(laTrackSize);
