@@ -48,6 +48,7 @@
 #include "app/windows/main_window_setup.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/override_windows.h"
+#include "app/windows/piano_roll_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/playlist_windows.h"
 #include "app/windows/practice_windows.h"
@@ -146,6 +147,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     BuildMenus();
     InstallPlayerWindows(*this);
     InstallPlayListWindows(*this);
+    InstallPianoRollWindows(*this);
     InstallEventListWindows(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
@@ -194,6 +196,9 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    // The piano roll writes its settings and the song's scroll positions while this window
+    // still answers.
+    FreePianoRoll(*this);
     // The grid goes with the child widgets, after this body: its questions end here.
     const TrackGridLook idle;
     TrackInfoGrid->Look.FileLoading = idle.FileLoading;

@@ -16,6 +16,7 @@
 #include "app/windows/event_list_windows.h"
 #include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
+#include "app/windows/piano_roll_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/playlist_windows.h"
 #include "banks/sf2_pool.h"
@@ -185,6 +186,7 @@ public:
         s.PlayList = PlayListCloseValues(form_);
         s.EventsListWidth = EventListCloseWidth(form_);
         s.MostRecentItems = OpenMenuOf(form_).MostRecentItems();
+        s.ShowDarkKeys = PianoRollDarkKeys(form_);
         s.NewColors = TrackColorMenuOf(form_).NewColors();
         if (s.NewColors) s.TrackColors = TrackColorMenuOf(form_).Colors();
         return s;

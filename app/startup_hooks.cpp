@@ -16,6 +16,7 @@
 #include "app/tracks/live_midi_input.h"
 #include "app/window_messages.h"
 #include "app/windows/explorer_windows.h"
+#include "app/windows/piano_roll_windows.h"
 #include "app/windows/playlist_windows.h"
 #include "app/windows/sound_file_windows.h"
 #include "banks/override_table.h"
@@ -275,8 +276,9 @@ void PlayClickForWindow(TMainForm& form, QObject* sender) {
         return;
     }
     WindowPlayHost host(form);
-    PlayClick(which, {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
-                      SynthRackPlayHostOf(form), nullptr, SoundManagerPlayHostOf(form)});
+    PlayClick(which,
+              {form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
+               SynthRackPlayHostOf(form), PianoRollPlayHostOf(form), SoundManagerPlayHostOf(form)});
 }
 
 bool ChooseOutputFileForWindow(TMainForm& form) {
@@ -297,13 +299,14 @@ bool ChooseOutputFileForWindow(TMainForm& form) {
 void EndOfPlayingForWindow(TMainForm& form) {
     WindowPlayHost host(form);
     EndOfPlayingState({form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
-                       SynthRackPlayHostOf(form), nullptr, SoundManagerPlayHostOf(form)});
+                       SynthRackPlayHostOf(form), PianoRollPlayHostOf(form),
+                       SoundManagerPlayHostOf(form)});
 }
 
 void PlayStartForWindow(TMainForm& form) {
     WindowPlayHost host(form);
     PlayStart({form.Ws.Play, form.Ws.Startup, form.Ws.Output, host, PlayListHostOf(form),
-               SynthRackPlayHostOf(form), nullptr, SoundManagerPlayHostOf(form)},
+               SynthRackPlayHostOf(form), PianoRollPlayHostOf(form), SoundManagerPlayHostOf(form)},
               true);
 }
 

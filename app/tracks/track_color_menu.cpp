@@ -4,7 +4,9 @@
 #include "app/main_window.h"
 #include "app/tracks/main_window_mixer.h"
 #include "app/tracks/mini_all_notes.h"
+#include "app/windows/piano_roll_windows.h"
 #include "core/song.h"
+#include "editors/midi/ui/piano_roll_form.h"
 #include "player/track_colors.h"
 #include "player/ui/track_list.h"
 #include "player/ui/track_mixer.h"
@@ -84,6 +86,7 @@ void TrackColorMenu::ShowColors() {
             }
     main_.TrackInfoGrid->viewport()->update();
     if (auto* mini = main_.findChild<TMiniAllNotes*>("paAllNotes")) mini->RequestPicture();
+    if (TPianoRollForm* roll = PianoRollOf(main_)) roll->RepaintAll();
 }
 
 std::vector<uint32_t> TrackColorMenu::Colors() const {

@@ -92,6 +92,11 @@ TSKeyboardForm* MakePlayerPiano(TMainForm& main) {
     auto* piano = new TSKeyboardForm(&main);
     PlayerPianoHooks& hooks = piano->hooks;
     hooks.Play = [&main] { main.btnPlayClick(main.btnPlayToLine); };
+    // The keys light in the tracks' colours of the grid and the piano roll.
+    hooks.TrackColor = [&main](int track) {
+        const uint32_t c = main.TrackInfoGrid->Colors.Color(track);
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
     hooks.FileLoading = [&main] { return main.Doc.FileLoading; };
     hooks.RepaintGrid = [&main] { main.TrackInfoGrid->viewport()->update(); };
     QObject::connect(main.TrackInfoGrid, &TrackList::rebuilt, piano,

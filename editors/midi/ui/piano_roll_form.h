@@ -1,0 +1,150 @@
+// TPianoRollForm, the piano roll: the song's notes on 120 key rows against time, the edited
+// track's choice, the grid resolution and the view options, the bar and marker ruler, the
+// overview of the whole song and the editing pages. Created at start-up, docked in the main
+// window's "&2 Pianoroll" page, floating on request.
+#pragma once
+#include "editors/midi/piano_roll_settings.h"
+#include "editors/midi/ui/piano_roll_look.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+
+namespace tv {
+
+class EditTrackCombo;
+class MemIniFile;
+class PianoRollOverview;
+class PianoRollRuler;
+class PianoRollView;
+class TrackColors;
+
+// What the roll asks of the program; each rests until the program binds it.
+struct PianoRollHooks {
+    // The user chose a track: the main window's grid selects it.
+    std::function<void(int track)> SelectGridTrack = [](int) {};
+    // The edited track changed (the controller lane and the event list follow).
+    std::function<void(int track)> EditTrackChanged = [](int) {};
+    // "Play track solo": the play request to the speakers (it solos the edited track).
+    std::function<void()> PlaySolo;
+    // The Synth Rack's position cursor goes to the tick.
+    std::function<void(int32_t tick)> MoveRackCursor = [](int32_t) {};
+    // The open arrangement file, empty when the song has none.
+    std::function<std::string()> ArrFileName = [] { return std::string(); };
+    // Closing the floating window docks it back into its page.
+    std::function<void()> DockBack = [] {};
+};
+
+class TPianoRollForm : public QWidget {
+    Q_OBJECT
+public:
+    // Creation: reads the roll's settings and the track colours from settings.
+    TPianoRollForm(const MemIniFile& settings, TrackColors& colors, QWidget* parent = nullptr);
+    ~TPianoRollForm() override;
+
+    // First-time set-up when the main window first shows: the follow modes of the options.
+    void Init(int scrollTo, int scrollSmoothMode);
+    // The show handler: zoom and grid again, the marker list takes the focus.
+    void FormShow();
+
+    // Makes track (1-based) the edited track unless it already is.
+    void SelectTrack(int track);
+    // Refills the track combo; the up-down's maximum follows.
+    void UpdateEditTrackMenu();
+    // The edited track's handler; user tells whether the user chose it.
+    void cbEditTrackChange(bool user);
+    int EditTrack() const { return look_.EditTrack; }
+
+    // The horizontal range from the zoom and the song's end; nothing without a resolution.
+    void SetHorzScrollRange();
+    // The edit cursor at tick when, and the Synth Rack's position cursor with it.
+    void SetCursorPos(int32_t when);
+    int CursorTick() const { return look_.CursorPos; }
+    // A new song: ranges, track menu, edited track, saved scroll positions (-1 none saved).
+    void SongOpened(int selectTrack, int horzPosition, int vertPosition);
+    // Roll, overview and ruler drawn anew (track colours, mute states).
+    void RepaintAll();
+
+    // The roll's scrolling, for play following.
+    void ScrollToX(int x);
+    int ClientWidth() const;
+    int HorzPosition() const;
+    int VertPosition() const;
+    int NextWholeBarX() const;
+    int LastWholeBarX() const;
+
+    // The overview's visible-region rectangle.
+    void MoveAllNotesRegion(int newLeft, int newWidth);
+    void DrawNoteBorder(int track, int evNr, QColor color);
+
+    // Grid track bar position 1..8.
+    void SetGridPosition(int position);
+    bool ShowDarkKeys() const { return look_.ShowDarkKeys; }
+    void SetShowDarkKeys(bool dark);
+    const PianoRollLook& Look() const { return look_; }
+    bool SoloDown() const;
+    // The upper panel's height (written at close as "Height").
+    int UpperHeight() const;
+
+    PianoRollHooks hooks;
+    PianoRollViewHooks viewHooks;
+
+    EditTrackCombo* cbEditTrack = nullptr;
+    QSpinBox* udEditTrack = nullptr;
+    QLabel *laTrackSize = nullptr, *laTrackName = nullptr, *laUndoCount = nullptr;
+    QPushButton *btnUndo = nullptr, *btnPlaySolo = nullptr, *btnGridSnap = nullptr;
+    QSlider *tbGrid = nullptr, *tbZoom = nullptr;
+    QLabel* laGrid = nullptr;
+    QSpinBox* edVertZoom = nullptr;
+    QToolButton* btnView = nullptr;
+    QAction *miDarkKeys = nullptr, *miAllBorders = nullptr, *miNoteEnds = nullptr,
+            *miKeyInfo = nullptr, *miSnapToGrid = nullptr;
+    QCheckBox *cbShowOnlySelected = nullptr, *cbShowMuted = nullptr, *cbNoteEnds = nullptr;
+    QWidget* paKeyScale = nullptr;
+    QPushButton* btnKeyScale = nullptr;
+    QTabWidget* PRPageControl = nullptr;
+    QSplitter* splitter = nullptr;
+    QWidget* paUpper = nullptr;
+    QListWidget* lbMarkers = nullptr;
+    PianoRollRuler* pbMarkers = nullptr;
+    PianoRollView* pPianoRoll = nullptr;
+    PianoRollOverview* pbAllNotes = nullptr;
+
+    int ScrollTo = 0, ScrollSmoothMode = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* BuildOptions();
+    QWidget* BuildUpper(int markerWidth);
+    QWidget* BuildPages();
+    void ApplySettings(const PianoRollSettings& s);
+    void ApplyZoom();
+    void tbGridChange();
+    void HorizontalScroll(int position);
+    void ShowOptionChanged();
+    void btnKeyScaleClick();
+    void WriteSetting(const char* key, bool value) const;
+    void FormDestroy();
+
+    PianoRollLook look_;
+    bool gridLoading_ = false;
+    int savedHeight_ = -1;
+};
+
+} // namespace tv

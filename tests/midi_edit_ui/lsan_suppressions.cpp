@@ -1,0 +1,5 @@
+// The MIDI editors' window tests share one process: font configuration keeps a cache the
+// library never frees, not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
