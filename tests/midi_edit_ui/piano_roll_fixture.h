@@ -1,6 +1,6 @@
-// The piano roll under test: one application object for the process, and a read song of two
-// tracks (a 4/4 bar, then 3/4, a program change and a marker) in a roll at PPQN 96 with
-// quarter notes 32 pixels wide and key rows 8 pixels high.
+// The piano roll under test: a read song of two tracks (a 4/4 bar, then 3/4, a program change
+// and a marker) in a roll at PPQN 96 with quarter notes 32 pixels wide and key rows 8 pixels
+// high.
 #pragma once
 #include "core/byte_source.h"
 #include "core/common.h"
@@ -11,6 +11,7 @@
 #include "editors/midi/ui/piano_roll_view.h"
 #include "platform/ini_file.h"
 #include "player/track_colors.h"
+#include "tests/midi_edit_ui/window_app.h"
 #include "tests/support/smf_builder.h"
 
 #include <QApplication>
@@ -22,14 +23,6 @@
 
 namespace tv::test {
 
-inline void EnsurePianoRollApp() {
-    static int argc = 1;
-    static char name[] = "midi_edit_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
-
 inline QColor Bgr(uint32_t c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
@@ -39,7 +32,7 @@ protected:
     static constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000; // 0x00BBGGRR
 
     void SetUp() override {
-        EnsurePianoRollApp();
+        EnsureEditorWindowApp();
         Common().ScreenScale = 1.0f;
         for (int t = 1; t <= 255; ++t)
             DefaultTrack(t);
