@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace tv {
 namespace {

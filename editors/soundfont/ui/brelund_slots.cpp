@@ -346,6 +346,7 @@ void TBrelundForm::SelectTab(int index) {
     }
     ShowFileInfo(index);
     RefreshPictures();
+    RefreshSlotList();
     RefreshCaption();
 }
 
