@@ -3,6 +3,7 @@
 #include "platform/format.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace tv {
 
@@ -23,10 +24,10 @@ WindowRect RestoreWindowCoords(const std::string& text, WindowRect r, int screen
             if (v[1] > 0) r.Left = v[1];
             break;
         case 2:
-            r.Width = r.Left + v[2] > screenWidth ? screenWidth - r.Left : v[2];
+            r.Width = int64_t(r.Left) + v[2] > screenWidth ? screenWidth - r.Left : v[2];
             break;
         case 3:
-            r.Height = r.Top + v[3] > screenHeight ? screenHeight - r.Top : v[3];
+            r.Height = int64_t(r.Top) + v[3] > screenHeight ? screenHeight - r.Top : v[3];
             break;
         }
     }
