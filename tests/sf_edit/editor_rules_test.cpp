@@ -5,6 +5,7 @@
 #include "editors/soundfont/close_question.h"
 #include "editors/soundfont/command_states.h"
 #include "editors/soundfont/editor_slots.h"
+#include "editors/soundfont/key_range_pictures.h"
 #include "tests/support/scripted_ui.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,35 @@ TEST(SfEditWindowRules, CloseQuestionAnswers) {
     EXPECT_EQ(ui.shown[0].text, "The SoundFont\n\"/banks/a.sf2\"\nhas changed! Do you want to "
                                 "save the changes?\nNOTE: A Snapshot was saved recently!");
     EXPECT_EQ(ui.shown[0].buttons, unsigned(mbYes | mbNo | mbCancel));
+}
+
+TEST(SfEditWindowRules, KeyRangeBoxesScaleKeysAndVelocities) {
+    RInstData inst;
+    inst.SplitIGENs.resize(3);
+    inst.SplitIGENs[1].Gens[gen::keyRange] = {MakeRange(60, 60), 1};
+    inst.SplitIGENs[2].Gens[gen::keyRange] = {MakeRange(0, 63), 1};
+    inst.SplitIGENs[2].Gens[gen::velRange] = {MakeRange(64, 127), 1};
+    const auto boxes = InstrumentKeyRangeBoxes(inst, 256, 127, true);
+    ASSERT_EQ(boxes.size(), 2u); // the global zone has no box
+    EXPECT_EQ(boxes[0].Left, 120);
+    EXPECT_EQ(boxes[0].Right, 122);
+    EXPECT_EQ(boxes[0].Top, 0);
+    EXPECT_EQ(boxes[0].Bottom, 127);
+    EXPECT_EQ(boxes[0].LowName, "C3");
+    EXPECT_TRUE(boxes[0].HighName.empty());
+    EXPECT_EQ(boxes[1].Right, 128);
+    EXPECT_EQ(boxes[1].Bottom, 63);
+    EXPECT_EQ(boxes[1].HighName, "D#3");
+    EXPECT_EQ(InstrumentKeyRangeBoxes(inst, 256, 127, false)[0].LowName, "C5");
+
+    RPresetData preset;
+    preset.Layers.resize(3);
+    preset.Layers[1].Inst = &inst; // layer 2 has no instrument: no box
+    preset.Layers[1].KeyLo = 64;
+    const auto layers = PresetKeyRangeBoxes(preset, 128, 127, true);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].Left, 64);
+    EXPECT_EQ(layers[0].Right, 128);
 }
 
 } // namespace

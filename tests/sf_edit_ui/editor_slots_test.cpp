@@ -5,6 +5,7 @@
 #include "tests/sf_edit_ui/editor_fixture.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
@@ -148,6 +149,24 @@ TEST_F(SfEditWindowSlots, YesWithAFailingSaveKeepsTheBank) {
     FailNextFileWrites(0);
     EXPECT_EQ(editor.Slots()[0].Sf2File, priv);
     EXPECT_TRUE(priv->FChanged);
+}
+
+TEST_F(SfEditWindowSlots, SaveChangesTakesTheEditedRowsIntoTheBank) {
+    TBrelundForm& editor = Editor();
+    ASSERT_TRUE(editor.OpenSoundFont(tim, false));
+    TSf2Riff* bank = editor.Slots()[0].Sf2File;
+    editor.leSFInfo->item(5, 1)->setText("Anna \u00c5berg"); // Designer, outside ASCII
+    editor.leSFInfo->item(3, 1)->setText("2.4");
+    editor.show();
+    Pump();
+    ASSERT_TRUE(editor.btnUpdateInfo->isVisible() && editor.btnUpdateInfo->isEnabled());
+    QTest::mouseClick(editor.btnUpdateInfo, Qt::LeftButton);
+    EXPECT_EQ(bank->IENG, "Anna \xC5"
+                          "berg"); // stored as Windows-1252 bytes
+    EXPECT_EQ(bank->ifil.wMinor, 4);
+    EXPECT_TRUE(bank->FChanged);
+    EXPECT_EQ(bank->UndoStates.size(), 1u);
+    EXPECT_EQ(editor.lbSoundFonts->item(0)->text(), "1: TimGM6mb [changed]");
 }
 
 } // namespace
