@@ -102,6 +102,7 @@ bool TBrelundForm::UseSoundFont(TSf2Riff* sf, int bank, int program) {
     BuildPresetNode(&slot);
     trees_[0]->expand(models_[0]->IndexOf(models_[0]->Root(kPresets)));
     trees_[0]->expand(models_[0]->IndexOf(models_[0]->Root(kInstruments)));
+    ActionNamed("btnNavPresets")->setChecked(true);
     EnableItems(true);
     ShowFileInfo(0);
     RefreshCaption();
@@ -273,8 +274,8 @@ bool TBrelundForm::CloseSlot(int slot) {
     TSoundFontData& s = slots_[slot];
     if (!s.Sf2File) return true;
     if (!CanCloseFile(s)) return false;
-    SaveHistory(slot);
-    {
+    if (slot < kBankTabs) {
+        SaveHistory(slot);
         DalmikStore store(store_);
         history_.Write(store);
     }
@@ -291,14 +292,8 @@ void TBrelundForm::ReleaseSlot(int slot) {
 }
 
 bool TBrelundForm::FreeSoundFonts() {
-    for (int i = 0; i <= kBrowserSlot; ++i) {
-        TSoundFontData& s = slots_[i];
-        if (!s.Sf2File) continue;
-        if (!CanCloseFile(s)) return false;
-        if (Selection().SelectedPreset && Selection().SelectedPreset->Sf2 == s.Sf2File)
-            Selection() = {};
-        ReleaseSlot(i);
-    }
+    for (int i = 0; i <= kBrowserSlot; ++i)
+        if (!CloseSlot(i)) return false;
     EnableItems(false);
     ShowFileInfo(selected_);
     return true;
