@@ -1,6 +1,7 @@
 #include "app/windows/sound_font_editor_windows.h"
 
 #include "app/hosts/dialog_service.h"
+#include "app/hosts/workspace.h"
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
 #include "app/song_files/reload_commands.h"
@@ -17,9 +18,11 @@ TBrelundForm* MakeEditor(TMainForm& main) {
     host.ArrHasChanged = [&main] { main.ArrHasChanged(true); };
     host.MainStatus = [](const std::string& text) { StatusText(text, 0); };
     host.DocumentsFolder = main.Ws.Program.DocFolder;
-    host.SongRenderRunning = [&main] { return main.RenderRunning(); };
-    host.MidiInputPort1 = [&main] { return main.Ws.Options.MidiInputPort1; };
-    host.Live = [&main]() -> std::unique_ptr<engine::TRenderLive>& { return main.Ws.Live; };
+    // The workspace outlives the main window, whose children (the editor) go last.
+    Workspace& ws = main.Ws;
+    host.SongRenderRunning = [&ws] { return ws.Render != nullptr; };
+    host.MidiInputPort1 = [&ws] { return ws.Options.MidiInputPort1; };
+    host.Live = [&ws]() -> std::unique_ptr<engine::TRenderLive>& { return ws.Live; };
     host.ChooseFolder = [](const std::string& title, const std::string& start) {
         return Dialogs().ChooseFolder(title, start).value_or(std::string());
     };

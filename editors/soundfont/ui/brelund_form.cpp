@@ -52,11 +52,9 @@ TBrelundForm::~TBrelundForm() {
         PlayStop();
         QThread::msleep(500);
     }
+    // Banks the pool opened for the editor stay with the pool, which frees them at its end;
+    // the editor's own go with the slots.
     WriteSettings();
-    // Banks opened through the pool for the editor alone go back to it; the editor's own go
-    // with the slots.
-    for (int i = 0; i <= kBrowserSlot; ++i)
-        if (slots_[i].PoolAside) Pool().Release(slots_[i].Sf2File);
 }
 
 TSf2Pool& TBrelundForm::Pool() const {
