@@ -52,12 +52,16 @@ void InstallSoundFontEditorWindows(TMainForm& main) {
         editor->exec();
         return true;
     };
-    MainWindowLifecycleHooks().FreeSoundFonts = [&main] {
+    // A close query's answer installed before the program started (a test's) keeps its place.
+    LifecycleHooks& hooks = MainWindowLifecycleHooks();
+    if (hooks.FreeSoundFonts.target_type() != LifecycleHooks().FreeSoundFonts.target_type()) return;
+    hooks.FreeSoundFonts = [&main] {
         TBrelundForm* editor = SoundFontEditor(main);
         return !editor || editor->FreeSoundFonts();
     };
-    QObject::connect(&main, &QObject::destroyed,
-                     [] { MainWindowLifecycleHooks().FreeSoundFonts = [] { return true; }; });
+    QObject::connect(&main, &QObject::destroyed, [] {
+        MainWindowLifecycleHooks().FreeSoundFonts = LifecycleHooks().FreeSoundFonts;
+    });
 }
 
 } // namespace tv
