@@ -144,7 +144,7 @@ bool TBrelundForm::OpenSoundFont(const std::string& fnIn, bool createNew) {
             }
         }
         // Whatever the slot held goes first (with the question); Cancel keeps it.
-        if (sfd->Sf2File && !(snapshot && sfd->Sf2File) && !CloseSlot(slot)) return false;
+        if (!snapshot && sfd->Sf2File && !CloseSlot(slot)) return false;
         if (!snapshot) {
             bank = Pool().GetSF(fn, false, false);
             if (!bank) {
