@@ -54,6 +54,7 @@
 #include "app/windows/practice_windows.h"
 #include "app/windows/script_windows.h"
 #include "app/windows/sound_file_windows.h"
+#include "app/windows/sound_font_editor_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "app/windows/vst_instruments_window.h"
 #include "banks/override_table.h"
@@ -180,6 +181,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallMergeSplit(*this);
     InstallProgramMenu(*this);
     InstallReloadCommands(*this);
+    InstallSoundFontEditorWindows(*this);
     InstallConcatMidiCommand(*this);
     InstallAudioTrackCommands(*this);
     InstallLiveMidiInput(*this);

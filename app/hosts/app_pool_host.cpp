@@ -1,6 +1,7 @@
 #include "app/hosts/app_pool_host.h"
 
 #include "app/main_window.h"
+#include "app/windows/sound_font_editor_windows.h"
 #include "core/common.h"
 #include "platform/ini_file.h"
 
@@ -12,6 +13,10 @@ bool AppPoolHost::WarnRomSamples() {
 
 bool AppPoolHost::RenderRunning() {
     return main_.RenderRunning();
+}
+
+bool AppPoolHost::EditorInUse(const TSf2Riff* bank) {
+    return SoundFontEditorInUse(main_, bank);
 }
 
 void AppPoolHost::StopRender() {

@@ -15,6 +15,8 @@ public:
     bool WarnRomSamples() override;
     bool RenderRunning() override;
     void StopRender() override;
+    // The SoundFont editor's InUse.
+    bool EditorInUse(const TSf2Riff* bank) override;
     // "Set default SoundFont file"; the pool asks for no other while it is open.
     bool DefaultChooserOpen() override { return choosing_; }
     void ChooseDefaultSf2() override;

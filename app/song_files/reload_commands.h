@@ -27,9 +27,9 @@ struct ReloadHooks {
     std::function<void()> NotesInClipboard = [] {};
     // The default SoundFont is being set (activation waits for its end).
     std::function<bool()> SettingDefaultSf2 = [] { return false; };
-    // The SoundFont editor shows the bank at bank:preset, modally.
-    std::function<void(TSf2Riff* sf2, int bank, int preset)> UseSoundFont = [](TSf2Riff*, int,
-                                                                               int) {};
+    // The SoundFont editor shows the bank at bank:preset, modally; false when it did not open.
+    std::function<bool(TSf2Riff* sf2, int bank, int preset)> UseSoundFont =
+        [](TSf2Riff*, int, int) { return false; };
 };
 
 class ReloadCommands : public QObject {

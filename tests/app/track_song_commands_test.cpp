@@ -282,7 +282,10 @@ TEST_F(TrackSongCommands, SoundFontEditorTakesOnlySoundFontTwoBanks) {
     Open();
     ReloadCommands& reload = ReloadCommandsOf(*main);
     std::vector<int> used;
-    reload.Hooks.UseSoundFont = [&](TSf2Riff*, int bank, int preset) { used = {bank, preset}; };
+    reload.Hooks.UseSoundFont = [&](TSf2Riff*, int bank, int preset) {
+        used = {bank, preset};
+        return true;
+    };
     Focus(3);
     reload.mnuDalmikClick();
     EXPECT_EQ(used, (std::vector<int>{0, 33}));

@@ -1,0 +1,5 @@
+# The SoundFont editor window: FluidR3_GM opened into an empty tab, its Presets branch rebuilt.
+if(TONVALE_QT AND NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+  tonvale_bench(sf_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/sf_editor_bench.cpp
+                LIBS sf_edit_ui tonvale_heap_meter)
+endif()

@@ -1,0 +1,51 @@
+// The model behind every tree of the editor: nodes carrying TTreeData, with fixed roots for a
+// bank tab ("Samples", "Instruments", "Presets") whose children are rebuilt branch by branch,
+// or folder roots for the folder tree. Names are bytes, shown through Windows-1252.
+#pragma once
+#include "editors/soundfont/bank_tree_nodes.h"
+
+#include <QAbstractItemModel>
+
+#include <memory>
+#include <vector>
+
+namespace tv {
+
+struct TreeNode {
+    TTreeData Data;
+    TreeNode* Parent = nullptr;
+    std::vector<std::unique_ptr<TreeNode>> Children;
+};
+
+class BankTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit BankTreeModel(QObject* parent = nullptr);
+
+    // The three roots of a bank tab (made once, kept for the model's life).
+    void MakeBankRoots();
+    TreeNode* Root(int row) const;
+    int RootCount() const { return int(roots_.size()); }
+    // Replaces a root's children.
+    void SetChildren(TreeNode* root, std::vector<TBankNode> nodes);
+    // Replaces every root (folder tree).
+    void SetRoots(std::vector<TBankNode> nodes);
+    void AddRoot(TBankNode node);
+
+    TreeNode* NodeAt(const QModelIndex& index) const;
+    QModelIndex IndexOf(const TreeNode* node) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    const std::vector<std::unique_ptr<TreeNode>>& ChildrenOf(const TreeNode* node) const;
+    static std::unique_ptr<TreeNode> Make(TBankNode&& from, TreeNode* parent);
+
+    std::vector<std::unique_ptr<TreeNode>> roots_;
+};
+
+} // namespace tv

@@ -1,0 +1,178 @@
+// TBrelundForm: the SoundFont editor's window. Four bank tabs side by side (slot 0 holds the
+// bank the main window hands over), a fifth slot for the folder tree, one tree per tab with the
+// samples, instruments and presets, the "File Info", "Preset", "Instrument" and "Sample" pages,
+// the slot list, and the editor's own settings store. The main window creates it on first use
+// and shows it modally for each bank it hands over.
+#pragma once
+#include "editors/soundfont/dalmik_store.h"
+#include "editors/soundfont/editor_slots.h"
+#include "editors/soundfont/sf2_history_list.h"
+#include "editors/soundfont/ui/editor_host.h"
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QStatusBar;
+class QTabWidget;
+class QTableWidget;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace tv {
+
+class BankTreeModel;
+class KeyRangePicture;
+class TDalmikSetupForm;
+struct TreeNode;
+
+// Posted once after the first show: re-selects the stored tab.
+inline constexpr int WM_EDITOR_RESTORE = 1;
+
+class TBrelundForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBrelundForm(SfEditorHost host, QWidget* parent = nullptr);
+    ~TBrelundForm() override;
+
+    // The main window's entry: shows the bank in slot 0 and goes to bank:program. True.
+    bool UseSoundFont(TSf2Riff* sf, int bank, int program);
+    // Opens a file (or a new bank) into the selected slot; false with the slot unchanged.
+    bool OpenSoundFont(const std::string& fn, bool createNew);
+    // The bank is shown on a bank tab (the pool keeps it).
+    bool InUse(const TSf2Riff* sf) const { return slots_.InUse(sf); }
+    // Closes every slot; false when the user cancels a close question.
+    bool FreeSoundFonts();
+    // The slot of a tree, or with null the slot selected in the slot list.
+    TSoundFontData* GetCurrSf2(const QObject* sender = nullptr);
+    int SelectedSlot() const { return selected_; }
+    void SelectTab(int index);
+    void NextTab();
+    void EnableItems(bool enabled);
+    void ShowFileInfo(int slot);
+    void ShowStatistics(int slot);
+    // Stops the live engine after silencing it; true when the Input button is down with a MIDI
+    // input port chosen.
+    bool PlayStop();
+    void SilenceNotes();
+    // The slot's bank handed back by its kind after the close question; false on Cancel.
+    bool CloseSlot(int slot);
+    const TSoundFontSlots& Slots() const { return slots_; }
+    const Sf2HistoryList& History() const { return history_; }
+    const DalmikStoreChoice& StoreChoice() const { return store_; }
+    bool MiddleCIsC3() const;
+    void SetMiddleC(bool c3);
+
+    // Where the on-screen keyboards of the preset and instrument pages go.
+    QWidget* LayersKeyboardPanel() const { return paKeyboardLayers; }
+    QWidget* SplitsKeyboardPanel() const { return paKeyboardSplits; }
+    // The slot's tree (0..3 bank tabs, 4 the folder tree) and its model.
+    QTreeView* Tree(int slot) const { return trees_[size_t(slot)]; }
+    BankTreeModel* TreeModel(int slot) const { return models_[size_t(slot)]; }
+    // The page shown for the branch ("File Info", "Preset", "Instrument", "Sample").
+    bool PageVisible(const QString& caption) const;
+    QAction* ActionNamed(const QString& objectName) const;
+
+    // Dialogs opened from the window (created on first use).
+    TDalmikSetupForm* SetupForm();
+    void btnSetupClick();
+    void AboutDalmikClick();
+    void AddFolderClick();
+    void BuildFolderTree();
+    void ClearHistoryClick();
+    void OpenHistoryEntry(int index);
+    void btnUpdateInfoClick();
+    void FocusOnKeyboardClick();
+    void FocusOnTreeviewClick();
+
+    // Branch builders; null slot: the selected one.
+    void BuildSampleNode(TSoundFontData* sfd = nullptr);
+    void BuildInstNode(TSoundFontData* sfd = nullptr);
+    void BuildPresetNode(TSoundFontData* sfd = nullptr);
+
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* btnOpenFile = nullptr;
+    QMenu* pmSf2Files = nullptr;
+    QMenu* pmTreeViewN = nullptr;
+    QTabWidget* pgSf2Data = nullptr;
+    QTableWidget* leSFInfo = nullptr;
+    QTableWidget* StatisticsList = nullptr;
+    QPushButton* btnUpdateInfo = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QListWidget* lbSoundFonts = nullptr;
+    QStackedWidget* PageControl1 = nullptr;
+    QTabWidget* PageControl2 = nullptr;
+    QToolBar* navToolBar = nullptr;
+    QWidget* paKeyboardLayers = nullptr;
+    QWidget* paKeyboardSplits = nullptr;
+    QWidget* paLayers = nullptr;
+    QWidget* paSplits = nullptr;
+    QWidget* paIgenEdit = nullptr;
+    QWidget* paPresetVol = nullptr;
+    QScrollArea* WEScrollBox = nullptr;
+    KeyRangePicture* pbPresetKeyRanges = nullptr;
+    KeyRangePicture* pbSplitsKeyRanges = nullptr;
+
+    // Set by the "Add folder..." dialog ("Add folder to Favorites:").
+    static constexpr const char* kAddFolderPrompt = "Add folder to Favorites:";
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildPages();
+    QAction* Add(QWidget* menu, const char* name, const QString& caption, bool built = false);
+    void SetState(const char* name, bool enabled);
+    void ReadSettings();
+    void WriteSettings();
+    void RestoreWindowPlacement();
+    void EditorRestore();
+    void RefreshSlotList();
+    void RefreshCaption();
+    void RefreshPictures();
+    void RefreshNavigation();
+    void RegisterInHistory(const std::string& file, std::optional<HistorySelection>& restored);
+    void RestoreSelection(int slot, const std::optional<HistorySelection>& restored);
+    void GotoPreset(int slot, int bank, int program);
+    void FocusNode(int slot, const TreeNode* node);
+    const TreeNode* FocusedTreeNode(int slot) const;
+    void SaveHistory(int slot);
+    void FillHistoryMenu();
+    void ReleaseSlot(int slot);
+    void ClearBranches(int slot);
+    void RememberSelection(int slot);
+    std::unique_ptr<engine::TRenderLive>& Live();
+    TSf2Pool& Pool() const;
+
+    SfEditorHost host_;
+    DalmikStoreChoice store_;
+    TSoundFontSlots slots_;
+    Sf2HistoryList history_;
+    std::array<QTreeView*, 5> trees_{};
+    std::array<BankTreeModel*, 5> models_{};
+    int selected_ = 0;
+    bool shownOnce_ = false;
+    bool restorePosted_ = false;
+    bool newSamples_ = false, newInsts_ = false;
+    bool browserActive_ = false;
+    std::string lastFilePath_, manyFilesPath_;
+    std::vector<QAction*> pending_; // commands whose handlers come later: kept disabled
+    TDalmikSetupForm* setup_ = nullptr;
+    std::unique_ptr<engine::TRenderLive> ownLive_;
+};
+
+} // namespace tv
