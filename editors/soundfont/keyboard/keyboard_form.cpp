@@ -208,14 +208,14 @@ void TKeyboardForm::ShowPressedNoteNow() {
 void TKeyboardForm::PlayLiveNote(int Note, int Velocity) {
     if (Note < 0 || Note > 127 || host_.SongRenderRunning()) return;
     if (!AsPreset && (!editor_ || !editor_->CurrentInstrument())) return;
-    if (!host_.LiveExists() && !host_.StartLive()) return;
     const int track = host_.FocusedTrack();
     const int chnl = host_.TrackChannel(track);
     // A note-off always goes out: the note may have sounded with a sound that has gone since.
     if (Velocity == 0) {
-        host_.PlayOneNote({}, chnl, track, 0, Note);
+        if (host_.LiveExists()) host_.PlayOneNote({}, chnl, track, 0, Note);
         return;
     }
+    if (!host_.LiveExists() && !host_.StartLive()) return;
     Layer = 0;
     Split = 0;
     engine::TCreateWaveEx sound;
