@@ -185,7 +185,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallScriptWindows(*this);
     InstallAuxiliaryCommands(*this);
     InstallKeyboardWindows(*this); // after the View menu's keyboard item
-    InstallAboutWindows(*this); // after the Help menu's other items
+    InstallAboutWindows(*this);    // after the Help menu's other items
     InstallViewOptions(*this);
     InstallFileDrops(*this);
     InstallColorSchemeCommands(*this);

@@ -88,6 +88,7 @@ TKeyboardForm* MakeKeyboard(TMainForm& main) {
         if (!keys->parent()) delete keys;
     });
     if (auto* item = main.findChild<QAction*>("ViewKeyboard")) {
+        item->setEnabled(true); // the window exists now: its shortcut works before the menu opens
         QObject::connect(keys, &TKeyboardForm::shown, item,
                          [item, keys] { item->setChecked(keys->isWindow()); });
         QObject::connect(keys, &TKeyboardForm::hidden, item, [item] { item->setChecked(false); });
@@ -98,9 +99,11 @@ TKeyboardForm* MakeKeyboard(TMainForm& main) {
 } // namespace
 
 void InstallKeyboardWindows(TMainForm& main) {
-    main.Windows.Register<TKeyboardForm>(
-        "TKeyboardForm", [](Workspace&, TMainForm& m) { return MakeKeyboard(m); });
+    main.Windows.Register<TKeyboardForm>("TKeyboardForm",
+                                         [](Workspace&, TMainForm& m) { return MakeKeyboard(m); });
     AuxiliaryWindowHooks& hooks = AuxiliaryWindows();
+    // A keyboard window handed to the program before it started (a stand-in) keeps its hooks.
+    if (hooks.KeyboardWindow) return;
     hooks.KeyboardWindow = [&main]() -> QWidget* { return main.Windows.Get<TKeyboardForm>(); };
     hooks.KeyboardPlays = [&main](std::function<RPresetData*()> preset) {
         if (auto* keys = main.Windows.Get<TKeyboardForm>()) keys->SetDockedSound(std::move(preset));

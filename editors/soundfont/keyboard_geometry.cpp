@@ -70,18 +70,8 @@ PressedKey PressedKeyPlace(int note, int pictureWidth, double scale) {
     struct WhiteLook {
         int Picture, Shift;
     };
-    static constexpr std::array<WhiteLook, 12> kWhite = {{{3, 1},
-                                                          {},
-                                                          {1, 3},
-                                                          {},
-                                                          {2, 6},
-                                                          {3, 1},
-                                                          {},
-                                                          {4, 2},
-                                                          {},
-                                                          {0, 5},
-                                                          {},
-                                                          {2, 6}}};
+    static constexpr std::array<WhiteLook, 12> kWhite = {
+        {{3, 1}, {}, {1, 3}, {}, {2, 6}, {3, 1}, {}, {4, 2}, {}, {0, 5}, {}, {2, 6}}};
     const WhiteLook look = note == 127 ? WhiteLook{5, 5} : kWhite[size_t(pc)];
     key.Picture = look.Picture;
     key.Area = {x - scaled(look.Shift), 0, scaled(15), scaled(50)};

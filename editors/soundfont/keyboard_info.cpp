@@ -33,8 +33,9 @@ std::vector<int> SplitsSounding(const RInstData& inst, int note, int velocity) {
 }
 
 std::vector<int> LayersSounding(const RPresetData& preset, int note, int velocity) {
-    return Sounding(preset.Layers, note, velocity, [](const RPresetLayersData& z, int g,
-                                                      int16_t& a) { return GetPGENValue(z, g, a); });
+    return Sounding(
+        preset.Layers, note, velocity,
+        [](const RPresetLayersData& z, int g, int16_t& a) { return GetPGENValue(z, g, a); });
 }
 
 } // namespace tv::sf

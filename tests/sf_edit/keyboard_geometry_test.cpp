@@ -43,12 +43,18 @@ TEST(SfEditKeyboardDrawing, PressedKeyPicturesAndPlaces) {
     };
     // x = round(n * 0.997 * 963 / 128): C 0, C# 8, D 15, A#(10) 75, A(69) 518, G(127) 953.
     const Case cases[] = {
-        {0, 3, {-1, 0, 15, 50}},     {1, kBlackPicture, {6, 0, 9, 31}},
-        {2, 1, {12, 0, 15, 50}},     {3, kBlackPicture, {23, 0, 9, 31}},
-        {4, 2, {24, 0, 15, 50}},     {5, 3, {37, 0, 15, 50}},
-        {7, 4, {51, 0, 15, 50}},     {8, kBlackPicture, {59, 0, 9, 31}},
-        {10, kBlackPicture, {74, 0, 9, 31}}, {11, 2, {77, 0, 15, 50}},
-        {69, 0, {513, 0, 15, 50}},   {127, 5, {948, 0, 15, 50}},
+        {0, 3, {-1, 0, 15, 50}},
+        {1, kBlackPicture, {6, 0, 9, 31}},
+        {2, 1, {12, 0, 15, 50}},
+        {3, kBlackPicture, {23, 0, 9, 31}},
+        {4, 2, {24, 0, 15, 50}},
+        {5, 3, {37, 0, 15, 50}},
+        {7, 4, {51, 0, 15, 50}},
+        {8, kBlackPicture, {59, 0, 9, 31}},
+        {10, kBlackPicture, {74, 0, 9, 31}},
+        {11, 2, {77, 0, 15, 50}},
+        {69, 0, {513, 0, 15, 50}},
+        {127, 5, {948, 0, 15, 50}},
     };
     for (const Case& c : cases) {
         const PressedKey key = PressedKeyPlace(c.Note, kPictureWidth, 1.0);
@@ -83,8 +89,11 @@ TEST(SfEditKeyboardDrawing, RootMarkers) {
         bool Yellow;
     };
     // f = 0.7 for C and F, 0.3 for B and E, 0.5 otherwise; black keys yellow near the top.
-    const Case cases[] = {{60, 457, 48, false}, {65, 494, 48, false}, {64, 484, 48, false},
-                          {71, 536, 48, false}, {61, 463, 15, true}};
+    const Case cases[] = {{60, 457, 48, false},
+                          {65, 494, 48, false},
+                          {64, 484, 48, false},
+                          {71, 536, 48, false},
+                          {61, 463, 15, true}};
     for (const Case& c : cases) {
         const auto m = RootKeyMarker(c.Root, kPictureWidth, kPictureHeight, 1.0);
         ASSERT_TRUE(m) << c.Root;

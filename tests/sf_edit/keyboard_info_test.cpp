@@ -12,9 +12,8 @@ struct Ranges {
 };
 
 // Zone 0 is the global zone; it covers every key and never counts.
-const Ranges kZones[] = {{0, 127, 0, 127},  {-1, 0, -1, 0},   {61, 70, -1, 0},
-                         {55, 65, 90, 110}, {55, 65, 0, 50},   {255, 10, -1, 0},
-                         {60, 60, 100, 100}};
+const Ranges kZones[] = {{0, 127, 0, 127}, {-1, 0, -1, 0},   {61, 70, -1, 0},   {55, 65, 90, 110},
+                         {55, 65, 0, 50},  {255, 10, -1, 0}, {60, 60, 100, 100}};
 
 template <typename Zone> void SetRanges(Zone& zone, const Ranges& r) {
     if (r.KeyLo >= 0) zone.Gens[gen::keyRange] = {MakeRange(uint8_t(r.KeyLo), uint8_t(r.KeyHi)), 1};
@@ -34,7 +33,8 @@ const Case kCases[] = {
 TEST(SfEditKeyboardInfo, SplitsUnderTheKey) {
     RInstData inst;
     inst.SplitIGENs.resize(std::size(kZones));
-    for (size_t i = 0; i < std::size(kZones); ++i) SetRanges(inst.SplitIGENs[i], kZones[i]);
+    for (size_t i = 0; i < std::size(kZones); ++i)
+        SetRanges(inst.SplitIGENs[i], kZones[i]);
     for (const Case& c : kCases)
         EXPECT_EQ(SplitsSounding(inst, c.Note, c.Velocity), c.Zones) << c.Note << "/" << c.Velocity;
 }
@@ -42,9 +42,11 @@ TEST(SfEditKeyboardInfo, SplitsUnderTheKey) {
 TEST(SfEditKeyboardInfo, LayersUnderTheKey) {
     RPresetData preset;
     preset.Layers.resize(std::size(kZones));
-    for (size_t i = 0; i < std::size(kZones); ++i) SetRanges(preset.Layers[i], kZones[i]);
+    for (size_t i = 0; i < std::size(kZones); ++i)
+        SetRanges(preset.Layers[i], kZones[i]);
     for (const Case& c : kCases)
-        EXPECT_EQ(LayersSounding(preset, c.Note, c.Velocity), c.Zones) << c.Note << "/" << c.Velocity;
+        EXPECT_EQ(LayersSounding(preset, c.Note, c.Velocity), c.Zones)
+            << c.Note << "/" << c.Velocity;
     EXPECT_TRUE(LayersSounding(RPresetData{}, 60, 100).empty()) << "a preset without layers";
 }
 

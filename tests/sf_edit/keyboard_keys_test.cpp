@@ -12,7 +12,7 @@ TEST(SfEditKeyboardKeys, LettersAndOctaves) {
         char Digit, Letter;
         int Note;
     };
-    const Case cases[] = {{'4', 'A', 48}, {'4', 'P', 63}, {'4', 'K', 60}, {'1', 'A', 12},
+    const Case cases[] = {{'4', 'A', 48},  {'4', 'P', 63}, {'4', 'K', 60}, {'1', 'A', 12},
                           {'9', 'P', 123}, {'3', 'W', 37}, {'5', 'J', 71}};
     for (const Case& c : cases) {
         const auto octave = OctaveOfDigit(c.Digit);
@@ -37,9 +37,9 @@ TEST(SfEditKeyboardKeys, VelocityFromHeight) {
         int Velocity;
     };
     const Case cases[] = {
-        {0, 50, false, 0},    {0, 50, true, 0},     {47, 50, false, 127}, {49, 50, false, 127},
-        {23, 50, false, 62},  {10, 50, true, 50},   {24, 50, true, 121},  {30, 50, true, 127},
-        {50, 100, false, 65}, {20, 100, true, 50},  {-3, 50, false, 0},
+        {0, 50, false, 0},    {0, 50, true, 0},    {47, 50, false, 127}, {49, 50, false, 127},
+        {23, 50, false, 62},  {10, 50, true, 50},  {24, 50, true, 121},  {30, 50, true, 127},
+        {50, 100, false, 65}, {20, 100, true, 50}, {-3, 50, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VelocityFromY(c.Y, c.Height, c.Black), c.Velocity)

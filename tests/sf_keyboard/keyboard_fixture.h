@@ -18,12 +18,12 @@ void EnsureKeyboardWindowApp();
 
 class RecordingKeyboardHost : public KeyboardHost {
 public:
-    bool Render = false;    // a song render runs
-    bool Live = true;       // the live engine exists
+    bool Render = false; // a song render runs
+    bool Live = true;    // the live engine exists
     bool StartFails = false;
     bool TrackSound = true; // the engine was started for the main window's keyboard
     int Starts = 0, Stops = 0;
-    std::vector<std::string> Played; // "on 48 121", "off 48", "keyoff 48"
+    std::vector<std::string> Played;           // "on 48 121", "off 48", "keyoff 48"
     std::vector<engine::TCreateWaveEx> Sounds; // of the note-ons
     std::set<int> Sounding;                    // what IsNotePlaying answers true for
     std::string Status;

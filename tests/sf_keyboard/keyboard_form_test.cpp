@@ -117,8 +117,8 @@ TEST_F(SfEditKeyboardForm, DigitsChooseTheOctaveAndOtherKeysDoNothing) {
         Qt::Key Digit, Letter;
         int Note;
     };
-    const Case cases[] = {{Qt::Key_1, Qt::Key_A, 12}, {Qt::Key_9, Qt::Key_P, 123},
-                          {Qt::Key_4, Qt::Key_P, 63}};
+    const Case cases[] = {
+        {Qt::Key_1, Qt::Key_A, 12}, {Qt::Key_9, Qt::Key_P, 123}, {Qt::Key_4, Qt::Key_P, 63}};
     auto keys = ShownKeyboard();
     for (const Case& c : cases) {
         host.Played.clear();
@@ -288,8 +288,10 @@ TEST_F(SfEditKeyboardForm, EditorKeyboardsPickLayerAndSplitAndTellWhatSounds) {
         int SentLayer;
         bool SentGlobal;
     };
-    const Case cases[] = {{0, false, false, 0, true}, {2, false, false, 2, false},
-                          {2, false, true, 2, true},  {2, true, false, 0, true}};
+    const Case cases[] = {{0, false, false, 0, true},
+                          {2, false, false, 2, false},
+                          {2, false, true, 2, true},
+                          {2, true, false, 0, true}};
     for (const Case& c : cases) {
         editor.Layer = c.Layer;
         editor.AllLayers = c.All;

@@ -38,8 +38,8 @@ char KeyChar(int key) {
 
 TKeyboardForm::TKeyboardForm(KeyboardHost& host, KeyboardEditorSide* editor, QWidget* panel,
                              bool asPreset)
-    : QWidget(panel, panel ? Qt::Widget : Qt::Tool | Qt::WindowStaysOnTopHint),
-      AsPreset(asPreset), host_(host), editor_(editor), program_(panel == nullptr),
+    : QWidget(panel, panel ? Qt::Widget : Qt::Tool | Qt::WindowStaysOnTopHint), AsPreset(asPreset),
+      host_(host), editor_(editor), program_(panel == nullptr),
       scale_(Common().ScreenScale > 0 ? Common().ScreenScale : 1.0) {
     setObjectName("KeyboardForm");
     setMouseTracking(true);
@@ -94,9 +94,8 @@ void TKeyboardForm::BuildMenu() {
         octaveItems_[size_t(i)] = item;
     }
 
-    static constexpr const char* kNotes[16] = {"C",  "C#", "D",  "D#", "E",   "F",
-                                               "F#", "G",  "G#", "A",  "A#",  "B",
-                                               "C'", "C'#", "D'", "D'#"};
+    static constexpr const char* kNotes[16] = {"C",  "C#", "D",  "D#", "E",  "F",   "F#", "G",
+                                               "G#", "A",  "A#", "B",  "C'", "C'#", "D'", "D'#"};
     keysMenu_->addSeparator();
     for (size_t i = 0; i < sf::kPcKeyLetters.size(); ++i) {
         const char letter = sf::kPcKeyLetters[i];
@@ -113,7 +112,8 @@ bool TKeyboardForm::WheelVelocity() const {
 void TKeyboardForm::SetOctave(int liveOctave) {
     LiveOctave = liveOctave;
     for (int i = 0; i < 9; ++i)
-        if (*sf::OctaveOfDigit(char('1' + i)) == liveOctave) octaveItems_[size_t(i)]->setChecked(true);
+        if (*sf::OctaveOfDigit(char('1' + i)) == liveOctave)
+            octaveItems_[size_t(i)]->setChecked(true);
 }
 
 void TKeyboardForm::Repaint() {
@@ -139,9 +139,9 @@ void TKeyboardForm::DrawRegion(int Keylo, int KeyHi, int Rootkey) {
     const int w = picture_.width(), h = picture_.height();
     if (const auto box = sf::RegionOutline(Keylo, KeyHi, Rootkey, w, h)) {
         p.setPen(QPen(box->Purple ? kPurple : QColor(Qt::red), s(2)));
-        p.drawPolyline(QPolygon({QPoint(box->X1, 0), QPoint(box->X1, box->Height),
-                                 QPoint(box->X2, box->Height), QPoint(box->X2, 0),
-                                 QPoint(box->X1, 0)}));
+        p.drawPolyline(
+            QPolygon({QPoint(box->X1, 0), QPoint(box->X1, box->Height),
+                      QPoint(box->X2, box->Height), QPoint(box->X2, 0), QPoint(box->X1, 0)}));
     }
     if (const auto m = sf::RootKeyMarker(Rootkey, w, h, scale_)) {
         p.setPen(QPen(m->Yellow ? QColor(Qt::yellow) : kGreen, s(2)));
@@ -279,8 +279,8 @@ void TKeyboardForm::ShowKeyInfo() {
         RPresetData* preset = editor_->CurrentPreset();
         if (!preset) return;
         const std::vector<int> layers = sf::LayersSounding(*preset, LiveNote, kVelocity);
-        editor_->ShowKeyInfo(sf::KeyInfoText(sf::KeyInfoKind::Layers, keyName, LiveNote,
-                                             kVelocity, middleC3, layers),
+        editor_->ShowKeyInfo(sf::KeyInfoText(sf::KeyInfoKind::Layers, keyName, LiveNote, kVelocity,
+                                             middleC3, layers),
                              true);
         return;
     }
@@ -427,9 +427,14 @@ void TKeyboardForm::hideEvent(QHideEvent* event) {
     // Leaves the panel it was docked into once the hiding is over.
     if (program_ && !isWindow())
         QMetaObject::invokeMethod(
-            this, [this] { if (!isVisible() && !isWindow()) Float(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (!isVisible() && !isWindow()) Float();
+            },
+            Qt::QueuedConnection);
     host_.StopLive();
-    DirectIniFile(host_.IniFileName()).WriteInteger(kSection, kVelocityKey, WheelVelocity() ? 1 : 0);
+    DirectIniFile(host_.IniFileName())
+        .WriteInteger(kSection, kVelocityKey, WheelVelocity() ? 1 : 0);
 }
 
 void TKeyboardForm::Float() {

@@ -23,8 +23,8 @@ const QColor kPressedBlack(40, 90, 160);
 struct WhiteShape {
     int Left, Right;
 };
-constexpr std::array<WhiteShape, 6> kWhiteShapes = {{{5, 12}, {2, 10}, {6, 14}, {1, 7}, {2, 9},
-                                                     {2, 14}}};
+constexpr std::array<WhiteShape, 6> kWhiteShapes = {
+    {{5, 12}, {2, 10}, {6, 14}, {1, 7}, {2, 9}, {2, 14}}};
 
 QImage DrawLook(int picture, double scale) {
     const bool black = picture == sf::kBlackPicture;
