@@ -30,24 +30,23 @@ const Case kCases[] = {
     {11, 64, {1}},        {127, 127, {1}},
 };
 
-TEST(SfEditKeyboardInfo, SplitsUnderTheKey) {
+// The same ranges as an instrument's splits and as a preset's layers give the same zones.
+TEST(SfEditKeyboardInfo, ZonesUnderTheKey) {
     RInstData inst;
-    inst.SplitIGENs.resize(std::size(kZones));
-    for (size_t i = 0; i < std::size(kZones); ++i)
-        SetRanges(inst.SplitIGENs[i], kZones[i]);
-    for (const Case& c : kCases)
-        EXPECT_EQ(SplitsSounding(inst, c.Note, c.Velocity), c.Zones) << c.Note << "/" << c.Velocity;
-}
-
-TEST(SfEditKeyboardInfo, LayersUnderTheKey) {
     RPresetData preset;
+    inst.SplitIGENs.resize(std::size(kZones));
     preset.Layers.resize(std::size(kZones));
-    for (size_t i = 0; i < std::size(kZones); ++i)
+    for (size_t i = 0; i < std::size(kZones); ++i) {
+        SetRanges(inst.SplitIGENs[i], kZones[i]);
         SetRanges(preset.Layers[i], kZones[i]);
-    for (const Case& c : kCases)
+    }
+    for (const Case& c : kCases) {
+        EXPECT_EQ(SplitsSounding(inst, c.Note, c.Velocity), c.Zones) << c.Note << "/" << c.Velocity;
         EXPECT_EQ(LayersSounding(preset, c.Note, c.Velocity), c.Zones)
             << c.Note << "/" << c.Velocity;
+    }
     EXPECT_TRUE(LayersSounding(RPresetData{}, 60, 100).empty()) << "a preset without layers";
+    EXPECT_TRUE(SplitsSounding(RInstData{}, 60, 100).empty()) << "an instrument without splits";
 }
 
 } // namespace

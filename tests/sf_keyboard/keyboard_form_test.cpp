@@ -329,5 +329,18 @@ TEST_F(SfEditKeyboardForm, EditorKeyboardsPickLayerAndSplitAndTellWhatSounds) {
     EXPECT_TRUE(host.Played.empty());
 }
 
+// For people to look at: the floating keyboard with the range 48-72, root 60 and a key held.
+TEST_F(SfEditKeyboardForm, Screenshot) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
+    auto keys = ShownKeyboard();
+    keys->setWindowTitle("Track 2: Piano");
+    keys->DrawRegion(48, 72, 60);
+    QTest::mousePress(keys.get(), Qt::LeftButton, {}, KeyPoint(*keys, 64));
+    QApplication::processEvents();
+    keys->grab().save(QString(folder) + "/keyboard.png");
+    QTest::mouseRelease(keys.get(), Qt::LeftButton, {}, KeyPoint(*keys, 64));
+}
+
 } // namespace
 } // namespace tv::test

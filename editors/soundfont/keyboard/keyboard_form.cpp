@@ -424,14 +424,16 @@ void TKeyboardForm::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (event->spontaneous()) return;
     emit hidden();
-    // Leaves the panel it was docked into once the hiding is over.
-    if (program_ && !isWindow())
+    if (program_ && !isWindow()) {
+        // Docked: the dialog's sound goes now, the panel once the hiding is over.
+        dockedSound_ = nullptr;
         QMetaObject::invokeMethod(
             this,
             [this] {
                 if (!isVisible() && !isWindow()) Float();
             },
             Qt::QueuedConnection);
+    }
     host_.StopLive();
     DirectIniFile(host_.IniFileName())
         .WriteInteger(kSection, kVelocityKey, WheelVelocity() ? 1 : 0);
@@ -440,7 +442,6 @@ void TKeyboardForm::hideEvent(QHideEvent* event) {
 void TKeyboardForm::Float() {
     if (parentWidget() && parentWidget()->layout()) parentWidget()->layout()->removeWidget(this);
     setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-    dockedSound_ = nullptr;
 }
 
 } // namespace tv
