@@ -1,5 +1,6 @@
 // The on-screen keyboard as the user meets it: mouse clicks and drags, computer keys, the wheel,
 // the metronome pick, docking, and what reaches the live engine meanwhile.
+#include "core/common.h"
 #include "editors/soundfont/keyboard/keyboard_form.h"
 #include "platform/ini_file.h"
 #include "tests/sf_keyboard/keyboard_fixture.h"
@@ -333,13 +334,16 @@ TEST_F(SfEditKeyboardForm, EditorKeyboardsPickLayerAndSplitAndTellWhatSounds) {
 TEST_F(SfEditKeyboardForm, Screenshot) {
     const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
     if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
-    auto keys = ShownKeyboard();
-    keys->setWindowTitle("Track 2: Piano");
-    keys->DrawRegion(48, 72, 60);
-    QTest::mousePress(keys.get(), Qt::LeftButton, {}, KeyPoint(*keys, 64));
-    QApplication::processEvents();
-    keys->grab().save(QString(folder) + "/keyboard.png");
-    QTest::mouseRelease(keys.get(), Qt::LeftButton, {}, KeyPoint(*keys, 64));
+    for (float scale : {1.0f, 2.0f}) {
+        Common().ScreenScale = scale;
+        auto keys = ShownKeyboard();
+        keys->setWindowTitle("Track 2: Piano");
+        keys->DrawRegion(48, 72, 60);
+        QTest::mousePress(keys.get(), Qt::LeftButton, {}, KeyPoint(*keys, 64));
+        QApplication::processEvents();
+        keys->grab().save(QString("%1/keyboard_scale%2.png").arg(folder).arg(scale));
+        QTest::mouseRelease(keys.get(), Qt::LeftButton, {}, KeyPoint(*keys, 64));
+    }
 }
 
 } // namespace
