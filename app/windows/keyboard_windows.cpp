@@ -80,9 +80,9 @@ private:
 };
 
 TKeyboardForm* MakeKeyboard(TMainForm& main) {
-    auto* host = new AppKeyboardHost(main);
+    KeyboardHost* host = NewKeyboardHost(main, nullptr);
     auto* keys = new TKeyboardForm(*host, nullptr);
-    host->setParent(keys);
+    dynamic_cast<QObject*>(host)->setParent(keys); // the host goes with the keyboard
     // A floating keyboard has no parent: it goes with the main window.
     QObject::connect(&main, &QObject::destroyed, keys, [keys] {
         if (!keys->parent()) delete keys;
@@ -97,6 +97,12 @@ TKeyboardForm* MakeKeyboard(TMainForm& main) {
 }
 
 } // namespace
+
+KeyboardHost* NewKeyboardHost(TMainForm& main, QObject* owner) {
+    auto* host = new AppKeyboardHost(main);
+    host->setParent(owner);
+    return host;
+}
 
 void InstallKeyboardWindows(TMainForm& main) {
     main.Windows.Register<TKeyboardForm>("TKeyboardForm",

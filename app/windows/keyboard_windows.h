@@ -3,9 +3,16 @@
 // through which dialogs dock it and the main window reaches it.
 #pragma once
 
+class QObject;
+
 namespace tv {
 
+class KeyboardHost;
 class TMainForm;
+
+// The keyboard host on the main window's live engine, owned by owner: the program's keyboard
+// has one, and the editor's keyboards take one when the editor window is bound.
+KeyboardHost* NewKeyboardHost(TMainForm& main, QObject* owner);
 
 // After InstallAuxiliaryCommands (the menu item exists then).
 void InstallKeyboardWindows(TMainForm& main);

@@ -10,6 +10,7 @@
 #include "engine/output/render_output_host.h"
 #include "platform/audio_file.h"
 #include "player/ui/track_list.h"
+#include "tests/support/spectrum.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/tool_run.h"
 
@@ -17,7 +18,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace tv::test {
 namespace {
@@ -106,16 +109,27 @@ TEST_F(KeyboardWindow, ComputerKeySoundsTheTracksPreset) {
     ASSERT_EQ(ws->Live, nullptr);
     ASSERT_GT(std::filesystem::file_size(pcm), 0u);
 
-    const std::string stat =
-        test::Run("sox -t raw -r 44100 -e signed -b 16 -c 2 '" + pcm + "' -n stat 2>&1");
+    // Measured over the note: the silence before the key and after its release is cut off.
+    const std::string stat = test::Run("sox -t raw -r 44100 -e signed -b 16 -c 2 '" + pcm +
+                                       "' -n silence 1 0.01 0.1% reverse silence 1 0.01 0.1% "
+                                       "reverse stat 2>&1");
     const auto value = [&](const std::string& name) {
         const size_t at = stat.find(name);
         return at == std::string::npos ? -1.0 : std::stod(stat.substr(stat.find(':', at) + 1));
     };
     const double rms = value("RMS     amplitude"), peak = value("Maximum amplitude");
+    EXPECT_GT(value("Length (seconds)"), 0.25) << "held 300 ms: " << stat;
     EXPECT_GT(peak, 0.05) << stat;
-    EXPECT_GT(rms, 0.005) << stat;
+    EXPECT_GT(rms, 0.01) << stat;
     EXPECT_LT(std::abs(value("Mean    amplitude")), rms / 10) << "no DC: " << stat;
+
+    // The key A in octave 4 is note 48: a piano's C at 130.8 Hz leads the spectrum.
+    std::ifstream in(pcm, std::ios::binary);
+    std::vector<int16_t> frames(std::filesystem::file_size(pcm) / 2);
+    in.read(reinterpret_cast<char*>(frames.data()), std::streamsize(frames.size() * 2));
+    const std::vector<double> db = BandLevelsDb(frames, {100, 160, 240, 1000, 4000, 20000});
+    EXPECT_EQ(std::max_element(db.begin(), db.end()) - db.begin(), 0) << "fundamental band";
+    EXPECT_GT(db[0] - db[4], 30) << "no noise above 4 kHz";
 }
 
 } // namespace
