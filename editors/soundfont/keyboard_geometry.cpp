@@ -13,11 +13,7 @@ int Round(double v) {
     return int(std::nearbyint(v));
 }
 
-// Left bounds of the black keys in an octave, in units of width / 964, and their notes.
-constexpr std::array<int, 5> kBlackLeft = {6, 22, 45, 60, 75};
 constexpr std::array<int, 5> kBlackNote = {1, 3, 6, 8, 10};
-constexpr int kOctaveUnits = 90;
-constexpr int kBlackUnits = 8;
 
 double NoteStep(int pictureWidth) {
     return pictureWidth / 128.0;
@@ -44,10 +40,10 @@ int NoteAt(double x, double y, double width, double height) {
     if (y < height * 31 / 50) {
         const double unit = width / 964;
         for (int octave = 0; octave <= 10; ++octave)
-            for (size_t k = 0; k < kBlackLeft.size(); ++k) {
-                if (octave == 10 && k > 2) break; // the last octave ends at G
-                const double lo = (kBlackLeft[k] + kOctaveUnits * octave) * unit;
-                if (x > lo && x < lo + kBlackUnits * unit) return 12 * octave + kBlackNote[k];
+            for (int k = 0; k < BlackKeysInOctave(octave); ++k) {
+                const double lo = (kBlackKeyLeft[size_t(k)] + kOctaveUnits * octave) * unit;
+                if (x > lo && x < lo + kBlackKeyUnits * unit)
+                    return 12 * octave + kBlackNote[size_t(k)];
             }
     }
     const int index = Round(x / (width / 75) - 0.5);

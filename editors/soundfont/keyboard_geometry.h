@@ -2,6 +2,7 @@
 // pressed-key pictures, the key-range box, the root-key marker and the computer-key octave
 // line on the keyboard picture (963 x 50 as laid out, times the screen scale).
 #pragma once
+#include <array>
 #include <optional>
 
 namespace tv::sf {
@@ -9,6 +10,15 @@ namespace tv::sf {
 constexpr int kPictureWidth = 963;
 constexpr int kPictureHeight = 50;
 constexpr int kNoNote = 255;
+
+// The black keys of an octave (C#, D#, F#, G#, A#) start this many units of width / 964 into
+// it and are kBlackKeyUnits wide; an octave is 90 units, and the last (10) ends after F#.
+constexpr std::array<int, 5> kBlackKeyLeft = {6, 22, 45, 60, 75};
+constexpr int kBlackKeyUnits = 8;
+constexpr int kOctaveUnits = 90;
+constexpr int BlackKeysInOctave(int octave) {
+    return octave == 10 ? 3 : 5;
+}
 
 // Black keys (C#, D#, F#, G#, A#).
 bool IsBlackKey(int note);

@@ -41,8 +41,9 @@ QPoint KeyPoint(const QWidget& keys, int note) {
     const double w = keys.width(), h = keys.height();
     const int octave = note / 12, pc = note % 12;
     if (sf::IsBlackKey(note)) {
-        static constexpr std::array<int, 12> kLeft = {0, 6, 0, 22, 0, 0, 45, 0, 60, 0, 75, 0};
-        return QPoint(int((kLeft[size_t(pc)] + 90 * octave + 4) * w / 964), int(h * 0.3));
+        static constexpr std::array<int, 12> kBlackIndex = {0, 0, 0, 1, 0, 0, 2, 0, 3, 0, 4, 0};
+        const int left = sf::kBlackKeyLeft[size_t(kBlackIndex[size_t(pc)])];
+        return QPoint(int((left + sf::kOctaveUnits * octave + 4) * w / 964), int(h * 0.3));
     }
     static constexpr std::array<int, 12> kWhiteIndex = {0, 0, 1, 0, 2, 3, 0, 4, 0, 5, 0, 6};
     const int index = octave * 7 + kWhiteIndex[size_t(pc)];

@@ -12,9 +12,6 @@
 namespace tv {
 namespace {
 
-// Left edges of the black keys in an octave, in units of width / 964.
-constexpr std::array<int, 5> kBlackLeft = {6, 22, 45, 60, 75};
-
 const QColor kPressedWhite(150, 190, 235);
 const QColor kPressedBlack(40, 90, 160);
 
@@ -73,9 +70,9 @@ QImage KeyboardPicture(double scale) {
     const double unit = double(w) / 964;
     const double blackHeight = h * 31.0 / 50;
     for (int octave = 0; octave <= 10; ++octave)
-        for (size_t k = 0; k < kBlackLeft.size(); ++k) {
-            if (octave == 10 && k > 2) break;
-            const QRectF key((kBlackLeft[k] + 90 * octave) * unit, 0, 8 * unit, blackHeight);
+        for (int k = 0; k < sf::BlackKeysInOctave(octave); ++k) {
+            const QRectF key((sf::kBlackKeyLeft[size_t(k)] + sf::kOctaveUnits * octave) * unit, 0,
+                             sf::kBlackKeyUnits * unit, blackHeight);
             p.fillRect(key, QColor(20, 20, 20));
             // A light edge so the keys read as raised.
             p.fillRect(QRectF(key.left() + unit, key.bottom() - 4 * scale, key.width() - 2 * unit,
