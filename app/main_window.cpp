@@ -45,6 +45,7 @@
 #include "app/windows/batch_windows.h"
 #include "app/windows/event_list_windows.h"
 #include "app/windows/explorer_windows.h"
+#include "app/windows/keyboard_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/override_windows.h"
@@ -189,7 +190,8 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallPracticeWindow(*this); // before its menu item takes its enabled state
     InstallScriptWindows(*this);
     InstallAuxiliaryCommands(*this);
-    InstallAboutWindows(*this); // after the Help menu's other items
+    InstallKeyboardWindows(*this); // after the View menu's keyboard item
+    InstallAboutWindows(*this);    // after the Help menu's other items
     InstallViewOptions(*this);
     InstallFileDrops(*this);
     InstallColorSchemeCommands(*this);

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/synth_rack/synth_pages.h"
+#include "app/windows/auxiliary_commands.h"
 #include "banks/selection.h"
 #include "banks/ui/layers_form.h"
 #include "banks/ui/use_giga_dims_dialog.h"
@@ -26,6 +27,11 @@ RPresetData* CurrentPreset(int track) {
 
 void AppPresetDisplay::ShowVuPreset(int track) {
     if (TfVUMeters* meters = main_.Windows.Get<TfVUMeters>()) meters->ShowPreset(track);
+}
+
+void AppPresetDisplay::KeyboardCaption(const std::string& caption) {
+    QWidget* keys = KeyboardWindowIfAny();
+    if (keys && keys->isWindow()) keys->setWindowTitle(QString::fromStdString(caption));
 }
 
 void AppPresetDisplay::LeaveInstrumentsTab() {

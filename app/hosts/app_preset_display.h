@@ -13,6 +13,7 @@ public:
     void ShowVuPreset(int track) override;
     void LeaveInstrumentsTab() override;
     void SetPresetButtons(const std::string& caption) override;
+    void KeyboardCaption(const std::string& caption) override;
     void ShowGigaDimensions(int track) override;
     RPresetData* LayersPreset() override;
     void ShowLayersPreset(RPresetData* preset, int layer) override;

@@ -233,10 +233,10 @@ TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
         Pump();
         return enabled;
     };
-    // The practice window, the sound-file manager and the script editor are the program's own:
-    // their items are there from the start.
+    // The on-screen keyboard, the practice window, the sound-file manager and the script editor
+    // are the program's own: their items are there from the start.
     EXPECT_EQ(opened("&View", {"ViewKeyboard", "KaraokeLyrics1", "Pontaro1"}),
-              (std::vector<bool>{false, false, true}));
+              (std::vector<bool>{true, false, true}));
     EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{true});
     EXPECT_EQ(opened("&Scripts", {"JVEditor", "mnuScriptHelp"}), (std::vector<bool>{true, false}));
     EXPECT_EQ(opened("&Help", {"Help2", "AboutThisVersion", "ShowShortcuts", "About1"}),
