@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
 #include "app/song_files/reload_commands.h"
+#include "app/windows/keyboard_windows.h"
 #include "core/common.h"
 #include "editors/soundfont/ui/brelund_form.h"
 #include "platform/ui_host.h"
@@ -29,6 +30,7 @@ TBrelundForm* MakeEditor(TMainForm& main) {
     host.ProgramVersion = Common().ProgramVersion;
     auto* editor = new TBrelundForm(std::move(host), &main);
     editor->setWindowFlag(Qt::Window);
+    editor->DockKeyboards(*NewKeyboardHost(main, editor));
     return editor;
 }
 

@@ -4,6 +4,7 @@
 
 #include "banks/selection.h"
 #include "banks/sf2_pool.h"
+#include "editors/soundfont/keyboard/keyboard_form.h"
 #include "editors/soundfont/ui/about_dalmik_form.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
 #include "editors/soundfont/ui/dalmik_setup_form.h"
@@ -83,11 +84,15 @@ void TBrelundForm::SetMiddleC(bool c3) {
     ActionNamed(c3 ? "MiddleC3" : "MiddleC5")->setChecked(true);
     pbPresetKeyRanges->SetMiddleC(c3);
     pbSplitsKeyRanges->SetMiddleC(c3);
-    // The keyboards docked in the two panels take the naming through their own SetMiddleC.
-    for (QWidget* panel : {paKeyboardLayers, paKeyboardSplits})
-        for (QWidget* keyboard : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            QMetaObject::invokeMethod(keyboard, "SetMiddleC", Qt::DirectConnection,
-                                      Q_ARG(bool, c3));
+    for (TKeyboardForm* keyboard : {LayersKeyboard, SplitsKeyboard})
+        if (keyboard) keyboard->SetMiddleC(c3);
+}
+
+void TBrelundForm::DockKeyboards(KeyboardHost& host) {
+    if (LayersKeyboard) return;
+    LayersKeyboard = new TKeyboardForm(host, &keyboardSide_, paKeyboardLayers, true);
+    SplitsKeyboard = new TKeyboardForm(host, &keyboardSide_, paKeyboardSplits, false);
+    SetMiddleC(MiddleCIsC3());
 }
 
 void TBrelundForm::ReadSettings() {

@@ -7,6 +7,7 @@
 #include "editors/soundfont/dalmik_store.h"
 #include "editors/soundfont/editor_slots.h"
 #include "editors/soundfont/sf2_history_list.h"
+#include "editors/soundfont/ui/brelund_keyboard_side.h"
 #include "editors/soundfont/ui/editor_host.h"
 
 #include <QDialog>
@@ -32,6 +33,8 @@ namespace tv {
 
 class BankTreeModel;
 class KeyRangePicture;
+class KeyboardHost;
+class TKeyboardForm;
 class TDalmikSetupForm;
 struct TreeNode;
 
@@ -75,6 +78,11 @@ public:
     // Where the on-screen keyboards of the preset and instrument pages go.
     QWidget* LayersKeyboardPanel() const { return paKeyboardLayers; }
     QWidget* SplitsKeyboardPanel() const { return paKeyboardSplits; }
+    // Creates the preset page's LayersKeyboard and the instrument page's SplitsKeyboard in
+    // their panels, playing through host.
+    void DockKeyboards(KeyboardHost& host);
+    TKeyboardForm* LayersKeyboard = nullptr;
+    TKeyboardForm* SplitsKeyboard = nullptr;
     // The slot's tree (0..3 bank tabs, 4 the folder tree) and its model.
     QTreeView* Tree(int slot) const { return trees_[size_t(slot)]; }
     BankTreeModel* TreeModel(int slot) const { return models_[size_t(slot)]; }
@@ -173,6 +181,7 @@ private:
     std::vector<QAction*> pending_; // commands whose handlers come later: kept disabled
     TDalmikSetupForm* setup_ = nullptr;
     std::unique_ptr<engine::TRenderLive> ownLive_;
+    BrelundKeyboardSide keyboardSide_{*this};
 };
 
 } // namespace tv
