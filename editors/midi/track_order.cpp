@@ -99,13 +99,14 @@ SortTracksResult SortTracks(MidiEditModel& model, const std::string& arrFileName
     SortTracksResult result;
     const int tracks = MidiTracks();
     if (tracks < 2) return result;
-    if (arrFileName.empty() || !FileExists(arrFileName)) {
+    if (arrFileName.empty()) {
         if (!autoOrder || checkOnly) return result;
         const std::optional<TrackOrder> byChannel = ChannelOrder();
         result.Reordered = byChannel && ApplyTrackOrder(model, *byChannel);
         result.Differs = result.Reordered;
         return result;
     }
+    if (!FileExists(arrFileName)) return result;
     MemIniFile arr(arrFileName);
     const std::string value = arr.ReadString(kArrSection, kOrderKey);
     ods("SortTracks %s", value.c_str());

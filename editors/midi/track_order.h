@@ -32,8 +32,9 @@ std::optional<TrackOrder> ParseStoredOrder(std::string_view text, int tracks);
 bool IsIdentity(const TrackOrder& order);
 
 // Applies the stored track order of the song's arrangement file at an open (its key is
-// deleted there when it is the file order); without an arrangement file, autoOrder orders the
-// tracks by channel. True when the tracks are (checkOnly: would be) out of file order.
+// deleted there when it is the file order); for a song without arrangement (no file name),
+// autoOrder orders the tracks by channel. True when the tracks are (checkOnly: would be) out of
+// file order.
 struct SortTracksResult {
     bool Differs = false;
     bool Reordered = false; // the table changed: the grid is rebuilt

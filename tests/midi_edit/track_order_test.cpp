@@ -139,7 +139,8 @@ TEST_F(TrackOrderDialogModel, AutoOrderOrdersByChannelOnlyWithoutAnArrangement) 
     Named({9, 0});
     EXPECT_FALSE(SortTracks(model, "", false, false).Differs);
     EXPECT_EQ(Names(), "AB");
-    EXPECT_TRUE(SortTracks(model, "/nonexistent/song.arr", false, true).Reordered);
+    EXPECT_FALSE(SortTracks(model, "/nonexistent/song.arr", false, true).Reordered);
+    EXPECT_TRUE(SortTracks(model, "", false, true).Reordered);
     EXPECT_EQ(Names(), "BA");
     Named({9, 0});
     EXPECT_FALSE(SortTracks(model, Arrangement(""), false, true).Differs);
