@@ -49,6 +49,18 @@ void ShowTrackOrder(TMainForm& main) {
     if (auto* form = main.Windows.Get<TOrgTracksForm>()) form->ShowOrder();
 }
 
+// A controller dialog, kept once made; a changed value recomputes the tracks' default volume
+// and pan.
+template <typename Dialog> Dialog& MadeOnFirstUse(Dialog*& dialog, TMainForm& main) {
+    if (!dialog) {
+        dialog = new Dialog(main.Ws.MidiEdit, &main);
+        dialog->DefaultsChanged = [&main] {
+            SetDefVolAndPan(main.DocHost, float(main.Settings.BPMFactor));
+        };
+    }
+    return *dialog;
+}
+
 TOrgTracksForm* MakeTrackOrder(TMainForm& main) {
     auto* form = new TOrgTracksForm(main.Ws.MidiEdit, Common().IniFileName, &main);
     form->Hooks.FocusedTrack = [&main] { return main.GetFocusedTrack(); };
@@ -76,23 +88,11 @@ TrackDialogWindows::TrackDialogWindows(TMainForm& main) : QObject(&main), main_(
 }
 
 TfAddVolCtrl& TrackDialogWindows::Volume() {
-    if (!volume_) {
-        volume_ = new TfAddVolCtrl(main_.Ws.MidiEdit, &main_);
-        volume_->DefaultsChanged = [this] {
-            SetDefVolAndPan(main_.DocHost, float(main_.Settings.BPMFactor));
-        };
-    }
-    return *volume_;
+    return MadeOnFirstUse(volume_, main_);
 }
 
 TfAddPanCtrl& TrackDialogWindows::Pan() {
-    if (!pan_) {
-        pan_ = new TfAddPanCtrl(main_.Ws.MidiEdit, &main_);
-        pan_->DefaultsChanged = [this] {
-            SetDefVolAndPan(main_.DocHost, float(main_.Settings.BPMFactor));
-        };
-    }
-    return *pan_;
+    return MadeOnFirstUse(pan_, main_);
 }
 
 TrackDialogWindows& TrackDialogWindowsOf(TMainForm& main) {

@@ -1,5 +1,6 @@
 // A MIDI input recording taken into the song: tick conversion with one tempo, note lengths from
 // note-offs, the landing bar, replace, append and mix, and data bytes a file can hold.
+#include "core/bank_select.h"
 #include "editors/midi/recorded_events.h"
 #include "editors/midi/track_undo.h"
 #include "tests/midi_edit/edit_fixture.h"
@@ -162,6 +163,13 @@ TEST_F(RecordedEventsDialogModel, OnlyCheckedChannelsWithATrackAreTakenAndAllLis
     EXPECT_TRUE(Data(10).empty());
     for (const auto& list : lists)
         EXPECT_TRUE(list.empty());
+}
+
+TEST_F(RecordedEventsDialogModel, DrumBankSelectKeepsTheSentValueForTheFile) {
+    lists[9] = {Cc(0, 0, 130), On(10, 36)}; // sent as 2; the input adds 128 on drum channels
+    ASSERT_TRUE(UseRecording(model, lists, Take({9})));
+    ASSERT_EQ(Data(10).size(), 2u);
+    EXPECT_EQ(ControllerFileValue(Data(10)[0]), 2);
 }
 
 TEST_F(RecordedEventsDialogModel, PitchWheelCarriesItsSignedValueAndRendersRefuse) {
