@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <memory>
 
 namespace tv::test {
 namespace {
@@ -16,17 +17,18 @@ class TrackOrderDialogWindow : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
+        formOwner = std::make_unique<TOrgTracksForm>(model, ini);
         Tracks({9, 0, -1, 0});
         for (int t = 1; t <= 4; ++t) {
             T(t).TrName = std::string(1, char('A' + t - 1));
             T(t).OrigTrack = uint16_t(t);
         }
-        form.Hooks.FocusedTrack = [this] { return focused; };
-        form.Hooks.RebuildGrid = [this](int track) {
+        Form().Hooks.FocusedTrack = [this] { return focused; };
+        Form().Hooks.RebuildGrid = [this](int track) {
             ++rebuilds;
             if (track > 0) focused = track;
         };
-        form.Hooks.ArrHasChanged = [this] { ++arrChanges; };
+        Form().Hooks.ArrHasChanged = [this] { ++arrChanges; };
     }
     std::string Names() {
         std::string names;
@@ -36,52 +38,54 @@ protected:
     }
 
     std::string ini = (std::filesystem::temp_directory_path() / "Tonvale.ini").string();
-    TOrgTracksForm form{model, ini};
+    TOrgTracksForm& Form() { return *formOwner; }
+
+    std::unique_ptr<TOrgTracksForm> formOwner; // made once the application exists
     int focused = 1, rebuilds = 0, arrChanges = 0;
 };
 
 TEST_F(TrackOrderDialogWindow, MovesFollowTheFocusedTrackAndCancelPutsTheShowingBack) {
-    form.ShowOrder();
-    EXPECT_FALSE(form.isModal()); // the grid stays usable
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(form.btnRestore->isEnabled());
-    Picture(form, "track-order-dialog");
-    Click(form.btnDown);
-    Click(form.btnDown);
+    Form().ShowOrder();
+    EXPECT_FALSE(Form().isModal()); // the grid stays usable
+    EXPECT_TRUE(Form().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(Form().btnRestore->isEnabled());
+    Picture(Form(), "track-order-dialog");
+    Click(Form().btnDown);
+    Click(Form().btnDown);
     EXPECT_EQ(Names(), "BCAD");
     EXPECT_EQ(focused, 3);
-    EXPECT_TRUE(form.btnRestore->isEnabled());
-    Click(form.btnUp);
+    EXPECT_TRUE(Form().btnRestore->isEnabled());
+    Click(Form().btnUp);
     EXPECT_EQ(Names(), "BACD");
-    Click(form.btnCancel);
+    Click(Form().btnCancel);
     EXPECT_EQ(Names(), "ABCD");
     EXPECT_EQ(focused, 1);
     EXPECT_EQ(arrChanges, 0);
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(Form().isVisible());
 }
 
 TEST_F(TrackOrderDialogWindow, ChannelOrderMarksAtOnceAndRestoreThenOkLeavesItUnchanged) {
-    form.ShowOrder();
-    Click(form.btnChannels);
+    Form().ShowOrder();
+    Click(Form().btnChannels);
     EXPECT_EQ(Names(), "CBDA");
     EXPECT_EQ(arrChanges, 1);
-    Click(form.btnRestore);
+    Click(Form().btnRestore);
     EXPECT_EQ(Names(), "ABCD");
-    Click(form.btnOK);
+    Click(Form().btnOK);
     EXPECT_EQ(arrChanges, 1);
 
-    form.ShowOrder();
+    Form().ShowOrder();
     focused = 2;
-    Click(form.btnDown);
-    Click(form.btnOK);
+    Click(Form().btnDown);
+    Click(Form().btnOK);
     EXPECT_EQ(Names(), "ACBD");
     EXPECT_EQ(arrChanges, 2);
 }
 
 TEST_F(TrackOrderDialogWindow, AutoOrderBoxWritesTheSettingsFile) {
-    form.ShowOrder();
-    EXPECT_FALSE(form.AutoOrder());
-    Click(form.cbAutoOrder);
+    Form().ShowOrder();
+    EXPECT_FALSE(Form().AutoOrder());
+    Click(Form().cbAutoOrder);
     EXPECT_TRUE(MemIniFile(ini).ReadBool("Options", "Tracks auto order", false));
     EXPECT_TRUE(TOrgTracksForm(model, ini).cbAutoOrder->isChecked());
     EXPECT_FALSE(TOrgTracksForm(model, "").cbAutoOrder->isEnabled());
