@@ -128,8 +128,9 @@ void InstallTrackDialogWindows(TMainForm& main) {
 }
 
 void SortTracksAtOpen(TMainForm& main) {
-    if (PlayListRunning(main)) return;
     auto* form = main.Windows.Get<TOrgTracksForm>();
+    if (form && form->isVisible()) form->SongReplaced();
+    if (PlayListRunning(main)) return;
     const bool autoOrder = form && form->AutoOrder();
     const std::string arr = main.Doc.HasArrangement ? main.Doc.ArrFileName : std::string();
     SortTracks(main.Ws.MidiEdit, arr, false, autoOrder);

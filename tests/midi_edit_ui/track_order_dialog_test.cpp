@@ -57,6 +57,7 @@ TEST_F(TrackOrderDialogWindow, MovesFollowTheFocusedTrackAndCancelPutsTheShowing
     EXPECT_TRUE(Form().btnRestore->isEnabled());
     Click(Form().btnUp);
     EXPECT_EQ(Names(), "BACD");
+    Form().ShowOrder(); // "Track" again keeps the order of the first showing
     Click(Form().btnCancel);
     EXPECT_EQ(Names(), "ABCD");
     EXPECT_EQ(focused, 1);
@@ -80,6 +81,17 @@ TEST_F(TrackOrderDialogWindow, ChannelOrderMarksAtOnceAndRestoreThenOkLeavesItUn
     Click(Form().btnOK);
     EXPECT_EQ(Names(), "ACBD");
     EXPECT_EQ(arrChanges, 2);
+}
+
+TEST_F(TrackOrderDialogWindow, AnotherSongClosesItWithoutTouchingTheTracks) {
+    Form().ShowOrder();
+    Click(Form().btnDown);
+    for (int t = 1; t <= 4; ++t)
+        T(t).TrName = std::string(1, char('E' + t - 1)); // a new song
+    Form().SongReplaced();
+    EXPECT_FALSE(Form().isVisible());
+    EXPECT_EQ(Names(), "EFGH");
+    EXPECT_EQ(arrChanges, 0);
 }
 
 TEST_F(TrackOrderDialogWindow, AutoOrderBoxWritesTheSettingsFile) {

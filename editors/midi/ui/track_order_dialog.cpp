@@ -98,11 +98,16 @@ bool TOrgTracksForm::AutoOrder() const {
 }
 
 void TOrgTracksForm::ShowOrder() {
-    session_ = std::make_unique<TrackOrderSession>(model_, Hooks.FocusedTrack());
+    if (!session_) session_ = std::make_unique<TrackOrderSession>(model_, Hooks.FocusedTrack());
     EnableButtons();
     show();
     raise();
     activateWindow();
+}
+
+void TOrgTracksForm::SongReplaced() {
+    session_.reset();
+    QDialog::reject();
 }
 
 void TOrgTracksForm::EnableButtons() {

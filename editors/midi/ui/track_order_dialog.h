@@ -32,8 +32,10 @@ public:
     TOrgTracksForm(MidiEditModel& model, std::string iniFileName, QWidget* parent = nullptr);
     ~TOrgTracksForm() override;
 
-    // Takes the order of the moment and shows the dialog.
+    // Takes the order of the moment and shows the dialog (brings it forward while it is up).
     void ShowOrder();
+    // Another song came: the dialog closes without touching its tracks.
+    void SongReplaced();
     // "Tracks auto order" as the settings file holds it.
     bool AutoOrder() const;
 
