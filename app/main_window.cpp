@@ -56,6 +56,7 @@
 #include "app/windows/script_windows.h"
 #include "app/windows/sound_file_windows.h"
 #include "app/windows/sound_font_editor_windows.h"
+#include "app/windows/track_dialog_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "app/windows/vst_instruments_window.h"
 #include "banks/override_table.h"
@@ -186,6 +187,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallConcatMidiCommand(*this);
     InstallAudioTrackCommands(*this);
     InstallLiveMidiInput(*this);
+    InstallTrackDialogWindows(*this); // after the commands whose hooks it sets
     InstallFormResize(*this);
     InstallPracticeWindow(*this); // before its menu item takes its enabled state
     InstallScriptWindows(*this);

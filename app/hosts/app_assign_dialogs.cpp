@@ -2,6 +2,7 @@
 
 #include "app/hosts/dialog_service.h"
 #include "app/main_window.h"
+#include "app/windows/track_dialog_windows.h"
 #include "banks/ui/presets_menu.h"
 
 namespace tv {
@@ -26,6 +27,10 @@ void AppAssignDialogs::OpenPresetChooser(int track) {
 Sf2DialogResult AppAssignDialogs::SoundFontDialog(const Sf2DialogRequest& request) {
     if (std::optional<Sf2DialogResult> answer = Dialogs().SoundSource(request)) return *answer;
     return soundSources_.Run(request);
+}
+
+AssignFileChoice AppAssignDialogs::AssignFileDialog(int /*track*/) {
+    return AskAssignFile(main_);
 }
 
 } // namespace tv

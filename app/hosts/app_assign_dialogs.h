@@ -1,6 +1,6 @@
 // The sound assignment's dialogs in the program: the bank and preset chooser (closing it,
-// opening it for a track) and the sound-source dialog. The modal choice still takes the
-// headless answer.
+// opening it for a track), the sound-source dialog and "Assign file". The modal choice still
+// takes the headless answer.
 #pragma once
 #include "app/windows/sound_source_windows.h"
 #include "banks/assignment_host.h"
@@ -15,6 +15,7 @@ public:
     void ClosePresetChooser() override;
     void OpenPresetChooser(int track) override;
     Sf2DialogResult SoundFontDialog(const Sf2DialogRequest& request) override;
+    AssignFileChoice AssignFileDialog(int track) override;
 
 private:
     TMainForm& main_;

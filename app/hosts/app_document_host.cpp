@@ -15,6 +15,7 @@
 #include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/playlist_windows.h"
+#include "app/windows/track_dialog_windows.h"
 #include "app/windows/tuning_windows.h"
 #include "banks/override_table.h"
 #include "banks/sf2_pool.h"
@@ -179,6 +180,7 @@ bool AppDocumentPlayback::PreviewPlaying(const std::string& path) {
 }
 
 void AppDocumentViews::SongOpened(const SongDocument& doc) {
+    SortTracksAtOpen(main_);
     // An arrangement's own tuning was read with its song options.
     if (!doc.HasArrangement) LoadProgramTuning(main_, false);
     main_.SongLoaded();

@@ -157,6 +157,9 @@ TEST_F(KeptOnSave, EverythingButTheChangedVolumeIsWrittenBackAsRead) {
             MemIniFile fixture = base;
             fixture.SetFileName(TempPath(std::string(c.name) + ".t2arr"));
             c.add(fixture);
+            // A stored order that is the file order is deleted at the open and written again,
+            // at the section's end, by the save.
+            fixture.DeleteKey(kArr, "Tracks order");
             ASSERT_TRUE(fixture.UpdateFile());
             ASSERT_TRUE(Open(fixture.FileName()));
             if (c.soundCell) {
@@ -182,6 +185,7 @@ TEST_F(KeptOnSave, EverythingButTheChangedVolumeIsWrittenBackAsRead) {
             EXPECT_NE(extras, fixture.ReadString(kArr, "Track 2 extras")); // the change is there
             MemIniFile expected = fixture;
             expected.WriteString(kArr, "Track 2 extras", extras);
+            expected.WriteString(kArr, "Tracks order", saved.ReadString(kArr, "Tracks order"));
             EXPECT_EQ(SectionTexts(FileText(target)), SectionTexts(expected.GetText()));
         }
 }

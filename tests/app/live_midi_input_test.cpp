@@ -4,23 +4,30 @@
 #include "app_fixture.h"
 
 #include "app/tracks/live_midi_input.h"
+#include "app/windows/track_dialog_windows.h"
 #include "banks/sf2_model.h"
+#include "core/core_hooks.h"
 #include "core/song.h"
 #include "engine/live/render_live.h"
 #include "engine/output/render_output_host.h"
 #include "options/ui/setup_form.h"
 #include "platform/audio_null.h"
 #include "platform/device_names.h"
+#include "platform/file_util.h"
 #include "platform/midi_in.h"
 #include "player/ui/track_list.h"
 #include "tests/support/jack_server.h"
 #include "tests/support/temp_files.h"
+#include "tests/tools/midicsv_notes.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -361,6 +368,54 @@ TEST_F(LiveInputMode, ScreenshotOfTheTemporaryInputTracks) {
     for (int i = 0; i < 20; ++i)
         Pump();
     EXPECT_TRUE(main->grab().save(QString(folder) + "/live-midi-input-tracks.png"));
+}
+
+// The recording in the program: "Recorded MIDI events" lists each recorded channel; only the
+// checked channel 0 is mixed into track 1, and the saved file holds its notes at the ticks of
+// one tempo.
+TEST_F(LiveInputMode, RecordedEventsWindowTakesTheCheckedChannelsIntoTheSavedSong) {
+    if (std::system("command -v midicsv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no midicsv";
+    Start();
+    std::vector<std::string> lines;
+    TrackDialogWindowsOf(*main).RunModal = [&](QDialog& dialog) {
+        dialog.show();
+        auto* list = dialog.findChild<QListWidget*>("CheckListBox1");
+        for (int i = 0; list && i < list->count(); ++i)
+            lines.push_back(list->item(i)->text().toStdString());
+        if (list && list->count() == 2) list->item(1)->setCheckState(Qt::Unchecked);
+        auto* mix = dialog.findChild<QRadioButton*>("rbMix");
+        QTest::mouseClick(mix, Qt::LeftButton, {}, QPoint(8, mix->height() / 2));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        return dialog.result();
+    };
+    ws->Program.LiveRecordingUsed = true;
+    Click();
+    ASSERT_TRUE(WaitFor([&] { return LiveInputRuns(); }));
+    const uint32_t sent[][4] = {{0x99, 36, 101, 500}, {0x89, 36, 0, 600},   {0x90, 70, 90, 1000},
+                                {0x80, 70, 0, 1500},  {0x90, 72, 80, 2000}, {0x80, 72, 0, 2250}};
+    for (const auto& m : sent)
+        ASSERT_TRUE(ports->Send(0, uint8_t(m[0]), uint8_t(m[1]), uint8_t(m[2]), m[3]));
+    Click();
+    EXPECT_EQ(lines, (std::vector<std::string>{" 0: 4", " 9: 2"}));
+    EXPECT_FALSE(ws->Program.LiveRecordingUsed);
+
+    const std::string saved = TempPath("recorded.mid");
+    Hooks().Document.SaveMidiDialog = [&](const std::string&, bool, int, bool) {
+        return std::optional<SaveMidiChoice>(SaveMidiChoice{saved, 1});
+    };
+    main->findChild<QAction*>("SaveMIDIfileAs1")->trigger();
+    ASSERT_TRUE(FileExists(saved));
+    std::vector<std::string> recorded;
+    for (const std::string& line : RunMidicsv(saved))
+        if (line.find(", 0, 70,") != std::string::npos ||
+            line.find(", 0, 72,") != std::string::npos ||
+            line.find("Note_on_c, 9, 36, 101") != std::string::npos)
+            recorded.push_back(line.substr(line.find(',') + 2));
+    // 1000 ms at 500000 microseconds a quarter and 480 ticks a quarter: 960 ticks; the drum
+    // channel was not taken.
+    EXPECT_EQ(recorded, (std::vector<std::string>{
+                            "0, Note_on_c, 0, 70, 90", "480, Note_off_c, 0, 70, 0",
+                            "960, Note_on_c, 0, 72, 80", "1200, Note_off_c, 0, 72, 0"}));
 }
 
 #ifdef TONVALE_RTMIDI
