@@ -5,12 +5,14 @@
 #include "app/song_files/concat_midi_command.h"
 #include "app/tracks/live_midi_input.h"
 #include "app/tracks/track_header_commands.h"
+#include "app/windows/piano_roll_windows.h"
 #include "app/windows/playlist_windows.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "core/track_reset.h"
 #include "editors/midi/ui/assign_file_dialog.h"
 #include "editors/midi/ui/concat_dialog.h"
+#include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/recorded_events_dialog.h"
 #include "editors/midi/ui/track_order_dialog.h"
 #include "editors/midi/ui/vol_pan_dialog.h"
@@ -101,7 +103,10 @@ TrackDialogWindows& TrackDialogWindowsOf(TMainForm& main) {
 }
 
 void InstallTrackDialogWindows(TMainForm& main) {
-    TrackDialogWindowsOf(main);
+    TrackDialogWindowsOf(main).CursorTick = [&main] {
+        const TPianoRollForm* roll = PianoRollOf(main);
+        return roll ? roll->CursorTick() : 0;
+    };
     main.Windows.Register<TOrgTracksForm>(
         "TOrgTracksForm", [](Workspace&, TMainForm& m) { return MakeTrackOrder(m); });
     main.Windows.Register<TfrmConcatMidi>(
