@@ -43,6 +43,7 @@
 #include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/batch_windows.h"
+#include "app/windows/copy_window_windows.h"
 #include "app/windows/explorer_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/other_options_window.h"
@@ -180,6 +181,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallAudioTrackCommands(*this);
     InstallLiveMidiInput(*this);
     InstallFormResize(*this);
+    InstallCopyWindow(*this);
     InstallPracticeWindow(*this); // before its menu item takes its enabled state
     InstallScriptWindows(*this);
     InstallAuxiliaryCommands(*this);
