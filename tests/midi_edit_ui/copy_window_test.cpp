@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,24 @@ TEST_F(CopyWindow, EventKindListCountsTheSongsKinds) {
         lines << form->clbShowEvents->item(i)->text();
     EXPECT_EQ(lines, (QStringList{"Standard MIDI events", "Program change [1]", "Controllers",
                                   "Volume (coarse) [2]", "Meta events", "Tempo [1]"}));
+}
+
+TEST_F(CopyWindow, FloatingModalShowsUntilClosedAndDocksBack) {
+    Open();
+    int undocks = 0, docks = 0;
+    form->hooks.Undock = [&undocks] { ++undocks; };
+    form->hooks.Dock = [&docks] { ++docks; };
+    bool modalWhileShown = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        modalWhileShown = form->isVisible() && form->isModal();
+        ASSERT_TRUE(form->btnClose->isVisible() && form->btnClose->isEnabled());
+        QTest::mouseClick(form->btnClose, Qt::LeftButton);
+    });
+    form->ShowFloatingModal(); // returns when closed
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_FALSE(form->isModal());
+    EXPECT_EQ(undocks, 1);
+    EXPECT_EQ(docks, 2); // it was floating: closed first, and docked again at the end
 }
 
 } // namespace

@@ -271,13 +271,18 @@ QWidget* TAllCopyPasteForm::BuildMarkers() {
     row->setContentsMargins(0, 0, 0, 0);
     lbMarkers = Resting(new QListWidget(panel));
     lbMarkers->setObjectName("lbMarkers");
-    lbMarkers->setMaximumHeight(RoundEven(60 * Common().ScreenScale));
+    lbMarkers->setMaximumHeight(RoundEven(90 * Common().ScreenScale));
     row->addWidget(lbMarkers, 1);
+    auto* buttons = new QGridLayout;
+    int i = 0;
     for (const char* caption : {"Add Marker", "Play from Marker", "Pause", "Add Lyrics event",
-                                "Play track solo", "Play all tracks"})
-        row->addWidget(Resting(new QPushButton(caption, panel)));
+                                "Play track solo", "Play all tracks"}) {
+        buttons->addWidget(Resting(new QPushButton(caption, panel)), i / 3, i % 3);
+        ++i;
+    }
     cbShowLyrics = Resting(new QCheckBox("Show Karaoke text (Lyrics)", panel));
-    row->addWidget(cbShowLyrics);
+    buttons->addWidget(cbShowLyrics, 2, 0, 1, 3);
+    row->addLayout(buttons);
     return panel;
 }
 
