@@ -57,6 +57,8 @@ TAllCopyPasteForm::TAllCopyPasteForm(MidiEditModel& model, QWidget* parent)
     RowHeight = RoundEven(32 * Common().ScreenScale);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
+    // A narrow main window clips the window rather than being widened by it.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->addWidget(BuildTransport());
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(BuildSettings());
@@ -70,6 +72,10 @@ TAllCopyPasteForm::TAllCopyPasteForm(MidiEditModel& model, QWidget* parent)
 }
 
 TAllCopyPasteForm::~TAllCopyPasteForm() = default;
+
+QSize TAllCopyPasteForm::minimumSizeHint() const {
+    return {200, 150};
+}
 
 QWidget* TAllCopyPasteForm::BuildTransport() {
     auto* bar = new QWidget(this);
@@ -271,17 +277,17 @@ QWidget* TAllCopyPasteForm::BuildMarkers() {
     row->setContentsMargins(0, 0, 0, 0);
     lbMarkers = Resting(new QListWidget(panel));
     lbMarkers->setObjectName("lbMarkers");
-    lbMarkers->setMaximumHeight(RoundEven(90 * Common().ScreenScale));
+    lbMarkers->setMaximumHeight(RoundEven(60 * Common().ScreenScale));
     row->addWidget(lbMarkers, 1);
     auto* buttons = new QGridLayout;
     int i = 0;
     for (const char* caption : {"Add Marker", "Play from Marker", "Pause", "Add Lyrics event",
                                 "Play track solo", "Play all tracks"}) {
-        buttons->addWidget(Resting(new QPushButton(caption, panel)), i / 3, i % 3);
+        buttons->addWidget(Resting(new QPushButton(caption, panel)), i / 4, i % 4);
         ++i;
     }
     cbShowLyrics = Resting(new QCheckBox("Show Karaoke text (Lyrics)", panel));
-    buttons->addWidget(cbShowLyrics, 2, 0, 1, 3);
+    buttons->addWidget(cbShowLyrics, 1, 2, 1, 2);
     row->addLayout(buttons);
     return panel;
 }

@@ -134,6 +134,8 @@ public:
     QCheckBox* cbShowLyrics;
     QPushButton* btnClose;
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
