@@ -41,6 +41,8 @@ public:
                 form_.PageControl1->setCurrentIndex(kTracksPage);
                 return;
             }
+            if (shown_ == kCopyPage && page != kCopyPage) MainPagesHooks().LeaveCopyPage();
+            shown_ = page;
             PageControl1Change(form_);
         });
         qApp->installEventFilter(this);
@@ -94,6 +96,7 @@ private:
     }
 
     TMainForm& form_;
+    int shown_ = form_.PageControl1->currentIndex();
     const QKeyEvent* last_ = nullptr;
     quint64 lastTime_ = 0;
 };
@@ -118,6 +121,7 @@ void PageControl1Change(TMainForm& form) {
         floating->setEnabled(page != kTracksPage);
     if (page == kTracksPage) form.TrackInfoGrid->setFocus();
     if (page == kFilesPage) MainPagesHooks().FilesPageShown();
+    if (page == kCopyPage) MainPagesHooks().ShowCopyPage();
 }
 
 void InstallMainPages(TMainForm& form) {

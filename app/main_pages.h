@@ -21,10 +21,19 @@ struct MainPageHooks {
     // The preset chooser, while shown, takes a key first (Windows key codes: 27 Esc, 37..40
     // arrows); true when it used the key.
     std::function<bool(int key)> ChooserKey = [](int) { return false; };
+    // The multi-track copy window: the user leaves its page (its state is saved) / enters it.
+    std::function<void()> LeaveCopyPage = [] {};
+    std::function<void()> ShowCopyPage = [] {};
 };
 MainPageHooks& MainPagesHooks();
 
-enum MainPage { kFilesPage = 0, kPianoRollPage = 1, kEventsPage = 2, kTracksPage = 3 };
+enum MainPage {
+    kFilesPage = 0,
+    kPianoRollPage = 1,
+    kEventsPage = 2,
+    kTracksPage = 3,
+    kCopyPage = 4
+};
 
 // Connects the page control and previews the window's keys.
 void InstallMainPages(TMainForm& form);

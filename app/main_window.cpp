@@ -43,6 +43,7 @@
 #include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/batch_windows.h"
+#include "app/windows/copy_window_windows.h"
 #include "app/windows/event_list_windows.h"
 #include "app/windows/explorer_windows.h"
 #include "app/windows/keyboard_windows.h"
@@ -189,6 +190,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallLiveMidiInput(*this);
     InstallTrackDialogWindows(*this); // after the commands whose hooks it sets
     InstallFormResize(*this);
+    InstallCopyWindow(*this);
     InstallPracticeWindow(*this); // before its menu item takes its enabled state
     InstallScriptWindows(*this);
     InstallAuxiliaryCommands(*this);

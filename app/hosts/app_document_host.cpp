@@ -12,6 +12,7 @@
 #include "app/tracks/live_midi_input.h"
 #include "app/tracks/pan_spread_command.h"
 #include "app/tracks/track_edit_form.h"
+#include "app/windows/copy_window_windows.h"
 #include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/playlist_windows.h"
@@ -193,6 +194,7 @@ void AppDocumentViews::SongOpened(const SongDocument& doc) {
     }
     if (auto* edit = main_.Windows.Get<TTrackEditForm>()) edit->SongOpened(doc.HasArrangement);
     OtherOptionsSongOpened(main_);
+    CopyWindowSongOpened(main_);
     Hooks().Views.UpdateAllNotes();
 }
 

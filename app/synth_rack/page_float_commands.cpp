@@ -12,8 +12,6 @@
 namespace tv {
 namespace {
 
-constexpr int kCopyPage = 4;
-
 QPushButton* CornerButton(QTabWidget* pages, const char* name) {
     auto* button = new QPushButton("Show tab in separate window", pages);
     button->setObjectName(name);

@@ -116,6 +116,20 @@ void MidiEditModel::TrackEdit::Refresh(int selectIndex) {
     model_.Refresh(track_, selectIndex);
 }
 
+MidiEditModel::SongEdit::SongEdit(MidiEditModel& model) : model_(model) {
+    if (!model.host_.Flags->HasMidiFile() || !Song().MidiIO || !model.MayEdit()) return;
+    open_ = true;
+    model.editing_ = true;
+}
+
+MidiEditModel::SongEdit::~SongEdit() {
+    if (!open_) return;
+    RepointTextPool(*Song().MidiIO, std::min(Song().NumMidiTracks, 255));
+    for (uint64_t& generation : model_.generation_)
+        ++generation;
+    model_.editing_ = false;
+}
+
 int MidiEditModel::InsertOne(int track, const TrackDataRec& event) {
     TrackInfoRec& ti = Song().TrackInfo[static_cast<size_t>(track)];
     TrackDataRec ev = event;

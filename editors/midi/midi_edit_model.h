@@ -91,6 +91,22 @@ public:
         std::optional<TrackPoolLinks> links_;
     };
 
+    // A change of many tracks' events at once (the multi-track copy window): refused (false)
+    // unless a song is open and editing is allowed; while it lives no other edit runs; at its
+    // end the text pool follows the tracks' arrays and every track's generation moves on.
+    class SongEdit {
+    public:
+        explicit SongEdit(MidiEditModel& model);
+        ~SongEdit();
+        SongEdit(const SongEdit&) = delete;
+        SongEdit& operator=(const SongEdit&) = delete;
+        explicit operator bool() const { return open_; }
+
+    private:
+        MidiEditModel& model_;
+        bool open_ = false;
+    };
+
 private:
     int InsertOne(int track, const TrackDataRec& event);
 

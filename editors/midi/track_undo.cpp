@@ -23,10 +23,9 @@ bool AnyStepLeft() {
 
 } // namespace
 
-bool CreateUndoData(MidiEditModel& model, int track) {
+bool PushUndoStep(MidiEditModel& model, int track) {
     if (!model.ValidTrack(track)) return false;
     TrackInfoRec& ti = TrackOf(track);
-    if (ti.Data.empty()) return false;
     std::vector<UndoSnapshot>& steps = ti.UndoData;
     if (steps.size() == steps.capacity()) {
         try {
@@ -41,11 +40,17 @@ bool CreateUndoData(MidiEditModel& model, int track) {
         UndoSnapshot step(ti.Data, steps.empty() ? nullptr : &steps.back());
         steps.push_back(std::move(step));
     } catch (const std::bad_alloc&) {
-        MessageDlg("Cannot create undo data - out of memory", DlgType::Error, mbOK);
         return false;
     }
     model.Host().Views->UndoDepthChanged(track, static_cast<int>(steps.size()));
     return true;
+}
+
+bool CreateUndoData(MidiEditModel& model, int track) {
+    if (!model.ValidTrack(track) || TrackOf(track).Data.empty()) return false;
+    if (PushUndoStep(model, track)) return true;
+    MessageDlg("Cannot create undo data - out of memory", DlgType::Error, mbOK);
+    return false;
 }
 
 bool UndoTrack(MidiEditModel& model, int track) {

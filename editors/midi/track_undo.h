@@ -7,6 +7,9 @@ namespace tv {
 
 class MidiEditModel;
 
+// Pushes a snapshot of the track's events, an empty track's too. A stack that cannot grow
+// restarts with this step; false (nothing saved, no message) when the copy cannot be made.
+bool PushUndoStep(MidiEditModel& model, int track);
 // Pushes a snapshot of the track's events; nothing for a track without events. Running out of
 // memory while growing the stack keeps only the new step; while copying it shows "Cannot
 // create undo data - out of memory" and keeps no step (false).
