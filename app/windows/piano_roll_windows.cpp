@@ -10,8 +10,10 @@
 #include "app/tracks/mini_all_notes.h"
 #include "app/tracks/program_menu.h"
 #include "app/tracks/track_name_commands.h"
+#include "app/windows/copy_window_windows.h"
 #include "core/common.h"
 #include "core/song.h"
+#include "editors/midi/ui/copy_window_form.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "options/ui/setup_form.h"
 #include "platform/ini_file.h"
@@ -97,6 +99,9 @@ void BindViews(TMainForm& main, TPianoRollForm& roll) {
         main.SetTracksInfoGridRow(roll.EditTrack());
         main.btnPlayClick(main.btnPlayToLine);
     };
+    roll.SetMultiTrackCopy([&main] {
+        if (TAllCopyPasteForm* copy = CopyWindowOf(main)) copy->ShowFloatingModal();
+    });
 }
 
 // The grid and the song: a chosen MIDI track becomes the edited track, a new song refreshes.

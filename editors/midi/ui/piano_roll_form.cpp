@@ -273,6 +273,12 @@ QWidget* TPianoRollForm::BuildUpper(int markerWidth) {
     return paUpper;
 }
 
+void TPianoRollForm::SetMultiTrackCopy(std::function<void()> show) {
+    disconnect(btnCopyPasteMulti, &QPushButton::clicked, nullptr, nullptr);
+    btnCopyPasteMulti->setEnabled(bool(show));
+    if (show) connect(btnCopyPasteMulti, &QPushButton::clicked, this, std::move(show));
+}
+
 QWidget* TPianoRollForm::BuildPages() {
     PRPageControl = new QTabWidget(this);
     PRPageControl->setObjectName("PRPageControl");
@@ -287,9 +293,9 @@ QWidget* TPianoRollForm::BuildPages() {
     hint->setObjectName("laSelectionHint");
     hint->setWordWrap(true);
     copyColumn->addWidget(hint);
-    copyColumn->addWidget(
-        DisabledButton("Copy / Move / Paste multiple tracks using drag/drop", copy), 0,
-        Qt::AlignLeft);
+    btnCopyPasteMulti = DisabledButton("Copy / Move / Paste multiple tracks using drag/drop", copy);
+    btnCopyPasteMulti->setObjectName("btnCopyPasteMulti");
+    copyColumn->addWidget(btnCopyPasteMulti, 0, Qt::AlignLeft);
     copyColumn->addStretch(1);
 
     QWidget* misc = PRPageControl->widget(6);

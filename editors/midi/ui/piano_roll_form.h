@@ -73,6 +73,9 @@ public:
     // The edit cursor at tick when, and the Synth Rack's position cursor with it.
     void SetCursorPos(int32_t when);
     int CursorTick() const { return look_.CursorPos; }
+    // "Copy / Move / Paste multiple tracks using drag/drop" shows the multi-track copy window;
+    // the button stays disabled until the window exists.
+    void SetMultiTrackCopy(std::function<void()> show);
     // A new song: ranges, track menu, edited track, saved scroll positions (-1 none saved).
     void SongOpened(int selectTrack, int horzPosition, int vertPosition);
     // Roll, overview and ruler drawn anew (track colours, mute states).
@@ -106,6 +109,7 @@ public:
     QSpinBox* udEditTrack = nullptr;
     QLabel *laTrackSize = nullptr, *laTrackName = nullptr, *laUndoCount = nullptr;
     QPushButton *btnUndo = nullptr, *btnPlaySolo = nullptr, *btnGridSnap = nullptr;
+    QPushButton* btnCopyPasteMulti = nullptr;
     QSlider *tbGrid = nullptr, *tbZoom = nullptr;
     QLabel* laGrid = nullptr;
     QSpinBox* edVertZoom = nullptr;
