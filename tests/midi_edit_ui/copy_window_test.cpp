@@ -5,6 +5,7 @@
 #include "editors/midi/ui/copy_window_form.h"
 #include "editors/midi/ui/copy_window_views.h"
 #include "tests/midi_edit/edit_fixture.h"
+#include "tests/midi_edit_ui/window_app.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,20 +22,8 @@
 #include <cmath>
 #include <memory>
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
 namespace tv::test {
 namespace {
-
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "midi_edit_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
 
 void Send(QWidget* w, QEvent::Type type, QPoint local, QPoint global, Qt::MouseButtons buttons) {
     QMouseEvent event(type, QPointF(local), QPointF(global), Qt::LeftButton, buttons,
@@ -58,7 +47,7 @@ class CopyWindow : public MidiEditTest {
 protected:
     void SetUp() override {
         MidiEditTest::SetUp();
-        EnsureApp();
+        EnsureEditorWindowApp();
         Common().ScreenScale = 1.0f;
         Tracks({0, 1, 2, 3});
         for (int t = 1; t <= 4; ++t)

@@ -2,6 +2,7 @@
 // on it, and pictures written when TONVALE_SCREENSHOT_DIR names a folder.
 #pragma once
 #include "tests/midi_edit/edit_fixture.h"
+#include "tests/midi_edit_ui/window_app.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,13 +18,7 @@ namespace tv::test {
 class DialogTest : public MidiEditTest {
 protected:
     void SetUp() override {
-        // One application for the process: the input devices of simulated clicks must not
-        // outlive it at exit.
-        static int argc = 1;
-        static char name[] = "midi_edit_ui_tests";
-        static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+        EnsureEditorWindowApp();
         MidiEditTest::SetUp();
         Io().PPQN = 480;
     }
