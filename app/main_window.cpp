@@ -44,6 +44,7 @@
 #include "app/windows/bank_windows.h"
 #include "app/windows/batch_windows.h"
 #include "app/windows/explorer_windows.h"
+#include "app/windows/follow_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/override_windows.h"
@@ -144,6 +145,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     BuildControls();
     BuildMenus();
     InstallPlayerWindows(*this);
+    InstallFollowWindows(*this);
     InstallPlayListWindows(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);

@@ -14,6 +14,7 @@
 #include "app/tracks/mini_all_notes.h"
 #include "app/tracks/track_color_menu.h"
 #include "app/windows/explorer_windows.h"
+#include "app/windows/follow_windows.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/playlist_windows.h"
@@ -172,6 +173,7 @@ public:
         s.MutedCCs = TrackEditMutedControllers(form_);
         s.Floating[2] = VuMetersPlace(form_);
         s.Floating[3] = OtherOptionsPlace(form_);
+        s.LyricsVisible = LyricsVisible(form_);
         if (form_.Windows.Get<TSetupForm1>()) s.AssignToAll = form_.Ws.Options.AssignToAll;
         const MainWindowMixer& mixer = MixerOf(form_);
         s.Mixer = CloseSettings::MixerPanel{mixer.MixerPanelHidden(), mixer.MixerPanelWidth()};

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <cmath>
+#include <mutex>
 
 namespace tv::engine {
 namespace {
@@ -281,7 +282,9 @@ TEST_F(RenderLoopTest, ArmedAudioTrackIsRecordedWhilePlaying) {
     for (size_t i = 0; i < chunk.size(); ++i)
         chunk[i] = uint8_t(i % 251);
     int stored = 0;
+    std::mutex feeding; // reports come from the render, the speakers and the follow thread
     OnEvent = [&](const test::HostEvent& e) {
+        std::lock_guard lock(feeding);
         if (e.What == test::HostEvent::Recorded) {
             EXPECT_EQ(e.A, 2);
             ++stored;
