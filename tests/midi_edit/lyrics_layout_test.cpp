@@ -3,10 +3,13 @@
 #include "core/midi_io.h"
 #include "editors/midi/lyrics_layout.h"
 #include "editors/midi/lyrics_settings.h"
+#include "tests/core/song_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <fstream>
 
 namespace tv {
 namespace {
@@ -125,3 +128,31 @@ TEST(KaraokeLyrics, ColourCorrectionsAndSavedPairs) {
 
 } // namespace
 } // namespace tv
+
+namespace tv::test {
+namespace {
+
+// A real karaoke song whose lyrics lie in two tracks: every sung syllable, met in play order,
+// names the next item in turn.
+class KaraokeLyricsSong : public SongTest {};
+
+TEST_F(KaraokeLyricsSong, RealSongSyllablesLightTheItemsInOrder) {
+    const char* path = "/usr/share/games/openttd/baseset/openmsx/city_blues_redfarn.mid";
+    if (!std::ifstream(path)) GTEST_SKIP() << "package openttd-openmsx";
+    Io().DoSplitTracks = 7;
+    ASSERT_TRUE(Io().ReadFile(path, true));
+    ASSERT_NE(Io().LyricsNote, 255);
+    const LyricsLayout layout = CreateLyrics(Io(), 30, 96);
+    std::vector<const TrackDataRec*> sung;
+    for (int t = 1; t <= Song().NumTracks; ++t)
+        for (const TrackDataRec& e : T(t).Data)
+            if (e.Ctrl == kMeta && e.Note == Io().LyricsNote && !e.Silent) sung.push_back(&e);
+    std::stable_sort(sung.begin(), sung.end(), [](auto* a, auto* b) { return a->When < b->When; });
+    ASSERT_EQ(sung.size(), 150u);
+    ASSERT_EQ(layout.Items.size(), sung.size()); // a song without chords
+    for (size_t i = 0; i < sung.size(); ++i)
+        ASSERT_EQ(sung[i]->NLength, int32_t(i)) << "syllable at tick " << sung[i]->When;
+}
+
+} // namespace
+} // namespace tv::test
