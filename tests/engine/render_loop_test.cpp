@@ -284,12 +284,12 @@ TEST_F(RenderLoopTest, ArmedAudioTrackIsRecordedWhilePlaying) {
     int stored = 0;
     std::mutex feeding; // reports come from the render, the speakers and the follow thread
     OnEvent = [&](const test::HostEvent& e) {
-        std::lock_guard lock(feeding);
         if (e.What == test::HostEvent::Recorded) {
             EXPECT_EQ(e.A, 2);
             ++stored;
             Running()->StoreRecordedAudio();
         } else if (input && e.What != test::HostEvent::End) { // the input is gone at the end
+            std::lock_guard lock(feeding);
             input->Feed(chunk.data(), chunk.size());
         }
     };
