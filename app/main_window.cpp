@@ -46,6 +46,7 @@
 #include "app/windows/copy_window_windows.h"
 #include "app/windows/event_list_windows.h"
 #include "app/windows/explorer_windows.h"
+#include "app/windows/follow_windows.h"
 #include "app/windows/keyboard_windows.h"
 #include "app/windows/main_window_setup.h"
 #include "app/windows/other_options_window.h"
@@ -150,6 +151,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     BuildControls();
     BuildMenus();
     InstallPlayerWindows(*this);
+    InstallFollowWindows(*this);
     InstallPlayListWindows(*this);
     InstallPianoRollWindows(*this);
     InstallEventListWindows(*this);

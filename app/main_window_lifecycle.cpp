@@ -15,6 +15,7 @@
 #include "app/tracks/track_color_menu.h"
 #include "app/windows/event_list_windows.h"
 #include "app/windows/explorer_windows.h"
+#include "app/windows/follow_windows.h"
 #include "app/windows/other_options_window.h"
 #include "app/windows/piano_roll_windows.h"
 #include "app/windows/player_windows.h"
@@ -175,6 +176,7 @@ public:
         s.MutedCCs = TrackEditMutedControllers(form_);
         s.Floating[2] = VuMetersPlace(form_);
         s.Floating[3] = OtherOptionsPlace(form_);
+        s.LyricsVisible = LyricsVisible(form_);
         if (form_.Windows.Get<TSetupForm1>()) s.AssignToAll = form_.Ws.Options.AssignToAll;
         const MainWindowMixer& mixer = MixerOf(form_);
         s.Mixer = CloseSettings::MixerPanel{mixer.MixerPanelHidden(), mixer.MixerPanelWidth()};

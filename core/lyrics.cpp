@@ -4,6 +4,8 @@
 #include "core/song.h"
 #include "platform/log.h"
 
+#include <algorithm>
+
 namespace tv {
 
 void TMidiIO::BuildLyrics(int textCount, int lyricCount) {
@@ -33,6 +35,10 @@ void TMidiIO::BuildLyrics(int textCount, int lyricCount) {
                 LyricsText.push_back({text, &ev, ev.Pointr});
         }
     }
+    // Lyrics spread over several tracks are sung in time order.
+    std::stable_sort(
+        LyricsText.begin(), LyricsText.end(),
+        [](const TPoolText& a, const TPoolText& b) { return a.Object->When < b.Object->When; });
     Hooks().Views.CreateLyrics();
 }
 

@@ -3,6 +3,7 @@
 // it plays. The program installs its host; headless runs keep the default (the log and the UI
 // host).
 #pragma once
+#include "engine/render/follow_views.h"
 #include "engine/render_settings.h"
 
 #include <cstdint>
@@ -67,6 +68,19 @@ public:
         (void)track, (void)controller, (void)value;
     }
     virtual void SeekDone(int32_t tick) { (void)tick; }
+    // The follow thread's reports while a render plays to the speakers (queued like the
+    // others): a player-piano key of a playing track, the roll's follow-scroll step and its
+    // view reset at a loop jump, the audible position, a karaoke item sung, and the last
+    // walked event of a track (its index in the track's events).
+    virtual void FollowKeyNote(int track, int key, bool on) { (void)track, (void)key, (void)on; }
+    virtual FollowViewState FollowViews() { return {}; }
+    virtual void FollowScroll(int32_t tick) { (void)tick; }
+    virtual void FollowLoopJump(int32_t tick) { (void)tick; }
+    virtual void FollowPosition(int32_t tick) { (void)tick; }
+    virtual void LyricSung(int item) { (void)item; }
+    virtual void FollowedEvent(int track, int index) { (void)track, (void)index; }
+    // A follow thread starts (true) or has ended (false).
+    virtual void FollowRunning(bool running) { (void)running; }
     // The recording of a track has full buffers that wait for StoreRecordedAudio.
     virtual void RecordedAudioReady(int track) { (void)track; }
     // The render's last call from its thread: nothing of it runs after this returns.

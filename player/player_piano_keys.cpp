@@ -9,21 +9,24 @@ bool Valid(int track, int key) {
 
 } // namespace
 
-void PlayerPianoKeys::NoteOn(int track, int key) {
-    if (!Valid(track, key) || !Tracks[size_t(track)].load(std::memory_order_relaxed)) return;
+bool PlayerPianoKeys::NoteOn(int track, int key) {
+    if (!Valid(track, key) || !Tracks[size_t(track)].load(std::memory_order_relaxed)) return false;
     const size_t k = size_t(key);
+    if (LiveNotes1[k].load(std::memory_order_relaxed) == track) return false;
     LiveNotes1[k].store(uint8_t(track), std::memory_order_relaxed);
     const uint8_t on = LiveNotesNumOn[k].load(std::memory_order_relaxed);
     if (on < 255) LiveNotesNumOn[k].store(uint8_t(on + 1), std::memory_order_relaxed);
+    return true;
 }
 
-void PlayerPianoKeys::NoteOff(int track, int key) {
-    if (!Valid(track, key)) return;
+bool PlayerPianoKeys::NoteOff(int track, int key) {
+    if (!Valid(track, key) || !Tracks[size_t(track)].load(std::memory_order_relaxed)) return false;
     const size_t k = size_t(key);
     const uint8_t on = LiveNotesNumOn[k].load(std::memory_order_relaxed);
-    if (on == 0) return;
+    if (LiveNotes1[k].load(std::memory_order_relaxed) == 0 || on == 0) return false;
     LiveNotesNumOn[k].store(uint8_t(on - 1), std::memory_order_relaxed);
     if (on == 1) LiveNotes1[k].store(0, std::memory_order_relaxed);
+    return true;
 }
 
 void PlayerPianoKeys::AllUp() {

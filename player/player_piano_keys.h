@@ -15,9 +15,11 @@ struct PlayerPianoKeys {
     std::array<std::atomic<uint8_t>, kKeys> LiveNotesNumOn{};
     std::array<std::atomic<bool>, 256> Tracks{}; // [1..255]: the track is shown
 
-    // A note of a shown track starts or ends on a key (the follow thread's calls).
-    void NoteOn(int track, int key);
-    void NoteOff(int track, int key);
+    // A note of a shown track starts or ends on a key (the follow thread's calls); true when
+    // the key changed. A key the track already lights ignores another note on; a key that is
+    // up ignores a note off.
+    bool NoteOn(int track, int key);
+    bool NoteOff(int track, int key);
     // Every key up.
     void AllUp();
     // The keys held now, each by the track of its note (0 up): keys of tracks not shown are up.

@@ -28,7 +28,8 @@ public:
     bool WritingFile() const override { return render_->WritingFile(); }
     bool TestMode() const override { return render_->TestMode(); }
     float PositionSeconds() const override { return render_->BeatSeconds(); }
-    int32_t PositionTick() const override { return render_->BeatTick(); }
+    int32_t PositionTick() const override { return render_->PositionTick(); }
+    void PauseFollow(bool paused) override { render_->PauseFollow(paused); }
     int32_t NextEventTick() const override { return render_->NextEventTick(); }
 
 private:
@@ -145,6 +146,38 @@ void AppEngineHost::ControllerChanged(int track, int controller, int value) {
 
 void AppEngineHost::SeekDone(int32_t tick) {
     emit ws_.Transport.seekDone(tick);
+}
+
+void AppEngineHost::FollowKeyNote(int track, int key, bool on) {
+    ws_.Follow.KeyNote(track, key, on);
+}
+
+engine::FollowViewState AppEngineHost::FollowViews() {
+    return ws_.Follow.Views();
+}
+
+void AppEngineHost::FollowScroll(int32_t tick) {
+    ws_.Follow.Scroll(tick);
+}
+
+void AppEngineHost::FollowLoopJump(int32_t tick) {
+    ws_.Follow.LoopJump(tick);
+}
+
+void AppEngineHost::FollowPosition(int32_t tick) {
+    ws_.Follow.Position(tick);
+}
+
+void AppEngineHost::LyricSung(int item) {
+    ws_.Follow.Sung(item);
+}
+
+void AppEngineHost::FollowedEvent(int track, int index) {
+    ws_.Follow.Walked(track, index);
+}
+
+void AppEngineHost::FollowRunning(bool running) {
+    ws_.Follow.Running(running);
 }
 
 void AppEngineHost::RecordedAudioReady(int track) {

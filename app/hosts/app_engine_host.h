@@ -37,6 +37,14 @@ public:
     void ProgramChanged(int track, int program) override;
     void ControllerChanged(int track, int controller, int value) override;
     void SeekDone(int32_t tick) override;
+    void FollowKeyNote(int track, int key, bool on) override;
+    engine::FollowViewState FollowViews() override;
+    void FollowScroll(int32_t tick) override;
+    void FollowLoopJump(int32_t tick) override;
+    void FollowPosition(int32_t tick) override;
+    void LyricSung(int item) override;
+    void FollowedEvent(int track, int index) override;
+    void FollowRunning(bool running) override;
     void RecordedAudioReady(int track) override;
     void PlayEnded(engine::PlayEndReason reason) override;
     void LiveStarted() override;

@@ -29,9 +29,12 @@ public:
     virtual void NewPreset(int track) { (void)track; }
     virtual bool WritingFile() const { return false; }
     virtual bool TestMode() const { return false; }
-    // Song time (seconds) and tick of the last beat played.
+    // Song time (seconds) of the last beat played, and the tick heard (the last beat's when no
+    // follow thread runs).
     virtual float PositionSeconds() const { return 0; }
     virtual int32_t PositionTick() const { return 0; }
+    // The follow thread (while playing to the speakers) waits (true) or goes on.
+    virtual void PauseFollow(bool paused) { (void)paused; }
     // Tick of the next event to play, or one of the two places outside the event list.
     static constexpr int32_t kBeforeFirstEvent = -1;
     static constexpr int32_t kPastLastEvent = -2;

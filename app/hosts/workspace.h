@@ -5,6 +5,7 @@
 #pragma once
 #include "app/hosts/app_engine_host.h"
 #include "app/hosts/app_midi_edit_host.h"
+#include "app/hosts/follow_transport.h"
 #include "app/hosts/metronome_sound.h"
 #include "app/hosts/song_render.h"
 #include "app/hosts/song_transport.h"
@@ -68,6 +69,7 @@ public:
     // The render's reports and synchronized calls (declared before the render, which uses
     // them until it is gone).
     SongTransport Transport;
+    FollowTransport Follow;
     AppEngineHost EngineHost;
     SongRenderFactory RenderFactory;
     // Whether the machine can play to speakers, asked once at start-up.

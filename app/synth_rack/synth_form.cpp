@@ -195,11 +195,11 @@ void TSynthForm::ConnectTransport() {
         MsgChannelLevels(levels);
         MsgShowLevels();
     });
-    // Each finished speaker block: the queued levels, and the position (which the piano roll's
-    // follow thread reports once it exists).
+    // Each finished speaker block: the queued levels, and the position unless the follow
+    // thread reports it at each beat heard.
     connect(&t, &SongTransport::speakerBlockPlayed, this, [this] {
         MsgShowLevels();
-        MsgPlayPosition(false);
+        if (!ws_.Follow.IsRunning()) MsgPlayPosition(false);
     });
     connect(&t, &SongTransport::playStarted, this, [this] { TransportPlaying(true); });
     connect(&t, &SongTransport::playStopped, this, [this] { TransportPlaying(false); });

@@ -155,6 +155,8 @@ LevelRouting::LevelRouting(TMainForm& main) : QObject(&main), main_(main) {
 }
 
 void LevelRouting::ShowKeys() {
+    // While the speakers are followed the follow thread lights the keys as they are heard.
+    if (main_.Ws.Follow.IsRunning()) return;
     auto* piano = main_.Windows.Get<TSKeyboardForm>();
     if (!piano || !piano->isVisible()) return;
     std::array<uint8_t, PlayerPianoKeys::kKeys> held{};

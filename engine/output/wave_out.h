@@ -31,6 +31,8 @@ public:
               uint32_t blockFrames, bool playingFromList);
     bool IsOpen() const { return out_ && out_->IsOpen(); }
     int NumBlocks() const { return out_ ? out_->NumBlocks() : 0; }
+    // Frames the device played since the open or the last reset (any thread).
+    uint64_t FramesPlayed() const { return out_ ? out_->FramesPlayed() : 0; }
 
     // The block being filled (blockFrames 16-bit stereo frames, left first).
     int16_t* StereoBuffer() { return out_->Block(nextBuf_); }

@@ -6,6 +6,7 @@
 #include "engine/engine_host.h"
 #include "engine/midi_out/external_ports.h"
 #include "engine/midi_out/send_out_thread.h"
+#include "engine/render/follow_thread.h"
 #include "engine/run_state.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -179,6 +180,7 @@ void TRender::Pause(bool paused) {
     RunState().PlayPaused = paused;
     TSendOutThread* sendOut = sendOutRef_.load();
     if (sendOut) sendOut->Pause(paused);
+    PauseFollow(paused);
     if (paused) {
         waitHere_.Reset();
         WaveOutPause();

@@ -7,6 +7,7 @@
 #include "engine/effects/fade_out.h"
 #include "engine/engine_host.h"
 #include "engine/render/event_clock.h"
+#include "engine/render/follow_reports.h"
 #include "engine/render/merged_list.h"
 #include "engine/render/play_notes.h"
 #include "engine/render/render_extras.h"
@@ -33,6 +34,7 @@ namespace tv::engine {
 
 class TExternalPorts;
 class TRenderOutput;
+class TScrollThread;
 class TSendOutThread;
 class TWaveOut;
 
@@ -102,6 +104,10 @@ public:
     // Song seconds and tick of the last beat played (read by the window thread).
     float BeatSeconds() const { return beatSeconds_; }
     int32_t BeatTick() const { return beatTick_; }
+    // The audible tick while a follow thread runs, else the tick of the last beat played.
+    int32_t PositionTick() const;
+    // The follow thread waits (true) or goes on.
+    void PauseFollow(bool paused);
     // Tick of the next event to play; -1 before the first event, -2 past the last one.
     int32_t NextEventTick() const;
     const RenderSettings& Settings() const { return settings_; }
@@ -189,6 +195,11 @@ private:
     bool OpenExternalPorts(); // false: a MIDI port did not open
     void StartSendOut();
     void CloseExternalPorts();
+    // The follow thread while playing to the speakers (render_follow.cpp): started with the
+    // render loop, repositioned at each seek, joined before the merged list goes.
+    void StartFollow();
+    void EndFollow();
+    void RepositionFollow(int32_t tick);
     // Play range, loops, fade, metronome, voice limit and audio tracks (render_extras.cpp).
     void StartAutomation();                // creation: automation lists
     void PrepareExtras();                  // after the merge: silent beats, fade curve
@@ -211,7 +222,11 @@ private:
     std::atomic<TExternalPorts*> portsRef_{nullptr};
     std::atomic<TSendOutThread*> sendOutRef_{nullptr};
     std::vector<std::pair<int, uint16_t>> portsCleared_; // tracks whose port failed to open
-    TempoFactorLog tempoFactors_;                        // speed factors for the send-out thread
+    TempoFactorLog tempoFactors_; // speed factors for the send-out and follow threads
+    HostFollowReports followReports_;
+    std::unique_ptr<TScrollThread> follow_;
+    std::atomic<TScrollThread*> followRef_{nullptr};
+    mutable std::mutex followMutex_; // the window thread's calls against the thread's end
 
     // Mode.
     const bool PlayingFromList, waveOutFile, waveOutLine, testMode;
@@ -236,7 +251,7 @@ private:
     std::atomic<bool> GoToStart{false}, GoToWhenNow{false};
     std::atomic<int32_t> GoToWhenPos{0};
     bool ExecLoop = false, LoopForever = false;
-    int NumLoops = 0;
+    std::atomic<int> NumLoops{0}; // read by the follow thread
     bool StoppedAtMark = false;
     bool stopMarkSwitch_ = true;
     int32_t PlayRangeStart0 = 0;

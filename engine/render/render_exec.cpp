@@ -59,6 +59,7 @@ void TRender::RenderExec() {
         StartSendOut();
     }
     WaveOutRestart();
+    StartFollow();
     waitHere_.Set();
 
     for (;;) {
@@ -93,6 +94,7 @@ void TRender::RenderExec() {
                 if (MergedEvents[size_t(NextEvent)]->When >= GoToWhenPos) {
                     GoToWhenNow = false;
                     run.BlockStartSample = INT_MAX;
+                    RepositionFollow(currentTick_);
                     Host().SeekDone(currentTick_);
                 }
             }
@@ -165,6 +167,7 @@ bool TRender::EndOfPass() {
 
 void TRender::EndOfLoop() {
     if (sendOut_) sendOut_->Terminate();
+    EndFollow();
     RenderSeconds = std::chrono::duration<double>(Clock::now() - started_).count();
     if (workers_) {
         workers_->ReleaseChannelNotes(255, false);
@@ -300,9 +303,12 @@ void TRender::Dispatch(TrackDataRec* E) {
             if (!testMode) Host().PositionChanged();
         }
         Host().BeatPlayed(E->NLength, E->Note);
-        EventTime = {E->BeatTime, E->Pointr - 1, uint32_t(E->When)};
-        beatSeconds_ = E->BeatTime;
-        beatTick_ = E->When;
+        // With the speakers followed, the follow thread sets the beat as it is heard.
+        if (!followRef_.load()) {
+            EventTime = {E->BeatTime, E->Pointr - 1, uint32_t(E->When)};
+            beatSeconds_ = E->BeatTime;
+            beatTick_ = E->When;
+        }
         if (!E->Silent && !beyondStop && !seeking) MetronomeBeat(E);
         break;
     }

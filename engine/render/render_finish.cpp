@@ -52,6 +52,7 @@ void TRender::TakeCpuSample(const TrackDataRec* beat) {
 }
 
 void TRender::FinishRender() {
+    EndFollow(); // before the merged list it reads is cleared
     RenderRunState& run = RunState();
     SongGlobals& song = Song();
     EngineHost& host = Host();

@@ -303,7 +303,7 @@ void TRender::RenderStart() {
             workers_->Controllers().ChangePan(track.MidiChnl, track.NewPan);
     }
     ExecLoop = LiveValues().LoopChecked;
-    NumLoops = LiveValues().LoopCount;
+    NumLoops = LiveValues().LoopCount.load();
     voiceCounts_.reserve(1 << 14);
     ShowStatus(0, "Preparing data for playback ... Done");
     if (StopRequested()) {

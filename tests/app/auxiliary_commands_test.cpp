@@ -12,6 +12,7 @@
 #include "banks/sf2_riff.h"
 #include "core/common.h"
 #include "core/song.h"
+#include "editors/midi/ui/lyrics_memo_form.h"
 #include "player/ui/track_list.h"
 #include "tests/support/temp_files.h"
 
@@ -191,17 +192,24 @@ TEST_F(AuxiliaryCommands, VirtualKeysOnlyForAChannelTrackWhileNothingPlays) {
 }
 
 TEST_F(AuxiliaryCommands, LyricsItemCaptionFollowsTheWindow) {
-    QWidget lyrics;
-    AuxiliaryWindows().LyricsWindow = [&] { return &lyrics; };
     StartProgram();
     QAction* item = main->findChild<QAction*>("KaraokeLyrics1");
     ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(AuxiliaryWindows().LyricsWindow);
+    auto* lyrics = qobject_cast<TLyricsMemoForm*>(AuxiliaryWindows().LyricsWindow());
+    ASSERT_NE(lyrics, nullptr);
     EXPECT_EQ(item->text(), "Show Karaoke Lyrics");
     item->trigger();
-    EXPECT_TRUE(lyrics.isVisible());
+    EXPECT_TRUE(lyrics->isVisible());
+    EXPECT_EQ(lyrics->windowTitle(), "Karaoke Lyrics");
     EXPECT_EQ(item->text(), "Hide Karaoke Lyrics");
     item->trigger();
-    EXPECT_FALSE(lyrics.isVisible());
+    EXPECT_FALSE(lyrics->isVisible());
+    EXPECT_EQ(item->text(), "Show Karaoke Lyrics");
+    // Its own Close button hides it too, and the item offers it again.
+    item->trigger();
+    QTest::mouseClick(lyrics->btnClose, Qt::LeftButton);
+    EXPECT_FALSE(lyrics->isVisible());
     EXPECT_EQ(item->text(), "Show Karaoke Lyrics");
 }
 
@@ -233,10 +241,10 @@ TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
         Pump();
         return enabled;
     };
-    // The on-screen keyboard, the practice window, the sound-file manager and the script editor
-    // are the program's own: their items are there from the start.
+    // The on-screen keyboard, the karaoke lyrics, the practice window, the sound-file manager and
+    // the script editor are the program's own: their items are there from the start.
     EXPECT_EQ(opened("&View", {"ViewKeyboard", "KaraokeLyrics1", "Pontaro1"}),
-              (std::vector<bool>{true, false, true}));
+              (std::vector<bool>{true, true, true}));
     EXPECT_EQ(opened("SF2-&Tools", {"SoundFileManager"}), std::vector<bool>{true});
     EXPECT_EQ(opened("&Scripts", {"JVEditor", "mnuScriptHelp"}), (std::vector<bool>{true, false}));
     EXPECT_EQ(opened("&Help", {"Help2", "AboutThisVersion", "ShowShortcuts", "About1"}),
@@ -245,9 +253,10 @@ TEST_F(AuxiliaryCommands, ItemsWithoutTheirWindowsAreDisabled) {
     EXPECT_EQ(opened("&Help", {"Help2"}), std::vector<bool>{true});
 
     // The issue that builds a window sets its hook: the item is enabled from then on.
-    QWidget lyrics;
-    AuxiliaryWindows().LyricsWindow = [&] { return &lyrics; };
-    EXPECT_EQ(opened("&View", {"KaraokeLyrics1"}), std::vector<bool>{true});
+    QWidget keys;
+    AuxiliaryWindows().KeyboardWindow = [&] { return &keys; };
+    EXPECT_EQ(opened("&View", {"ViewKeyboard"}), std::vector<bool>{true});
+    AuxiliaryWindows().KeyboardWindow = {};
     Common().AppFolder = saved;
 }
 

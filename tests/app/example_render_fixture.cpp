@@ -1,6 +1,7 @@
 #include "example_render_fixture.h"
 
 #include "app/hosts/app_engine_host.h"
+#include "app/main_window.h"
 #include "core/song.h"
 #include "engine/output/render_output_host.h"
 #include "engine/render/headless_sounds.h"
@@ -27,6 +28,13 @@ void ExampleSongRenderTest::SetUp() {
         return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Instant);
     };
     ws->RenderFactory = EngineRenderFactory();
+}
+
+void ExampleSongRenderTest::ShowMainWindow() {
+    main = std::make_unique<TMainForm>(*ws);
+    main->Windows.CreateAll(*ws, *main);
+    main->StartupDone = true;
+    main->show();
 }
 
 void ExampleSongRenderTest::TearDown() {

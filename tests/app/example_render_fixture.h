@@ -15,6 +15,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     virtual void BeforeSong() {}
+    // For BeforeSong: the main window with all its windows, started and shown.
+    void ShowMainWindow();
     std::unique_ptr<TSf2Riff> bank;
 };
 

@@ -279,12 +279,7 @@ TEST_F(SynthRack, ReverbButtonReachesItsHook) {
 // A real render of the example song to the speakers: the rack shows its position.
 class SynthRackPlaying : public ExampleSongRenderTest {
 protected:
-    void BeforeSong() override {
-        main = std::make_unique<TMainForm>(*ws);
-        main->Windows.CreateAll(*ws, *main);
-        main->StartupDone = true;
-        main->show();
-    }
+    void BeforeSong() override { ShowMainWindow(); }
 };
 
 TEST_F(SynthRackPlaying, ShowsThePositionOfARealRender) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <cmath>
+#include <mutex>
 
 namespace tv::engine {
 namespace {
@@ -281,12 +282,14 @@ TEST_F(RenderLoopTest, ArmedAudioTrackIsRecordedWhilePlaying) {
     for (size_t i = 0; i < chunk.size(); ++i)
         chunk[i] = uint8_t(i % 251);
     int stored = 0;
+    std::mutex feeding; // reports come from the render, the speakers and the follow thread
     OnEvent = [&](const test::HostEvent& e) {
         if (e.What == test::HostEvent::Recorded) {
             EXPECT_EQ(e.A, 2);
             ++stored;
             Running()->StoreRecordedAudio();
         } else if (input && e.What != test::HostEvent::End) { // the input is gone at the end
+            std::lock_guard lock(feeding);
             input->Feed(chunk.data(), chunk.size());
         }
     };
