@@ -1,6 +1,7 @@
 #include "app/windows/event_list_windows.h"
 
 #include "app/hosts/dialog_service.h"
+#include "app/hosts/follow_transport.h"
 #include "app/main_pages.h"
 #include "app/main_window.h"
 #include "app/synth_rack/page_float_commands.h"
@@ -53,6 +54,9 @@ TEventsForm* MakeEventList(Workspace& ws, TMainForm& main) {
     h.SetTabVisible = [tab](bool visible) { SetPageTabVisible(tab, visible); };
     form->DockInto(tab);
     JoinMainWindow(main, *form);
+    // "Scroll to event while playing": the follow thread's walked events.
+    QObject::connect(&ws.Follow, &FollowTransport::followedEvent, form,
+                     &TEventsForm::ShowPlayedEvent);
     return form;
 }
 

@@ -1,5 +1,6 @@
 #include "app/windows/piano_roll_windows.h"
 
+#include "app/hosts/follow_transport.h"
 #include "app/main_pages.h"
 #include "app/main_window.h"
 #include "app/main_window_lifecycle.h"
@@ -11,6 +12,7 @@
 #include "app/tracks/program_menu.h"
 #include "app/tracks/track_name_commands.h"
 #include "app/windows/copy_window_windows.h"
+#include "app/windows/follow_windows.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "editors/midi/ui/copy_window_form.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -163,6 +166,24 @@ private:
     bool done_ = false;
 };
 
+// The follow thread scrolls the roll and moves its play line, which goes when playing ends.
+void FollowPlaying(TMainForm& main, TPianoRollForm& roll) {
+    FollowWindows().RollFollow = [&roll](int32_t tick) { roll.FollowPlayPosition(tick); };
+    FollowWindows().RollViews = [&roll] {
+        engine::FollowViewState views;
+        views.ScrollTo = engine::FollowScrollTo(std::clamp(roll.ScrollTo, 0, 2));
+        views.RollShown = true;
+        return views;
+    };
+    QObject::connect(&main.Ws.Follow, &FollowTransport::followRunning, &roll, [&roll](bool on) {
+        if (!on) roll.ShowPlayLine(-1);
+    });
+    QObject::connect(&roll, &QObject::destroyed, [] {
+        FollowWindows().RollFollow = nullptr;
+        FollowWindows().RollViews = FollowWindowHooks().RollViews;
+    });
+}
+
 TPianoRollForm* MakeRoll(TMainForm& main) {
     QWidget* tab = RollTab(main);
     if (!tab->layout()) new QVBoxLayout(tab);
@@ -175,6 +196,7 @@ TPianoRollForm* MakeRoll(TMainForm& main) {
     FollowGrid(main, *roll);
     JoinMainWindow(main, *roll);
     new FirstShow(main, *roll);
+    FollowPlaying(main, *roll);
     roll->UpdateEditTrackMenu();
     return roll;
 }

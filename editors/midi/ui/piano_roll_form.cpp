@@ -2,6 +2,7 @@
 
 #include "core/common.h"
 #include "core/song.h"
+#include "editors/midi/follow_scroll.h"
 #include "editors/midi/piano_roll_coords.h"
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -265,6 +267,12 @@ QWidget* TPianoRollForm::BuildUpper(int markerWidth) {
     rollColumn->addWidget(pbMarkers);
     pPianoRoll = new PianoRollView(look_, viewHooks, paUpper);
     rollColumn->addWidget(pPianoRoll, 1);
+    stPlayPos = new QWidget(pPianoRoll->viewport());
+    stPlayPos->setObjectName("stPlayPos");
+    stPlayPos->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stPlayPos->setAutoFillBackground(true);
+    stPlayPos->setPalette(QPalette(QColor(0, 0, 128)));
+    stPlayPos->hide();
     row->addLayout(rollColumn, 1);
 
     pbMarkers->HorzPosition = [this] { return HorzPosition(); };
@@ -511,6 +519,34 @@ void TPianoRollForm::btnKeyScaleClick() {
 void TPianoRollForm::HorizontalScroll(int position) {
     pbAllNotes->SetRegion(position, ClientWidth());
     pbMarkers->update();
+}
+
+void TPianoRollForm::FollowPlayPosition(int32_t followTick) {
+    const TMidiIO* io = Song().MidiIO.get();
+    if (!io || io->PPQN <= 0) return;
+    RollFollowInput in;
+    in.ScrollTo = RollScrollTo(std::clamp(ScrollTo, 0, 2));
+    in.Mode = RollSmoothMode(std::clamp(ScrollSmoothMode, 0, 3));
+    in.FollowTick = followTick;
+    in.PPQN = io->PPQN;
+    in.QuartWidth = look_.QuartWidth;
+    in.ScrollX = HorzPosition();
+    in.Width = ClientWidth();
+    in.LastWholeBarX = LastWholeBarX();
+    in.NextWholeBarX = NextWholeBarX();
+    const std::optional<RollFollowStep> step = tv::FollowPlayPosition(in);
+    if (!step) return;
+    if (step->Scrolled) ScrollToX(step->ScrollX);
+    ShowPlayLine(step->PlayLineX);
+}
+
+void TPianoRollForm::ShowPlayLine(int x) {
+    if (x < 0) {
+        stPlayPos->hide();
+        return;
+    }
+    stPlayPos->setGeometry(x, 0, Scaled(2), pPianoRoll->viewport()->height());
+    stPlayPos->show();
 }
 
 void TPianoRollForm::ScrollToX(int x) {

@@ -81,6 +81,11 @@ public:
     // Roll, overview and ruler drawn anew (track colours, mute states).
     void RepaintAll();
 
+    // The roll follows the play position: it scrolls as the follow modes say and the play line
+    // moves to the tick.
+    void FollowPlayPosition(int32_t followTick);
+    // The play line at view x; hidden for x < 0.
+    void ShowPlayLine(int x);
     // The roll's scrolling, for play following.
     void ScrollToX(int x);
     int ClientWidth() const;
@@ -110,6 +115,7 @@ public:
     QLabel *laTrackSize = nullptr, *laTrackName = nullptr, *laUndoCount = nullptr;
     QPushButton *btnUndo = nullptr, *btnPlaySolo = nullptr, *btnGridSnap = nullptr;
     QPushButton* btnCopyPasteMulti = nullptr;
+    QWidget* stPlayPos = nullptr;
     QSlider *tbGrid = nullptr, *tbZoom = nullptr;
     QLabel* laGrid = nullptr;
     QSpinBox* edVertZoom = nullptr;
