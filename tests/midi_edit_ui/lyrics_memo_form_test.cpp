@@ -25,7 +25,7 @@ namespace {
 
 class KaraokeLyricsWindow : public testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureEditorWindowApp(); }
+    static void SetUpTestSuite() { test::EnsureEditorWindowApp(); }
     void SetUp() override {
         Common().IniFileName = std::string(std::getenv("HOME")) + "/Tonvale.ini";
         std::remove(Common().IniFileName.c_str());
