@@ -1,6 +1,7 @@
 // The piano roll as the user sees it: notes in their tracks' colours at their ticks and keys,
 // hidden and shown by the view options, the grid's signature change, the ruler's signatures,
-// bars, markers and program changes, the overview's region, and the edited-track choice.
+// bars, markers and program changes, the overview's region, the edited-track choice and the
+// play following.
 #include "tests/midi_edit_ui/piano_roll_fixture.h"
 
 #include "editors/midi/ui/piano_roll_track_combo.h"
@@ -191,6 +192,43 @@ TEST_F(PianoRollViewPaint, OverviewRegionAfterMoveWithNegativeLeft) {
     EXPECT_EQ(roll->pbAllNotes->RegionWidth(), 50);
     roll->MoveAllNotesRegion(0, 100000);
     EXPECT_EQ(roll->pbAllNotes->RegionWidth(), roll->pbAllNotes->width());
+}
+
+// Zoomed to 128 pixels a quarter, so that the song is wider than the view.
+class PianoRollViewFollow : public PianoRollTest {
+protected:
+    void SetUp() override {
+        PianoRollTest::SetUp();
+        ReadSong();
+        MakeRoll("[Pianoroll]\nVertical Zoom=4\nHorizontal zoom=128\n");
+    }
+};
+
+TEST_F(PianoRollViewFollow, ScrollsByTheFollowModeAndMovesThePlayLine) {
+    ASSERT_EQ(roll->Look().QuartWidth, 128);
+    const int half = roll->ClientWidth() / 2;
+    // By ticks, smoothly in the middle: the play position stays in the middle of the view.
+    roll->ScrollTo = 2;
+    roll->ScrollSmoothMode = 0;
+    roll->FollowPlayPosition(480); // 5 quarters: x 640
+    EXPECT_EQ(roll->HorzPosition(), 640 - half);
+    EXPECT_TRUE(roll->stPlayPos->isVisible());
+    EXPECT_EQ(roll->stPlayPos->x(), half);
+    EXPECT_GT(roll->pbAllNotes->RegionLeft(), 0);
+    // Line only: the view stays, the line moves on.
+    roll->ScrollTo = 0;
+    roll->FollowPlayPosition(528); // x 704
+    EXPECT_EQ(roll->HorzPosition(), 640 - half);
+    EXPECT_EQ(roll->stPlayPos->x(), 704 - (640 - half));
+    // Smoothly, left: the play position 5 pixels from the left edge.
+    roll->ScrollTo = 2;
+    roll->ScrollSmoothMode = 3;
+    roll->FollowPlayPosition(384); // x 512
+    EXPECT_EQ(roll->HorzPosition(), 507);
+    EXPECT_EQ(roll->stPlayPos->x(), 5);
+    // Playing ended: the line goes.
+    roll->ShowPlayLine(-1);
+    EXPECT_FALSE(roll->stPlayPos->isVisible());
 }
 
 TEST_F(PianoRollViewPaint, GridResolutionHint) {
