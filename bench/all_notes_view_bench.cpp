@@ -5,8 +5,6 @@
 #include "core/track_data.h"
 #include "player/ui/all_notes_view.h"
 
-#include <QApplication>
-
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -26,13 +24,3 @@ void BM_MiniViewPicture(benchmark::State& state) {
 BENCHMARK(BM_MiniViewPicture)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The application lives on main's stack, so it goes before the library's own statics.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,5 +2,5 @@
 # the overview of 64 tracks x 10,000 notes at 1600 x 2048 px.
 if(TONVALE_QT AND NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   tonvale_bench(copy_window_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/copy_window_bench.cpp
-                LIBS midi_edit_ui)
+                LIBS tonvale_offscreen_bench_main midi_edit_ui)
 endif()

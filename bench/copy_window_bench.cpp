@@ -7,7 +7,6 @@
 #include "editors/midi/midi_edit_model.h"
 #include "editors/midi/ui/copy_window_paint.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -97,13 +96,3 @@ void BM_OverviewPaint(benchmark::State& state) {
 BENCHMARK(BM_OverviewPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The application lives on main's stack, so it goes before the library's own statics.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,5 +2,5 @@
 # mouse press and release to the queued notes.
 if(TONVALE_QT AND NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   tonvale_bench(keyboard_form_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_form_bench.cpp
-                LIBS sf_keyboard)
+                LIBS tonvale_offscreen_bench_main sf_keyboard)
 endif()

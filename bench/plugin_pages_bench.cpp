@@ -3,7 +3,6 @@
 #include "options/plugin_folders.h"
 #include "options/ui/plugin_grid.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
 
@@ -52,13 +51,3 @@ void BM_FolderSectionWrite(benchmark::State& state) {
 BENCHMARK(BM_FolderSectionWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The application lives on main's stack, so it goes before the library's own statics.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

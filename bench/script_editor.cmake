@@ -2,5 +2,5 @@
 # colouring.
 if(TONVALE_QT AND NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   tonvale_bench(script_editor_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/script_editor_bench.cpp
-                LIBS options_ui)
+                LIBS tonvale_offscreen_bench_main options_ui)
 endif()

@@ -94,13 +94,3 @@ void BM_OpenLargeScriptPlain(benchmark::State& state) {
 BENCHMARK(BM_OpenLargeScriptPlain)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The application lives on main's stack, so it goes before the library's own statics.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -78,13 +78,3 @@ void BM_ShowTrackActivity255(benchmark::State& state) {
 BENCHMARK(BM_ShowTrackActivity255)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// The application lives on main's stack, so it goes before the library's own statics.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
