@@ -1,5 +1,6 @@
 // The SoundFont editor reached from "SF2-&Tools": it opens modally on the focused track's bank,
-// the bank pool learns that the editor holds the bank, and the close query frees its slots.
+// the bank pool learns that the editor holds the bank, its two keyboards sit in their pages,
+// and the close query frees its slots.
 #include "app_fixture.h"
 
 #include "app/main_window_lifecycle.h"
@@ -8,6 +9,7 @@
 #include "banks/sf2_pool.h"
 #include "banks/sf2_riff.h"
 #include "core/song.h"
+#include "editors/soundfont/keyboard/keyboard_form.h"
 #include "editors/soundfont/ui/brelund_form.h"
 
 #include <QAction>
@@ -47,6 +49,14 @@ TEST_F(SoundFontEditorWindows, Sf2ToolsOpensTheEditorOnTheFocusedTracksBank) {
     EXPECT_TRUE(heldWhileShown);
     ASSERT_NE(SoundFontEditor(*main), nullptr);
     EXPECT_TRUE(SoundFontEditorInUse(*main, bank));
+    // The preset page's keyboard plays presets, the instrument page's instruments.
+    const TBrelundForm& editor = *SoundFontEditor(*main);
+    ASSERT_NE(editor.LayersKeyboard, nullptr);
+    ASSERT_NE(editor.SplitsKeyboard, nullptr);
+    EXPECT_EQ(editor.LayersKeyboard->parentWidget(), editor.LayersKeyboardPanel());
+    EXPECT_EQ(editor.SplitsKeyboard->parentWidget(), editor.SplitsKeyboardPanel());
+    EXPECT_TRUE(editor.LayersKeyboard->AsPreset);
+    EXPECT_FALSE(editor.SplitsKeyboard->AsPreset);
 
     EXPECT_TRUE(MainWindowLifecycleHooks().FreeSoundFonts());
     EXPECT_FALSE(SoundFontEditorInUse(*main, bank));

@@ -61,6 +61,9 @@ TEventsForm::TEventsForm(MidiEditModel& model, std::string iniFileName, QWidget*
     const int width = ini.ReadInteger(kSection, "List width", kDesignedListWidth);
     listWidth_ = width >= 500 && width <= 800 ? width : kDesignedListWidth;
     BuildControls();
+    // The main window may be narrower than the list's controls: the page is cut, never the
+    // window held wide.
+    setMinimumSize(100, 100);
     cbScrollToEvent->setChecked(ini.ReadBool(kSection, "Scroll to event", true));
     ConnectControls();
     ResetEditPanel();

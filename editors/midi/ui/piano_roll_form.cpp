@@ -62,6 +62,9 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     setObjectName("TPianoRollForm");
     setWindowTitle("Piano Roll");
     if (!parent) setWindowFlag(Qt::Window);
+    // The main window may be narrower than the roll's controls: the page is cut, never the
+    // window held wide.
+    setMinimumSize(100, 100);
     // Step 1: the state before the settings.
     look_.Colors = &colors;
     look_.QuartWidth = 32;
