@@ -9,6 +9,7 @@
 #include "app/windows/exception_windows.h"
 #include "banks/sf2_file_write.h"
 #include "core/common.h"
+#include "platform/allocator_policy.h"
 #include "platform/file_util.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 namespace tv {
 
 int ProgramMain(int argc, char** argv) {
+    KeepFreedHeapInProcess();
     // The song named on the command line, from the root: the running program and the stored
     // last file must not depend on the folder this start was made in.
     const std::string firstArgument = argc > 1 ? AbsoluteFileName(argv[1]) : std::string();

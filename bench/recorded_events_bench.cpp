@@ -1,10 +1,11 @@
 // UseRecording on 16 recorded channels of 50,000 events each (notes a note-on and note-off
 // 60 ms apart, controllers between), mixed into 16 tracks of 50,000 notes each at PPQN 480:
 // the undo step of each track, the conversion with note pairing, the time-ordered merge and
-// the analysis of the song. The aim is under 100 ms.
+// the analysis of the song, with the program's heap policy. The aim is under 100 ms.
 #include "core/song.h"
 #include "editors/midi/midi_edit_model.h"
 #include "editors/midi/recorded_events.h"
+#include "platform/allocator_policy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,11 +61,17 @@ RecordedLists BuildRecording() {
 }
 
 void BM_UseRecordingMix(benchmark::State& state) {
+    KeepFreedHeapInProcess();
     const RecordedLists recording = BuildRecording();
     MidiEditModel model;
     RecordingChoice choice;
     choice.Taken.fill(true);
     choice.Use = RecordingUse::Mix;
+    // One untimed run grows the heap as a running program's has grown; the loop measures the
+    // steady state.
+    BuildSong();
+    RecordedLists warm = recording;
+    UseRecording(model, warm, choice);
     for (auto _ : state) {
         state.PauseTiming();
         BuildSong();
