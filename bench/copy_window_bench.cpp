@@ -126,7 +126,8 @@ void BM_ZoomWithLyricLabels(benchmark::State& state) {
     FillLyricSong();
     MidiEditModel model;
     TAllCopyPasteForm form(model);
-    form.NewMidiFile();
+    form.resize(1200, 600);
+    form.show(); // shown labels: their moves reach the window system
     form.cbShowLyrics->setChecked(true);
     if (form.LyricLabels().size() != 2000) state.SkipWithError("labels missing");
     int zoom = 6;
@@ -141,7 +142,8 @@ void BM_PlayMarkWithoutScrolling(benchmark::State& state) {
     FillLyricSong();
     MidiEditModel model;
     TAllCopyPasteForm form(model);
-    form.NewMidiFile();
+    form.resize(1200, 600);
+    form.show();
     int32_t when = 0;
     for (auto _ : state) {
         form.ScrollToEventPos(when, true);
