@@ -1,12 +1,17 @@
 // The multi-track copy window: a move of 20,000 selected events by a bar within a track of
 // 100,000 (merged and sorted, with its undo step and the song's analysis), and one paint of the
 // overview of 64 tracks of 10,000 notes at 1600 x 2048 px (the song's end, where every note
-// is looked at).
+// is looked at); a zoom change with 2,000 lyric labels on the ruler, and one move of the play
+// mark that does not scroll.
+#include "core/midi_io.h"
 #include "core/song.h"
 #include "editors/midi/copy_operations.h"
 #include "editors/midi/midi_edit_model.h"
+#include "editors/midi/ui/copy_window_form.h"
 #include "editors/midi/ui/copy_window_paint.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QPainter>
 
@@ -94,5 +99,57 @@ void BM_OverviewPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OverviewPaint)->Unit(benchmark::kMillisecond);
+
+// One track of 4,000 notes with a lyric on every second one.
+void FillLyricSong() {
+    FillSong(1, 4000, 120);
+    TMidiIO& io = *Song().MidiIO;
+    TrackEvents& data = Song().TrackInfo[1].Data;
+    TrackEvents merged;
+    for (size_t n = 0; n < data.size(); ++n) {
+        if (n % 2 == 0) {
+            TrackDataRec lyric;
+            lyric.When = data[n].When;
+            lyric.Ctrl = kMeta;
+            lyric.Chnl = -1;
+            lyric.Note = 5;
+            lyric.Pointr = uint32_t(io.NewMessage("la" + std::to_string(n)));
+            merged.push_back(lyric);
+        }
+        merged.push_back(data[n]);
+    }
+    data = merged;
+    io.LyricsNote = 5;
+}
+
+void BM_ZoomWithLyricLabels(benchmark::State& state) {
+    FillLyricSong();
+    MidiEditModel model;
+    TAllCopyPasteForm form(model);
+    form.resize(1200, 600);
+    form.show(); // shown labels: their moves reach the window system
+    form.cbShowLyrics->setChecked(true);
+    if (form.LyricLabels().size() != 2000) state.SkipWithError("labels missing");
+    int zoom = 6;
+    for (auto _ : state) {
+        form.cbZoom->setCurrentIndex(zoom);
+        zoom = zoom == 6 ? 4 : 6;
+    }
+}
+BENCHMARK(BM_ZoomWithLyricLabels)->Unit(benchmark::kMillisecond);
+
+void BM_PlayMarkWithoutScrolling(benchmark::State& state) {
+    FillLyricSong();
+    MidiEditModel model;
+    TAllCopyPasteForm form(model);
+    form.resize(1200, 600);
+    form.show();
+    int32_t when = 0;
+    for (auto _ : state) {
+        form.ScrollToEventPos(when, true);
+        when = (when + 120) % Song().MidiIO->FullStopWhen;
+    }
+}
+BENCHMARK(BM_PlayMarkWithoutScrolling)->Unit(benchmark::kMicrosecond);
 
 } // namespace

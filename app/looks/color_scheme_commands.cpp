@@ -9,6 +9,7 @@
 #include "app/tracks/mini_all_notes.h"
 #include "app/tracks/track_edit_form.h"
 #include "core/common.h"
+#include "editors/midi/ui/copy_window_form.h"
 #include "platform/file_util.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
@@ -172,6 +173,9 @@ void ColorSchemeCommands::JoinWindows() {
         connect(&looks, &ColorLooks::lookChanged, piano, [piano](const ColorLook& look) {
             piano->SetBtnImages(TransportImages(look.Dark));
         });
+    if (auto* copy = main_.Windows.Get<TAllCopyPasteForm>())
+        connect(&looks, &ColorLooks::lookChanged, copy,
+                [copy](const ColorLook& look) { copy->SetBtnImages(TransportImages(look.Dark)); });
 }
 
 void ColorSchemeCommands::ShowOnMainWindow(const ColorLook& look) {

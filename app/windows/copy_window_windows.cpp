@@ -3,12 +3,24 @@
 #include "app/main_pages.h"
 #include "app/main_window.h"
 #include "app/synth_rack/page_float_commands.h"
+#include "app/synth_rack/play_range_panel.h"
+#include "app/synth_rack/synth_form.h"
 #include "app/synth_rack/synth_pages.h"
 #include "app/tracks/main_window_mixer.h"
+#include "app/tracks/track_header_commands.h"
 #include "core/core_hooks.h"
+#include "core/midi_io.h"
+#include "core/song.h"
 #include "editors/midi/ui/copy_window_form.h"
+#include "editors/midi/ui/piano_roll_form.h"
+#include "engine/render_globals.h"
+#include "engine/run_state.h"
+#include "player/play_range.h"
 #include "player/ui/track_list.h"
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +30,8 @@ namespace {
 QWidget* CopyTab(TMainForm& main) {
     return main.PageControl1->widget(kCopyPage);
 }
+
+void BindTransport(TMainForm& main, TAllCopyPasteForm& form);
 
 void BindHooks(TMainForm& main, TAllCopyPasteForm& form) {
     CopyWindowHooks& h = form.hooks;
@@ -35,6 +49,83 @@ void BindHooks(TMainForm& main, TAllCopyPasteForm& form) {
     h.LeftTab = [] { Hooks().Views.UpdateAllNotes(); };
     h.Undock = [&main, &form] { LiftOutOfPage(CopyTab(main), &form, main); };
     h.Dock = [&main, &form] { DockIntoPage(CopyTab(main), &form); };
+    BindTransport(main, form);
+    h.TrackColor = [&main](int track) {
+        const uint32_t c = main.TrackInfoGrid->Colors.Color(track);
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
+    // The main window's program pickers, looked up at each click (another part may bind them).
+    auto picker = [&main](auto TrackHeaderHooks::*chooser) {
+        return [&main, chooser](int program) {
+            const auto& choose = TrackHeaderCommandsOf(main).hooks.*chooser;
+            return choose ? choose(program) : std::optional<int>();
+        };
+    };
+    h.ChooseGmProgram = picker(&TrackHeaderHooks::ChooseGmProgram);
+    h.ChooseDrumKit = picker(&TrackHeaderHooks::ChooseDrumKit);
+    h.RollFollow = [&main]() -> std::optional<RollFollowing> {
+        const TPianoRollForm* roll = main.Windows.Get<TPianoRollForm>();
+        if (!roll || roll->ScrollTo == 0) return std::nullopt;
+        return RollFollowing{roll->ScrollSmoothMode, roll->ClientWidth()};
+    };
+}
+
+TSynthForm* Rack(TMainForm& main) {
+    return main.Windows.Get<TSynthForm>();
+}
+
+// "Play from Marker": the rack starts from the marker (in marker mode) or the song start.
+void PlayFromMarker(TMainForm& main, int marker, int32_t tick) {
+    Song().PlayRangeStart = tick;
+    TSynthForm* rack = Rack(main);
+    if (auto* panel = rack ? rack->findChild<TPlayRangePanel*>() : nullptr) {
+        if (marker >= 0 && panel->Range().StartMarkerChosen(marker)) {
+            panel->rbMarkers->setChecked(true);
+            panel->rbMarkersClick(false);
+            const QSignalBlocker quiet(panel->cbStartFromMarker);
+            panel->cbStartFromMarker->setCurrentIndex(marker);
+        }
+        panel->ShowRangeTimes();
+    }
+    main.btnPlayClick(main.btnPlayToLine);
+}
+
+// The transport buttons run the rack's handlers; the play mark follows the render.
+void BindTransport(TMainForm& main, TAllCopyPasteForm& form) {
+    CopyWindowHooks& h = form.hooks;
+    auto rack = [&main](auto call) {
+        return [&main, call] {
+            if (TSynthForm* r = Rack(main)) call(*r);
+        };
+    };
+    h.Backward = rack([](TSynthForm& r) { r.btnBackwardClick(); });
+    h.Play = rack([](TSynthForm& r) { r.btnPlayClick(); });
+    h.Pause = rack([](TSynthForm& r) { r.btnPauseClick(); });
+    h.Forward = rack([](TSynthForm& r) { r.btnForwardClick(); });
+    h.BackwardBars = [&main](bool ten) {
+        if (TSynthForm* r = Rack(main)) r->btnBackwardBarsClick(ten);
+    };
+    h.ForwardBars = [&main](bool ten) {
+        if (TSynthForm* r = Rack(main)) r->btnForwardBarsClick(ten);
+    };
+    h.PlayTick = [&main]() -> std::optional<int32_t> {
+        if (!main.Ws.Render) return std::nullopt;
+        return main.Ws.Render->PositionTick();
+    };
+    h.Paused = [] { return bool(engine::RunState().PlayPaused); };
+    h.PlayFromMarker = [&main](int marker, int32_t tick) { PlayFromMarker(main, marker, tick); };
+    SongTransport& t = main.Ws.Transport;
+    auto follow = [&main, &form] {
+        const TMidiIO* io = Song().MidiIO.get();
+        if (!io || io->FullStopWhen == 0 || !main.Ws.Render) {
+            form.PlayMarkToStart();
+            return;
+        }
+        if (form.isVisible()) form.ScrollToEventPos(main.Ws.Render->PositionTick(), true);
+    };
+    QObject::connect(&t, &SongTransport::positionChanged, &form, follow);
+    QObject::connect(&t, &SongTransport::speakerBlockPlayed, &form, follow);
+    QObject::connect(&t, &SongTransport::playEnded, &form, [&form] { form.PlayEnded(); });
 }
 
 TAllCopyPasteForm* MakeForm(Workspace& ws, TMainForm& main) {

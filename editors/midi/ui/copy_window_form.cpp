@@ -1,11 +1,12 @@
 #include "editors/midi/ui/copy_window_form.h"
 
 #include "core/common.h"
-#include "core/layer_tracks.h"
-#include "core/names.h"
+#include "core/core_hooks.h"
 #include "core/round_even.h"
 #include "core/song.h"
+#include "editors/midi/copy_zoom.h"
 #include "editors/midi/midi_edit_model.h"
+#include "editors/midi/ui/copy_window_lanes.h"
 #include "editors/midi/ui/copy_window_views.h"
 
 #include <QCheckBox>
@@ -30,9 +31,6 @@
 
 namespace tv {
 namespace {
-
-constexpr int kZoomValues[] = {1, 2, 4, 8, 16, 24, 32, 48, 64, 80, 96, 128};
-constexpr int kStartZoom = 4; // 16
 
 QScrollArea* PlainScroll(QWidget* content, QWidget* parent) {
     auto* area = new QScrollArea(parent);
@@ -71,7 +69,9 @@ TAllCopyPasteForm::TAllCopyPasteForm(MidiEditModel& model, QWidget* parent)
     btnCancelClick();
 }
 
-TAllCopyPasteForm::~TAllCopyPasteForm() = default;
+TAllCopyPasteForm::~TAllCopyPasteForm() {
+    Hooks().Views.Markers.Unsubscribe(markerWatch_);
+}
 
 QSize TAllCopyPasteForm::minimumSizeHint() const {
     return {200, 150};
@@ -96,14 +96,15 @@ QWidget* TAllCopyPasteForm::BuildTransport() {
         button->setToolTip(transport[i][1]);
         button->setText(symbols[i]);
         row->addWidget(button);
+        transportButtons.push_back(button);
     }
     row->addSpacing(12);
     row->addWidget(new QLabel("Horizontal zoom", bar));
-    cbZoom = Resting(new QComboBox(bar));
+    cbZoom = new QComboBox(bar);
     cbZoom->setObjectName("cbZoom");
-    for (const int zoom : kZoomValues)
+    for (const int zoom : kCopyZoomValues)
         cbZoom->addItem(QString::number(zoom));
-    cbZoom->setCurrentIndex(kStartZoom);
+    cbZoom->setCurrentIndex(kCopyStartZoom);
     row->addWidget(cbZoom);
     cbSnap = new QCheckBox("Snap to grid", bar);
     cbSnap->setChecked(true);
@@ -235,7 +236,7 @@ QWidget* TAllCopyPasteForm::BuildViews() {
     auto* tracks = new QHBoxLayout(pnlTrackColumn);
     tracks->setContentsMargins(0, 0, 0, 0);
     tracks->setSpacing(1);
-    clbTracks1 = Resting(new QListWidget(pnlTrackColumn));
+    clbTracks1 = new QListWidget(pnlTrackColumn);
     clbTracks1->setObjectName("clbTracks1");
     clbTracks1->setToolTip("Uncheck to mute during playback");
     clbTracks1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -259,6 +260,17 @@ QWidget* TAllCopyPasteForm::BuildViews() {
     sbOverview->setObjectName("sbOverview");
     shSelectNotes = new CopyRubberBand(PaintBox1);
     imSelection = new CopyFrame(PaintBox1);
+    stPlayPos = new QWidget(PaintBox1);
+    stPlayPos->setObjectName("stPlayPos");
+    stPlayPos->setAutoFillBackground(true);
+    stPlayPos->setPalette(QPalette(Qt::black));
+    stPlayPos->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stPlayPos->setGeometry(0, 0, 2, 1);
+    stPlayPos->hide();
+    imStartAt = new CopyPaintBox(pbBars);
+    imStartAt->setObjectName("imStartAt");
+    imStartAt->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imStartAt->setGeometry(-5, 0, 11, pbBars->height());
 
     auto* corner = new QLabel("Tracks / instruments", views);
     corner->setFixedHeight(sbRuler->height());
@@ -275,18 +287,27 @@ QWidget* TAllCopyPasteForm::BuildMarkers() {
     auto* panel = new QWidget(this);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    lbMarkers = Resting(new QListWidget(panel));
+    lbMarkers = new QListWidget(panel);
     lbMarkers->setObjectName("lbMarkers");
     lbMarkers->setMaximumHeight(RoundEven(60 * Common().ScreenScale));
     row->addWidget(lbMarkers, 1);
     auto* buttons = new QGridLayout;
-    int i = 0;
-    for (const char* caption : {"Add Marker", "Play from Marker", "Pause", "Add Lyrics event",
-                                "Play track solo", "Play all tracks"}) {
-        buttons->addWidget(Resting(new QPushButton(caption, panel)), i / 4, i % 4);
-        ++i;
+    QPushButton** const made[] = {&btnAddMarker, &btnPlayFromMarker, &btnPause,
+                                  &btnAddLyrics, &btnSolo,           &btnPlayAll};
+    const char* const names[][2] = {
+        {"btnAddMarker", "Add Marker"}, {"btnPlayFromMarker", "Play from Marker"},
+        {"btnPause", "Pause"},          {"btnAddLyrics", "Add Lyrics event"},
+        {"btnSolo", "Play track solo"}, {"btnPlayAll", "Play all tracks"}};
+    for (int i = 0; i < int(std::size(made)); ++i) {
+        *made[i] = new QPushButton(names[i][1], panel);
+        (*made[i])->setObjectName(names[i][0]);
+        buttons->addWidget(*made[i], i / 4, i % 4);
     }
+    btnPause->setEnabled(false);
+    btnSolo->setCheckable(true);
+    btnSolo->setEnabled(false);
     cbShowLyrics = Resting(new QCheckBox("Show Karaoke text (Lyrics)", panel));
+    cbShowLyrics->setObjectName("cbShowLyrics");
     buttons->addWidget(cbShowLyrics, 1, 2, 1, 2);
     row->addLayout(buttons);
     return panel;
@@ -324,6 +345,7 @@ void TAllCopyPasteForm::Connect() {
     connect(cbAllSelTracks, &QCheckBox::toggled, this, [this] { DrawFrame(); });
     connect(clbTracks, &QListWidget::itemChanged, this, &TAllCopyPasteForm::FromTrackTicked);
     connect(clbShowEvents, &QListWidget::itemChanged, this, &TAllCopyPasteForm::EventKindTicked);
+    ConnectLanes();
 }
 
 int TAllCopyPasteForm::Rows() const {
@@ -345,9 +367,14 @@ CopyViewLook TAllCopyPasteForm::Look() const {
 
 void TAllCopyPasteForm::SetRange() {
     const TMidiIO& io = *Song().MidiIO;
-    range_ = RoundEven((int64_t{io.FullStopWhen} + 4 * int64_t{io.PPQN}) * TickWidth);
-    PaintBox1->setFixedSize(std::max(range_, 1), std::max(Rows() * RowHeight, 1));
+    range_ = CopyRange(io.FullStopWhen, io.PPQN, TickWidth);
     Bars = BuildBarRuler(io, range_, TickWidth);
+    ApplyRangeSize();
+}
+
+void TAllCopyPasteForm::ApplyRangeSize() {
+    PaintBox1->setFixedSize(std::max(range_, 1), std::max(Rows() * RowHeight, 1));
+    stPlayPos->resize(stPlayPos->width(), PaintBox1->height());
     pbBars->setFixedWidth(std::max(RulerWidth(Bars).value_or(range_), range_) +
                           sbOverview->verticalScrollBar()->sizeHint().width());
     PaintBox1->update();
@@ -365,8 +392,9 @@ void TAllCopyPasteForm::NewMidiFile() {
         clbTracks1->setFixedHeight(std::max(rows * RowHeight, 1));
         btnGrInstruments->setFixedHeight(std::max(rows * RowHeight, 1));
     }
-    QuarterWidth = RoundEven(kZoomValues[cbZoom->currentIndex()] * Common().ScreenScale);
+    QuarterWidth = CopyQuarterWidth(kCopyZoomValues[cbZoom->currentIndex()], Common().ScreenScale);
     TickWidth = io.PPQN > 0 ? static_cast<double>(QuarterWidth) / io.PPQN : 0;
+    PlayMarkToStart();
     Bars.clear();
     SetRange();
     WindowChanged = hooks.MidiChanged();
@@ -374,36 +402,13 @@ void TAllCopyPasteForm::NewMidiFile() {
     btnUndo->setEnabled(false);
     RefillTrackColumn();
     RefreshEventKinds();
+    FillMarkers();
+    ClearLyricLabels();
+    EnableTransport();
+    cbShowLyrics->setEnabled(io.LyricsNote != 255);
+    if (cbShowLyrics->isEnabled()) BuildLyricLabels();
     seTicks->setMaximum(std::max<int>(io.PPQN, 0));
     seBeats->setMaximum(io.BarSize + 1);
-}
-
-void TAllCopyPasteForm::RefillTrackColumn() {
-    clbTracks1->clear();
-    qDeleteAll(btnGrInstruments->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly));
-    CurrentTrack = 0;
-    for (int t = 1; t <= Rows(); ++t) {
-        const TrackInfoRec& ti = Song().TrackInfo[size_t(t)];
-        auto* item =
-            new QListWidgetItem(QString::asprintf("%.2d ", t) + QString::fromStdString(ti.TrName));
-        item->setSizeHint(QSize(clbTracks1->width(), RowHeight));
-        const bool enabled = ti.NumNotes > 0 && ti.Active;
-        item->setFlags(enabled ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
-        item->setCheckState(enabled && ti.Play ? Qt::Checked : Qt::Unchecked);
-        clbTracks1->addItem(item);
-        if (enabled && CurrentTrack == 0) CurrentTrack = t;
-        QString caption = "No notes";
-        if (ti.NumNotes > 0)
-            caption = QString::fromStdString(IsDrumChannel(ti.MidiChnl) || ti.DefBank == 128
-                                                 ? DrumPatch(ti.DefPreset)
-                                                 : GMProgramNames()[ti.DefPreset & 127]);
-        auto* button = new QPushButton(caption, btnGrInstruments);
-        button->setGeometry(0, (t - 1) * RowHeight, btnGrInstruments->width(), RowHeight);
-        button->setEnabled(false);
-        button->show();
-    }
-    if (CurrentTrack == 0) CurrentTrack = 1;
-    if (CurrentTrack <= clbTracks1->count()) clbTracks1->setCurrentRow(CurrentTrack - 1);
 }
 
 void TAllCopyPasteForm::RefreshEventKinds() {
@@ -432,6 +437,7 @@ void TAllCopyPasteForm::SaveAll() {
     history_.Clear();
     btnCancelClick();
     btnUndo->setEnabled(false);
+    ClearLyricLabels();
 }
 
 void TAllCopyPasteForm::ShowAsWindow() {
@@ -470,6 +476,7 @@ void TAllCopyPasteForm::ShowFloatingModal() {
 void TAllCopyPasteForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     NewMidiFile();
+    SetBtnImages(*btnImages_);
 }
 
 void TAllCopyPasteForm::closeEvent(QCloseEvent* event) {

@@ -8,12 +8,17 @@
 #include "editors/midi/copy_event_kinds.h"
 #include "editors/midi/copy_operations.h"
 #include "editors/midi/copy_paste_target.h"
+#include "editors/midi/copy_play_mark.h"
 #include "editors/midi/copy_selection.h"
+#include "editors/midi/lyric_labels.h"
 #include "editors/midi/ui/copy_window_paint.h"
+#include "player/ui/transport_images.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -34,6 +39,7 @@ class MidiEditModel;
 class CopyPaintBox;
 class CopyRubberBand;
 class CopyFrame;
+class CopyLyricLabel;
 
 // What the window needs of the main window; each rests until the program binds it.
 struct CopyWindowHooks {
@@ -50,6 +56,28 @@ struct CopyWindowHooks {
     // Takes the form out of its tab as a window / puts it back into its tab.
     std::function<void()> Undock = [] {};
     std::function<void()> Dock = [] {};
+
+    // The Synth Rack's transport handlers; a button whose handler is missing stays disabled.
+    std::function<void()> Backward, Play, Pause, Forward;
+    std::function<void(bool tenBars)> BackwardBars, ForwardBars;
+    // The play tick while a song plays; none when nothing plays.
+    std::function<std::optional<int32_t>()> PlayTick = [] { return std::nullopt; };
+    // The player is paused.
+    std::function<bool()> Paused = [] { return false; };
+    // How the piano roll follows the play position; none when it does not.
+    std::function<std::optional<RollFollowing>()> RollFollow = [] { return std::nullopt; };
+    // The floating position text over the ruler at a screen point, width pixels wide.
+    std::function<void(const QString& text, QPoint at, int width)> KeyHint = [](const QString&,
+                                                                                QPoint, int) {};
+    // "Play from Marker": the play range from the marker (index -1: from the song start), the
+    // rack's marker choice and the roll's play-from-marker flag, then play to the speakers.
+    std::function<void(int marker, int32_t tick)> PlayFromMarker;
+    // The piano roll's colour of a track.
+    std::function<QColor(int track)> TrackColor = [](int track) {
+        return QColor::fromHsv((track * 47) % 360, 160, 230);
+    };
+    // The program pickers on a program; none on Cancel.
+    std::function<std::optional<int>(int program)> ChooseGmProgram, ChooseDrumKit;
 };
 
 class TAllCopyPasteForm : public QWidget {
@@ -79,11 +107,42 @@ public:
     void btnUndoClick();
     void btnApplyClick();
 
+    // Transport, zoom and the play mark.
+    void SetBtnImages(const TransportImageList& images);
+    void ZoomChanged();
+    // The play mark (and, with the roll following, the view) at play tick when.
+    void ScrollToEventPos(int32_t when, bool showPlayPos);
+    // Play ended or the song has no length: the play mark at the song start.
+    void PlayMarkToStart();
+    void PlayEnded();
+    void btnPauseClick();
+
+    // Markers lane.
+    void FillMarkers();
+    void MarkerClicked(int row);
+    void btnAddMarkerClick();
+    void btnPlayFromMarkerClick();
+
+    // Lyrics lane.
+    void BuildLyricLabels();
+    void PlaceLyricLabels();
+    void cbShowLyricsClick();
+    void btnAddLyricsClick();
+    std::vector<CopyLyricLabel*> LyricLabels() const { return lyricLabels_; }
+
+    // Track list and instruments.
+    void TrackItemClicked(int row);
+    void TrackItemTicked(QListWidgetItem* item);
+    void btnSoloClick();
+    void btnPlayAllClick();
+    void InstrumentClicked(int track);
+
     // State the tests and the program read.
     int RowHeight = 32;
     int QuarterWidth = 16;
     double TickWidth = 0;
     int CurrentTrack = 1;
+    int32_t PlayPosX = 0;
     bool WindowChanged = false;
     BarDaraArr Bars;
     const CopySelection& Selection() const { return sel_; }
@@ -133,6 +192,17 @@ public:
     QListWidget* lbMarkers;
     QCheckBox* cbShowLyrics;
     QPushButton* btnClose;
+    std::vector<QToolButton*>
+        transportButtons; // "Back to start" .. "Create marker at song position"
+    QPushButton* btnAddMarker;
+    QPushButton* btnPlayFromMarker;
+    QPushButton* btnPause;
+    QPushButton* btnAddLyrics;
+    QPushButton* btnSolo;
+    QPushButton* btnPlayAll;
+    QWidget* stPlayPos; // the play-position mark over the rows
+    QWidget* imStartAt; // the start mark on the ruler
+    std::vector<QPushButton*> instrumentButtons;
 
     QSize minimumSizeHint() const override;
 
@@ -146,6 +216,20 @@ private:
     QWidget* BuildMarkers();
     QWidget* BuildViews();
     void Connect();
+    void ConnectLanes();
+    void ConnectTransport();
+    void EnableTransport();
+    void ApplyRangeSize();
+    // The play mark and the start mark at content x; shows the play mark.
+    void ShowMarksAt(int32_t x);
+    void ShowPosition(int32_t x, QPoint globalAt);
+    void RulerPressed(QPoint pos);
+    void RulerMoved(QPoint pos);
+    void RulerReleased();
+    void LyricDropped(CopyLyricLabel* label, int movedPx);
+    void LyricDoubleClicked(CopyLyricLabel* label);
+    void ClearLyricLabels();
+    void SetSolo(int track);
     CopyViewLook Look() const;
     void RefillTrackColumn();
     void RefreshEventKinds();
@@ -192,6 +276,10 @@ private:
     QPoint frameStart_;  // the frame's content position when grabbed
     QPoint frameOrigin_; // where the frame was made
     bool modal_ = false;
+    const TransportImageList* btnImages_ = &TransportImages(false);
+    std::vector<CopyLyricLabel*> lyricLabels_;
+    int startGrab_ = -1;  // the start mark's grab offset while dragged
+    int markerWatch_ = 0; // the subscription to the song's marker list
 };
 
 } // namespace tv
