@@ -120,6 +120,28 @@ TEST_F(SfEditFilesWindow, OpenOnAChangedBankAsksOnceAndCancelShowsNoDialog) {
     EXPECT_FALSE(editor.Slots()[0].Sf2File->FChanged);
 }
 
+TEST_F(SfEditFilesWindow, OnlyTheFileMenusCloseMovesToTheFirstTabWithABank) {
+    TBrelundForm& editor = Editor();
+    for (int tab = 0; tab < 3; ++tab) {
+        editor.SelectTab(tab);
+        ASSERT_TRUE(editor.OpenSoundFont(CopyOfTim("T" + std::to_string(tab) + ".sf2"), false));
+    }
+    struct Case {
+        int tab;
+        bool fromFileMenu;
+        int selectedAfter;
+    };
+    for (const Case c : {Case{2, false, 2}, Case{1, true, 0}}) {
+        SCOPED_TRACE(c.tab);
+        editor.SelectTab(c.tab);
+        editor.Close1Click(c.fromFileMenu);
+        EXPECT_EQ(editor.Slots()[c.tab].Sf2File, nullptr);
+        EXPECT_EQ(editor.SelectedSlot(), c.selectedAfter);
+    }
+    EXPECT_NE(editor.Slots()[0].Sf2File, nullptr);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST_F(SfEditFilesWindow, NewMakesAnEmptyBankThatSavesUnderANewName) {
     TBrelundForm& editor = Editor();
     newName = "Fresh";

@@ -16,6 +16,7 @@ TSaveDialog::TSaveDialog(bool xpMode, QWidget* parent) : TfOpenSaveDialog(xpMode
     SaveDlg = true;
     FormCreate();
     DefExt = ".sf2";
+    SetRightPanelWidth(5); // nothing goes beside the list
     ShowSnapshotTypes(false);
 }
 
