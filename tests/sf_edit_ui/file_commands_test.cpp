@@ -287,6 +287,36 @@ TEST_F(SfEditFilesWindow, SnapshotOfANewBankAsksWhereAndCommentsCannotLeaveTheFo
     EXPECT_TRUE(editor.Slots()[0].SnapShotFile.empty());
 }
 
+TEST_F(SfEditFilesWindow, AFailedSaveOffersASnapshotAndABadSnapshotIsRefused) {
+    TBrelundForm& editor = Editor();
+    ASSERT_TRUE(editor.OpenSoundFont(CopyOfTim("Piano.sf2"), false));
+    TSoundFontData& slot = *editor.GetCurrSf2();
+    TSf2Riff* bank = slot.Sf2File;
+    bank->FChanged = true;
+    FailNextFileWrites(100);        // the folder refuses every write
+    ui.Answer({mrNo, mrOk, mrYes}); // no backup; the writer's box; take a snapshot
+    editor.Save1Click();
+    FailNextFileWrites(0);
+    const std::vector<std::string> texts = ui.Texts();
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_TRUE(texts[1].starts_with("File was not written. Error code=")) << texts[1];
+    EXPECT_TRUE(texts[2].starts_with("File could not be saved (Error code=")) << texts[2];
+    EXPECT_TRUE(texts[2].ends_with("). Create a Snapshot instead?")) << texts[2];
+    // The snapshot meets the same folder.
+    EXPECT_EQ(texts.back(), "Could not save Snapshot file");
+    EXPECT_EQ(slot.Sf2File, bank); // nothing reopened
+    EXPECT_TRUE(bank->FChanged);
+    EXPECT_TRUE(slot.SnapShotFile.empty());
+    EXPECT_FALSE(slot.SnapShotSaved);
+
+    const std::string bad = folder + "Piano[damaged].snap";
+    std::ofstream(bad) << "not a snapshot";
+    const size_t shown = ui.shown.size();
+    EXPECT_FALSE(editor.OpenSoundFont(bad, false));
+    EXPECT_GT(ui.shown.size(), shown);
+    EXPECT_EQ(editor.GetCurrSf2()->Sf2File, bank);
+}
+
 TEST_F(SfEditFilesWindow, HelpFileAndInputReportWhatIsMissing) {
     TBrelundForm& editor = Editor();
     editor.Helpfile1Click();
