@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace tv {
 
@@ -343,6 +344,35 @@ void TSf2Pool::Release(const TSf2Riff* bank) {
             FreeDropped();
             return;
         }
+}
+
+bool TSf2Pool::ListInPlace(const TSf2Riff* old, std::unique_ptr<TSf2Riff>& bank) {
+    if (!old || !bank) return false;
+    for (auto& entry : list_)
+        if (entry.get() == old) {
+            Drop(std::exchange(entry, std::move(bank)));
+            FreeDropped();
+            return true;
+        }
+    return false;
+}
+
+bool TSf2Pool::ListAside(const TSf2Riff* bank) {
+    for (auto& entry : outside_)
+        if (entry.get() == bank) {
+            entry->UseCount = 0;
+            list_.push_back(std::move(entry));
+            std::erase(outside_, nullptr);
+            return true;
+        }
+    return false;
+}
+
+TSf2Riff* TSf2Pool::List(std::unique_ptr<TSf2Riff> bank) {
+    if (!bank) return nullptr;
+    bank->UseCount = 0;
+    list_.push_back(std::move(bank));
+    return list_.back().get();
 }
 
 void TSf2Pool::ResetSequenceCounters() {

@@ -46,6 +46,14 @@ public:
     std::unique_ptr<TSf2Riff> RemoveFromList(const TSf2Riff* bank);
     // A bank opened unlisted that the caller no longer needs.
     void Release(const TSf2Riff* bank);
+    // Lists bank in the place of the listed old one, which is taken out of use (freed once no
+    // track refers to it; point the tracks at bank first). False, with bank left to the
+    // caller, when old is not listed.
+    bool ListInPlace(const TSf2Riff* old, std::unique_ptr<TSf2Riff>& bank);
+    // Lists a bank the pool opened unlisted for a caller, or a bank handed over, with use
+    // count 0. False when the bank is neither.
+    bool ListAside(const TSf2Riff* bank);
+    TSf2Riff* List(std::unique_ptr<TSf2Riff> bank);
     // End of a render: round-robin counters of GigaSampler and SFZ banks, GigaSampler
     // dimension values.
     void ResetSequenceCounters();

@@ -30,6 +30,7 @@ TBrelundForm* MakeEditor(TMainForm& main) {
     host.ProgramVersion = Common().ProgramVersion;
     auto* editor = new TBrelundForm(std::move(host), &main);
     editor->setWindowFlag(Qt::Window);
+    editor->FileDialogs = ProgramFileDialogs(ws.Program.XPMode);
     editor->DockKeyboards(*NewKeyboardHost(main, editor));
     return editor;
 }

@@ -272,5 +272,39 @@ TEST_F(PoolTest, RemoveFromListHandsTheBankOver) {
     pool.Clear();
 }
 
+TEST_F(PoolTest, ABankListedInPlaceOfAnotherFreesTheOldOnceNoTrackPlaysIt) {
+    TSf2Riff* old = pool.GetSF(kTimGM, false, true);
+    ASSERT_NE(old, nullptr);
+    Use(1, old);
+    std::unique_ptr<TSf2Riff> fresh = TSf2Riff::Create(kTimGM, false, false);
+    TSf2Riff* const replacement = fresh.get();
+    ASSERT_TRUE(pool.ListInPlace(old, fresh));
+    EXPECT_EQ(fresh, nullptr);
+    ASSERT_EQ(pool.List().size(), 1u);
+    EXPECT_EQ(pool.List()[0].get(), replacement);
+    EXPECT_EQ(pool.DroppedCount(), 1u) << "track 1 still plays the old object";
+    Use(1, replacement);
+    pool.Update(false);
+    EXPECT_EQ(pool.DroppedCount(), 0u);
+
+    // Only a listed bank can be replaced; the caller keeps the other.
+    std::unique_ptr<TSf2Riff> other = TSf2Riff::Create(kTimGM, false, false);
+    EXPECT_FALSE(pool.ListInPlace(other.get(), other));
+    EXPECT_NE(other, nullptr);
+}
+
+TEST_F(PoolTest, ABankOpenedAsideIsListedWithNoUse) {
+    TSf2Riff* aside = pool.GetSF(kTimGM, false, false);
+    ASSERT_NE(aside, nullptr);
+    EXPECT_FALSE(pool.Exists(aside));
+    ASSERT_TRUE(pool.ListAside(aside));
+    EXPECT_TRUE(pool.Exists(aside));
+    EXPECT_EQ(aside->UseCount, 0);
+    EXPECT_FALSE(pool.ListAside(aside)) << "listed already";
+    TSf2Riff* handed = pool.List(TSf2Riff::Create(kTimGM, false, false));
+    EXPECT_TRUE(pool.Exists(handed));
+    EXPECT_EQ(pool.List().size(), 2u);
+}
+
 } // namespace
 } // namespace tv

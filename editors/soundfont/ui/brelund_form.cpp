@@ -2,6 +2,7 @@
 // settings written at destruction, and the live sound it stops.
 #include "editors/soundfont/ui/brelund_form.h"
 
+#include "banks/save_hooks.h"
 #include "banks/selection.h"
 #include "banks/sf2_pool.h"
 #include "editors/soundfont/keyboard/keyboard_form.h"
@@ -38,6 +39,7 @@ TBrelundForm::TBrelundForm(SfEditorHost host, QWidget* parent)
     store_ = ChooseDalmikStore(host_.ProgramFolder, host_.UserFolder);
     BuildLayout();
     ReadSettings();
+    ConnectFileCommands();
     if (manyFilesPath_.empty()) manyFilesPath_ = host_.DocumentsFolder;
     if (lastFilePath_.empty()) lastFilePath_ = manyFilesPath_;
     pgSf2Data->setCurrentIndex(0);
@@ -56,6 +58,8 @@ TBrelundForm::~TBrelundForm() {
     // Banks the pool opened for the editor stay with the pool, which frees them at its end;
     // the editor's own go with the slots.
     WriteSettings();
+    BankSaveHooks().SaveSf2Dialog = TBankSaveHooks().SaveSf2Dialog;
+    BankSaveHooks().SetSnapShotFileName = TBankSaveHooks().SetSnapShotFileName;
 }
 
 TSf2Pool& TBrelundForm::Pool() const {

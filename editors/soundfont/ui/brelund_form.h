@@ -7,6 +7,7 @@
 #include "editors/soundfont/dalmik_store.h"
 #include "editors/soundfont/editor_slots.h"
 #include "editors/soundfont/sf2_history_list.h"
+#include "editors/soundfont/ui/brelund_file_dialogs.h"
 #include "editors/soundfont/ui/brelund_keyboard_side.h"
 #include "editors/soundfont/ui/editor_host.h"
 
@@ -130,6 +131,27 @@ public:
     KeyRangePicture* pbPresetKeyRanges = nullptr;
     KeyRangePicture* pbSplitsKeyRanges = nullptr;
 
+    // The File commands and snapshots (brelund_files.cpp, brelund_snapshots.cpp).
+    BrelundFileDialogs FileDialogs = ProgramFileDialogs(false);
+    void btnNewFileClick();
+    void Open1Click();
+    // fromFileMenu: afterwards the first tab still holding a bank is selected.
+    void Close1Click(bool fromFileMenu);
+    void Save1Click();
+    void SaveAs1Click();
+    void btnRecordClick(bool down);
+    void btnReverbClick();
+    void Helpfile1Click();
+    void btnSaveSnapClick();
+    void mnuManageSnapshotsClick();
+    // Lists the snapshots of fileName (empty: the selected tab's bank) into SnapshotFiles; with
+    // an anchor shows them and answers the one chosen (empty: none).
+    enum class SnapshotAnchor { None, OpenFile, Snapshot };
+    std::string ManageSnapshots(const std::string& fileName, SnapshotAnchor anchor);
+    std::vector<std::string> SnapshotFiles;
+    bool NewerSnapshotsOnly = false;
+    QMenu* pmSnapshot = nullptr;
+
     // Set by the "Add folder..." dialog ("Add folder to Favorites:").
     static constexpr const char* kAddFolderPrompt = "Add folder to Favorites:";
 
@@ -165,6 +187,15 @@ private:
     void RememberSelection(int slot);
     std::unique_ptr<engine::TRenderLive>& Live();
     TSf2Pool& Pool() const;
+    void ConnectFileCommands();
+    void InstallSaveHooks();
+    // After the close question: the slot's bank goes, its tree and selection with it.
+    void DropSlot(int slot);
+    void AfterClose(bool fromFileMenu);
+    bool ReplaceWithSaved(int slot, const std::string& oldName, const std::string& written);
+    void MarkFileState(TSoundFontData& slot);
+    void FillSnapshotMenu();
+    QPoint BelowButton(QAction* action) const;
 
     SfEditorHost host_;
     DalmikStoreChoice store_;

@@ -136,7 +136,17 @@ bool TBrelundForm::OpenSoundFont(const std::string& fnIn, bool createNew) {
             MessageDlg(Format("File not found: %s", fn.c_str()), DlgType::Error, mbOK);
             return false;
         }
-        const bool snapshot = SameText(fn.substr(fn.size() >= 5 ? fn.size() - 5 : 0), ".snap");
+        bool snapshot = SameText(fn.substr(fn.size() >= 5 ? fn.size() - 5 : 0), ".snap");
+        if (!snapshot) {
+            // Newer snapshots of the file are offered first; one read opens instead.
+            NewerSnapshotsOnly = true;
+            const std::string chosen = ManageSnapshots(fn, SnapshotAnchor::OpenFile);
+            NewerSnapshotsOnly = false;
+            if (!chosen.empty()) {
+                fn = chosen;
+                snapshot = true;
+            }
+        }
         if (!snapshot) {
             if (const int tab = slots_.TabShowing(fn); tab >= 0) {
                 SelectTab(tab);
@@ -274,6 +284,12 @@ bool TBrelundForm::CloseSlot(int slot) {
     TSoundFontData& s = slots_[slot];
     if (!s.Sf2File) return true;
     if (!CanCloseFile(s)) return false;
+    DropSlot(slot);
+    return true;
+}
+
+void TBrelundForm::DropSlot(int slot) {
+    TSoundFontData& s = slots_[slot];
     if (slot < kBankTabs) {
         SaveHistory(slot);
         DalmikStore store(store_);
@@ -282,7 +298,6 @@ bool TBrelundForm::CloseSlot(int slot) {
     TBankSelection& current = Selection();
     if (current.SelectedPreset && current.SelectedPreset->Sf2 == s.Sf2File) current = {};
     ReleaseSlot(slot);
-    return true;
 }
 
 void TBrelundForm::ReleaseSlot(int slot) {
