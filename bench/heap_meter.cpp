@@ -42,6 +42,16 @@ void* operator new(std::size_t size) {
     return p;
 }
 
+// Temporary buffers (std::stable_sort) come from the nothrow form and go back through the
+// plain delete: both must be this meter's.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 // The replaced new takes its memory from malloc, which GCC cannot see across the pair.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -51,6 +61,9 @@ void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
     operator delete(p);
 }
 #pragma GCC diagnostic pop
