@@ -1,15 +1,13 @@
 // The piano roll's painting of a 100 000-note song (16 tracks of 6 250 eighth notes at PPQN
 // 480 in 4/4): the roll at 1600 x 900 pixels and zoom 32 at the start and at the end of the
 // song, the overview image and the ruler.
-#include "bench/hundred_thousand_notes.h"
+#include "bench/piano_roll_bench_roll.h"
 #include "core/song.h"
 #include "core/track_data.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
 #include "editors/midi/ui/piano_roll_view.h"
-#include "platform/ini_file.h"
-#include "player/track_colors.h"
 
 #include <QApplication>
 #include <QImage>
@@ -22,20 +20,8 @@
 namespace {
 
 // A roll whose visible part is 1600 x 900, showing the song from its start.
-struct Roll {
-    tv::TrackColors colors;
-    std::unique_ptr<tv::TPianoRollForm> form;
-    Roll() {
-        tv::bench::FillHundredThousandNotes(tv::Song());
-        tv::MemIniFile settings;
-        settings.SetText("[Pianoroll]\nVertical Zoom=3\nHorizontal zoom=32\nGrid size=4\n");
-        form = std::make_unique<tv::TPianoRollForm>(settings, colors);
-        form->resize(1900, 1300);
-        form->show();
-        form->Init(0, 0);
-        form->SongOpened(1, 0, 0);
-        QApplication::processEvents();
-    }
+struct Roll : tv::bench::RollBench {
+    Roll() : RollBench("Vertical Zoom=3\nHorizontal zoom=32\nGrid size=4\n") {}
     void Scroll(bool atEnd) {
         QScrollBar* bar = form->pPianoRoll->horizontalScrollBar();
         bar->setValue(atEnd ? bar->maximum() : 0);

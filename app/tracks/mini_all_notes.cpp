@@ -5,12 +5,10 @@
 #include "app/modal_dialogs.h"
 #include "app/synth_rack/play_range_panel.h"
 #include "app/synth_rack/synth_form.h"
+#include "app/tracks/song_seek.h"
 #include "core/core_hooks.h"
 #include "core/round_even.h"
 #include "core/song.h"
-#include "engine/render_globals.h"
-#include "platform/format.h"
-#include "platform/ui_host.h"
 #include "player/play_range.h"
 #include "player/ui/all_notes_view.h"
 #include "player/ui/track_list.h"
@@ -149,18 +147,7 @@ void TMiniAllNotes::ScrollToPercent(int percent) {
 }
 
 void TMiniAllNotes::imAllNotes1MouseUp(int x, bool leftButton) {
-    if (!leftButton || !ws_.Play.Playing || !ws_.Render) return;
-    const float f = ClickFraction(x, width(), Scaled(2));
-    if (auto* rack = main_.Windows.Get<TSynthForm>())
-        rack->btnPlayPos->move(RoundEven(double(rack->pbRange->width()) * f), 0);
-    BeatTimeTable& table = ws_.BeatTable;
-    if (table.GetTimeArray(Song(), engine::LiveValues().TempoFactor) < 0 || !Song().MidiIO) return;
-    const int i = SeekBeat(table.Entries(), f, Song().MidiIO->FullStopWhen);
-    if (i < 0) return;
-    const TimeEventRec& beat = table.Entries()[size_t(i)];
-    Ui().SetStatusText(
-        0, Format("Position %.3d:%.2d, %.1f sec", beat.Bar, beat.Beat, double(beat.AbsTime)));
-    ws_.Render->GoToWhen(beat.Start);
+    if (leftButton) SeekPlayingSong(ws_, main_, ClickFraction(x, width(), Scaled(2)));
 }
 
 void TMiniAllNotes::DeferredToggle(int wParam) {

@@ -10,13 +10,17 @@
 #include "app/synth_rack/synth_pages.h"
 #include "app/tracks/mini_all_notes.h"
 #include "app/tracks/program_menu.h"
+#include "app/tracks/song_seek.h"
+#include "app/tracks/track_commands.h"
 #include "app/tracks/track_name_commands.h"
 #include "app/windows/copy_window_windows.h"
 #include "app/windows/follow_windows.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "editors/midi/ui/copy_window_form.h"
+#include "editors/midi/ui/key_hint_form.h"
 #include "editors/midi/ui/piano_roll_form.h"
+#include "options/ui/radio_group.h"
 #include "options/ui/setup_form.h"
 #include "platform/ini_file.h"
 #include "player/ui/track_list.h"
@@ -102,6 +106,12 @@ void BindViews(TMainForm& main, TPianoRollForm& roll) {
         main.SetTracksInfoGridRow(roll.EditTrack());
         main.btnPlayClick(main.btnPlayToLine);
     };
+    hooks.SeekOverview = [&main](float fraction) { SeekPlayingSong(main.Ws, main, fraction); };
+    roll.SetAddTrack([&main] { TrackCommandsOf(main).NewMidiTrack1Click(true); });
+    if (auto* hint = main.Windows.Get<TKeyHintForm>()) {
+        hint->Wheel = [&roll](bool down) { roll.WheelStep(down); };
+        hooks.HideKeyHint = [hint] { hint->hide(); };
+    }
     roll.SetMultiTrackCopy([&main] {
         if (TAllCopyPasteForm* copy = CopyWindowOf(main)) copy->ShowFloatingModal();
     });
@@ -124,6 +134,44 @@ void FollowGrid(TMainForm& main, TPianoRollForm& roll) {
         roll.SelectTrack(track);
         roll.SetCursorPos(when);
     };
+}
+
+// The follow modes are one value in the program's options: a choice in the roll or in the
+// options dialog is told to the other side, whose controls follow without answering back.
+void MirrorScrollModes(TSetupForm1& setup, int scrollTo, int smoothMode) {
+    const QSignalBlocker a(&setup.rgScrollTo->Buttons()), b(&setup.rgScrollMode->Buttons());
+    setup.rgScrollTo->SetItemIndex(scrollTo);
+    setup.rgScrollMode->SetItemIndex(smoothMode);
+    setup.rgScrollMode->setEnabled(scrollTo == 2);
+}
+
+void ShareScrollModes(TMainForm& main, TPianoRollForm& roll) {
+    ProgramOptions& options = main.Ws.Options;
+    roll.hooks.ScrollModesChosen = [&main, &options](int scrollTo, int smoothMode) {
+        options.ScrollTo = scrollTo;
+        options.ScrollSmoothMode = smoothMode;
+        if (auto* setup = main.Windows.Get<TSetupForm1>())
+            MirrorScrollModes(*setup, scrollTo, smoothMode);
+    };
+    auto* setup = main.Windows.Get<TSetupForm1>();
+    if (!setup) return;
+    const auto follow = [&roll, &options] {
+        roll.SetScrollModes(options.ScrollTo, options.ScrollSmoothMode);
+    };
+    setup->hooks.Save.PianoRollScrollModes = [&roll](int scrollTo, int smoothMode) {
+        roll.SetScrollModes(scrollTo, smoothMode);
+    };
+    std::function<void()> before = setup->hooks.OptionsChanged;
+    setup->hooks.OptionsChanged = [before, follow] {
+        if (before) before();
+        follow();
+    };
+    QObject::connect(&roll, &QObject::destroyed, [&main, before] {
+        if (auto* setup = main.Windows.Get<TSetupForm1>()) {
+            setup->hooks.Save.PianoRollScrollModes = nullptr;
+            setup->hooks.OptionsChanged = before;
+        }
+    });
 }
 
 void JoinMainWindow(TMainForm& main, TPianoRollForm& roll) {
@@ -197,6 +245,7 @@ TPianoRollForm* MakeRoll(TMainForm& main) {
     JoinMainWindow(main, *roll);
     new FirstShow(main, *roll);
     FollowPlaying(main, *roll);
+    ShareScrollModes(main, *roll);
     roll->UpdateEditTrackMenu();
     return roll;
 }
@@ -224,6 +273,11 @@ void FreePianoRoll(TMainForm& main) {
 }
 
 void InstallPianoRollWindows(TMainForm& main) {
+    main.Windows.Register<TKeyHintForm>("TKeyHintForm", [](Workspace&, TMainForm& m) {
+        auto* hint = new TKeyHintForm(&m);
+        hint->hide();
+        return hint;
+    });
     main.Windows.Register<TPianoRollForm>("TPianoRollForm",
                                           [](Workspace&, TMainForm& m) { return MakeRoll(m); });
 }

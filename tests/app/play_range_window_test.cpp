@@ -2,6 +2,7 @@
 // 60-bar song (4/4, 3/4 from bar 3): the default range, carries in the spin edits, marker mode,
 // loops, the mini view's picture, marks, cursor, seeking and its toggle.
 #include "app_fixture.h"
+#include "seek_fixture.h"
 
 #include "app/synth_rack/play_range_panel.h"
 #include "app/synth_rack/synth_form.h"
@@ -19,43 +20,16 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include <sstream>
 #include <thread>
 
 namespace tv::test {
 namespace {
 
-// PPQN 96: bars 1-2 in 4/4, then 3/4; a note on every beat up to bar 60.
-std::string SixtyBarSong(const std::string& path) {
-    std::ostringstream csv;
-    csv << "0, 0, Header, 1, 2, 96\n1, 0, Start_track\n1, 0, Time_signature, 4, 2, 24, 8\n"
-           "1, 0, Tempo, 500000\n1, 768, Time_signature, 3, 2, 24, 8\n"
-           "1, 768, Marker_t, \"loopStart\"\n1, 1632, Marker_t, \"LOOPEND\"\n"
-           "1, 1632, End_track\n2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
-    const int32_t end = 768 + 58 * 288;
-    for (int32_t t = 0; t < end; t += 96)
-        csv << "2, " << t << ", Note_on_c, 0, " << 48 + (t / 96) % 24 << ", 90\n2, " << t + 80
-            << ", Note_off_c, 0, " << 48 + (t / 96) % 24 << ", 0\n";
-    csv << "2, " << end << ", End_track\n0, 0, End_of_file\n";
-    return CsvMidi(csv.str(), path);
-}
-
-// A render that records its jumps.
-class JumpRender : public SongRender {
-public:
-    void Stop() override {}
-    void GoToWhen(int32_t tick) override { jumps.push_back(tick); }
-    std::vector<int32_t> jumps;
-};
-
-class PlayRangeWindow : public AppTest {
+class PlayRangeWindow : public SeekAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-        QuietStart();
-        StartProgram({SixtyBarSong(TempPath("sixty.mid"))});
-        ASSERT_TRUE(WaitFor([] { return Song().SongLengthSec > 0; }));
+        SeekAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         rack = main->Windows.Get<TSynthForm>();
         ASSERT_NE(rack, nullptr);
         panel = rack->findChild<TPlayRangePanel*>();
@@ -64,22 +38,10 @@ protected:
         ASSERT_NE(view, nullptr);
         Pump();
     }
-    void TearDown() override {
-        if (ws) {
-            ws->Play.Playing = false;
-            ws->Render.reset();
-        }
-        AppTest::TearDown();
-    }
     int32_t Tick(int bar, int beat) const {
         return Song().MidiIO->GetWhenFromBarBeat(uint16_t(bar), uint16_t(beat));
     }
-    void Playing(JumpRender*& render) {
-        auto owned = std::make_unique<JumpRender>();
-        render = owned.get();
-        ws->Render = std::move(owned);
-        ws->Play.Playing = true;
-    }
+    void Playing(JumpRender*& render) { render = SeekAppTest::Playing(); }
 
     TSynthForm* rack = nullptr;
     TPlayRangePanel* panel = nullptr;

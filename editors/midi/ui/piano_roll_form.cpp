@@ -90,6 +90,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     splitter->setCollapsible(0, false);
     column->addWidget(splitter, 1);
     ApplySettings(s);
+    ConnectNavigation();
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;
@@ -127,6 +128,9 @@ QWidget* TPianoRollForm::BuildOptions() {
     laTrackName = new QLabel(options);
     laTrackName->setObjectName("laTrackName");
     first->addWidget(laTrackName);
+    btnAddTrack = DisabledButton("Add track", options);
+    btnAddTrack->setObjectName("btnAddTrack");
+    first->addWidget(btnAddTrack);
     first->addSpacing(Scaled(8));
     laTrackSize = new QLabel(options);
     laTrackSize->setObjectName("laTrackSize");
@@ -178,19 +182,6 @@ QWidget* TPianoRollForm::BuildOptions() {
     tbGrid->setPageStep(1);
     tbGrid->setFixedWidth(Scaled(90));
     second->addWidget(tbGrid);
-    second->addWidget(new QLabel("Zoom:", options));
-    tbZoom = new QSlider(Qt::Horizontal, options);
-    tbZoom->setObjectName("tbZoom");
-    tbZoom->setRange(1, kMaxHorizontalZoom);
-    tbZoom->setFixedWidth(Scaled(90));
-    tbZoom->setEnabled(false);
-    second->addWidget(tbZoom);
-    edVertZoom = new QSpinBox(options);
-    edVertZoom->setObjectName("edVertZoom");
-    edVertZoom->setRange(4, 255);
-    edVertZoom->setEnabled(false);
-    edVertZoom->setToolTip("Height of a key row");
-    second->addWidget(edVertZoom);
     btnView = new QToolButton(options);
     btnView->setObjectName("btnView");
     btnView->setText("View");
@@ -200,7 +191,6 @@ QWidget* TPianoRollForm::BuildOptions() {
     miAllBorders = view->addAction("Show borders around notes for ALL tracks");
     miNoteEnds = view->addAction("Show note ends with a \",\"");
     miKeyInfo = view->addAction("Show floating key info");
-    miKeyInfo->setEnabled(false);
     miSnapToGrid = view->addAction("Snap to grid");
     miSnapToGrid->setEnabled(false);
     for (QAction* a : view->actions())
@@ -209,6 +199,13 @@ QWidget* TPianoRollForm::BuildOptions() {
     second->addWidget(btnView);
     second->addStretch(1);
     rows->addLayout(second);
+
+    auto* third = new QHBoxLayout;
+    third->addWidget(BuildZoomControls(options));
+    third->addSpacing(Scaled(16));
+    third->addWidget(BuildScrollModes(options));
+    third->addStretch(1);
+    rows->addLayout(third);
 
     connect(cbEditTrack, &QComboBox::activated, this, [this] { cbEditTrackChange(true); });
     connect(udEditTrack, &QSpinBox::valueChanged, this, [this](int index) {
@@ -367,14 +364,14 @@ void TPianoRollForm::ApplySettings(const PianoRollSettings& s) {
     cbShowOnlySelected->setChecked(!s.ShowAllTracks);
     look_.OnlySelected = !s.ShowAllTracks;
     miKeyInfo->setChecked(s.ShowKeyInfo);
+    look_.ShowKeyInfo = s.ShowKeyInfo;
     miAllBorders->setChecked(s.AllBorders);
     look_.AllBorders = s.AllBorders;
     savedHeight_ = s.Height;
 }
 
 void TPianoRollForm::Init(int scrollTo, int scrollSmoothMode) {
-    ScrollTo = scrollTo;
-    ScrollSmoothMode = scrollSmoothMode;
+    SetScrollModes(scrollTo, scrollSmoothMode);
     FormShow();
 }
 

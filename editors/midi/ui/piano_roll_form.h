@@ -14,6 +14,8 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QMenu;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -46,6 +48,14 @@ struct PianoRollHooks {
     std::function<std::string()> ArrFileName = [] { return std::string(); };
     // Closing the floating window docks it back into its page.
     std::function<void()> DockBack = [] {};
+    // The overview released at a fraction of its width: a rendering song jumps there.
+    std::function<void(float fraction)> SeekOverview = [](float) {};
+    // The popup's "Delete selected"; the item stays disabled while unbound.
+    std::function<void()> DeleteSelectedNotes;
+    // The user chose the play-following modes: the program's options take them.
+    std::function<void(int scrollTo, int smoothMode)> ScrollModesChosen = [](int, int) {};
+    // "Show floating key info" was switched: the key hint goes.
+    std::function<void()> HideKeyHint = [] {};
 };
 
 class TPianoRollForm : public QWidget {
@@ -76,6 +86,8 @@ public:
     // "Copy / Move / Paste multiple tracks using drag/drop" shows the multi-track copy window;
     // the button stays disabled until the window exists.
     void SetMultiTrackCopy(std::function<void()> show);
+    // "Add track" runs the main window's new MIDI track; disabled while there is none.
+    void SetAddTrack(std::function<void()> add);
     // A new song: ranges, track menu, edited track, saved scroll positions (-1 none saved).
     void SongOpened(int selectTrack, int horzPosition, int vertPosition);
     // Roll, overview and ruler drawn anew (track colours, mute states).
@@ -98,6 +110,16 @@ public:
     void MoveAllNotesRegion(int newLeft, int newWidth);
     void DrawNoteBorder(int track, int evNr, QColor color);
 
+    // Zoom and scrolling: the zoom buttons, the tick centred in the view, the key height
+    // applied, one wheel step (false at the top or bottom, when nothing moved).
+    void btnZoomInClick();
+    void btnZoomOutClick();
+    void GoToEventPos(int32_t when);
+    void ApplyKeyHeight();
+    bool WheelStep(bool down);
+    // The follow modes as the options hold them: the combos follow, nothing is written.
+    void SetScrollModes(int scrollTo, int smoothMode);
+
     // Grid track bar position 1..8.
     void SetGridPosition(int position);
     bool ShowDarkKeys() const { return look_.ShowDarkKeys; }
@@ -119,6 +141,11 @@ public:
     QSlider *tbGrid = nullptr, *tbZoom = nullptr;
     QLabel* laGrid = nullptr;
     QSpinBox* edVertZoom = nullptr;
+    QPushButton *btnZoomIn = nullptr, *btnZoomOut = nullptr, *btnFit = nullptr;
+    QPushButton *btnVertZoomIn = nullptr, *btnVertZoomOut = nullptr, *btnAddTrack = nullptr;
+    QComboBox *cbZoom = nullptr, *cbScrollTo = nullptr, *cbScrollMode = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction *miDeleteSelected = nullptr, *miPopupDarkKeys = nullptr;
     QToolButton* btnView = nullptr;
     QAction *miDarkKeys = nullptr, *miAllBorders = nullptr, *miNoteEnds = nullptr,
             *miKeyInfo = nullptr, *miSnapToGrid = nullptr;
@@ -145,6 +172,19 @@ private:
     QWidget* BuildPages();
     void ApplySettings(const PianoRollSettings& s);
     void ApplyZoom();
+    // Zoom, scrolling, overview navigation and the small commands (own files).
+    void ConnectNavigation();
+    QWidget* BuildZoomControls(QWidget* parent);
+    QWidget* BuildScrollModes(QWidget* parent);
+    void BuildPopup();
+    void tbZoomChange();
+    void KeyHeightStep(bool up);
+    void edVertZoomChange(bool user);
+    void OverviewScroll(int position);
+    void OverviewZoom(int quartWidth);
+    void PopupMenu1Popup();
+    void pPianoRollDblClick(QPoint at);
+    void ScrollModeClicked();
     void tbGridChange();
     void HorizontalScroll(int position);
     void ShowOptionChanged();
@@ -154,6 +194,7 @@ private:
 
     PianoRollLook look_;
     bool gridLoading_ = false;
+    bool zoomLoading_ = true; // the settings' zoom is taken without keeping a position
     int savedHeight_ = -1;
 };
 

@@ -18,13 +18,15 @@ struct PianoRollLook {
     int ZoomBar = 32;    // the horizontal zoom bar's position
     int KeyHeight = 8;
     int PPQNDivision = 1;
-    int EditTrack = 0; // 0: none
-    int CursorPos = 0; // tick of the edit cursor, 0 none
+    int EditTrack = 0;       // 0: none
+    int CursorPos = 0;       // tick of the edit cursor, 0 none
+    bool HideCursor = false; // the view follows playing: the edit cursor is not drawn
     bool ShowDarkKeys = false;
     bool AllBorders = false;   // "Show borders around notes for ALL tracks"
     bool ShowNoteEnds = false; // "Show note ends with a \",\""
     bool OnlySelected = false; // "Show only selected track"
     bool ShowMuted = false;    // "Show muted tracks"
+    bool ShowKeyInfo = false;  // "Show floating key info"
     OctaveColorSet OctaveColors = DefaultOctaveColors();
     const TrackColors* Colors = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "player/track_colors.h"
 
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -24,6 +25,12 @@ PianoRollOverview::PianoRollOverview(const PianoRollLook& look, const PianoRollV
     : QWidget(parent), look_(look), hooks_(hooks) {
     setObjectName("pbAllNotes");
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    // Once the layout has settled after a resize, the picture is drawn once more.
+    resizeTimer_ = new QTimer(this);
+    resizeTimer_->setSingleShot(true);
+    resizeTimer_->setInterval(1000);
+    connect(resizeTimer_, &QTimer::timeout, this, [this] { Redraw(); });
 }
 
 double PianoRollOverview::PixelsPerQuarter() const {
@@ -126,6 +133,7 @@ void PianoRollOverview::MoveAllNotesRegion(int newLeft, int newWidth) {
 
 void PianoRollOverview::resizeEvent(QResizeEvent*) {
     Redraw();
+    resizeTimer_->start();
 }
 
 void PianoRollOverview::paintEvent(QPaintEvent*) {

@@ -7,7 +7,23 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
+class QTimer;
+
 namespace tv {
+
+// What dragging and releasing the overview does to the roll; each rests until the roll binds it.
+struct OverviewNavigation {
+    std::function<int()> HorzRange = [] { return 0; };
+    std::function<int()> ClientWidth = [] { return 0; };
+    // The region's body was dragged: the roll's horizontal position.
+    std::function<void(int position)> Scroll = [](int) {};
+    // The region's handle was dragged: the roll's pixels per quarter note.
+    std::function<void(int quartWidth)> Zoom = [](int) {};
+    // The left button went up at a fraction of the width.
+    std::function<void(float fraction)> Released = [](float) {};
+};
 
 class PianoRollOverview : public QWidget {
     Q_OBJECT
@@ -25,9 +41,14 @@ public:
     int RegionWidth() const { return regionWidth_; }
     const QImage& Image() const { return image_; }
 
+    OverviewNavigation Navigation;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void DrawBars(QImage& image) const;
@@ -38,6 +59,9 @@ private:
     const PianoRollViewHooks& hooks_;
     QImage image_;
     int regionLeft_ = -1, regionWidth_ = 0;
+    int downX_ = -1;        // the press's last x; -1 no press
+    bool zoomDrag_ = false; // the press took the region's handle
+    QTimer* resizeTimer_ = nullptr;
 };
 
 } // namespace tv

@@ -102,7 +102,7 @@ void PianoRollView::paintEvent(QPaintEvent* event) {
             if (t != look_.EditTrack) RenderTrackMF(p, clip, t, false);
     if (look_.EditTrack >= 1 && look_.EditTrack <= last)
         RenderTrackMF(p, clip, look_.EditTrack, true);
-    if (!hooks_.RenderRunning() && look_.CursorPos > 0) {
+    if (!hooks_.RenderRunning() && !look_.HideCursor && look_.CursorPos > 0) {
         const int x =
             int(std::nearbyint(double(look_.CursorPos) * look_.QuartWidth / song.MidiIO->PPQN));
         p.fillRect(x, clip.top(), Scaled(1), clip.height(), Qt::black);

@@ -1,0 +1,33 @@
+// The piano roll of the window benchmarks: the 100 000-note song in a roll of 1900 x 1300
+// pixels (a visible part of about 1600 x 900), showing the song from its start.
+#pragma once
+#include "bench/hundred_thousand_notes.h"
+#include "core/song.h"
+#include "editors/midi/ui/piano_roll_form.h"
+#include "platform/ini_file.h"
+#include "player/track_colors.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace tv::bench {
+
+struct RollBench {
+    TrackColors colors;
+    std::unique_ptr<TPianoRollForm> form;
+    // settings: the [Pianoroll] keys, as the settings file holds them.
+    explicit RollBench(const char* settings) {
+        FillHundredThousandNotes(Song());
+        MemIniFile ini;
+        ini.SetText(std::string("[Pianoroll]\n") + settings);
+        form = std::make_unique<TPianoRollForm>(ini, colors);
+        form->resize(1900, 1300);
+        form->show();
+        form->Init(0, 0);
+        form->SongOpened(1, 0, 0);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace tv::bench
