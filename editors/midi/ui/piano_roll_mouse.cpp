@@ -11,6 +11,7 @@
 #include "player/track_colors.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -30,14 +31,24 @@ TrackInfoRec& TrackOf(int track) {
     return Song().TrackInfo[size_t(track)];
 }
 
-QWidget* Bar(QWidget* parent, const QColor& color) {
-    auto* w = new QWidget(parent);
-    w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    w->setAutoFillBackground(true);
-    w->setPalette(QPalette(color));
-    w->hide();
-    return w;
-}
+// A flat coloured bar over the roll: the drag panel and the frame's edges.
+class Bar : public QWidget {
+public:
+    Bar(QWidget* parent, const QColor& color) : QWidget(parent), color_(color) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void SetColor(const QColor& color) {
+        color_ = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+
+private:
+    QColor color_;
+};
 
 } // namespace
 
@@ -45,10 +56,10 @@ RollMouse::RollMouse(TPianoRollForm& form) : QObject(&form), form_(form) {
     QWidget* viewport = form.pPianoRoll->viewport();
     viewport->setMouseTracking(true);
     viewport->installEventFilter(this);
-    paDrawNote_ = Bar(viewport, Qt::blue);
+    paDrawNote_ = new Bar(viewport, Qt::blue);
     paDrawNote_->setObjectName("paDrawNote");
     for (QWidget*& edge : frame_)
-        edge = Bar(viewport, Qt::black);
+        edge = new Bar(viewport, Qt::black);
     frame_[0]->setObjectName("shTop");
     scrollTimer_ = new QTimer(this);
     scrollTimer_->setInterval(50);
@@ -315,6 +326,8 @@ void RollMouse::Release(QMouseEvent* e) {
             }
             model->Refresh(t, sel.EventNr);
         }
+        // A note that could not go in (no free channel) leaves no step behind.
+        if (!changed && undoPushed_) RemoveUndoData(*model, t);
     }
     Finish(changed);
 }
@@ -334,6 +347,7 @@ void RollMouse::Finish(bool changed) {
     form_.SetHorzScrollRange();
     form_.RepaintAll();
     form_.EditModel()->MidiChanged(true);
+    form_.hooks.ShowEventList(t);
 }
 
 void RollMouse::PlacePanel(int left, int centre, int width) {
@@ -341,7 +355,7 @@ void RollMouse::PlacePanel(int left, int centre, int width) {
     const QColor color = form_.Look().Colors
                              ? FromBgr(form_.Look().Colors->Color(form_.EditTrack()))
                              : QColor(Qt::blue);
-    paDrawNote_->setPalette(QPalette(color));
+    static_cast<Bar*>(paDrawNote_)->SetColor(color);
     paDrawNote_->setGeometry(left - form_.HorzPosition(),
                              centre - (h / 2 - s1) - form_.VertPosition(), std::max(width, 1),
                              std::max(h - s1, 1));
@@ -390,6 +404,8 @@ void RollMouse::CheckAutoScroll(int x, int y) {
     else if (y < vpos + h && vpos > h)
         scrollDy_ = -h;
     if (scrollDx_ || scrollDy_) {
+        x1_ = x; // the frame reaches the mouse while the view scrolls on
+        y1_ = y;
         frame_[scrollDx_ ? 3 : 1]->hide();
         scrollTimer_->start();
     }
@@ -406,7 +422,7 @@ void RollMouse::AutoScrollStep() {
     else
         cursor_.ry() += step;
     x1_ = cursor_.x();
-    y1_ = scrollDx_ ? cursor_.y() : y1_ + step;
+    y1_ = cursor_.y();
     if (form_.Tool() == RollTool::SelectNotes) PlaceFrame();
     if (form_.Tool() == RollTool::MoveNote) {
         TrackInfoRec& ti = TrackOf(form_.EditTrack());
