@@ -2,6 +2,7 @@
 // 480 in 4/4): the roll at 1600 x 900 pixels and zoom 32 at the start and at the end of the
 // song, the overview image and the ruler.
 #include "bench/hundred_thousand_notes.h"
+#include "bench/piano_roll_bench_form.h"
 #include "core/song.h"
 #include "core/track_data.h"
 #include "editors/midi/ui/piano_roll_form.h"
@@ -27,14 +28,7 @@ struct Roll {
     std::unique_ptr<tv::TPianoRollForm> form;
     Roll() {
         tv::bench::FillHundredThousandNotes(tv::Song());
-        tv::MemIniFile settings;
-        settings.SetText("[Pianoroll]\nVertical Zoom=3\nHorizontal zoom=32\nGrid size=4\n");
-        form = std::make_unique<tv::TPianoRollForm>(settings, colors);
-        form->resize(1900, 1300);
-        form->show();
-        form->Init(0, 0);
-        form->SongOpened(1, 0, 0);
-        QApplication::processEvents();
+        form = tv::bench::MakeBenchRoll(colors);
     }
     void Scroll(bool atEnd) {
         QScrollBar* bar = form->pPianoRoll->horizontalScrollBar();

@@ -99,7 +99,7 @@ void RollMouse::Press(QMouseEvent* e) {
     down_ = true;
     x0_ = x1_ = pressX_ = p.x();
     y0_ = y1_ = p.y();
-    cursor_ = p;
+    cursor_ = last_ = p; // a move back to where the last drag ended still counts
     undoPushed_ = erased_ = noHit_ = false;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
