@@ -345,7 +345,15 @@ void RollMouse::Finish(bool changed) {
     form_.ShowSelectedNote();
     if (!changed) return;
     form_.SetHorzScrollRange();
-    form_.RepaintAll();
+    // The overviews are drawn when the events of the release are done, once however many
+    // edits came in between.
+    if (!repaintQueued_) {
+        repaintQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            repaintQueued_ = false;
+            form_.RepaintAll();
+        });
+    }
     form_.EditModel()->MidiChanged(true);
     form_.hooks.ShowEventList(t);
 }

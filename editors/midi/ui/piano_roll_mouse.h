@@ -52,6 +52,7 @@ private:
     bool undoPushed_ = false;
     bool erased_ = false;
     bool noHit_ = false; // the press found no note
+    bool repaintQueued_ = false;
     TrackDataRec newNote_;
     QPoint last_{-1, -1};
     QPoint cursor_; // the mouse in roll coordinates during a drag
