@@ -13,20 +13,26 @@
 
 namespace tv::bench {
 
+// A shown roll on the song as it stands; settings: the [Pianoroll] keys, as the settings file
+// holds them.
+inline std::unique_ptr<TPianoRollForm> MakeBenchRoll(TrackColors& colors, const char* settings) {
+    MemIniFile ini;
+    ini.SetText(std::string("[Pianoroll]\n") + settings);
+    auto form = std::make_unique<TPianoRollForm>(ini, colors);
+    form->resize(1900, 1300);
+    form->show();
+    form->Init(0, 0);
+    form->SongOpened(1, 0, 0);
+    QApplication::processEvents();
+    return form;
+}
+
 struct RollBench {
     TrackColors colors;
     std::unique_ptr<TPianoRollForm> form;
-    // settings: the [Pianoroll] keys, as the settings file holds them.
     explicit RollBench(const char* settings) {
         FillHundredThousandNotes(Song());
-        MemIniFile ini;
-        ini.SetText(std::string("[Pianoroll]\n") + settings);
-        form = std::make_unique<TPianoRollForm>(ini, colors);
-        form->resize(1900, 1300);
-        form->show();
-        form->Init(0, 0);
-        form->SongOpened(1, 0, 0);
-        QApplication::processEvents();
+        form = MakeBenchRoll(colors, settings);
     }
 };
 

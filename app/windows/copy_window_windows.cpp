@@ -12,6 +12,7 @@
 #include "core/midi_io.h"
 #include "core/song.h"
 #include "editors/midi/ui/copy_window_form.h"
+#include "editors/midi/ui/key_hint_form.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "engine/render_globals.h"
 #include "engine/run_state.h"
@@ -114,6 +115,9 @@ void BindTransport(TMainForm& main, TAllCopyPasteForm& form) {
     };
     h.Paused = [] { return bool(engine::RunState().PlayPaused); };
     h.PlayFromMarker = [&main](int marker, int32_t tick) { PlayFromMarker(main, marker, tick); };
+    h.KeyHint = [&main](const QString& text, QPoint at, int) {
+        if (auto* hint = main.Windows.Get<TKeyHintForm>()) hint->ShowHint(text, at);
+    };
     SongTransport& t = main.Ws.Transport;
     auto follow = [&main, &form] {
         const TMidiIO* io = Song().MidiIO.get();

@@ -4,6 +4,7 @@
 #include "core/song.h"
 #include "editors/midi/follow_scroll.h"
 #include "editors/midi/piano_roll_coords.h"
+#include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
 #include "editors/midi/ui/piano_roll_track_combo.h"
@@ -91,6 +92,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     column->addWidget(splitter, 1);
     ApplySettings(s);
     ConnectNavigation();
+    BuildEditing(s);
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;
@@ -162,16 +164,19 @@ QWidget* TPianoRollForm::BuildOptions() {
 
     auto* second = new QHBoxLayout;
     const char* const modes[] = {"Select", "Erase", "New note", "Select notes", "Move note"};
-    for (const char* mode : modes) {
-        QPushButton* button = DisabledButton(mode, options);
-        button->setCheckable(true);
-        button->setChecked(QString(mode) == "Select");
-        second->addWidget(button);
+    for (int i = 0; i < 5; ++i) {
+        btnTools[i] = DisabledButton(modes[i], options);
+        btnTools[i]->setCheckable(true);
+        btnTools[i]->setChecked(i == 0);
+        second->addWidget(btnTools[i]);
     }
     btnGridSnap = DisabledButton("Grid snap", options);
     btnGridSnap->setObjectName("btnGridSnap");
     btnGridSnap->setCheckable(true);
     second->addWidget(btnGridSnap);
+    btnSelAll = DisabledButton("Select All", options);
+    btnSelAll->setObjectName("btnSelAll");
+    second->addWidget(btnSelAll);
     second->addSpacing(Scaled(12));
     laGrid = new QLabel(options);
     laGrid->setObjectName("laGrid");
@@ -462,6 +467,7 @@ void TPianoRollForm::cbEditTrackChange(bool user) {
         udEditTrack->setValue(track - 1);
     }
     laUndoCount->setText(QString::number(ti.UndoData.size()));
+    btnUndo->setEnabled(model_ && !ti.UndoData.empty());
     cbEditTrack->update();
     RepaintAll();
     hooks.EditTrackChanged(track);
@@ -486,6 +492,8 @@ void TPianoRollForm::SongOpened(int selectTrack, int horzPosition, int vertPosit
     h->setValue(RestoreScrollPosition(horzPosition, h->maximum(), 0));
     v->setValue(RestoreScrollPosition(vertPosition, v->maximum(), pPianoRoll->VertRange() / 3));
     tbGridChange();
+    if (Song().MidiIO) EditNote->SetStandardLengths(Song().MidiIO->PPQN);
+    EditNote->ShowSelectedNote(look_.EditTrack);
     RepaintAll();
 }
 

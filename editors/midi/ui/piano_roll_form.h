@@ -4,6 +4,7 @@
 // window's "&2 Pianoroll" page, floating on request.
 #pragma once
 #include "editors/midi/piano_roll_settings.h"
+#include "editors/midi/roll_edit_rules.h"
 #include "editors/midi/ui/piano_roll_look.h"
 
 #include <QWidget>
@@ -22,6 +23,7 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QSplitter;
+class QStatusBar;
 class QTabWidget;
 class QToolButton;
 
@@ -29,6 +31,9 @@ namespace tv {
 
 class EditTrackCombo;
 class MemIniFile;
+class MidiEditModel;
+class RollMouse;
+class TEditNoteFrame;
 class PianoRollOverview;
 class PianoRollRuler;
 class PianoRollView;
@@ -56,6 +61,10 @@ struct PianoRollHooks {
     std::function<void(int scrollTo, int smoothMode)> ScrollModesChosen = [](int, int) {};
     // "Show floating key info" was switched: the key hint goes.
     std::function<void()> HideKeyHint = [] {};
+    // The event list shows the track.
+    std::function<void(int track)> ShowEventList = [](int) {};
+    // The controller lane repaints.
+    std::function<void()> RepaintLane = [] {};
 };
 
 class TPianoRollForm : public QWidget {
@@ -129,8 +138,58 @@ public:
     // The upper panel's height (written at close as "Height").
     int UpperHeight() const;
 
+    // Mouse editing and the note commands (piano_roll_selection.cpp): the edit model every
+    // change goes through; without one the tool buttons stay disabled.
+    void SetEditModel(MidiEditModel* model);
+    MidiEditModel* EditModel() const { return model_; }
+    RollTool Tool() const;
+    // The tool button shows pressed (without its click's effects).
+    void SetTool(RollTool tool);
+    bool SnapOn() const;
+    float Ppt() const;
+    int32_t GridTicks() const;
+    bool InsertWhenMove() const;
+    bool SnapEndToGrid() const;
+    void SetStatus(int panel, const std::string& text);
+    // The edit cursor to roll x, with the status text of its bar, beat and tick.
+    void Set_CursorPos(int x);
+    void ClearSelNotes();
+    // The selection summary; the number of selected notes.
+    int GetNumSelNotes(bool gotoCopyTab);
+    // The Delete key: the current note, after the question unless "Yes to all" was answered.
+    void DeleteNote();
+    // The note editor's values into the current note: one undo step when anything differs.
+    void EditNoteApply(int note, int vel, int32_t length, int32_t when);
+    void EraseNote(int track, int evNr);
+    void btnSelAllClick();
+    void btnUndoClick();
+    // The edited track's undo depth changed (caption, "Undo" button, track combo).
+    void ShowUndoDepth(int track, int depth);
+    // A note is being drawn or moved (the play key waits).
+    bool InsertingNotes() const;
+    void ShowEditNotePage();
+    void ShowSelectedNote();
+    void ShowNoteLength(int32_t length);
+    RollMouse* Mouse() const { return mouse_; }
+
     PianoRollHooks hooks;
     PianoRollViewHooks viewHooks;
+
+    QPushButton* btnTools[5] = {}; // in RollTool order
+    QPushButton* btnSelAll = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* stStatus[2] = {};
+    QLabel* stSelection = nullptr;
+    // "Notes", "Program changes", "Pitch wheel", "Aftertouch", "Channel Pressure",
+    // "All Controllers", "Current Controller only:".
+    QCheckBox* cbCopyKinds[7] = {};
+    TEditNoteFrame* EditNote = nullptr;
+    bool DeleteYestoAll = false;
+    int NoteInfoTrack = 0;
+    int OtherLength = 100;  // percent, "Other note length..."
+    int NewNoteDivisor = 4; // the draw page's length button
+    bool NewNoteDot = false;
+    int CurrentCtrlCode = 0; // the controller lane's current controller
 
     EditTrackCombo* cbEditTrack = nullptr;
     QSpinBox* udEditTrack = nullptr;
@@ -191,8 +250,16 @@ private:
     void btnKeyScaleClick();
     void WriteSetting(const char* key, bool value) const;
     void FormDestroy();
+    void BuildEditing(const PianoRollSettings& s); // piano_roll_selection.cpp
+    // A tool button's click: pages and selection follow.
+    void ToolClick(RollTool tool);
+    // The note editor's "Duplicate" and "Locate".
+    int DuplicateNote(int note, int vel, int32_t length, int32_t when);
+    void LocateNote(int32_t when, int note);
 
     PianoRollLook look_;
+    MidiEditModel* model_ = nullptr;
+    RollMouse* mouse_ = nullptr;
     bool gridLoading_ = false;
     bool zoomLoading_ = true; // the settings' zoom is taken without keeping a position
     int savedHeight_ = -1;
