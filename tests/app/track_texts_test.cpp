@@ -207,9 +207,9 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByT
     // dimension grid, the use-dimensions dialog and the preset chooser; the sound-file manager,
     // the override editor, the song options, the script editor, the advanced play list, the play
     // list page and the release-note window; the piano roll, the on-screen keyboard, the karaoke
-    // lyrics, the track-order, concatenation and assign-file dialogs and the multi-track copy
-    // window.
-    EXPECT_EQ(windows.CreateAll(*ws, *main), 35);
+    // lyrics, the track-order, concatenation and assign-file dialogs, the multi-track copy
+    // window and the two program pickers.
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 37);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
     EXPECT_NE(windows.Get<engine::TScaleTuningForm>(), nullptr);
     EXPECT_NE(windows.Get<engine::TScaleTuneKeyMapForm>(), nullptr);

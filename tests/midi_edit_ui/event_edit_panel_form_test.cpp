@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -272,18 +273,20 @@ TEST_F(EventListEditForm, PickersShowTheirNumbersAndReturnThePrograms) {
     EXPECT_EQ(ChooseMidiProgram(&list, 5, false), std::nullopt);
 }
 
+// The panel with a tempo event and the new-event dialog, saved where TONVALE_SCREENSHOT_DIR
+// says; both show their controls whole.
 TEST_F(EventListEditForm, Screenshots) {
     ClickRow(0);
-    const auto dir = std::filesystem::temp_directory_path();
-    EXPECT_TRUE(
-        Form().grab().save(QString::fromStdString((dir / "event_list_panel.png").string())));
+    EXPECT_TRUE(Form().edTempo->isVisible());
+    const char* out = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (out) Form().grab().save(QString(out) + "/event_list_panel.png");
     ClickRow(5);
     TNewEventFrm* dialog = Form().NewEventDialog();
     dialog->LoadDefaults();
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    EXPECT_TRUE(
-        dialog->grab().save(QString::fromStdString((dir / "new_event_dialog.png").string())));
+    EXPECT_TRUE(dialog->btnAdd->isVisible());
+    if (out) dialog->grab().save(QString(out) + "/new_event_dialog.png");
     dialog->hide();
 }
 

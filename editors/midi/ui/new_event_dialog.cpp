@@ -56,6 +56,8 @@ TNewEventFrm::TNewEventFrm(TEventsForm& list) : QDialog(&list), list_(list) {
     }
     column->addWidget(when);
     pages = new QTabWidget(this);
+    // Every page's tab is in sight: the dialog is as wide as its tabs.
+    pages->setUsesScrollButtons(false);
     pages->addTab(BuildNotePage(), "Note");
     pages->addTab(BuildAftertouchPage(), "Aftertouch");
     pages->addTab(BuildControllerPage(), "Controller");
