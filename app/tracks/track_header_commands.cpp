@@ -9,8 +9,8 @@
 #include "core/channel_change.h"
 #include "core/layer_tracks.h"
 #include "core/midi_out_port.h"
-#include "core/names.h"
 #include "core/song.h"
+#include "editors/midi/ui/midi_program_pickers.h"
 #include "engine/live/render_live.h"
 #include "engine/midi_out/external_ports.h"
 #include "engine/render_globals.h"
@@ -24,7 +24,6 @@
 #include "player/ui/track_list.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QMenu>
 #include <QToolButton>
 
@@ -39,41 +38,16 @@ TrackInfoRec& Track(int track) {
 
 constexpr std::array<uint8_t, 6> kGm2SystemOn = {0xF0, 0x7E, 0x7F, 0x09, 0x03, 0xF7};
 
-// A plain list of numbered names; the chosen index or nothing.
-std::optional<int> ChooseFromList(const QString& caption, const QStringList& items, int current) {
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(nullptr, caption, "Program:", items,
-                                                 std::max(current, 0), false, &ok);
-    if (!ok) return std::nullopt;
-    return int(items.indexOf(chosen));
-}
-
-std::optional<int> ChooseGmProgramFromList(int program) {
-    QStringList items;
-    for (int p = 0; p < 128; ++p)
-        items << QString("%1 %2").arg(p).arg(QString::fromStdString(GMProgramNames()[size_t(p)]));
-    return ChooseFromList("MIDI Program", items, program & 127);
-}
-
-std::optional<int> ChooseDrumKitFromList(int program) {
-    QStringList items;
-    int current = 0;
-    for (int i = 0; i < 16; ++i) {
-        const int kit = DrumKitProgram(i);
-        if (kit == program) current = i;
-        items << QString("%1 %2").arg(kit).arg(QString::fromStdString(DrumPatch(kit)));
-    }
-    const std::optional<int> index = ChooseFromList("Drum kit", items, current);
-    if (!index) return std::nullopt;
-    return DrumKitProgram(*index);
-}
-
 } // namespace
 
 TrackHeaderCommands::TrackHeaderCommands(TMainForm& main) : QObject(&main), main_(main) {
     setObjectName("TrackHeaderCommands");
-    hooks.ChooseGmProgram = ChooseGmProgramFromList;
-    hooks.ChooseDrumKit = ChooseDrumKitFromList;
+    hooks.ChooseGmProgram = [this](int program) {
+        return ChooseMidiProgram(&main_, program, main_.Ws.Options.ChannelNumbers);
+    };
+    hooks.ChooseDrumKit = [this](int program) {
+        return ChooseMidiPercussion(&main_, program, main_.Ws.Options.ChannelNumbers);
+    };
     BuildMenus();
     ConnectButtons();
 }

@@ -9,7 +9,12 @@
 #include "app/tracks/program_menu.h"
 #include "app/tracks/track_name_commands.h"
 #include "core/common.h"
+#include "core/song.h"
+#include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/event_list_form.h"
+#include "editors/midi/ui/midi_program_pickers.h"
+#include "editors/midi/ui/piano_roll_form.h"
+#include "editors/midi/ui/replace_event_dialog.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -52,6 +57,16 @@ TEventsForm* MakeEventList(Workspace& ws, TMainForm& main) {
         return Dialogs().SaveFileName(title, filter, start);
     };
     h.SetTabVisible = [tab](bool visible) { SetPageTabVisible(tab, visible); };
+    h.EventsPageActive = [&main] { return main.PageControl1->currentIndex() == kEventsPage; };
+    // A note row is the roll's selected note: its editor shows and locates it.
+    h.ShowNoteInEditor = [&main](int track, int index) {
+        TPianoRollForm* roll = main.Windows.Get<TPianoRollForm>();
+        if (!roll || !roll->EditNote) return;
+        Song().TrackInfo[size_t(track)].SelNote.EventNr = index;
+        roll->EditNote->ShowSelectedNote(track);
+        roll->EditNote->btnLocate->click();
+    };
+    form->SetEditCommandsAvailable(true);
     form->DockInto(tab);
     JoinMainWindow(main, *form);
     // "Scroll to event while playing": the follow thread's walked events.
@@ -64,6 +79,15 @@ TEventsForm* MakeEventList(Workspace& ws, TMainForm& main) {
 
 void InstallEventListWindows(TMainForm& main) {
     main.Windows.Register<TEventsForm>("TEventsForm", MakeEventList);
+    // The pickers live under the main window, where every caller's window finds them.
+    main.Windows.Register<TfMidiProgs>(
+        "TfMidiProgs", [](Workspace&, TMainForm& m) { return new TfMidiProgs(&m); });
+    main.Windows.Register<TfMidiPercs>(
+        "TfMidiPercs", [](Workspace&, TMainForm& m) { return new TfMidiPercs(&m); });
+    main.Windows.Register<TfReplaceEvent>("TfReplaceEvent", [](Workspace&, TMainForm& m) {
+        TEventsForm* list = EventListOf(m);
+        return list ? list->ReplaceDialog() : nullptr;
+    });
 }
 
 TEventsForm* EventListOf(TMainForm& main) {

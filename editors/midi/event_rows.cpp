@@ -96,6 +96,20 @@ void EventRows::AddInTimeOrder(EventRow row, int32_t when) {
 }
 
 int EventRows::Build(const MidiEditModel& model, int track, const EventKindFilter& filter) {
+    const bool allKinds = filter.AllKinds();
+    return BuildWhere(
+        model, track, [&](const TrackDataRec& ev) { return Listed(ev, filter, allKinds); },
+        filter.NoteOff);
+}
+
+int EventRows::BuildFound(const MidiEditModel& model, int track, const FindCriteria& criteria) {
+    return BuildWhere(
+        model, track, [&](const TrackDataRec& ev) { return MatchesFind(ev, criteria); }, true);
+}
+
+template <typename Listed>
+int EventRows::BuildWhere(const MidiEditModel& model, int track, const Listed& listed,
+                          bool noteOffs) {
     Clear();
     const SongGlobals& song = Song();
     if (!model.ValidTrack(track) || song.MidiIO->PPQN == 0 || song.MidiIO->BarSize == 0) return 0;
@@ -104,15 +118,14 @@ int EventRows::Build(const MidiEditModel& model, int track, const EventKindFilte
     generation_ = model.Generation(track);
     array_ = data.data();
     size_ = data.size();
-    const bool allKinds = filter.AllKinds();
     rows_.reserve(data.size());
     whens_.reserve(data.size());
     for (size_t i = 0; i < data.size(); ++i) {
         const TrackDataRec& ev = data[i];
-        if (!Listed(ev, filter, allKinds)) continue;
+        if (!listed(ev)) continue;
         if (IsSurplus(ev)) ++surplus_;
         AddInTimeOrder({int32_t(i), RowKind::Event}, ev.When);
-        if (ev.Ctrl == kNoteOn && filter.NoteOff)
+        if (ev.Ctrl == kNoteOn && noteOffs)
             AddInTimeOrder({int32_t(i), RowKind::NoteOff}, NoteOffRowOf(ev).When);
     }
     eventRow_.assign(data.size(), -1);
@@ -121,6 +134,14 @@ int EventRows::Build(const MidiEditModel& model, int track, const EventKindFilte
         (rows_[r].Kind == RowKind::Event ? eventRow_ : noteOffRow_)[size_t(rows_[r].Index)] =
             int32_t(r);
     return Count();
+}
+
+bool EventRows::Adopt(const MidiEditModel& model) {
+    if (!model.ValidTrack(track_)) return false;
+    const TrackEvents& data = Song().TrackInfo[size_t(track_)].Data;
+    if (data.data() != array_ || data.size() != size_) return false;
+    generation_ = model.Generation(track_);
+    return true;
 }
 
 bool EventRows::Current(const MidiEditModel& model) const {

@@ -4,6 +4,7 @@
 // they were built from: stale rows are rebuilt, never read.
 #pragma once
 #include "core/track_data.h"
+#include "editors/midi/event_find.h"
 
 #include <cstdint>
 #include <optional>
@@ -54,7 +55,11 @@ public:
     // Rebuilds the rows for the track; the row count (0 for a song without resolution or bar
     // size, or a track that is no MIDI track).
     int Build(const MidiEditModel& model, int track, const EventKindFilter& filter);
-    // Forgets every row (the design's Clear_ix2ev).
+    // The rows of the events a find matches, each note-on with its note-off row.
+    int BuildFound(const MidiEditModel& model, int track, const FindCriteria& criteria);
+    // The track's values changed in place (same array, same order): the rows stay current.
+    bool Adopt(const MidiEditModel& model);
+    // Forgets every row.
     void Clear();
 
     int Count() const { return static_cast<int>(rows_.size()); }
@@ -74,6 +79,8 @@ public:
     int PartnerOf(int row) const;
 
 private:
+    template <typename Listed>
+    int BuildWhere(const MidiEditModel& model, int track, const Listed& listed, bool noteOffs);
     void AddInTimeOrder(EventRow row, int32_t when);
 
     std::vector<EventRow> rows_;

@@ -66,6 +66,8 @@ TEventsForm::TEventsForm(MidiEditModel& model, std::string iniFileName, QWidget*
     setMinimumSize(100, 100);
     cbScrollToEvent->setChecked(ini.ReadBool(kSection, "Scroll to event", true));
     ConnectControls();
+    ConnectEditPanel();
+    ConnectSearchPanel();
     ResetEditPanel();
     ApplyCommandStates();
 }
@@ -121,8 +123,8 @@ void TEventsForm::ConnectControls() {
 void TEventsForm::ControllerChosen(int tag, int controller, const QString& caption) {
     if (tag == 0) {
         btnControllersSR->setText(caption);
-        if (auto* note = findChild<QSpinBox*>("spedNoteSR")) note->setValue(controller);
-        if (auto* any = findChild<QCheckBox*>("cbAnyNote")) any->setChecked(false);
+        spedNoteSR->setValue(controller);
+        cbAnyNote->setChecked(false);
     } else if (tag == 1) {
         btnControllers->setText(caption);
         btnControllers->setProperty("tag", controller);
@@ -328,6 +330,7 @@ void TEventsForm::RowSelected(int row) {
     if (Playing() || row < 0 || row >= rows_.Count()) return;
     currItem_ = row;
     table_->EditedRow = row;
+    if (editCommands_) LoadEditPanel(row, updateInput_);
     lvTrackEvents->viewport()->update();
 }
 

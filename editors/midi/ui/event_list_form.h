@@ -5,7 +5,9 @@
 // commands are made available.
 #pragma once
 #include "core/core_options.h"
+#include "editors/midi/event_find.h"
 #include "editors/midi/event_rows.h"
+#include "editors/midi/midi_edit_model.h"
 
 #include <QWidget>
 
@@ -29,7 +31,10 @@ namespace tv {
 
 class ControllerMenu;
 class EventTableModel;
-class MidiEditModel;
+class PositionTrio;
+class TNewEventFrm;
+class TfReplaceEvent;
+struct EditPanelState;
 
 // What the list needs of the main window; each has a plain default until the program binds it.
 struct EventsFormHooks {
@@ -51,6 +56,10 @@ struct EventsFormHooks {
     std::function<void(int track)> Undo;
     // The main window's events tab is shown or hidden while the list floats.
     std::function<void(bool visible)> SetTabVisible = [](bool) {};
+    // The main window's events page is the active one.
+    std::function<bool()> EventsPageActive = [] { return true; };
+    // The note editor shows the track's selected note and locates it (unbound: nothing).
+    std::function<void(int track, int index)> ShowNoteInEditor;
 };
 
 class TEventsForm : public QWidget {
@@ -126,6 +135,26 @@ public:
                 *btnReplace = nullptr, *btnDeleteAll = nullptr, *btnShowAll = nullptr,
                 *btnAddMarker = nullptr;
     ControllerMenu* pmControllers = nullptr;
+    QSpinBox *spedNoteSR = nullptr, *spedVelSR = nullptr, *spedLenSR = nullptr;
+    QCheckBox *cbAnyNote = nullptr, *cbAnyVel = nullptr, *cbAnyLength = nullptr;
+    QLabel *laNoteSR = nullptr, *laVelSR = nullptr;
+
+    // The chosen "Event type".
+    SearchKind ChosenSearchKind() const { return searchKind_; }
+    // The rows the list shows (a find's, for the replace dialog).
+    EventRows& MutableRows() { return rows_; }
+    MidiEditModel& Model() { return model_; }
+    // Selects and shows a row.
+    void SelectAndShowRow(int row) { SelectRow(row, true); }
+    // The track's program by name: the percussion or GM picker on the track's DefPreset; the
+    // program chosen (the caption follows), nothing when closed unchanged.
+    std::optional<int> ChoosePreset(QPushButton* button);
+    // The edited row's event (a note-off row's note-on); nothing without one.
+    std::optional<EventRef> EditedRef() const;
+    // The search group rests while the replace dialog is open.
+    void SetSearchEnabled(bool enabled);
+    TNewEventFrm* NewEventDialog();
+    TfReplaceEvent* ReplaceDialog();
 
 public slots:
     // The follow thread's played event: with "Scroll to event while playing" its row is
@@ -163,6 +192,20 @@ private:
     void HoldScrollBox();
     void RestoreScrollBox();
     bool Playing() const;
+    // The edit and search panels (event_edit_panel_form.cpp, event_search_form.cpp).
+    void ConnectEditPanel();
+    void ConnectSearchPanel();
+    void LoadEditPanel(int row, bool byUser);
+    void ShowPanelState(const EditPanelState& s);
+    void SyncNoteEditor(int track, int index, bool byUser);
+    void MakeProgramCurrent(int track, int32_t when);
+    void AfterCommand(int track, int selectIndex);
+    void ApplyClick();
+    void DeleteClick();
+    void RemoveSurplusClick();
+    void SearchKindChosen(SearchKind kind);
+    void FindClick();
+    void AddMarkerClick();
 
     MidiEditModel& model_;
     std::string iniFileName_;
@@ -181,6 +224,11 @@ private:
     bool settingFilters_ = false;
     bool scrollBoxTag_ = false;
     int listWidth_ = 0;
+    SearchKind searchKind_ = SearchKind::Any;
+    bool loadingPanel_ = false;
+    PositionTrio* position_ = nullptr;
+    TNewEventFrm* newEvent_ = nullptr;
+    TfReplaceEvent* replace_ = nullptr;
 };
 
 } // namespace tv

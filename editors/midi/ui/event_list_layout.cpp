@@ -231,16 +231,22 @@ QGroupBox* TEventsForm::BuildSearchGroup() {
     const char* const names[] = {"Meta Events", "Controllers",   "Notes",       "Program",
                                  "Aftertouch",  "Channel press", "Pitch wheel", "Any type"};
     for (int i = 0; i < 8; ++i)
-        kindGrid->addWidget(new QRadioButton(names[i], kinds), i / 2, i % 2);
+        kindGrid->addWidget(Named(new QRadioButton(names[i], kinds), "rbSearchKind"), i / 2, i % 2);
     column->addWidget(kinds);
     auto* values = new QGridLayout;
     const char* const labels[] = {"Note", "Vel", "Length"};
     const char* const spins[] = {"spedNoteSR", "spedVelSR", "spedLenSR"};
     const char* const anys[] = {"cbAnyNote", "cbAnyVel", "cbAnyLength"};
+    QSpinBox** const spinFields[] = {&spedNoteSR, &spedVelSR, &spedLenSR};
+    QCheckBox** const anyFields[] = {&cbAnyNote, &cbAnyVel, &cbAnyLength};
     for (int i = 0; i < 3; ++i) {
-        values->addWidget(new QLabel(labels[i], gbSearch), 0, i);
-        values->addWidget(Spin(gbSearch, spins[i], 0, i == 2 ? 0x7FFFFFFF : 127), 1, i);
-        values->addWidget(Box(gbSearch, anys[i], "Any value", false), 2, i);
+        auto* label = new QLabel(labels[i], gbSearch);
+        if (i < 2) (i == 0 ? laNoteSR : laVelSR) = label;
+        values->addWidget(label, 0, i);
+        *spinFields[i] = Spin(gbSearch, spins[i], 0, i == 2 ? 0x7FFFFFFF : 127);
+        values->addWidget(*spinFields[i], 1, i);
+        *anyFields[i] = Box(gbSearch, anys[i], "Any value", false);
+        values->addWidget(*anyFields[i], 2, i);
     }
     column->addLayout(values);
     btnControllersSR = Button(gbSearch, "btnControllersSR", "");
