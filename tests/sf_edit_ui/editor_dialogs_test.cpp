@@ -149,7 +149,8 @@ TEST_F(SfEditWindowDialogs, FirstShowRestoresTheStoredTabOnce) {
 TEST_F(SfEditWindowDialogs, LaterCommandsAreDisabledAndTheWindowWritesItsPlace) {
     TBrelundForm& editor = Editor();
     ASSERT_TRUE(editor.OpenSoundFont(tim, false));
-    for (const char* name : {"Open1", "Save1", "btnUndo", "btnNewLayer", "Delete1", "Helpfile1"})
+    for (const char* name :
+         {"Open1", "Save1", "btnUndo", "btnNewLayer", "AddSamples1", "Helpfile1"})
         EXPECT_FALSE(editor.ActionNamed(name)->isEnabled()) << name;
     for (const char* name : {"btnSetup", "Setup1", "btnHide", "FocusOnTreeview1"})
         EXPECT_TRUE(editor.ActionNamed(name)->isEnabled()) << name;

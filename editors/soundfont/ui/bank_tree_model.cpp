@@ -57,6 +57,12 @@ void BankTreeModel::AddRoot(TBankNode node) {
     endInsertRows();
 }
 
+void BankTreeModel::SetNodeName(TreeNode* node, std::string name) {
+    node->Data.Name = std::move(name);
+    const QModelIndex at = IndexOf(node);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
 TreeNode* BankTreeModel::NodeAt(const QModelIndex& index) const {
     return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : nullptr;
 }

@@ -32,6 +32,8 @@ public:
     void SetRoots(std::vector<TBankNode> nodes);
     void AddRoot(TBankNode node);
 
+    // A node's new text, repainted.
+    void SetNodeName(TreeNode* node, std::string name);
     TreeNode* NodeAt(const QModelIndex& index) const;
     QModelIndex IndexOf(const TreeNode* node) const;
 

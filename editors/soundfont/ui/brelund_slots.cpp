@@ -343,6 +343,7 @@ void TBrelundForm::SelectTab(int index) {
     RefreshPictures();
     RefreshSlotList();
     RefreshCaption();
+    RefreshNavigation();
 }
 
 void TBrelundForm::NextTab() {
