@@ -67,14 +67,15 @@ void BM_UndoGeneratorEdit(benchmark::State& state) {
     state.counters["command_ms"] = command / double(state.iterations());
 }
 
+// The bank model alone: the editor's trees would still name the objects the restore replaced.
 void BM_UndoAllState(benchmark::State& state) {
-    Opened o;
-    if (!o.ok) return state.SkipWithError("FluidR3_GM.sf2 not installed or not opened");
+    if (!std::filesystem::exists(kBank)) return state.SkipWithError("FluidR3_GM.sf2 not installed");
+    auto bank = TSf2Riff::Create(kBank, false, false);
     for (auto _ : state) {
         state.PauseTiming();
-        SaveUndoState(o.Bank(), TUndoActions::UndoAll);
+        SaveUndoState(*bank, TUndoActions::UndoAll);
         state.ResumeTiming();
-        RestoreUndoState(o.Bank());
+        RestoreUndoState(*bank);
     }
 }
 

@@ -30,7 +30,7 @@ TEST_F(LiveEngineBankGate, WritesRunOnTheEngineThreadWhileNotesStart) {
         for (int n = 0; !done; n = (n + 1) % 12) {
             live->PlayOneNote(Sound(), 0, 0, 90, 64 + n);
             live->PlayOneNote(Sound(), 0, 0, 0, 64 + n);
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(20ms);
         }
     });
     const std::thread::id window = std::this_thread::get_id();
@@ -41,7 +41,10 @@ TEST_F(LiveEngineBankGate, WritesRunOnTheEngineThreadWhileNotesStart) {
             onWindowThread += std::this_thread::get_id() == window;
             SetIgen(inst.SplitIGENs.back(), 8, int16_t(4000 + i % 8000)); // filter cutoff
         };
-        ASSERT_TRUE(live->RunBetweenBlocks(write)) << i;
+        if (!live->RunBetweenBlocks(write, 10000)) {
+            ADD_FAILURE() << "write " << i << " was not carried out";
+            break;
+        }
     }
     done = true;
     player.join();

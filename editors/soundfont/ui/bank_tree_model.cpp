@@ -100,6 +100,14 @@ int BankTreeModel::columnCount(const QModelIndex&) const {
     return 1;
 }
 
+Qt::ItemFlags BankTreeModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractItemModel::flags(index);
+    if (const TreeNode* node = NodeAt(index);
+        node && node->Data.iType == nSplit && node->Data.SLIndex > 0)
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
 QVariant BankTreeModel::data(const QModelIndex& index, int role) const {
     const TreeNode* node = NodeAt(index);
     if (!node || role != Qt::DisplayRole) return {};

@@ -42,6 +42,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Zones above the global one may be dragged (onto another zone of their instrument).
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     const std::vector<std::unique_ptr<TreeNode>>& ChildrenOf(const TreeNode* node) const;

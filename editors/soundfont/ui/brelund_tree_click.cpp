@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -80,10 +81,44 @@ void TBrelundForm::ConnectTree(QTreeView* tree) {
     connect(tree, &QTreeView::clicked, this, [this, tree] { twSoundFontClick(tree); });
     connect(tree, &QTreeView::doubleClicked, this, [this] { twSoundFontDblClick(); });
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setDragDropMode(QAbstractItemView::DragDrop);
+    tree->setDefaultDropAction(Qt::CopyAction);
     tree->installEventFilter(this);
+    tree->viewport()->installEventFilter(this);
 }
 
 bool TBrelundForm::eventFilter(QObject* watched, QEvent* event) {
+    QTreeView* tree = selected_ < kBankTabs ? trees_[size_t(selected_)] : nullptr;
+    if (tree && watched == tree->viewport()) {
+        // Zone drags stay inside the tree: the drop rotates the zones itself, so the view
+        // neither inserts nor removes rows.
+        auto target = [&](const QPoint& at) {
+            return models_[size_t(selected_)]->NodeAt(tree->indexAt(at));
+        };
+        switch (event->type()) {
+        case QEvent::DragEnter: {
+            auto* e = static_cast<QDragEnterEvent*>(event);
+            if (e->source() == tree && ZoneDragAllowed(FocusedTreeNode(selected_)))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            e->setAccepted(ZoneDropAccepted(target(e->position().toPoint())));
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            e->setDropAction(Qt::CopyAction);
+            e->setAccepted(ZoneDropped(target(e->position().toPoint())));
+            return true;
+        }
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::KeyPress && watched == trees_[size_t(selected_)]) {
         // The tree moves its focus first; the posted message then shows the new node.
         switch (static_cast<QKeyEvent*>(event)->key()) {
