@@ -36,6 +36,7 @@ void TSoundFontSlots::Clear(int slot) {
     s.SnapShotFile.clear();
     s.SnapShotSaved = false;
     s.SaveAs = false;
+    s.Unrecorded.Reset(0);
 }
 
 void TSoundFontSlots::Release(int slot, TSf2Pool& pool) {

@@ -2,6 +2,8 @@
 // slot 4, the folder browser's. A slot's bank is pooled (listed by the pool, shared with the
 // tracks), pool-aside (opened by the pool for the editor, unlisted) or the editor's own.
 #pragma once
+#include "editors/soundfont/changed_mark.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@ struct TSoundFontData {
     std::string SnapShotFile;
     bool SnapShotSaved = false;
     bool SaveAs = false;
+    UnrecordedChanges Unrecorded; // changes made without an undo state
     int CurrTab = 0;
 };
 

@@ -92,6 +92,7 @@ void TRenderLive::PlayNotesComplete() {
 }
 
 void TRenderLive::RenderBlock() {
+    RunGateWrites();
     AddEvents();
     const int limit = settings_.VoiceLimit;
     if (limit >= 0) {

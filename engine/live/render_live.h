@@ -120,6 +120,11 @@ public:
     // engine thread has ended; false when the request could not be queued or was not carried out
     // within timeoutMs.
     bool ClearChannelPresets(int timeoutMs = 2000);
+    // Runs an editor's write to a bank on the engine thread between two blocks, so that no
+    // note start reads a half-written zone, and waits for it (serving the host's calls
+    // meanwhile). An ended engine has the write run here. False, with the write not run, when
+    // it was not carried out within timeoutMs.
+    bool RunBetweenBlocks(const std::function<void()>& write, int timeoutMs = 2000);
 
     // The recording lists of the input (filled while RecordMidi was set at the start). The
     // window may keep them beyond the engine's life and take them over with Take().
@@ -198,6 +203,7 @@ private:
     void RecycleNotes();
     void CutAllNotes(int chnl);
     void ClearPresetsNow();
+    void RunGateWrites();
     // Queues an event; false when the queue is full.
     bool Queue(const TMidiEvent& e) { return queue_.Push(e); }
 
@@ -263,6 +269,9 @@ private:
     std::atomic<uint64_t> blocks_{0};
     uint64_t clearsAsked_ = 0;            // ClearChannelPresets requests (window thread)
     std::atomic<uint64_t> clearsDone_{0}; // and those the engine thread carried out
+    // Bank writes waiting for the engine thread (RunBetweenBlocks), under gateMutex_.
+    std::mutex gateMutex_;
+    std::vector<const std::function<void()>*> gateWrites_;
     std::thread thread_;
     mutable std::mutex endMutex_;
     std::condition_variable endSignal_;

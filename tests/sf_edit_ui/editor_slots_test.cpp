@@ -30,7 +30,7 @@ TEST_F(SfEditWindowSlots, UseSoundFontShowsThePooledBankAndKeepsItOnTheSecondCal
     ASSERT_TRUE(editor.UseSoundFont(bank, 0, 40));
     EXPECT_EQ(editor.Slots()[0].Sf2File, bank);
     EXPECT_TRUE(editor.InUse(bank));
-    EXPECT_EQ(editor.windowTitle(), "Dalmik SoundFont Editor (2.6.0.0)");
+    EXPECT_EQ(editor.windowTitle().toStdString(), "Dalmik SoundFont Editor (2.6.0.0) - " + tim);
     EXPECT_EQ(BranchSize(editor, 0, 0), 520);
     EXPECT_EQ(BranchSize(editor, 0, 1), 210);
     EXPECT_EQ(BranchSize(editor, 0, 2), 136);

@@ -57,6 +57,12 @@ void BankTreeModel::AddRoot(TBankNode node) {
     endInsertRows();
 }
 
+void BankTreeModel::SetNodeName(TreeNode* node, std::string name) {
+    node->Data.Name = std::move(name);
+    const QModelIndex at = IndexOf(node);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
 TreeNode* BankTreeModel::NodeAt(const QModelIndex& index) const {
     return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : nullptr;
 }
@@ -92,6 +98,14 @@ int BankTreeModel::rowCount(const QModelIndex& parent) const {
 
 int BankTreeModel::columnCount(const QModelIndex&) const {
     return 1;
+}
+
+Qt::ItemFlags BankTreeModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractItemModel::flags(index);
+    if (const TreeNode* node = NodeAt(index);
+        node && node->Data.iType == nSplit && node->Data.SLIndex > 0)
+        f |= Qt::ItemIsDragEnabled;
+    return f;
 }
 
 QVariant BankTreeModel::data(const QModelIndex& index, int role) const {

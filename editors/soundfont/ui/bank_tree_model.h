@@ -32,6 +32,8 @@ public:
     void SetRoots(std::vector<TBankNode> nodes);
     void AddRoot(TBankNode node);
 
+    // A node's new text, repainted.
+    void SetNodeName(TreeNode* node, std::string name);
     TreeNode* NodeAt(const QModelIndex& index) const;
     QModelIndex IndexOf(const TreeNode* node) const;
 
@@ -40,6 +42,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Zones above the global one may be dragged (onto another zone of their instrument).
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     const std::vector<std::unique_ptr<TreeNode>>& ChildrenOf(const TreeNode* node) const;

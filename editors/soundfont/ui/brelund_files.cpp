@@ -118,13 +118,6 @@ QPoint TBrelundForm::BelowButton(QAction* action) const {
     return button->mapToGlobal(QPoint(20, button->height()));
 }
 
-void TBrelundForm::MarkFileState(TSoundFontData& slot) {
-    if (slot.Sf2File && slot.Sf2File->FChanged) slot.SnapShotSaved = false;
-    ShowStatistics(slot.CurrTab);
-    RefreshSlotList();
-    RefreshCaption();
-}
-
 void TBrelundForm::btnNewFileClick() {
     if (browserActive_) return;
     TSoundFontData* sfd = GetCurrSf2(nullptr);
@@ -136,7 +129,7 @@ void TBrelundForm::btnNewFileClick() {
     const int slot = sfd->CurrTab;
     if (sfd->Sf2File) DropSlot(slot);
     if (!OpenSoundFont(*name, true)) return;
-    MarkFileState(*sfd);
+    Sf2HasChanged(sfd);
     sfd->SaveAs = true;
     // A new bank gets samples and an instrument before presets can be made.
     for (const char* off :
@@ -208,7 +201,7 @@ void TBrelundForm::Save1Click() {
     }
     if (code < 0) return;
     ReplaceWithSaved(sfd->CurrTab, oldName, written.empty() ? oldName : written);
-    MarkFileState(*sfd);
+    Sf2HasChanged(sfd);
 }
 
 bool TBrelundForm::ReplaceWithSaved(int slot, const std::string& oldName,
@@ -299,7 +292,7 @@ void TBrelundForm::SaveAs1Click() {
         if (asideOld) Pool().Release(old);
         ownOld.reset();
     }
-    MarkFileState(*sfd);
+    Sf2HasChanged(sfd);
     sfd->SaveAs = false;
 }
 

@@ -5,6 +5,8 @@
 #include "banks/save_hooks.h"
 #include "banks/selection.h"
 #include "banks/sf2_pool.h"
+#include "banks/sf2_riff.h"
+#include "editors/soundfont/changed_mark.h"
 #include "editors/soundfont/keyboard/keyboard_form.h"
 #include "editors/soundfont/ui/about_dalmik_form.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
@@ -189,6 +191,9 @@ void TBrelundForm::showEvent(QShowEvent* event) {
 
 void TBrelundForm::customEvent(QEvent* event) {
     if (event->type() == QEvent::Type(QEvent::User + WM_EDITOR_RESTORE)) return EditorRestore();
+    if (event->type() == QEvent::Type(QEvent::User + WM_GOTO_LINKED_NODE)) return GotoLinkedNode();
+    if (event->type() == QEvent::Type(QEvent::User + WM_TREE_NAVIGATED))
+        return TreeNavigated(trees_[size_t(selected_ < kBankTabs ? selected_ : 0)]);
     QDialog::customEvent(event);
 }
 
@@ -207,8 +212,11 @@ void TBrelundForm::closeEvent(QCloseEvent* event) {
 }
 
 void TBrelundForm::RefreshCaption() {
+    const TSoundFontData& slot = slots_[selected_];
+    const TSf2Riff* bank = slot.Sf2File;
     setWindowTitle(
-        QString::fromStdString("Dalmik SoundFont Editor (" + host_.ProgramVersion + ")"));
+        QString::fromStdString(EditorCaption(host_.ProgramVersion, bank ? &bank->FileName : nullptr,
+                                             bank && bank->FChanged, slot.SnapShotFile)));
 }
 
 TDalmikSetupForm* TBrelundForm::SetupForm() {

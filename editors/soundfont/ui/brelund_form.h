@@ -4,14 +4,18 @@
 // the slot list, and the editor's own settings store. The main window creates it on first use
 // and shows it modally for each bank it hands over.
 #pragma once
+#include "banks/undo_record.h"
 #include "editors/soundfont/dalmik_store.h"
 #include "editors/soundfont/editor_slots.h"
+#include "editors/soundfont/nav_history.h"
 #include "editors/soundfont/sf2_history_list.h"
 #include "editors/soundfont/ui/brelund_file_dialogs.h"
 #include "editors/soundfont/ui/brelund_keyboard_side.h"
 #include "editors/soundfont/ui/editor_host.h"
+#include "editors/soundfont/ui/editor_pages.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 
 #include <array>
 #include <optional>
@@ -20,7 +24,9 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QComboBox;
 class QPushButton;
+class QScrollBar;
 class QScrollArea;
 class QStackedWidget;
 class QStatusBar;
@@ -28,6 +34,7 @@ class QTabWidget;
 class QTableWidget;
 class QToolBar;
 class QToolButton;
+class QTimer;
 class QTreeView;
 
 namespace tv {
@@ -37,10 +44,15 @@ class KeyRangePicture;
 class KeyboardHost;
 class TKeyboardForm;
 class TDalmikSetupForm;
+class TEditNameForm;
+class TEditSNameForm;
 struct TreeNode;
 
 // Posted once after the first show: re-selects the stored tab.
 inline constexpr int WM_EDITOR_RESTORE = 1;
+// Posted by a double click (follow the focused zone or layer) and by a key move in a tree.
+inline constexpr int WM_GOTO_LINKED_NODE = 2;
+inline constexpr int WM_TREE_NAVIGATED = 3;
 
 class TBrelundForm : public QDialog {
     Q_OBJECT
@@ -128,6 +140,60 @@ public:
     QWidget* paIgenEdit = nullptr;
     QWidget* paPresetVol = nullptr;
     QScrollArea* WEScrollBox = nullptr;
+    QScrollBar* sbSelPreset = nullptr;
+    QScrollBar* sbPresetVol = nullptr;
+    QLabel* laPresetVol = nullptr;
+    QLabel* laPreset = nullptr;
+    QLabel* laNumPresets = nullptr;
+    QComboBox* cbUsedBy = nullptr;
+    QPushButton* btnGotoPreset = nullptr;
+
+    // Undo states and the changed mark. A null slot is the selected one.
+    bool AddUndo(TSoundFontData* slot, TUndoActions kind);
+    void DeleteUndo();
+    void SetUndoHint();
+    void Sf2HasChanged(TSoundFontData* slot = nullptr);
+    void Undo1Click();
+
+    // Tree events; a null sender is a click made by code.
+    void twSoundFontClick(QTreeView* sender);
+    void twSoundFontDblClick();
+    void SelectNode(QTreeView* tree, const TreeNode* node);
+    void ShowPresetsForInstrument();
+    void ShowNavButton();
+    // Focusing an object of a slot's bank; a null slot is the selected one.
+    void GotoSample(TSoundFontData* sfd, RSampleData* sd, bool back, bool setEditor);
+    void GotoInstrument(TSoundFontData* sfd, RInstData* inst, bool back);
+    void GotoInstruSplit(TSoundFontData* sfd, int splitNr);
+    void GotoPreset(TSoundFontData* sfd, int bank, int prst);
+    void GotoPresetLayer(TSoundFontData* sfd, int layerNr);
+    void AddNavHistory();
+    void Goback1Click();
+    void NextPresetClick();
+    void PreviousPresetClick();
+    // Zone reordering: a drag may start on a zone above the global one and drop on another zone
+    // of the same instrument.
+    bool ZoneDragAllowed(const TreeNode* node);
+    bool ZoneDropAccepted(const TreeNode* target) const;
+    bool ZoneDropped(const TreeNode* target);
+
+    void Cut1Click();
+    void btnEditNodeNameClick();
+    void CheckPresetData(RPresetData*& preset);
+    void CheckInstData(RInstData*& inst);
+    RInstData* GetSelInstData();
+    void TreePopupStates();
+
+    // Every write of the editor to a bank: on the live engine's thread between two blocks while
+    // an engine runs, else at once.
+    void WriteBank(const std::function<void()>& write);
+
+    bool BrowserActive() const { return browserActive_; }
+    void SetBrowserActive(bool active) { browserActive_ = active; }
+    // The pages answering the tree (none docked: nothing happens).
+    SfEditorPages* Pages = &noPages_;
+    // Runs a modal dialog of the window; tests fill the dialog and answer.
+    std::function<int(QDialog&)> ExecDialog;
     KeyRangePicture* pbPresetKeyRanges = nullptr;
     KeyRangePicture* pbSplitsKeyRanges = nullptr;
 
@@ -159,6 +225,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildLayout();
@@ -186,6 +253,26 @@ private:
     void ClearBranches(int slot);
     void RememberSelection(int slot);
     std::unique_ptr<engine::TRenderLive>& Live();
+    void WireTreeCommands();
+    void ConnectTree(QTreeView* tree);
+    void GotoLinkedNode();
+    void TreeNavigated(QTreeView* tree);
+    void ShowChangedMark(TSoundFontData& slot);
+    void EnableCommand(const char* name, std::function<void()> handler);
+    void SetPage(const QString& caption);
+    QLabel* StatusPanel(int panel) const;
+    void SetSelPreset(const TreeNode* presetNode);
+    void ShowPresetVolume(const RPresetData* preset);
+    void MatchInstrumentToPreset(TSoundFontData& slot);
+    void ZoneNodesRebuild();
+    void StepPreset(bool next);
+    int SlotOf(const TSoundFontData* sfd) const;
+    void ClickTreeByCode();
+    void RenameSample(TSoundFontData& slot, TreeNode* node);
+    void RenameInstrument(TSoundFontData& slot, TreeNode* node);
+    bool RenamePreset(TSoundFontData& slot, TreeNode* node);
+    void RefreshAfterDelete(TSoundFontData& slot, bool samples, bool instruments, int split,
+                            bool presets, int layer);
     TSf2Pool& Pool() const;
     void ConnectFileCommands();
     void InstallSaveHooks();
@@ -193,7 +280,6 @@ private:
     void DropSlot(int slot);
     void AfterClose(bool fromFileMenu);
     bool ReplaceWithSaved(int slot, const std::string& oldName, const std::string& written);
-    void MarkFileState(TSoundFontData& slot);
     void FillSnapshotMenu();
     QPoint BelowButton(QAction* action) const;
 
@@ -208,6 +294,16 @@ private:
     bool restorePosted_ = false;
     bool newSamples_ = false, newInsts_ = false;
     bool browserActive_ = false;
+    bool inTreeClick_ = false; // a click is being handled; another one is ignored
+    bool realClick_ = true;    // false while code clicks, so the tree keeps its focus off
+    bool cutYesToAll_ = false; // the note after deleting presets is not shown again
+    const TreeNode* dragNode_ = nullptr;
+    RInstData* droppedInst_ = nullptr; // zone texts rebuilt 100 ms after a drop
+    QTimer* zoneTimer_ = nullptr;
+    std::array<NavHistory<QPersistentModelIndex>, kBankTabs> navHistory_;
+    SfEditorPages noPages_;
+    TEditNameForm* nameForm_ = nullptr;
+    TEditSNameForm* snameForm_ = nullptr;
     std::string lastFilePath_, manyFilesPath_;
     std::vector<QAction*> pending_; // commands whose handlers come later: kept disabled
     TDalmikSetupForm* setup_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -77,12 +78,12 @@ void TBrelundForm::BuildMenus() {
     connect(Add(file, "Exit1", "E&xit", true), &QAction::triggered, this, &QDialog::accept);
 
     QMenu* edit = bar->addMenu("&Edit");
-    Add(edit, "Undo1", "&Undo")->setShortcut(QKeySequence("Ctrl+Z"));
+    Add(edit, "Undo1", "&Undo")->setShortcut(QKeySequence("Shift+Ctrl+Z"));
     edit->addSeparator();
     Add(edit, "Copy1", "&Copy");
     Add(edit, "Paste1", "&Paste");
-    Add(edit, "Delete1", "&Delete");
-    Add(edit, "EditName1", "Edit &name");
+    Add(edit, "Delete1", "&Delete")->setShortcut(QKeySequence("Shift+Ctrl+X"));
+    Add(edit, "EditName1", "Edit &name")->setShortcut(QKeySequence("F2"));
     edit->addSeparator();
     Add(edit, "NewPreset1", "New Preset");
     Add(edit, "NewInstrument1", "New Instrument");
@@ -121,6 +122,10 @@ void TBrelundForm::BuildMenus() {
     connect(Add(view, "FocusOnTreeview1", "Focus on Treeview", true), &QAction::triggered, this,
             &TBrelundForm::FocusOnTreeviewClick);
     view->addSeparator();
+    Add(view, "Goback1", "Go back");
+    Add(view, "PreviousPreset1", "Previous preset");
+    Add(view, "NextPreset1", "Next preset");
+    view->addSeparator();
     Add(view, "UniqueSnapshots1", "Create unique file names")->setCheckable(true);
     Add(view, "SnapshotComments1", "Add comment to file name")->setCheckable(true);
     Add(view, "ManageSnapshots1", "Manage Snapshot files");
@@ -132,6 +137,7 @@ void TBrelundForm::BuildMenus() {
 
     pmTreeViewN = new QMenu(this);
     pmTreeViewN->setObjectName("pmTreeViewN");
+    Add(pmTreeViewN, "GotoNode1", "Go to (or double-click)");
     Add(pmTreeViewN, "CloseFile1", "Close file");
     Add(pmTreeViewN, "DeleteN1", "Delete");
     Add(pmTreeViewN, "EditName1", "Edit &name");
@@ -212,13 +218,26 @@ void TBrelundForm::BuildPages() {
     auto* layers = Panel("tabLayers", pgSf2Data);
     auto* ll = new QVBoxLayout(layers);
     auto* top = new QHBoxLayout;
-    auto* selPreset = new QPushButton("Select preset", layers);
-    selPreset->setObjectName("sbSelPreset");
-    selPreset->setEnabled(false);
-    top->addWidget(selPreset);
+    sbSelPreset = new QScrollBar(Qt::Horizontal, layers);
+    sbSelPreset->setObjectName("sbSelPreset");
+    sbSelPreset->setMaximum(0);
+    top->addWidget(sbSelPreset, 1);
     paPresetVol = Panel("paPresetVol", layers);
+    auto* vol = new QHBoxLayout(paPresetVol);
+    vol->setContentsMargins(0, 0, 0, 0);
+    sbPresetVol = new QScrollBar(Qt::Horizontal, paPresetVol);
+    sbPresetVol->setObjectName("sbPresetVol");
+    sbPresetVol->setRange(-64, 64);
+    sbPresetVol->setMinimumWidth(120);
+    vol->addWidget(sbPresetVol, 1);
+    laPresetVol = new QLabel("0dB", paPresetVol);
+    laPresetVol->setObjectName("laPresetVol");
+    vol->addWidget(laPresetVol);
     top->addWidget(paPresetVol, 1);
     ll->addLayout(top);
+    laPreset = new QLabel(layers);
+    laPreset->setObjectName("laPreset");
+    ll->addWidget(laPreset);
     paLayers = Panel("paLayers", layers);
     paLayers->setMinimumHeight(120);
     ll->addWidget(paLayers, 1);
@@ -251,14 +270,17 @@ void TBrelundForm::BuildPages() {
     sl->addWidget(paKeyboardSplits);
     auto* usedBy = new QHBoxLayout;
     usedBy->addWidget(new QLabel("Used by:", splits));
-    auto* cbUsedBy = new QComboBox(splits);
+    cbUsedBy = new QComboBox(splits);
     cbUsedBy->setObjectName("cbUsedBy");
     cbUsedBy->setEnabled(false);
     usedBy->addWidget(cbUsedBy, 1);
-    auto* gotoPreset = new QPushButton("Go to preset", splits);
-    gotoPreset->setObjectName("btnGotoPreset");
-    gotoPreset->setEnabled(false);
-    usedBy->addWidget(gotoPreset);
+    btnGotoPreset = new QPushButton("Go to preset", splits);
+    btnGotoPreset->setObjectName("btnGotoPreset");
+    btnGotoPreset->setEnabled(false);
+    usedBy->addWidget(btnGotoPreset);
+    laNumPresets = new QLabel("Not used", splits);
+    laNumPresets->setObjectName("laNumPresets");
+    usedBy->addWidget(laNumPresets);
     sl->addLayout(usedBy);
     pgSf2Data->addTab(splits, "Instrument");
 
@@ -355,11 +377,13 @@ void TBrelundForm::BuildLayout() {
             EnableItems(slots_[i].Sf2File != nullptr);
             RefreshPictures();
         });
+        ConnectTree(tree);
         PageControl1->addWidget(tree);
     }
     leftLayout->addWidget(PageControl1, 5);
 
     BuildPages();
+    WireTreeCommands();
     splitter->addWidget(left);
     splitter->addWidget(pgSf2Data);
     splitter->setStretchFactor(1, 1);

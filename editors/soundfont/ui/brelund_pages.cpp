@@ -2,7 +2,6 @@
 // states, the "File Info" page with its statistics, the key-range pictures and the folder tree.
 #include "banks/selection.h"
 #include "banks/sf2_riff.h"
-#include "banks/undo_states.h"
 #include "editors/soundfont/bank_file_info.h"
 #include "editors/soundfont/command_states.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
@@ -101,6 +100,8 @@ static void RebuildBranch(BankTreeModel* model, QTreeView* tree, int branch, Bui
 void TBrelundForm::BuildSampleNode(TSoundFontData* sfd) {
     if (!sfd) sfd = &slots_[selected_];
     const int slot = sfd->CurrTab;
+    // Nodes of the old branch may be gone: Go back starts afresh.
+    if (slot < kBankTabs) navHistory_[size_t(slot)].Clear();
     if (slot >= kBankTabs || !sfd->Sf2File) return;
     TSf2Riff& bank = *sfd->Sf2File;
     if (bank.AllSamples.empty()) {
@@ -129,6 +130,8 @@ void TBrelundForm::BuildSampleNode(TSoundFontData* sfd) {
 void TBrelundForm::BuildInstNode(TSoundFontData* sfd) {
     if (!sfd) sfd = &slots_[selected_];
     const int slot = sfd->CurrTab;
+    // Nodes of the old branch may be gone: Go back starts afresh.
+    if (slot < kBankTabs) navHistory_[size_t(slot)].Clear();
     if (slot >= kBankTabs || !sfd->Sf2File) return;
     TSf2Riff& bank = *sfd->Sf2File;
     if (bank.AllInsts.empty()) {
@@ -156,6 +159,8 @@ void TBrelundForm::BuildInstNode(TSoundFontData* sfd) {
 void TBrelundForm::BuildPresetNode(TSoundFontData* sfd) {
     if (!sfd) sfd = &slots_[selected_];
     const int slot = sfd->CurrTab;
+    // Nodes of the old branch may be gone: Go back starts afresh.
+    if (slot < kBankTabs) navHistory_[size_t(slot)].Clear();
     if (!sfd->Sf2File) return;
     TSf2Riff& bank = *sfd->Sf2File;
     BankTreeModel* model = models_[size_t(slot)];
@@ -166,10 +171,15 @@ void TBrelundForm::BuildPresetNode(TSoundFontData* sfd) {
     if (slot >= kBankTabs || !model->Root(kPresets)) return;
     BusyCursor busy;
     QTreeView* tree = trees_[size_t(slot)];
-    // Expanded presets as (program << 16) | bank, so they open again after the rebuild.
+    // Expanded presets as (program << 16) | bank, so they open again after the rebuild; nodes
+    // of presets deleted or replaced since the last build are passed over.
+    std::unordered_set<const RPresetData*> live;
+    for (const auto& p : bank.AllPresets)
+        live.insert(p.get());
     std::unordered_set<int> expanded;
     for (const auto& node : model->Root(kPresets)->Children)
-        if (node->Data.Prst && tree->isExpanded(model->IndexOf(node.get())))
+        if (node->Data.Prst && live.contains(node->Data.Prst) &&
+            tree->isExpanded(model->IndexOf(node.get())))
             expanded.insert((node->Data.Prst->Preset << 16) | node->Data.Prst->Bank);
     const bool alpha = ActionNamed("AlphaSortPresets1")->isChecked();
     RebuildBranch(
@@ -274,15 +284,14 @@ void TBrelundForm::ShowStatistics(int slot) {
 
 void TBrelundForm::btnUpdateInfoClick() {
     TSf2Riff* bank = slots_[selected_].Sf2File;
-    if (!bank || !SaveUndoState(*bank, TUndoActions::UndoEditInfo)) return;
+    if (!bank || !AddUndo(&slots_[selected_], TUndoActions::UndoEditInfo)) return;
     InfoRows rows;
     for (int r = 0; r < leSFInfo->rowCount(); ++r)
         rows.emplace_back(Utf8ToCp1252(leSFInfo->item(r, 0)->text().toStdString()),
                           Utf8ToCp1252(leSFInfo->item(r, 1)->text().toStdString()));
     ApplyFileInfo(*bank, rows);
     bank->FChanged = true;
-    RefreshSlotList();
-    RefreshCaption();
+    Sf2HasChanged(&slots_[selected_]);
 }
 
 void TBrelundForm::RefreshSlotList() {

@@ -358,6 +358,7 @@ void TBrelundForm::SelectTab(int index) {
     RefreshPictures();
     RefreshSlotList();
     RefreshCaption();
+    RefreshNavigation();
 }
 
 void TBrelundForm::NextTab() {

@@ -43,7 +43,7 @@ void TBrelundForm::btnSaveSnapClick() {
         MessageDlg("Could not save Snapshot file", DlgType::Error, mbOK);
         sfd->SnapShotFile.clear();
     }
-    MarkFileState(*sfd);
+    Sf2HasChanged(sfd);
     sfd->SnapShotSaved = saved;
 }
 
