@@ -237,6 +237,7 @@ TEST_F(PianoRollNav, PopupStateAndDoubleClickPicksTheTrack) {
         return enabled;
     };
     EXPECT_FALSE(openPopup());
+    EXPECT_FALSE(roll->miTools[0]->isEnabled()); // no edit model: the tool items are off
     for (TrackDataRec& e : Song().TrackInfo[1].Data)
         e.Selected = (e.Ctrl & 0xF0) != kNoteOn; // every other event
     EXPECT_FALSE(openPopup());

@@ -91,6 +91,20 @@ QWidget* TPianoRollForm::BuildScrollModes(QWidget* parent) {
 void TPianoRollForm::BuildPopup() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
+    // The tool items, "Snap to grid" and "Select all" click their buttons: one handler each.
+    const char* const tools[] = {"Show info / Select note", "Erase notes", "Draw new notes",
+                                 "Select notes", "Move existing notes"};
+    for (int i = 0; i < 5; ++i) {
+        miTools[i] = PopupMenu1->addAction(tools[i]);
+        miTools[i]->setCheckable(true);
+        connect(miTools[i], &QAction::triggered, btnTools[i], &QPushButton::click);
+    }
+    miPopupSnap = PopupMenu1->addAction("Snap to grid");
+    miPopupSnap->setCheckable(true);
+    connect(miPopupSnap, &QAction::triggered, btnGridSnap, &QPushButton::click);
+    miPopupSelAll = PopupMenu1->addAction("Select all");
+    connect(miPopupSelAll, &QAction::triggered, btnSelAll, &QPushButton::click);
+    PopupMenu1->addSeparator();
     miDeleteSelected = PopupMenu1->addAction("Delete selected");
     miDeleteSelected->setObjectName("DeleteSelected1");
     PopupMenu1->addSeparator();
@@ -180,6 +194,13 @@ void TPianoRollForm::PopupMenu1Popup() {
             selected = selected || (e.Selected && (e.Ctrl & 0xF0) == kNoteOn);
     miDeleteSelected->setEnabled(selected && hooks.DeleteSelectedNotes != nullptr);
     miPopupDarkKeys->setChecked(look_.ShowDarkKeys);
+    for (int i = 0; i < 5; ++i) {
+        miTools[i]->setEnabled(btnTools[i]->isEnabled());
+        miTools[i]->setChecked(btnTools[i]->isChecked());
+    }
+    miPopupSnap->setEnabled(btnGridSnap->isEnabled());
+    miPopupSnap->setChecked(btnGridSnap->isChecked());
+    miPopupSelAll->setEnabled(btnSelAll->isEnabled());
 }
 
 void TPianoRollForm::pPianoRollDblClick(QPoint at) {

@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace tv {
 
+class DrawNoteLengths;
 class EditTrackCombo;
 class MemIniFile;
 class MidiEditModel;
@@ -186,10 +187,9 @@ public:
     TEditNoteFrame* EditNote = nullptr;
     bool DeleteYestoAll = false;
     int NoteInfoTrack = 0;
-    int OtherLength = 100;  // percent, "Other note length..."
-    int NewNoteDivisor = 4; // the draw page's length button
-    bool NewNoteDot = false;
-    int CurrentCtrlCode = 0; // the controller lane's current controller
+    int OtherLength = 100;                  // percent, "Other note length..."
+    DrawNoteLengths* DrawLengths = nullptr; // the "Draw note" page's length of a new note
+    int CurrentCtrlCode = 0;                // the controller lane's current controller
 
     EditTrackCombo* cbEditTrack = nullptr;
     QSpinBox* udEditTrack = nullptr;
@@ -205,6 +205,8 @@ public:
     QComboBox *cbZoom = nullptr, *cbScrollTo = nullptr, *cbScrollMode = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction *miDeleteSelected = nullptr, *miPopupDarkKeys = nullptr;
+    QAction* miTools[5] = {}; // the popup's tool items, in RollTool order
+    QAction *miPopupSnap = nullptr, *miPopupSelAll = nullptr;
     QToolButton* btnView = nullptr;
     QAction *miDarkKeys = nullptr, *miAllBorders = nullptr, *miNoteEnds = nullptr,
             *miKeyInfo = nullptr, *miSnapToGrid = nullptr;
