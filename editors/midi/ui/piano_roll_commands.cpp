@@ -1,7 +1,6 @@
 // The piano roll's small commands: the wheel, the popup's state, the double click that picks a
 // track, "Show floating key info", "Add track" and the play-following modes; and the wiring of
 // zoom, scrolling and the overview's navigation.
-#include "core/common.h"
 #include "core/song.h"
 #include "editors/midi/piano_roll_coords.h"
 #include "editors/midi/roll_note_hit.h"
@@ -10,7 +9,6 @@
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
 #include "editors/midi/ui/piano_roll_view.h"
-#include "platform/ini_file.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -60,13 +58,6 @@ private:
     TPianoRollForm& form_;
     std::function<void(QPoint)> dblClick_, popup_;
 };
-
-void WriteChoice(const char* key, int value) {
-    if (Common().IniFileName.empty()) return;
-    MemIniFile ini(Common().IniFileName);
-    ini.WriteInteger("Pianoroll", key, value);
-    ini.UpdateFile(); // a failed write leaves the file as it was
-}
 
 } // namespace
 
@@ -180,8 +171,8 @@ void TPianoRollForm::ScrollModeClicked() {
     const int scrollTo = cbScrollTo->currentIndex(), mode = cbScrollMode->currentIndex();
     const bool toChanged = scrollTo != ScrollTo, modeChanged = mode != ScrollSmoothMode;
     SetScrollModes(scrollTo, mode);
-    if (toChanged) WriteChoice("Scroll mode", ScrollTo);
-    if (modeChanged) WriteChoice("Scroll smooth mode", ScrollSmoothMode);
+    if (toChanged) WriteSetting("Scroll mode", ScrollTo);
+    if (modeChanged) WriteSetting("Scroll smooth mode", ScrollSmoothMode);
     if (toChanged || modeChanged) hooks.ScrollModesChosen(ScrollTo, ScrollSmoothMode);
 }
 

@@ -66,6 +66,9 @@ struct PianoRollHooks {
     std::function<void(int track)> ShowEventList = [](int) {};
     // The controller lane repaints.
     std::function<void()> RepaintLane = [] {};
+    // The marker list's splitter moved: the controller lane lines up with the roll, whose left
+    // edge lies rollLeft pixels from the window's.
+    std::function<void(int rollLeft)> AlignLane = [](int) {};
 };
 
 class TPianoRollForm : public QWidget {
@@ -215,6 +218,8 @@ public:
     QPushButton* btnKeyScale = nullptr;
     QTabWidget* PRPageControl = nullptr;
     QSplitter* splitter = nullptr;
+    QSplitter* splMarkers = nullptr; // marker list | roll
+    QWidget* paMarkers = nullptr;
     QWidget* paUpper = nullptr;
     QListWidget* lbMarkers = nullptr;
     PianoRollRuler* pbMarkers = nullptr;
@@ -251,6 +256,9 @@ private:
     void ShowOptionChanged();
     void btnKeyScaleClick();
     void WriteSetting(const char* key, bool value) const;
+    void WriteSetting(const char* key, int value) const;
+    // The marker list's width written as "Marker width" (design pixels), the lane aligned.
+    void MarkerSplitterMoved();
     void FormDestroy();
     void BuildEditing(const PianoRollSettings& s); // piano_roll_selection.cpp
     // A tool button's click: pages and selection follow.
