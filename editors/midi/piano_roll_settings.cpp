@@ -47,7 +47,7 @@ PianoRollSettings ReadPianoRollSettings(const MemIniFile& ini) {
         ParseHexColor(ini.ReadString("Octave Colors", key, ""), s.OctaveColors[i]);
     }
     s.SnapToGrid = ini.ReadBool(kSection, "Snap to grid", true);
-    s.InsertWhenMove = ini.ReadBool(kSection, "Insert When Move", false);
+    s.InsertWhenMove = ini.ReadBool(kSection, "Insert When Move", true);
     s.SnapEndToGrid = ini.ReadBool(kSection, "Snap end to grid", false);
     s.MarkerWidth = std::clamp(ini.ReadInteger(kSection, "Marker width", 180), 130, 220);
     s.ShowDarkKeys = ini.ReadBool(kSection, "Show dark keys", false);

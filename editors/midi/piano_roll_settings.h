@@ -28,7 +28,7 @@ struct PianoRollSettings {
     bool AllBorders = false;
     bool SortMarkers = true;
     bool SnapToGrid = true;
-    bool InsertWhenMove = false; // the note editor's two options
+    bool InsertWhenMove = true; // the note editor's two options
     bool SnapEndToGrid = false;
     int Height = -1; // the upper panel's saved height; -1 none
 };

@@ -146,7 +146,8 @@ TEST(PianoRollViewSettings, ReadClampsAndKeepsDefaults) {
     EXPECT_EQ(none.MarkerWidth, 180);
     EXPECT_EQ(none.HorizontalZoom, 32);
     EXPECT_TRUE(none.ShowAllTracks && none.ShowKeyInfo && none.SortMarkers && none.SnapToGrid);
-    EXPECT_FALSE(none.ShowDarkKeys || none.AllBorders);
+    EXPECT_TRUE(none.InsertWhenMove);
+    EXPECT_FALSE(none.ShowDarkKeys || none.AllBorders || none.SnapEndToGrid);
 }
 
 TEST(PianoRollViewSettings, CloseValuesRoundTrip) {

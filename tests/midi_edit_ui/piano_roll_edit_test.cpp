@@ -7,16 +7,20 @@
 #include "core/core_hooks.h"
 #include "editors/midi/midi_edit_model.h"
 #include "editors/midi/piano_roll_coords.h"
+#include "editors/midi/ui/draw_note_lengths.h"
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/piano_roll_mouse.h"
 #include "platform/ui_host.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/tool_run.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -281,6 +285,83 @@ TEST_F(PianoRollEditMouse, EverythingRefusedWhileASongRenders) {
     EXPECT_EQ(T1().Data, before);
     EXPECT_TRUE(T1().UndoData.empty());
     EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(PianoRollEditMouse, DrawPageButtonsSetTheNewNotesLength) {
+    roll->tbZoom->setValue(96); // one pixel a tick: the drawn length is the button's
+    QApplication::processEvents();
+    Tool(2);
+    DrawNoteLengths& lengths = *roll->DrawLengths;
+    ASSERT_TRUE(lengths.btnLengths[0]->isVisible());
+    if (const char* out = std::getenv("TONVALE_SCREENSHOT_DIR"))
+        roll->grab().save(QString(out) + "/piano_roll_draw_lengths.png");
+    // At PPQN 96 a whole note is 384 ticks; the last button takes `OtherLength` percent of it.
+    struct Case {
+        int button;
+        bool dot;
+        int other;
+        int32_t length;
+    };
+    const Case cases[] = {
+        {0, false, 100, 384}, {1, false, 100, 192}, {2, false, 100, 128}, {3, false, 100, 96},
+        {4, false, 100, 64},  {5, false, 100, 48},  {6, false, 100, 32},  {7, false, 100, 24},
+        {8, false, 100, 12},  {8, true, 100, 18},   {2, true, 100, 192},  {9, false, 100, 384},
+        {9, false, 50, 192},  {9, true, 50, 288},   {3, false, 50, 96}, // other ignored
+    };
+    const QPoint at(200 - roll->HorzPosition(), RowCentre(80, 8) - roll->VertPosition());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        roll->OtherLength = c.other;
+        QTest::mouseClick(lengths.btnLengths[c.button], Qt::LeftButton);
+        if (lengths.cbDot->isChecked() != c.dot) QTest::mouseClick(lengths.cbDot, Qt::LeftButton);
+        ASSERT_EQ(lengths.cbDot->isChecked(), c.dot);
+        Click(at);
+        EXPECT_EQ(Notes(), (Notes3{{96, 60, 96}, {192, 80, c.length}, {576, 48, 96}}));
+        QTest::mouseClick(roll->btnUndo, Qt::LeftButton);
+    }
+}
+
+TEST_F(PianoRollEditMouse, PopupItemsRunTheToolButtons) {
+    QWidget* view = Viewport();
+    const auto choose = [&](QAction* item) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10),
+                               view->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(view, &menu);
+        ASSERT_TRUE(roll->PopupMenu1->isVisible());
+        ASSERT_TRUE(item->isEnabled());
+        QTest::mouseClick(roll->PopupMenu1, Qt::LeftButton, {},
+                          roll->PopupMenu1->actionGeometry(item).center());
+        QApplication::processEvents();
+    };
+    // Each item presses its button and its page follows as after the button's click.
+    struct Case {
+        RollTool tool;
+        int page;
+    };
+    const Case cases[] = {{RollTool::NewNote, 2},
+                          {RollTool::Select, 1},
+                          {RollTool::SelectNotes, 3},
+                          {RollTool::Erase, 3},
+                          {RollTool::MoveNote, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.tool));
+        choose(roll->miTools[int(c.tool)]);
+        EXPECT_EQ(roll->Tool(), c.tool);
+        EXPECT_EQ(roll->PRPageControl->currentIndex(), c.page);
+        EXPECT_TRUE(roll->miTools[int(c.tool)]->isChecked());
+    }
+    // "Erase notes" then erases with a click.
+    choose(roll->miTools[int(RollTool::Erase)]);
+    Click(At(600, 48));
+    EXPECT_EQ(Notes(), (Notes3{{96, 60, 96}}));
+
+    choose(roll->miPopupSnap);
+    EXPECT_FALSE(roll->btnGridSnap->isChecked());
+    EXPECT_FALSE(roll->miSnapToGrid->isChecked());
+    choose(roll->miPopupSelAll);
+    for (const TrackDataRec& e : T1().Data)
+        EXPECT_TRUE(e.Selected);
+    EXPECT_NE(roll->stSelection->text(), "Nothing selected");
 }
 
 // Under Xvfb with TONVALE_SCREENSHOT_DIR set: a note dragged up and right with the note editor

@@ -11,15 +11,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -237,6 +240,7 @@ TEST_F(PianoRollNav, PopupStateAndDoubleClickPicksTheTrack) {
         return enabled;
     };
     EXPECT_FALSE(openPopup());
+    EXPECT_FALSE(roll->miTools[0]->isEnabled()); // no edit model: the tool items are off
     for (TrackDataRec& e : Song().TrackInfo[1].Data)
         e.Selected = (e.Ctrl & 0xF0) != kNoteOn; // every other event
     EXPECT_FALSE(openPopup());
@@ -293,6 +297,52 @@ TEST_F(PianoRollNav, FollowModesWrittenOnceAndFollowedQuietly) {
     EXPECT_EQ(chosen.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(ini));
     Common().IniFileName.clear();
+}
+
+TEST_F(PianoRollNav, MarkerSplitterWritesTheListsWidthAndAlignsTheLane) {
+    const std::string ini = (std::filesystem::temp_directory_path() / "splitter.ini").string();
+    // A drag of the handle by dx at a screen scale: the list's width in pixels, then in design
+    // pixels as written (130..220 whatever the drag).
+    struct Case {
+        float scale;
+        int dx;
+        int pixels;
+        const char* written;
+    };
+    const Case cases[] = {{1.0f, 20, 200, "Marker width=200"},
+                          {1.0f, 100, 220, "Marker width=220"},
+                          {1.0f, -200, 130, "Marker width=130"},
+                          {1.5f, -21, 249, "Marker width=166"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        std::ofstream(ini) << "[Pianoroll]\n";
+        Common().IniFileName = ini;
+        roll.reset();
+        Common().ScreenScale = c.scale;
+        MakeRoll();
+        std::vector<int> aligned;
+        roll->hooks.AlignLane = [&aligned](int left) { aligned.push_back(left); };
+        QWidget* markers = roll->paMarkers;
+        const int before = markers->width();
+        ASSERT_EQ(before, int(std::lround(180 * c.scale))); // the default width
+        const int rollLeft = roll->pPianoRoll->mapTo(roll.get(), QPoint()).x();
+        QWidget* handle = roll->splMarkers->handle(1);
+        ASSERT_TRUE(handle->isVisible());
+        const QPoint from = handle->rect().center(), to = from + QPoint(c.dx, 0);
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+        EXPECT_EQ(markers->width(), c.pixels);
+        const std::string text = ReadAll(ini);
+        EXPECT_NE(text.find(c.written), std::string::npos) << text;
+        ASSERT_FALSE(aligned.empty());
+        EXPECT_EQ(aligned.back(), rollLeft + c.pixels - before);
+    }
+    Common().IniFileName.clear();
+    Common().ScreenScale = 1.0f;
 }
 
 // A real song zoomed in, with the key hint floating over the roll; the picture is written when

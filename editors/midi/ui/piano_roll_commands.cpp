@@ -1,7 +1,6 @@
 // The piano roll's small commands: the wheel, the popup's state, the double click that picks a
 // track, "Show floating key info", "Add track" and the play-following modes; and the wiring of
 // zoom, scrolling and the overview's navigation.
-#include "core/common.h"
 #include "core/song.h"
 #include "editors/midi/piano_roll_coords.h"
 #include "editors/midi/roll_note_hit.h"
@@ -10,7 +9,6 @@
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
 #include "editors/midi/ui/piano_roll_view.h"
-#include "platform/ini_file.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,13 +59,6 @@ private:
     std::function<void(QPoint)> dblClick_, popup_;
 };
 
-void WriteChoice(const char* key, int value) {
-    if (Common().IniFileName.empty()) return;
-    MemIniFile ini(Common().IniFileName);
-    ini.WriteInteger("Pianoroll", key, value);
-    ini.UpdateFile(); // a failed write leaves the file as it was
-}
-
 } // namespace
 
 QWidget* TPianoRollForm::BuildScrollModes(QWidget* parent) {
@@ -91,6 +82,20 @@ QWidget* TPianoRollForm::BuildScrollModes(QWidget* parent) {
 void TPianoRollForm::BuildPopup() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
+    // The tool items, "Snap to grid" and "Select all" click their buttons: one handler each.
+    const char* const tools[] = {"Show info / Select note", "Erase notes", "Draw new notes",
+                                 "Select notes", "Move existing notes"};
+    for (int i = 0; i < 5; ++i) {
+        miTools[i] = PopupMenu1->addAction(tools[i]);
+        miTools[i]->setCheckable(true);
+        connect(miTools[i], &QAction::triggered, btnTools[i], &QPushButton::click);
+    }
+    miPopupSnap = PopupMenu1->addAction("Snap to grid");
+    miPopupSnap->setCheckable(true);
+    connect(miPopupSnap, &QAction::triggered, btnGridSnap, &QPushButton::click);
+    miPopupSelAll = PopupMenu1->addAction("Select all");
+    connect(miPopupSelAll, &QAction::triggered, btnSelAll, &QPushButton::click);
+    PopupMenu1->addSeparator();
     miDeleteSelected = PopupMenu1->addAction("Delete selected");
     miDeleteSelected->setObjectName("DeleteSelected1");
     PopupMenu1->addSeparator();
@@ -166,8 +171,8 @@ void TPianoRollForm::ScrollModeClicked() {
     const int scrollTo = cbScrollTo->currentIndex(), mode = cbScrollMode->currentIndex();
     const bool toChanged = scrollTo != ScrollTo, modeChanged = mode != ScrollSmoothMode;
     SetScrollModes(scrollTo, mode);
-    if (toChanged) WriteChoice("Scroll mode", ScrollTo);
-    if (modeChanged) WriteChoice("Scroll smooth mode", ScrollSmoothMode);
+    if (toChanged) WriteSetting("Scroll mode", ScrollTo);
+    if (modeChanged) WriteSetting("Scroll smooth mode", ScrollSmoothMode);
     if (toChanged || modeChanged) hooks.ScrollModesChosen(ScrollTo, ScrollSmoothMode);
 }
 
@@ -180,6 +185,13 @@ void TPianoRollForm::PopupMenu1Popup() {
             selected = selected || (e.Selected && (e.Ctrl & 0xF0) == kNoteOn);
     miDeleteSelected->setEnabled(selected && hooks.DeleteSelectedNotes != nullptr);
     miPopupDarkKeys->setChecked(look_.ShowDarkKeys);
+    for (int i = 0; i < 5; ++i) {
+        miTools[i]->setEnabled(btnTools[i]->isEnabled());
+        miTools[i]->setChecked(btnTools[i]->isChecked());
+    }
+    miPopupSnap->setEnabled(btnGridSnap->isEnabled());
+    miPopupSnap->setChecked(btnGridSnap->isChecked());
+    miPopupSelAll->setEnabled(btnSelAll->isEnabled());
 }
 
 void TPianoRollForm::pPianoRollDblClick(QPoint at) {

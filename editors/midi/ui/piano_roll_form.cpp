@@ -245,9 +245,15 @@ QWidget* TPianoRollForm::BuildUpper(int markerWidth) {
     row->setSpacing(0);
     const int rulerHeight = Scaled(30);
 
-    auto* markers = new QWidget(paUpper);
+    // The marker list and the roll share a splitter; the list keeps 130..220 design pixels.
+    splMarkers = new QSplitter(Qt::Horizontal, paUpper);
+    splMarkers->setObjectName("splMarkers");
+    splMarkers->setChildrenCollapsible(false);
+    auto* markers = new QWidget(splMarkers);
+    paMarkers = markers;
     markers->setObjectName("paMarkers");
-    markers->setFixedWidth(std::clamp(Scaled(markerWidth), Scaled(130), Scaled(220)));
+    markers->setMinimumWidth(Scaled(130));
+    markers->setMaximumWidth(Scaled(220));
     auto* markerColumn = new QVBoxLayout(markers);
     markerColumn->setContentsMargins(0, 0, Scaled(2), 0);
     markerColumn->setSpacing(0);
@@ -263,14 +269,16 @@ QWidget* TPianoRollForm::BuildUpper(int markerWidth) {
     lbMarkers->setObjectName("lbMarkers");
     lbMarkers->setEnabled(false);
     markerColumn->addWidget(lbMarkers, 1);
-    row->addWidget(markers);
+    splMarkers->addWidget(markers);
 
-    auto* rollColumn = new QVBoxLayout;
+    auto* rollBox = new QWidget(splMarkers);
+    auto* rollColumn = new QVBoxLayout(rollBox);
+    rollColumn->setContentsMargins(0, 0, 0, 0);
     rollColumn->setSpacing(0);
-    pbMarkers = new PianoRollRuler(look_, paUpper);
+    pbMarkers = new PianoRollRuler(look_, rollBox);
     pbMarkers->setFixedHeight(rulerHeight);
     rollColumn->addWidget(pbMarkers);
-    pPianoRoll = new PianoRollView(look_, viewHooks, paUpper);
+    pPianoRoll = new PianoRollView(look_, viewHooks, rollBox);
     rollColumn->addWidget(pPianoRoll, 1);
     stPlayPos = new QWidget(pPianoRoll->viewport());
     stPlayPos->setObjectName("stPlayPos");
@@ -278,7 +286,12 @@ QWidget* TPianoRollForm::BuildUpper(int markerWidth) {
     stPlayPos->setAutoFillBackground(true);
     stPlayPos->setPalette(QPalette(QColor(0, 0, 128)));
     stPlayPos->hide();
-    row->addLayout(rollColumn, 1);
+    splMarkers->addWidget(rollBox);
+    splMarkers->setStretchFactor(1, 1);
+    const int markerPixels = std::clamp(Scaled(markerWidth), Scaled(130), Scaled(220));
+    splMarkers->setSizes({markerPixels, std::max(width() - markerPixels, 1)});
+    row->addWidget(splMarkers);
+    connect(splMarkers, &QSplitter::splitterMoved, this, [this] { MarkerSplitterMoved(); });
 
     pbMarkers->HorzPosition = [this] { return HorzPosition(); };
     pbMarkers->ClientWidth = [this] { return ClientWidth(); };
@@ -601,6 +614,13 @@ void TPianoRollForm::WriteSetting(const char* key, bool value) const {
     if (Common().IniFileName.empty()) return;
     MemIniFile ini(Common().IniFileName);
     ini.WriteBool("Pianoroll", key, value);
+    ini.UpdateFile(); // a failed write leaves the file as it was
+}
+
+void TPianoRollForm::WriteSetting(const char* key, int value) const {
+    if (Common().IniFileName.empty()) return;
+    MemIniFile ini(Common().IniFileName);
+    ini.WriteInteger("Pianoroll", key, value);
     ini.UpdateFile(); // a failed write leaves the file as it was
 }
 

@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace tv {
 
+class DrawNoteLengths;
 class EditTrackCombo;
 class MemIniFile;
 class MidiEditModel;
@@ -65,6 +66,9 @@ struct PianoRollHooks {
     std::function<void(int track)> ShowEventList = [](int) {};
     // The controller lane repaints.
     std::function<void()> RepaintLane = [] {};
+    // The marker list's splitter moved: the controller lane lines up with the roll, whose left
+    // edge lies rollLeft pixels from the window's.
+    std::function<void(int rollLeft)> AlignLane = [](int) {};
 };
 
 class TPianoRollForm : public QWidget {
@@ -186,10 +190,9 @@ public:
     TEditNoteFrame* EditNote = nullptr;
     bool DeleteYestoAll = false;
     int NoteInfoTrack = 0;
-    int OtherLength = 100;  // percent, "Other note length..."
-    int NewNoteDivisor = 4; // the draw page's length button
-    bool NewNoteDot = false;
-    int CurrentCtrlCode = 0; // the controller lane's current controller
+    int OtherLength = 100;                  // percent, "Other note length..."
+    DrawNoteLengths* DrawLengths = nullptr; // the "Draw note" page's length of a new note
+    int CurrentCtrlCode = 0;                // the controller lane's current controller
 
     EditTrackCombo* cbEditTrack = nullptr;
     QSpinBox* udEditTrack = nullptr;
@@ -205,6 +208,8 @@ public:
     QComboBox *cbZoom = nullptr, *cbScrollTo = nullptr, *cbScrollMode = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction *miDeleteSelected = nullptr, *miPopupDarkKeys = nullptr;
+    QAction* miTools[5] = {}; // the popup's tool items, in RollTool order
+    QAction *miPopupSnap = nullptr, *miPopupSelAll = nullptr;
     QToolButton* btnView = nullptr;
     QAction *miDarkKeys = nullptr, *miAllBorders = nullptr, *miNoteEnds = nullptr,
             *miKeyInfo = nullptr, *miSnapToGrid = nullptr;
@@ -213,6 +218,8 @@ public:
     QPushButton* btnKeyScale = nullptr;
     QTabWidget* PRPageControl = nullptr;
     QSplitter* splitter = nullptr;
+    QSplitter* splMarkers = nullptr; // marker list | roll
+    QWidget* paMarkers = nullptr;
     QWidget* paUpper = nullptr;
     QListWidget* lbMarkers = nullptr;
     PianoRollRuler* pbMarkers = nullptr;
@@ -249,6 +256,9 @@ private:
     void ShowOptionChanged();
     void btnKeyScaleClick();
     void WriteSetting(const char* key, bool value) const;
+    void WriteSetting(const char* key, int value) const;
+    // The marker list's width written as "Marker width" (design pixels), the lane aligned.
+    void MarkerSplitterMoved();
     void FormDestroy();
     void BuildEditing(const PianoRollSettings& s); // piano_roll_selection.cpp
     // A tool button's click: pages and selection follow.

@@ -5,6 +5,7 @@
 #include "editors/midi/midi_edit_model.h"
 #include "editors/midi/piano_roll_coords.h"
 #include "editors/midi/track_undo.h"
+#include "editors/midi/ui/draw_note_lengths.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/piano_roll_view.h"
 #include "platform/format.h"
@@ -185,8 +186,7 @@ void RollMouse::StartNewNote(int x, int y, bool shift) {
     TrackInfoRec& ti = TrackOf(t);
     const TMidiIO& io = *Song().MidiIO;
     const float ppt = form_.Ppt();
-    const int32_t length =
-        NewNoteLength(io.PPQN, form_.NewNoteDivisor, form_.NewNoteDot, form_.OtherLength);
+    const int32_t length = form_.DrawLengths->NoteLength(io.PPQN, form_.OtherLength);
     newNote_ = TrackDataRec{};
     newNote_.When = NewNoteTick(x, ppt, form_.GridTicks(), form_.SnapOn() && !shift);
     newNote_.Note = uint8_t(DragKey(y, form_.Look().KeyHeight));

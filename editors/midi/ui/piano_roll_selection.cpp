@@ -4,6 +4,7 @@
 #include "editors/midi/midi_edit_model.h"
 #include "editors/midi/piano_roll_coords.h"
 #include "editors/midi/track_undo.h"
+#include "editors/midi/ui/draw_note_lengths.h"
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/piano_roll_mouse.h"
@@ -73,6 +74,11 @@ void TPianoRollForm::BuildEditing(const PianoRollSettings& s) {
     };
     h.Locate = [this](int32_t when, int note) { LocateNote(when, note); };
     h.WriteOption = [this](const char* key, bool on) { WriteSetting(key, on); };
+
+    auto* drawColumn = new QVBoxLayout(PRPageControl->widget(kDrawNotePage));
+    DrawLengths = new DrawNoteLengths(PRPageControl->widget(kDrawNotePage));
+    drawColumn->addWidget(DrawLengths);
+    drawColumn->addStretch(1);
 
     auto* copyColumn = static_cast<QVBoxLayout*>(PRPageControl->widget(kCopyPage)->layout());
     stSelection = new QLabel("Nothing selected", this);

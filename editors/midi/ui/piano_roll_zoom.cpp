@@ -1,6 +1,6 @@
 // The piano roll's zoom and scrolling: the horizontal zoom bar with its presets and buttons,
-// the key height with its arrows and "Fit", the wheel, a tick centred in the view, and what
-// the overview's navigation asks of the roll.
+// the key height with its arrows and "Fit", the wheel, a tick centred in the view, the marker
+// list's splitter, and what the overview's navigation asks of the roll.
 #include "core/common.h"
 #include "core/round_even.h"
 #include "core/song.h"
@@ -22,6 +22,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tv {
 namespace {
@@ -171,6 +172,12 @@ void TPianoRollForm::OverviewScroll(int position) {
 void TPianoRollForm::OverviewZoom(int quartWidth) {
     const float scale = Common().ScreenScale > 0 ? Common().ScreenScale : 1.0f;
     tbZoom->setValue(RoundEven(quartWidth / double(scale)));
+}
+
+void TPianoRollForm::MarkerSplitterMoved() {
+    const float scale = Common().ScreenScale > 0 ? Common().ScreenScale : 1.0f;
+    WriteSetting("Marker width", int(std::lround(paMarkers->width() / scale)));
+    hooks.AlignLane(pPianoRoll->mapTo(this, QPoint()).x());
 }
 
 } // namespace tv
