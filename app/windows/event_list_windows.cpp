@@ -16,6 +16,7 @@
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/replace_event_dialog.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
