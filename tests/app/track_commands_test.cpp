@@ -9,6 +9,7 @@
 #include "app/tracks/track_commands.h"
 #include "app/tracks/track_header_commands.h"
 #include "app/tracks/track_sound_menus.h"
+#include "banks/sf2_pool.h"
 #include "core/song.h"
 #include "core/track_delete.h"
 #include "core/track_insert.h"
@@ -81,6 +82,9 @@ protected:
         T(1).Data.push_back(volume);
         Song().NumMidiTracks = Song().NumTracks = 4;
         Song().MidiIO = std::make_unique<TMidiIO>();
+        // A default bank, as every started program has: a pool update never stops to ask for one.
+        ws->Program.DefSf2FileName = TimGm6mbPath();
+        Sf2Pool().SetDefSf2FileName(TimGm6mbPath());
         main = std::make_unique<TMainForm>(*ws);
         main->StartupDone = true;
         main->Doc.MidiFileName = "song.mid";
