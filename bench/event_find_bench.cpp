@@ -1,6 +1,7 @@
 // The event list's search on one track of 200,000 events (PPQN 480): notes a sixteenth apart
 // over 32 keys with a controller after every fourth. "Find" for every note (rows with their
 // note-off rows), and "Replace all" of the velocity over the 10,000 rows of one key.
+#include "bench/event_list_track.h"
 #include "core/song.h"
 #include "editors/midi/event_find.h"
 #include "editors/midi/event_replace.h"
@@ -9,40 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 using namespace tv;
 
-constexpr int kEvents = 200000;
-
 void BuildTrack() {
-    SongGlobals& song = Song();
-    for (int t = 1; t <= 255; ++t)
-        DefaultTrack(t);
-    song.MidiIO = std::make_unique<TMidiIO>();
-    song.MidiIO->PPQN = 480;
-    song.NumMidiTracks = song.NumTracks = 1;
-    TrackInfoRec& ti = song.TrackInfo[1];
-    ti.MidiChnl = ti.DefMidiChnl = 0;
-    ti.Data.reserve(kEvents);
-    for (int i = 0; int(ti.Data.size()) < kEvents; ++i) {
-        TrackDataRec e;
-        e.When = i * 120;
-        e.Trck = 1;
-        e.Ctrl = kNoteOn;
-        e.Note = uint8_t(40 + i % 32);
-        e.Vel = 100;
-        e.NLength = 200; // overlaps the next note
-        ti.Data.push_back(e);
-        if (i % 4 == 3 && int(ti.Data.size()) < kEvents) {
-            e.Ctrl = kController;
-            e.Note = 7;
-            e.NLength = 0;
-            ti.Data.push_back(e);
-        }
-    }
+    bench::FillEventListTrack(32);
 }
 
 void BM_FindAllNotes(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // controller after every fourth, so that the rows hold 200,000 events and the notes' note-off
 // rows. Building the rows (every kind shown), one cell's text (the data column of a controller
 // deep in the track), and the text export of every row.
+#include "bench/event_list_track.h"
 #include "core/song.h"
 #include "editors/midi/event_list_export.h"
 #include "editors/midi/event_rows.h"
@@ -10,40 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 using namespace tv;
 
-constexpr int kEvents = 200000;
-
 void BuildTrack() {
-    SongGlobals& song = Song();
-    for (int t = 1; t <= 255; ++t)
-        DefaultTrack(t);
-    song.MidiIO = std::make_unique<TMidiIO>();
-    song.MidiIO->PPQN = 480;
-    song.NumMidiTracks = song.NumTracks = 1;
-    TrackInfoRec& ti = song.TrackInfo[1];
-    ti.MidiChnl = ti.DefMidiChnl = 0;
-    ti.Data.reserve(kEvents);
-    for (int i = 0; int(ti.Data.size()) < kEvents; ++i) {
-        TrackDataRec e;
-        e.When = i * 120;
-        e.Trck = 1;
-        e.Ctrl = kNoteOn;
-        e.Note = uint8_t(40 + i % 40);
-        e.Vel = 100;
-        e.NLength = 200; // overlaps the next note
-        ti.Data.push_back(e);
-        if (i % 4 == 3 && int(ti.Data.size()) < kEvents) {
-            e.Ctrl = kController;
-            e.Note = 7;
-            e.NLength = 0;
-            ti.Data.push_back(e);
-        }
-    }
+    bench::FillEventListTrack(40);
 }
 
 void BM_BuildRows(benchmark::State& state) {
