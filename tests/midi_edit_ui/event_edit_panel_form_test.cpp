@@ -2,6 +2,7 @@
 // buttons pressed; the new-event dialog and the program pickers.
 #include "core/common.h"
 #include "core/song.h"
+#include "editors/midi/ui/controller_menu.h"
 #include "editors/midi/ui/event_list_form.h"
 #include "editors/midi/ui/event_list_table.h"
 #include "editors/midi/ui/midi_program_pickers.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 namespace tv::test {
 namespace {
@@ -211,6 +213,60 @@ TEST_F(EventListEditForm, ReplaceDialogWalksTheFoundNotes) {
     EXPECT_EQ(Data(1)[6].Vel, 100);
     dialog->close();
     EXPECT_TRUE(Form().gbSearch->isEnabled());
+}
+
+// The replace dialog in its controller and program modes: the number or preset button stands
+// where the note field was, and only the fields the kind has are open.
+TEST_F(EventListEditForm, ReplaceDialogShowsControllerAndProgramModes) {
+    T(1).Data.push_back(CcEv(300, 0, 7, 90));
+    Form().ShowList(1);
+    Click(Kind("Controllers"));
+    Click(Form().btnControllersSR);
+    QAbstractButton* pan = Form().pmControllers->Item(10);
+    ASSERT_NE(pan, nullptr);
+    QTest::mouseClick(pan, Qt::LeftButton);
+    Form().pmControllers->close();
+    Form().cbAnyVel->setChecked(true);
+    Click(Form().btnFindEvents);
+    ASSERT_EQ(Form().Rows().Count(), 1); // pan only, not the volume controller
+    Click(Form().btnReplace);
+    TfReplaceEvent* dialog = Form().findChild<TfReplaceEvent*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->btnControllersR->isVisible());
+    EXPECT_FALSE(dialog->spedNoteR->isVisible());
+    EXPECT_EQ(dialog->laNoteR->text(), "Type");
+    EXPECT_EQ(dialog->laVelR->text(), "Value");
+    EXPECT_EQ(dialog->laCtrlType->text(), Form().btnControllersSR->text());
+    EXPECT_FALSE(dialog->spedLenR->isEnabled());
+    EXPECT_FALSE(dialog->cbAnyNote->isEnabled());
+    dialog->cbAnyVel->setChecked(false);
+    dialog->spedVelR->setValue(64);
+    Click(dialog->btnSelected);
+    // A controller keeps its number; the row stays selected.
+    EXPECT_EQ(std::tie(Data(1)[4].Note, Data(1)[4].Vel), std::make_tuple(10, 64));
+    EXPECT_EQ(Data(1)[6], CcEv(300, 0, 7, 90));
+    dialog->close();
+
+    Click(Kind("Program"));
+    Form().cbAnyNote->setChecked(true);
+    Click(Form().btnFindEvents);
+    ASSERT_EQ(Form().Rows().Count(), 2);
+    Form().SelectAndShowRow(1);
+    Click(Form().btnReplace);
+    EXPECT_TRUE(dialog->btnPresetR->isVisible());
+    EXPECT_FALSE(dialog->spedNoteR->isVisible());
+    EXPECT_EQ(dialog->laNoteR->text(), "Preset");
+    EXPECT_EQ(dialog->btnPresetR->text(), Form().btnPresetSR->text());
+    EXPECT_FALSE(dialog->spedVelR->isEnabled());
+    EXPECT_FALSE(dialog->spedLenR->isEnabled());
+    ClickInPicker(9);
+    Click(dialog->btnPresetR); // picking a preset unchecks "No change"
+    EXPECT_FALSE(dialog->cbAnyNote->isChecked());
+    EXPECT_EQ(dialog->btnPresetR->text(), "Glockenspiel");
+    Click(dialog->btnSelected);
+    EXPECT_EQ(std::tie(Data(1)[3].Ctrl, Data(1)[3].Note), std::make_tuple(kProgramChange, 9));
+    EXPECT_EQ(Data(1)[2], PcEv(0, 0, 0));
+    dialog->close();
 }
 
 TEST_F(EventListEditForm, NewEventDialogAddsAMarkerAndKeepsItselfOpenOnCancel) {
