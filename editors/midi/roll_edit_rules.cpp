@@ -35,11 +35,15 @@ std::optional<NoteSpot> NoteAtPoint(const TrackDataRec& ev, int x, int y, float 
 
 int FirstNoteAtPoint(const TrackEvents& data, int x, int y, float ppt, int keyHeight,
                      NoteSpot* spot) {
-    for (size_t i = 0; i < data.size(); ++i)
+    // Only notes on the pointed key can hit: the cheap key test skips the coordinate work.
+    const int key = KeyAtY(y, keyHeight);
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i].Note != key || data[i].Ctrl != kNoteOn) continue;
         if (const std::optional<NoteSpot> hit = NoteAtPoint(data[i], x, y, ppt, keyHeight)) {
             if (spot) *spot = *hit;
             return int(i);
         }
+    }
     return -1;
 }
 

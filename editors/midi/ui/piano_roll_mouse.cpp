@@ -458,10 +458,12 @@ void RollMouse::NoteInformation(int x, int y) {
     std::string text;
     bool editHit = false;
     NoteSpot editSpot;
+    const int key = KeyAtY(y, h);
     for (int t = 1; t <= std::min(song.NumMidiTracks, 255); ++t) {
         const TrackInfoRec& ti = TrackOf(t);
         if (!ti.Active || !ti.Play || (form_.Look().OnlySelected && t != edit)) continue;
         for (size_t i = 0; i < ti.Data.size(); ++i) {
+            if (ti.Data[i].Note != key) continue; // the cheap test before the coordinates
             const std::optional<NoteSpot> spot = NoteAtPoint(ti.Data[i], x, y, ppt, h);
             if (!spot) continue;
             ++count;
