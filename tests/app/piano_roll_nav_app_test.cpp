@@ -5,12 +5,16 @@
 #include "app_fixture.h"
 #include "seek_fixture.h"
 
+#include "app/hosts/app_engine_host.h"
+#include "app/hosts/song_transport.h"
 #include "app/windows/piano_roll_windows.h"
 #include "core/song.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/piano_roll_overview.h"
+#include "engine/output/render_output_host.h"
 #include "options/ui/radio_group.h"
 #include "options/ui/setup_form.h"
+#include "platform/audio_null.h"
 #include "player/play_range.h"
 #include "tests/support/temp_files.h"
 
@@ -63,6 +67,37 @@ TEST_F(PianoRollNavApp, OverviewReleaseJumpsToTheBeatAtOrAfterIt) {
                   double(beat.AbsTime));
     ASSERT_FALSE(ui.status.empty());
     EXPECT_EQ(ui.status.back(), text);
+}
+
+// The same release with the song render playing on the null device: the render reports the
+// jump to the beat at or after the released point.
+TEST_F(PianoRollNavApp, OverviewReleaseSeeksTheRealRender) {
+    ws->RenderFactory = EngineRenderFactory();
+    engine::OutputOptions().SpeakerDevice = [] {
+        return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::RealTime);
+    };
+    std::vector<int> seeks;
+    QObject::connect(&ws->Transport, &SongTransport::seekDone, roll,
+                     [&seeks](int tick) { seeks.push_back(tick); });
+    roll->resize(1000, 700);
+    roll->show();
+    Pump();
+    ws->Play.PlayDestination = 1; // the speakers
+    main->PlayStart();
+    ASSERT_TRUE(WaitFor([this] { return ws->Play.Playing && ws->Render; }, 20));
+    ASSERT_TRUE(WaitFor([this] { return ws->Render && ws->Render->PositionTick() > 0; }, 20));
+    ReleaseOverviewAtHalf();
+    const int32_t full = Song().MidiIO->FullStopWhen;
+    const float f = float(roll->pbAllNotes->width() / 2) / float(roll->pbAllNotes->width());
+    const TimeEventArray& beats = ws->BeatTable.Entries();
+    const TimeEventRec& beat = beats[size_t(SeekBeat(beats, f, full))];
+    EXPECT_TRUE(WaitFor([&seeks] { return !seeks.empty(); }, 10));
+    ASSERT_EQ(seeks.size(), 1u);
+    EXPECT_EQ(seeks[0], beat.Start);
+    EXPECT_TRUE(WaitFor([&] { return ws->Render && ws->Render->PositionTick() >= beat.Start; }));
+    main->PlayStop();
+    EXPECT_TRUE(WaitForEnd());
+    engine::OutputOptions().SpeakerDevice = {};
 }
 
 TEST_F(PianoRollNavApp, FollowModesAreOneChoiceWithTheOptionsDialog) {
