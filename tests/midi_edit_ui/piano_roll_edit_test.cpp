@@ -22,10 +22,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -386,6 +388,59 @@ TEST_F(PianoRollEditMouse, ScreenshotOfADragAndAFrame) {
     if (out) roll->grab().save(QString(out) + "/piano_roll_selection_frame.png");
     Release(At(620, 46));
     EXPECT_EQ(roll->stSelection->text(), "2 notes selected (and 1 other events)");
+}
+
+// A real song: a note of its second track dragged with the note editor beside it, then a
+// selection frame; the pictures are written when TONVALE_SCREENSHOT_DIR names a folder.
+class PianoRollEditRealSong : public PianoRollEditMouse {
+protected:
+    void Load() override {
+        if (!std::filesystem::exists(kFile)) return;
+        ASSERT_TRUE(Song().MidiIO->ReadFile(kFile, true));
+        Song().MidiIO->AnalyzeTracks(0, true);
+    }
+    // The viewport point a third into the note, the note scrolled into view.
+    QPoint Into(const TrackDataRec& e) {
+        const float ppt = roll->Ppt();
+        const int h = roll->Look().KeyHeight;
+        roll->GoToEventPos(e.When);
+        roll->pPianoRoll->verticalScrollBar()->setValue(RowCentre(e.Note, h) -
+                                                        roll->pPianoRoll->viewport()->height() / 2);
+        QApplication::processEvents();
+        const int x = TickToMouseX(e.When, ppt) + (TickToMouseX(e.NLength, ppt) + 2) / 3;
+        return QPoint(x - roll->HorzPosition(), RowCentre(e.Note, h) - roll->VertPosition());
+    }
+    static constexpr const char* kFile = "/usr/share/planetblupi/music/music002.mid";
+};
+
+TEST_F(PianoRollEditRealSong, ScreenshotsOfADragAFrameAndTheNoteEditor) {
+    if (!std::filesystem::exists(kFile)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
+    roll->SelectTrack(2);
+    const TrackEvents& data = Song().TrackInfo[2].Data;
+    const auto note = std::find_if(data.begin() + std::ptrdiff_t(data.size() / 3), data.end(),
+                                   [](const TrackDataRec& e) { return e.Ctrl == kNoteOn; });
+    ASSERT_NE(note, data.end());
+    const TrackDataRec before = *note;
+    roll->PRPageControl->setCurrentIndex(1);
+    Tool(4);
+    const QPoint from = Into(before);
+    Press(from);
+    const QPoint to = from + QPoint(60, -3 * roll->Look().KeyHeight);
+    Drag(to);
+    QApplication::processEvents();
+    ASSERT_TRUE(roll->findChild<QWidget*>("paDrawNote")->isVisible());
+    const char* out = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (out) roll->grab().save(QString(out) + "/piano_roll_real_song_drag.png");
+    Release(to);
+    // The moved note is the one the editor shows, three keys up.
+    EXPECT_EQ(roll->EditNote->spedNote->value(), before.Note + 3);
+    Tool(3);
+    Press(from + QPoint(-120, 4 * roll->Look().KeyHeight));
+    Drag(from + QPoint(260, -6 * roll->Look().KeyHeight));
+    QApplication::processEvents();
+    if (out) roll->grab().save(QString(out) + "/piano_roll_real_song_frame.png");
+    Release(from + QPoint(260, -6 * roll->Look().KeyHeight));
+    EXPECT_NE(roll->stSelection->text().indexOf("notes selected"), -1);
 }
 
 // The song with a new, empty third track.
