@@ -1,6 +1,8 @@
 // Live engine figures: time per 1024-frame block with 128 and 512 sounding voices (as a share of
 // the block's duration), the linear voice loop's voice-samples per second, heap allocations per
-// block once notes sound, and how many blocks a queued note-on needs to sound.
+// block once notes sound, how many blocks a queued note-on needs to sound, and the round trip of
+// an editor's bank write through the gate while the engine plays in real time.
+#include "banks/zone_edits.h"
 #include "bench/first_loud_block.h"
 #include "bench/heap_meter.h"
 #include "core/song.h"
@@ -63,12 +65,12 @@ struct BenchHost : engine::EngineHost {
 
 // A running keyboard engine with `voices` notes sounding.
 struct LiveScene {
-    explicit LiveScene(int voices) {
+    explicit LiveScene(int voices, NullAudioDevice::Mode mode = NullAudioDevice::Mode::Instant) {
         engine::SetEngineHost(&host);
         engine::Init_4();
         Song().NumTracks = Song().NumMidiTracks = 0;
-        engine::OutputOptions().SpeakerDevice = [] {
-            return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Instant);
+        engine::OutputOptions().SpeakerDevice = [mode] {
+            return std::make_unique<NullAudioDevice>(mode);
         };
         live = engine::TRenderLive::Create(engine::PlayModes::PlayKeyboard);
         while (live && !live->Playing())
@@ -174,8 +176,24 @@ void BM_LinearVoiceLoop(benchmark::State& state) {
     if (workers.CountNotes() != kVoices) state.SkipWithError("a voice ended");
 }
 
+// An editor's bank write through the gate, from the call to its return, with 32 voices sounding
+// on a device that takes blocks in real time; the figure to hold is one block and 5 ms.
+void BM_GateRoundTrip(benchmark::State& state) {
+    LiveScene scene(32, NullAudioDevice::Mode::RealTime);
+    RInstData& inst = *scene.sines.preset->Layers.back().Inst;
+    int16_t cutoff = 4000;
+    const std::function<void()> write = [&] {
+        SetIgen(inst.SplitIGENs.back(), gen::initialFilterFc, cutoff);
+        cutoff = int16_t(cutoff == 12000 ? 4000 : cutoff + 1);
+    };
+    for (auto _ : state)
+        if (!scene.live->RunBetweenBlocks(write)) state.SkipWithError("the write timed out");
+    state.counters["block_ms"] = 1000.0 * kBlock / kRate;
+}
+
 BENCHMARK(BM_LiveBlock)->Arg(128)->Arg(512)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinearVoiceLoop)->UseRealTime();
 BENCHMARK(BM_NoteOnToSound)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_GateRoundTrip)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -31,6 +31,19 @@ EditorCommandStates EnableItems(bool enabled, const SlotContent& slot,
     return s;
 }
 
+TreePopupCommandStates PopupStatesWithBank(const TreePopupFacts& f) {
+    TreePopupCommandStates s;
+    s.NewPresetAndInstrument = true;
+    s.CheckLRLinks = f.HasSampleList;
+    s.NewSplits =
+        (f.Focused == nInstrument || f.Focused == nSplit) && f.HasInstruments && f.HasInstrument;
+    s.ArrangeSplits = s.NewSplits && f.InstrumentSplits > 2;
+    s.NewLayers = f.Focused == nPreset && f.UnderPresetsRoot && f.HasPresets;
+    s.ChangeLayerInstrument = f.Focused == nLayer;
+    s.RenameCaption = s.NewLayers ? "Edit name (and Bank:Preset)" : "Edit name";
+    return s;
+}
+
 std::string SlotListText(int slot, const TSf2Riff* bank) {
     if (!bank) return Format("%d: empty", slot + 1);
     std::string name = ExtractFileName(bank->FileName);

@@ -39,6 +39,28 @@ struct SlotContent {
 EditorCommandStates EnableItems(bool enabled, const SlotContent& slot,
                                 std::optional<FocusedNode> focused);
 
+// What the tree's pop-up menu allows before it opens, for a slot holding a bank.
+struct TreePopupFacts {
+    TNodeType Focused = nNone;
+    bool UnderPresetsRoot = false; // the focused node's parent is the Presets node
+    bool HasSampleList = false, HasInstruments = false, HasPresets = false;
+    bool HasInstrument = false; // a current instrument
+    int InstrumentSplits = 0;   // its splits, the global one counted
+};
+
+struct TreePopupCommandStates {
+    bool NewPresetAndInstrument = false; // also "Copy/paste Samples" and "Copy/paste Presets"
+    bool CheckLRLinks = false;
+    bool NewSplits = false;
+    bool ArrangeSplits = false; // "Autosort Instrument Splits" follows it
+    bool NewLayers = false;
+    bool ChangeLayerInstrument = false;
+    const char* RenameCaption = "Edit name";
+};
+
+// The pop-up's states with a bank in the slot.
+TreePopupCommandStates PopupStatesWithBank(const TreePopupFacts& f);
+
 // "%d: name [changed]" (slot counted from 1, name without folder and extension), "%d: empty";
 // "???" when the bank has no readable name.
 std::string SlotListText(int slot, const TSf2Riff* bank);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tv {
 namespace {
 
@@ -48,6 +50,41 @@ TEST(SfEditWindowRules, EnableItemsFollowsTheFocusedNode) {
     const EditorCommandStates noSamples = EnableItems(true, {0, true, false, true, true}, {});
     EXPECT_FALSE(noSamples.NavSamples);
     EXPECT_TRUE(noSamples.NavPresets && noSamples.CloseSf2);
+}
+
+TEST(SfEditWindowRules, TreePopupFollowsTheFocusedNodeAndInstrument) {
+    // The items enabled beside the new-item ones: S "New Instrument Splits", A "Arrange
+    // Instrument Splits", L "New Preset Layers", I "Change Instrument for Layer", K "Check and
+    // fix L-R links".
+    struct Case {
+        const char* name;
+        TreePopupFacts facts; // focused, under Presets, samples, instruments, presets, current
+                              // instrument, its splits
+        std::string enabled;
+    };
+    const Case cases[] = {
+        {"preset", {nPreset, true, true, true, true, true, 3}, "LK"},
+        {"preset of an empty list", {nPreset, true, true, true, false, true, 3}, "K"},
+        {"layer", {nLayer, false, true, true, true, true, 3}, "IK"},
+        {"instrument of three splits", {nInstrument, false, true, true, true, true, 3}, "SAK"},
+        {"split of two", {nSplit, false, true, true, true, true, 2}, "SK"},
+        {"no current instrument", {nInstrument, false, true, true, true, false, 0}, "K"},
+        {"no samples", {nSample, false, false, true, true, true, 3}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TreePopupCommandStates s = PopupStatesWithBank(c.facts);
+        std::string enabled;
+        for (auto [on, letter] :
+             {std::pair{s.NewSplits, 'S'}, std::pair{s.ArrangeSplits, 'A'},
+              std::pair{s.NewLayers, 'L'}, std::pair{s.ChangeLayerInstrument, 'I'},
+              std::pair{s.CheckLRLinks, 'K'}})
+            if (on) enabled += letter;
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_TRUE(s.NewPresetAndInstrument);
+        EXPECT_EQ(std::string(s.RenameCaption),
+                  s.NewLayers ? "Edit name (and Bank:Preset)" : "Edit name");
+    }
 }
 
 TEST(SfEditWindowRules, SlotListTexts) {

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -424,6 +425,73 @@ TEST_F(SfEditDeleteWindow, PresetGoesAndItsInstrumentStaysInTheWrittenBank) {
     const size_t instruments = dump.find("Instruments (");
     ASSERT_NE(instruments, std::string::npos);
     EXPECT_NE(dump.find("\n\t" + instName + " (", instruments), std::string::npos);
+}
+
+// The selection checks: a missing or foreign instrument or preset gives the slot's own, which
+// the tree click chose; the pop-up's items follow the focused node.
+TEST_F(SfEditNavigationWindow, SelectionChecksFallBackToTheSlotsOwnChoice) {
+    TBrelundForm& ed = Open();
+    RInstData* piano = PresetNode(0)->Data.Prst->Layers[1].Inst;
+    Click(InstrumentNode(piano));
+    ASSERT_EQ(ed.Slots()[0].SelInstDataA, piano);
+    RInstData foreign;
+    RInstData* other = Root(kInstruments)->Children.back()->Data.Inst;
+    struct Case {
+        const char* name;
+        RInstData* given;
+        RInstData* expected;
+    };
+    const Case cases[] = {
+        {"none", nullptr, piano},
+        {"not in the bank", &foreign, piano},
+        {"another of the bank", other, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RInstData* inst = c.given;
+        ed.CheckInstData(inst);
+        EXPECT_EQ(inst, c.expected);
+    }
+    Click(PresetNode(3));
+    RPresetData foreignPreset;
+    RPresetData* preset = &foreignPreset;
+    ed.CheckPresetData(preset);
+    EXPECT_EQ(preset, PresetNode(3)->Data.Prst);
+
+    Click(PresetNode(3));
+    ed.pmTreeViewN->popup(QPoint(0, 0));
+    Pump();
+    EXPECT_EQ(ed.ActionNamed("EditName1")->text(), "Edit name (and Bank:Preset)");
+    // Items whose commands come later stay disabled.
+    EXPECT_FALSE(ed.ActionNamed("ChangeLayerInst1")->isEnabled());
+    ed.pmTreeViewN->close();
+    Click(InstrumentNode(piano));
+    ed.pmTreeViewN->popup(QPoint(0, 0));
+    Pump();
+    EXPECT_EQ(ed.ActionNamed("EditName1")->text(), "Edit name");
+    ed.pmTreeViewN->close();
+}
+
+// The tree shows a picture per node of a bank, none in an empty tab; a root's picture follows
+// its expansion.
+TEST_F(SfEditNavigationWindow, NodesOfABankShowTheirPictures) {
+    Open();
+    const QModelIndex presets = Model()->IndexOf(Root(kPresets));
+    const QModelIndex samples = Model()->IndexOf(Root(kSamples));
+    const auto picture = [this](const QModelIndex& at) {
+        return Model()->data(at, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    ASSERT_FALSE(picture(presets).isNull());
+    Tree()->collapse(samples);
+    const QImage closed = picture(samples);
+    Tree()->expand(samples);
+    EXPECT_NE(picture(samples), closed);
+    EXPECT_EQ(picture(samples), picture(presets)); // both open folders
+    EXPECT_NE(picture(Model()->IndexOf(PresetNode(0))), picture(presets));
+    EXPECT_FALSE(editor->TreeModel(1)
+                     ->data(editor->TreeModel(1)->IndexOf(editor->TreeModel(1)->Root(kPresets)),
+                            Qt::DecorationRole)
+                     .isValid());
 }
 
 TEST_F(SfEditNavigationWindow, RenamingAnInstrumentRenamesEveryLayerNode) {

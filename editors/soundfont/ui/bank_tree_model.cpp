@@ -1,5 +1,6 @@
 #include "editors/soundfont/ui/bank_tree_model.h"
 
+#include "editors/soundfont/ui/tree_icon_pictures.h"
 #include "platform/text_codec.h"
 
 namespace tv {
@@ -108,9 +109,25 @@ Qt::ItemFlags BankTreeModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+void BankTreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
+    TreeNode* node = NodeAt(index);
+    if (!node || node->Expanded == expanded) return;
+    node->Expanded = expanded;
+    emit dataChanged(index, index, {Qt::DecorationRole});
+}
+
 QVariant BankTreeModel::data(const QModelIndex& index, int role) const {
     const TreeNode* node = NodeAt(index);
-    if (!node || role != Qt::DisplayRole) return {};
+    if (!node) return {};
+    if (role == Qt::DecorationRole) {
+        const TSf2Riff* bank = BankOf ? BankOf() : nullptr;
+        if (!bank) return {};
+        const TreeIcon icon = TreeIconOf(node->Data, node->Expanded, *bank);
+        auto at = icons_.find(icon);
+        if (at == icons_.end()) at = icons_.emplace(icon, TreeIconPicture(icon)).first;
+        return at->second;
+    }
+    if (role != Qt::DisplayRole) return {};
     // Folder and file names are the system's (UTF-8); bank names are bytes.
     if (node->Data.iType == nFolder || node->Data.iType == nSf2File)
         return QString::fromStdString(node->Data.Name);

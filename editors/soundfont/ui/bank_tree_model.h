@@ -3,9 +3,13 @@
 // or folder roots for the folder tree. Names are bytes, shown through Windows-1252.
 #pragma once
 #include "editors/soundfont/bank_tree_nodes.h"
+#include "editors/soundfont/tree_icons.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,6 +19,7 @@ struct TreeNode {
     TTreeData Data;
     TreeNode* Parent = nullptr;
     std::vector<std::unique_ptr<TreeNode>> Children;
+    bool Expanded = false; // as the tree shows it; roots picture an open or closed folder
 };
 
 class BankTreeModel : public QAbstractItemModel {
@@ -31,6 +36,11 @@ public:
     // Replaces every root (folder tree).
     void SetRoots(std::vector<TBankNode> nodes);
     void AddRoot(TBankNode node);
+
+    // The bank the tab holds, for the nodes' pictures; none without a bank.
+    std::function<const TSf2Riff*()> BankOf;
+    // The tree expanded or collapsed the node: its picture follows.
+    void SetExpanded(const QModelIndex& index, bool expanded);
 
     // A node's new text, repainted.
     void SetNodeName(TreeNode* node, std::string name);
@@ -50,6 +60,7 @@ private:
     static std::unique_ptr<TreeNode> Make(TBankNode&& from, TreeNode* parent);
 
     std::vector<std::unique_ptr<TreeNode>> roots_;
+    mutable std::map<TreeIcon, QIcon> icons_; // drawn on first use
 };
 
 } // namespace tv

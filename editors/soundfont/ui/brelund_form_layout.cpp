@@ -147,6 +147,15 @@ void TBrelundForm::BuildMenus() {
     Add(pmTreeViewN, "CopyPastePresetsN1", "Copy/paste Presets");
     Add(pmTreeViewN, "CopyPasteSamplesN1", "Copy/paste Samples");
     Add(pmTreeViewN, "SavePresetFiles1", "Save Preset(s) as file(s)");
+    pmTreeViewN->addSeparator();
+    Add(pmTreeViewN, "NewPreset1", "New Preset");
+    Add(pmTreeViewN, "NewInstrument1", "New Instrument");
+    Add(pmTreeViewN, "NewPresetLayers1", "New Preset Layers");
+    Add(pmTreeViewN, "NewInstrumentSplits1", "New Instrument Splits");
+    Add(pmTreeViewN, "ArrangeSplits1", "Arrange Instrument Splits");
+    Add(pmTreeViewN, "AutosortSplits1", "Autosort Instrument Splits");
+    Add(pmTreeViewN, "ChangeLayerInst1", "Change Instrument for Layer");
+    Add(pmTreeViewN, "CheckLRLinks1", "Check and fix L-R links");
     layout()->setMenuBar(bar);
 }
 
@@ -368,7 +377,12 @@ void TBrelundForm::BuildLayout() {
                 [this, tree](const QPoint& at) { pmTreeViewN->popup(tree->mapToGlobal(at)); });
         auto* model = new BankTreeModel(tree);
         model->MakeBankRoots();
+        model->BankOf = [this, i] { return static_cast<const TSf2Riff*>(slots_[i].Sf2File); };
         tree->setModel(model);
+        connect(tree, &QTreeView::expanded, model,
+                [model](const QModelIndex& at) { model->SetExpanded(at, true); });
+        connect(tree, &QTreeView::collapsed, model,
+                [model](const QModelIndex& at) { model->SetExpanded(at, false); });
         trees_[size_t(i)] = tree;
         models_[size_t(i)] = model;
         // What a focused node allows, and the pictures of its preset or instrument.

@@ -6,6 +6,7 @@
 #include "banks/selection.h"
 #include "banks/sf2_riff.h"
 #include "editors/soundfont/bank_tree_nodes.h"
+#include "editors/soundfont/command_states.h"
 #include "editors/soundfont/rename_rules.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
 #include "editors/soundfont/ui/brelund_form.h"
@@ -185,11 +186,8 @@ void TBrelundForm::CheckInstData(RInstData*& inst) {
         return false;
     };
     if (!inst) inst = slot->SelInstDataA;
-    if (inst && inst->Sf2 != &bank) {
-        inst = listed(slot->SelInstDataA) ? slot->SelInstDataA : nullptr;
-        Pages->SplitsUpdate();
-        return;
-    }
+    // An instrument of another bank, or one deleted since, is replaced by the slot's own; it is
+    // only compared, never read, as a deleted one's memory is gone.
     if (inst && !listed(inst)) {
         inst = listed(slot->SelInstDataA) ? slot->SelInstDataA : nullptr;
         if (inst) Pages->SplitsUpdate();
@@ -214,24 +212,36 @@ void TBrelundForm::TreePopupStates() {
     if (!slot || slot->CurrTab >= kBankTabs) return;
     trees_[size_t(slot->CurrTab)]->setFocus();
     const TreeNode* focused = FocusedTreeNode(slot->CurrTab);
-    const TNodeType kind = focused ? focused->Data.iType : nNone;
-    QAction* rename = ActionNamed("EditName1");
     if (!slot->Sf2File) {
         for (const char* name :
-             {"NewPreset1", "NewInstrument1", "NewPresetLayers1", "NewInstrumentSplits1",
-              "CopyPastePresetsN1", "CopyPasteSamplesN1", "Copy1", "CopyN1", "Paste1", "PasteN1",
-              "btnPaste", "DeleteN1", "btnEditName", "EditName1", "CloseFile1"})
+             {"NewPreset1", "NewInstrument1", "ArrangeSplits1", "AutosortSplits1",
+              "NewPresetLayers1", "NewInstrumentSplits1", "CopyPastePresetsN1",
+              "CopyPasteSamplesN1", "Copy1", "CopyN1", "Paste1", "PasteN1", "btnPaste", "DeleteN1",
+              "btnEditName", "EditName1", "CloseFile1", "CheckLRLinks1", "ChangeLayerInst1"})
             SetState(name, false);
         return;
     }
     TSf2Riff& bank = *slot->Sf2File;
-    RInstData* inst = GetSelInstData();
-    const bool newLayers = kind == nPreset && focused->Parent &&
-                           focused->Parent->Data.iType == nPresets && !bank.AllPresets.empty();
-    SetState("NewPresetLayers1", newLayers);
-    SetState("NewInstrumentSplits1",
-             (kind == nInstrument || kind == nSplit) && !bank.AllInsts.empty() && inst);
-    rename->setText(newLayers ? "Edit name (and Bank:Preset)" : "Edit name");
+    const RInstData* inst = GetSelInstData();
+    TreePopupFacts facts;
+    facts.Focused = focused ? focused->Data.iType : nNone;
+    facts.UnderPresetsRoot = focused && focused->Parent && focused->Parent->Data.iType == nPresets;
+    facts.HasSampleList = !bank.AllSamples.empty();
+    facts.HasInstruments = !bank.AllInsts.empty();
+    facts.HasPresets = !bank.AllPresets.empty();
+    facts.HasInstrument = inst != nullptr;
+    facts.InstrumentSplits = inst ? inst->numSplits() : 0;
+    const TreePopupCommandStates s = PopupStatesWithBank(facts);
+    for (const char* name :
+         {"NewPreset1", "NewInstrument1", "CopyPasteSamplesN1", "CopyPastePresetsN1"})
+        SetState(name, s.NewPresetAndInstrument);
+    SetState("CheckLRLinks1", s.CheckLRLinks);
+    SetState("NewInstrumentSplits1", s.NewSplits);
+    SetState("ArrangeSplits1", s.ArrangeSplits);
+    SetState("AutosortSplits1", s.ArrangeSplits);
+    SetState("NewPresetLayers1", s.NewLayers);
+    SetState("ChangeLayerInst1", s.ChangeLayerInstrument);
+    ActionNamed("EditName1")->setText(s.RenameCaption);
 }
 
 } // namespace tv
