@@ -8,10 +8,13 @@
 #include "app/windows/piano_roll_windows.h"
 #include "core/song.h"
 #include "editors/midi/ui/edit_track_page.h"
+#include "editors/midi/ui/key_scale_panel.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "platform/ini_file.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -64,6 +67,22 @@ TEST_F(PianoRollShiftApp, MoveShowsTheMovedRangeInTheRack) {
     EXPECT_EQ(range->spedBarStart->value(), 3);
     EXPECT_EQ(range->spedBeatStart->value(), 1);
     EXPECT_EQ(range->spedTicksStart->value(), 0);
+}
+
+// The scale panel's root re-keys the program's scale tuning only while "Apply Key to Scale
+// Tuning also" is ticked.
+TEST_F(PianoRollShiftApp, ScaleRootKeysTheTuningOnlyWhileTicked) {
+    TKeyScalePanel* scales = roll->KeyScale;
+    ASSERT_TRUE(scales->cbScale_Tuning->isEnabled());
+    ASSERT_TRUE(scales->btnSeeScaleTuning->isEnabled());
+    const int before = ws->Tuning.RootKey();
+    scales->clScaleRoot->setCurrentIndex(before == 5 ? 6 : 5);
+    scales->clScaleRootChange();
+    EXPECT_EQ(ws->Tuning.RootKey(), before);
+    scales->cbScale_Tuning->setChecked(true);
+    scales->clScaleRoot->setCurrentIndex(2);
+    scales->clScaleRootChange();
+    EXPECT_EQ(ws->Tuning.RootKey(), 2);
 }
 
 } // namespace
