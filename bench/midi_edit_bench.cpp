@@ -3,13 +3,13 @@
 // the track's analysis) as the first step of the track and on a stack of earlier steps,
 // undoing it, and inserting 10,000 events at once.
 #include "bench/heap_meter.h"
+#include "bench/multi_track_song.h"
 #include "core/song.h"
 #include "editors/midi/midi_edit_model.h"
 #include "editors/midi/track_undo.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
 namespace {
 
@@ -19,27 +19,7 @@ constexpr int kEvents = 100000;
 
 // Fills the song's tracks with notes a sixteenth apart; tracks = 1 or 16.
 void BuildSong(int tracks) {
-    SongGlobals& song = Song();
-    for (int t = 1; t <= 255; ++t)
-        DefaultTrack(t);
-    song.MidiIO = std::make_unique<TMidiIO>();
-    song.MidiIO->PPQN = 480;
-    song.NumMidiTracks = song.NumTracks = tracks;
-    for (int t = 1; t <= tracks; ++t) {
-        TrackInfoRec& ti = song.TrackInfo[size_t(t)];
-        ti.MidiChnl = ti.DefMidiChnl = int8_t(t - 1);
-        for (int i = 0; i < kEvents / tracks; ++i) {
-            TrackDataRec e;
-            e.When = i * 120;
-            e.Ctrl = kNoteOn;
-            e.Chnl = ti.MidiChnl;
-            e.Note = uint8_t(40 + i % 40);
-            e.Vel = 100;
-            e.NLength = 100;
-            e.Trck = uint16_t(t);
-            ti.Data.push_back(e);
-        }
-    }
+    bench::FillMultiTrackSong(tracks, kEvents / tracks, 0);
 }
 
 // Moves a note of track 1 back and forth, each move with its undo step; the stack is emptied

@@ -15,6 +15,7 @@
 #include "app/windows/copy_window_windows.h"
 #include "app/windows/explorer_windows.h"
 #include "app/windows/other_options_window.h"
+#include "app/windows/piano_roll_shift_windows.h"
 #include "app/windows/playlist_windows.h"
 #include "app/windows/track_dialog_windows.h"
 #include "app/windows/tuning_windows.h"
@@ -195,6 +196,7 @@ void AppDocumentViews::SongOpened(const SongDocument& doc) {
     if (auto* edit = main_.Windows.Get<TTrackEditForm>()) edit->SongOpened(doc.HasArrangement);
     OtherOptionsSongOpened(main_);
     CopyWindowSongOpened(main_);
+    LoadShiftSettingsAtOpen(main_);
     Hooks().Views.UpdateAllNotes();
 }
 

@@ -108,7 +108,8 @@ TEST_F(PianoRollViewPaint, ViewOptionsOfTheMenuAndTheKeyPanel) {
     EXPECT_LT(roll->paKeyScale->height(), 50);
     QTest::mouseClick(roll->btnKeyScale, Qt::LeftButton);
     EXPECT_EQ(roll->btnKeyScale->text(), "<");
-    EXPECT_EQ(roll->paKeyScale->height(), 50);
+    EXPECT_GE(roll->paKeyScale->height(), 50);
+    EXPECT_GE(roll->paKeyScale->height(), roll->paKeyScale->sizeHint().height());
 }
 
 TEST_F(PianoRollViewPaint, GreenLineAtSignatureChangeAndBeatLines) {

@@ -5,6 +5,7 @@
 #include "editors/midi/follow_scroll.h"
 #include "editors/midi/piano_roll_coords.h"
 #include "editors/midi/ui/edit_note_frame.h"
+#include "editors/midi/ui/edit_track_page.h"
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
 #include "editors/midi/ui/piano_roll_track_combo.h"
@@ -93,6 +94,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     ApplySettings(s);
     ConnectNavigation();
     BuildEditing(s);
+    BuildShiftAndScale(settings);
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;
@@ -338,19 +340,14 @@ QWidget* TPianoRollForm::BuildPages() {
     btnKeyScale->setObjectName("btnKeyScale");
     btnKeyScale->setFixedWidth(Scaled(24));
     header->addWidget(btnKeyScale);
-    header->addWidget(new QLabel("Key and scale", paKeyScale));
+    header->addWidget(new QLabel("Key Signature and Melodic Scale", paKeyScale));
     header->addStretch(1);
     keyScale->addLayout(header);
     auto* body = new QWidget(paKeyScale);
     body->setObjectName("paKeyScaleBody");
-    auto* bodyRow = new QHBoxLayout(body);
-    bodyRow->setContentsMargins(0, 0, 0, 0);
-    auto* showScale = new QCheckBox("Show scale:", body);
-    showScale->setEnabled(false);
-    bodyRow->addWidget(showScale);
-    bodyRow->addWidget(DisabledButton("Find Key and Scale", body));
+    new QHBoxLayout(body);
+    body->layout()->setContentsMargins(0, 0, 0, 0);
     keyScale->addWidget(body);
-    paKeyScale->setFixedHeight(Scaled(50));
     miscRow->addWidget(paKeyScale, 0, Qt::AlignTop);
     miscRow->addStretch(1);
 
@@ -506,6 +503,7 @@ void TPianoRollForm::SongOpened(int selectTrack, int horzPosition, int vertPosit
     v->setValue(RestoreScrollPosition(vertPosition, v->maximum(), pPianoRoll->VertRange() / 3));
     tbGridChange();
     if (Song().MidiIO) EditNote->SetStandardLengths(Song().MidiIO->PPQN);
+    EditTrackPage->SongOpened();
     EditNote->ShowSelectedNote(look_.EditTrack);
     RepaintAll();
 }
@@ -531,10 +529,12 @@ void TPianoRollForm::ShowOptionChanged() {
 
 void TPianoRollForm::btnKeyScaleClick() {
     QWidget* body = paKeyScale->findChild<QWidget*>("paKeyScaleBody");
-    const bool open = paKeyScale->height() >= Scaled(50);
+    const bool open = body->isVisible();
     body->setVisible(!open);
     btnKeyScale->setText(open ? ">" : "<");
-    paKeyScale->setFixedHeight(open ? btnKeyScale->sizeHint().height() : Scaled(50));
+    // Open, the panel is as high as its tones and buttons need, at least s50.
+    paKeyScale->setFixedHeight(open ? btnKeyScale->sizeHint().height()
+                                    : std::max(Scaled(50), paKeyScale->sizeHint().height()));
 }
 
 void TPianoRollForm::HorizontalScroll(int position) {

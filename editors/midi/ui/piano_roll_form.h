@@ -30,6 +30,8 @@ class QToolButton;
 namespace tv {
 
 class DrawNoteLengths;
+class TEditTrackPage;
+class TKeyScalePanel;
 class EditTrackCombo;
 class MemIniFile;
 class MidiEditModel;
@@ -215,6 +217,8 @@ public:
             *miKeyInfo = nullptr, *miSnapToGrid = nullptr;
     QCheckBox *cbShowOnlySelected = nullptr, *cbShowMuted = nullptr, *cbNoteEnds = nullptr;
     QWidget* paKeyScale = nullptr;
+    TKeyScalePanel* KeyScale = nullptr;      // its content
+    TEditTrackPage* EditTrackPage = nullptr; // the "Edit track" page
     QPushButton* btnKeyScale = nullptr;
     QTabWidget* PRPageControl = nullptr;
     QSplitter* splitter = nullptr;
@@ -261,6 +265,8 @@ private:
     void MarkerSplitterMoved();
     void FormDestroy();
     void BuildEditing(const PianoRollSettings& s); // piano_roll_selection.cpp
+    // The "Edit track" page and the key and scale panel (piano_roll_shift_scale.cpp).
+    void BuildShiftAndScale(const MemIniFile& settings);
     // A tool button's click: pages and selection follow.
     void ToolClick(RollTool tool);
     // The note editor's "Duplicate" and "Locate".

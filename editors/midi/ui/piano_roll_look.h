@@ -27,6 +27,8 @@ struct PianoRollLook {
     bool OnlySelected = false; // "Show only selected track"
     bool ShowMuted = false;    // "Show muted tracks"
     bool ShowKeyInfo = false;  // "Show floating key info"
+    bool ShowScale = false;    // "Show scale:": rows outside ScaleNotes are gray
+    uint16_t ScaleNotes = 0xFFF; // bit p: pitch class p is in the shown scale
     OctaveColorSet OctaveColors = DefaultOctaveColors();
     const TrackColors* Colors = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "editors/midi/track_undo.h"
 #include "editors/midi/ui/draw_note_lengths.h"
 #include "editors/midi/ui/edit_note_frame.h"
+#include "editors/midi/ui/edit_track_page.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/piano_roll_mouse.h"
 #include "editors/midi/ui/piano_roll_track_combo.h"
@@ -114,6 +115,7 @@ void TPianoRollForm::SetEditModel(MidiEditModel* model) {
     btnGridSnap->setEnabled(model != nullptr);
     miSnapToGrid->setEnabled(model != nullptr);
     EditNote->setEnabled(model != nullptr);
+    EditTrackPage->SetEditModel(model);
     if (model && !mouse_) mouse_ = new RollMouse(*this);
 }
 
@@ -187,6 +189,7 @@ void TPianoRollForm::Set_CursorPos(int x) {
     int32_t bar = 0, beat = 0, inBeat = 0;
     io->GetBarBeatTick(tick, bar, beat, inBeat);
     SetStatus(1, Format("cursor position: %d : Bar=%d Beat=%d Ticks=%d", tick, bar, beat, inBeat));
+    EditTrackPage->ShowLimit(bar, beat, inBeat);
     hooks.RepaintLane();
 }
 

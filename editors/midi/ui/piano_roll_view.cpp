@@ -126,7 +126,9 @@ void PianoRollView::PaintRows(QPainter& p, const QRect& clip) const {
         if (y > clip.bottom() || y + h < clip.top()) continue;
         const int pitch = (119 - i) % 12;
         const bool black = pitch == 1 || pitch == 3 || pitch == 6 || pitch == 8 || pitch == 10;
-        if (look_.ShowDarkKeys && black)
+        if (look_.ShowScale && !(look_.ScaleNotes & (1u << pitch)))
+            p.fillRect(QRect(clip.left(), y + s1, clip.width(), h - s1), kSilver);
+        else if (look_.ShowDarkKeys && black)
             p.fillRect(QRect(clip.left(), y + s1, clip.width(), h - s1),
                        FromBgr(DarkKeyColor(look_.OctaveColors[size_t(i / 12)])));
         p.fillRect(QRect(clip.left(), y, clip.width(), s1), kGray);
