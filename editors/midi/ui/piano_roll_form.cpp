@@ -4,11 +4,13 @@
 #include "core/song.h"
 #include "editors/midi/follow_scroll.h"
 #include "editors/midi/piano_roll_coords.h"
+#include "editors/midi/ui/batch_edit_page.h"
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
 #include "editors/midi/ui/piano_roll_track_combo.h"
 #include "editors/midi/ui/piano_roll_view.h"
+#include "editors/midi/ui/time_transform_panel.h"
 #include "platform/ini_file.h"
 #include "player/track_colors.h"
 
@@ -93,6 +95,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     ApplySettings(s);
     ConnectNavigation();
     BuildEditing(s);
+    BatchPage->AddPopupItems(PopupMenu1, miDeleteSelected);
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;
@@ -324,6 +327,12 @@ QWidget* TPianoRollForm::BuildPages() {
     copyColumn->addWidget(btnCopyPasteMulti, 0, Qt::AlignLeft);
     copyColumn->addStretch(1);
 
+    auto* batchColumn = new QVBoxLayout(PRPageControl->widget(4));
+    batchColumn->setContentsMargins(0, 0, 0, 0);
+    BatchPage = new BatchEditPage(*this, PRPageControl->widget(4));
+    batchColumn->addWidget(BatchPage);
+    batchColumn->addStretch(1);
+
     QWidget* misc = PRPageControl->widget(6);
     auto* miscRow = new QHBoxLayout(misc);
     cbNoteEnds = new QCheckBox("Show ends of notes with a comma sign", misc);
@@ -352,6 +361,8 @@ QWidget* TPianoRollForm::BuildPages() {
     keyScale->addWidget(body);
     paKeyScale->setFixedHeight(Scaled(50));
     miscRow->addWidget(paKeyScale, 0, Qt::AlignTop);
+    paTimeTransform = new TimeTransformPanel(*this, misc);
+    miscRow->addWidget(paTimeTransform, 0, Qt::AlignTop);
     miscRow->addStretch(1);
 
     // The two note-end controls keep each other in step.
@@ -506,6 +517,8 @@ void TPianoRollForm::SongOpened(int selectTrack, int horzPosition, int vertPosit
     v->setValue(RestoreScrollPosition(vertPosition, v->maximum(), pPianoRoll->VertRange() / 3));
     tbGridChange();
     if (Song().MidiIO) EditNote->SetStandardLengths(Song().MidiIO->PPQN);
+    if (Song().MidiIO) BatchPage->SetStandardLengths(Song().MidiIO->PPQN);
+    paTimeTransform->ShowPPQN();
     EditNote->ShowSelectedNote(look_.EditTrack);
     RepaintAll();
 }

@@ -29,12 +29,14 @@ class QToolButton;
 
 namespace tv {
 
+class BatchEditPage;
 class DrawNoteLengths;
 class EditTrackCombo;
 class MemIniFile;
 class MidiEditModel;
 class RollMouse;
 class TEditNoteFrame;
+class TimeTransformPanel;
 class PianoRollOverview;
 class PianoRollRuler;
 class PianoRollView;
@@ -214,6 +216,8 @@ public:
     QAction *miDarkKeys = nullptr, *miAllBorders = nullptr, *miNoteEnds = nullptr,
             *miKeyInfo = nullptr, *miSnapToGrid = nullptr;
     QCheckBox *cbShowOnlySelected = nullptr, *cbShowMuted = nullptr, *cbNoteEnds = nullptr;
+    BatchEditPage* BatchPage = nullptr;            // the "Batch edit" page
+    TimeTransformPanel* paTimeTransform = nullptr; // PPQN and stretch on "Miscellaneous"
     QWidget* paKeyScale = nullptr;
     QPushButton* btnKeyScale = nullptr;
     QTabWidget* PRPageControl = nullptr;
