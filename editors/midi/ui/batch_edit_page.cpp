@@ -5,6 +5,7 @@
 #include "editors/midi/roll_edit_rules.h"
 #include "editors/midi/standard_lengths.h"
 #include "editors/midi/ui/piano_roll_form.h"
+#include "editors/midi/ui/piano_roll_look.h"
 #include "editors/midi/ui/standard_length_combo.h"
 
 #include <QAction>
@@ -32,6 +33,14 @@ QPushButton* ApplyButton(QWidget* parent, const char* name) {
     auto* button = new QPushButton("Apply", parent);
     button->setObjectName(name);
     return button;
+}
+
+QSpinBox* NumberField(QWidget* parent, const char* name, int low, int high) {
+    auto* field = new QSpinBox(parent);
+    field->setObjectName(name);
+    field->setRange(low, high);
+    field->setFixedWidth(Scaled(64));
+    return field;
 }
 
 } // namespace
@@ -81,19 +90,17 @@ QWidget* BatchEditPage::BuildWhichNotes() {
 QWidget* BatchEditPage::BuildTranspose() {
     auto* group = new QGroupBox("Move notes up / down", this);
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel("Number of semi-tones", group), 0, 0);
-    edNote = new QSpinBox(group);
-    edNote->setObjectName("edNote");
-    edNote->setRange(-127, 127);
-    grid->addWidget(edNote, 0, 1);
+    grid->addWidget(new QLabel("Number of semi-tones", group), 0, 0, 1, 2);
+    edNote = NumberField(group, "edNote", -127, 127);
+    grid->addWidget(edNote, 1, 0);
     btnMoveUpDn = ApplyButton(group, "btnMoveUpDn");
-    grid->addWidget(btnMoveUpDn, 0, 2);
+    grid->addWidget(btnMoveUpDn, 1, 1);
     cbApplyToAll = new QCheckBox("Apply to all tracks", group);
     cbApplyToAll->setObjectName("cbApplyToAll");
-    grid->addWidget(cbApplyToAll, 1, 0, 1, 3);
+    grid->addWidget(cbApplyToAll, 2, 0, 1, 2);
     cbExceptPercussion = new QCheckBox("... except percussion", group);
     cbExceptPercussion->setObjectName("cbExceptPercussion");
-    grid->addWidget(cbExceptPercussion, 2, 0, 1, 3);
+    grid->addWidget(cbExceptPercussion, 3, 0, 1, 2);
     connect(btnMoveUpDn, &QPushButton::clicked, this, [this] { btnMoveUpDnClick(); });
     return group;
 }
@@ -102,9 +109,7 @@ QWidget* BatchEditPage::BuildVelocity() {
     auto* group = new QGroupBox("Velocity", this);
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel("Up / Down", group), 0, 0);
-    edVelAddSub = new QSpinBox(group);
-    edVelAddSub->setObjectName("edVelAddSub");
-    edVelAddSub->setRange(-127, 127);
+    edVelAddSub = NumberField(group, "edVelAddSub", -127, 127);
     grid->addWidget(edVelAddSub, 0, 1);
     btnVelAddSub = ApplyButton(group, "btnVelAddSub");
     grid->addWidget(btnVelAddSub, 0, 2);
@@ -114,11 +119,13 @@ QWidget* BatchEditPage::BuildVelocity() {
     edVelocity->setRange(1, 127);
     edVelocity->setDecimals(1);
     edVelocity->setValue(125);
+    edVelocity->setFixedWidth(Scaled(64));
     grid->addWidget(edVelocity, 1, 1);
     btnVelocity = ApplyButton(group, "btnVelocity");
     grid->addWidget(btnVelocity, 1, 2);
     laMeanVelocity = new QLabel(group);
     laMeanVelocity->setObjectName("laMeanVelocity");
+    laMeanVelocity->setWordWrap(true);
     grid->addWidget(laMeanVelocity, 2, 0, 1, 3);
     connect(btnVelAddSub, &QPushButton::clicked, this, [this] { btnVelocityClick(true); });
     connect(btnVelocity, &QPushButton::clicked, this, [this] { btnVelocityClick(false); });
@@ -136,9 +143,7 @@ QWidget* BatchEditPage::BuildLength() {
     cbDot->setObjectName("cbDot");
     grid->addWidget(cbDot, 0, 2);
     grid->addWidget(new QLabel("Change to:", group), 1, 0);
-    edLength = new QSpinBox(group);
-    edLength->setObjectName("edLength");
-    edLength->setRange(0, 32000);
+    edLength = NumberField(group, "edLength", 0, 32000);
     edLength->setValue(120);
     grid->addWidget(edLength, 1, 1);
     btnChangeLength = ApplyButton(group, "btnChangeLength");

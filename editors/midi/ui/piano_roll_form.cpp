@@ -337,7 +337,13 @@ QWidget* TPianoRollForm::BuildPages() {
     auto* miscRow = new QHBoxLayout(misc);
     cbNoteEnds = new QCheckBox("Show ends of notes with a comma sign", misc);
     cbNoteEnds->setObjectName("cbNoteEnds");
-    miscRow->addWidget(cbNoteEnds, 0, Qt::AlignTop);
+    // The time commands stand below the note-end box, beside the key panel.
+    auto* miscColumn = new QVBoxLayout;
+    miscColumn->addWidget(cbNoteEnds);
+    paTimeTransform = new TimeTransformPanel(*this, misc);
+    miscColumn->addWidget(paTimeTransform);
+    miscColumn->addStretch(1);
+    miscRow->addLayout(miscColumn);
     paKeyScale = new QWidget(misc);
     paKeyScale->setObjectName("paKeyScale");
     auto* keyScale = new QVBoxLayout(paKeyScale);
@@ -361,8 +367,6 @@ QWidget* TPianoRollForm::BuildPages() {
     keyScale->addWidget(body);
     paKeyScale->setFixedHeight(Scaled(50));
     miscRow->addWidget(paKeyScale, 0, Qt::AlignTop);
-    paTimeTransform = new TimeTransformPanel(*this, misc);
-    miscRow->addWidget(paTimeTransform, 0, Qt::AlignTop);
     miscRow->addStretch(1);
 
     // The two note-end controls keep each other in step.
