@@ -2,6 +2,7 @@
 
 #include "core/song.h"
 #include "editors/midi/midi_edit_model.h"
+#include "editors/midi/note_transforms.h"
 #include "editors/midi/track_undo.h"
 #include "platform/ui_host.h"
 
@@ -47,7 +48,8 @@ bool DeletedKind(const TrackDataRec& ev, const DeleteKinds& kinds, int currentCt
 
 KindDeleteResult DeleteSelectedKinds(MidiEditModel& model, int track, const DeleteKinds& kinds,
                                      int currentCtrlCode) {
-    if (!model.ValidTrack(track) || !model.MayEdit()) return KindDeleteResult::Refused;
+    if (!model.ValidTrack(track) || !model.MayEdit() || !SongHasTimeBase())
+        return KindDeleteResult::Refused;
     TrackInfoRec& ti = Song().TrackInfo[size_t(track)];
     TrackEvents kept, deleted;
     kept.reserve(ti.Data.size());

@@ -2,6 +2,7 @@
 
 #include "core/song.h"
 #include "editors/midi/midi_edit_model.h"
+#include "editors/midi/note_transforms.h"
 #include "editors/midi/track_undo.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
@@ -177,7 +178,8 @@ bool QuantizeEvents(TrackEvents& data, int32_t ppqn, const QuantizeOptions& opti
 }
 
 QuantizeResult QuantizeTrack(MidiEditModel& model, int track, const QuantizeOptions& options) {
-    if (!model.ValidTrack(track) || !model.MayEdit() || options.Resolution <= 0)
+    if (!model.ValidTrack(track) || !model.MayEdit() || options.Resolution <= 0 ||
+        !SongHasTimeBase())
         return QuantizeResult::Refused;
     const int32_t ppqn = Song().MidiIO->PPQN;
     if (ppqn <= 0) return QuantizeResult::Refused;

@@ -16,7 +16,7 @@ namespace {
 // The undo step, then f on every chosen note of the track inside one edit; false when refused.
 template <typename F>
 bool ChangeChosenNotes(MidiEditModel& model, int track, NoteScope scope, F&& f) {
-    if (!model.ValidTrack(track) || !model.MayEdit()) return false;
+    if (!model.ValidTrack(track) || !model.MayEdit() || !SongHasTimeBase()) return false;
     CreateUndoData(model, track);
     MidiEditModel::TrackEdit edit(model, track);
     if (!edit) return false;
@@ -33,13 +33,18 @@ uint8_t Velocity(int64_t v) {
 
 } // namespace
 
+bool SongHasTimeBase() {
+    const TMidiIO* io = Song().MidiIO.get();
+    return io && io->PPQN > 0 && io->BarSize > 0;
+}
+
 bool ChosenNote(const TrackDataRec& ev, NoteScope scope) {
     return ev.Ctrl == kNoteOn && (scope == NoteScope::AllNotes || ev.Selected);
 }
 
 bool TransposeNotes(MidiEditModel& model, int editTrack, int semitones, NoteScope scope,
                     bool allTracks, bool exceptPercussion) {
-    if (!model.ValidTrack(editTrack) || !model.MayEdit()) return false;
+    if (!model.ValidTrack(editTrack) || !model.MayEdit() || !SongHasTimeBase()) return false;
     int first = editTrack, last = editTrack;
     if (allTracks && scope == NoteScope::AllNotes) {
         first = 1;
@@ -83,7 +88,8 @@ bool SetLengths(MidiEditModel& model, int track, NoteScope scope, double length)
 }
 
 NoteDeleteResult DeleteNotes(MidiEditModel& model, int track, NoteScope scope) {
-    if (!model.ValidTrack(track) || !model.MayEdit()) return NoteDeleteResult::Refused;
+    if (!model.ValidTrack(track) || !model.MayEdit() || !SongHasTimeBase())
+        return NoteDeleteResult::Refused;
     if (scope == NoteScope::AllNotes && MessageDlg("Are you sure you want to delete ALL notes?",
                                                    DlgType::Confirmation, mbYes | mbNo) != mrYes)
         return NoteDeleteResult::Cancelled;

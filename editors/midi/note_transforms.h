@@ -9,6 +9,9 @@ namespace tv {
 
 class MidiEditModel;
 
+// The roll's commands need a song with a resolution and a bar size.
+bool SongHasTimeBase();
+
 // "The whole track (ALL notes)" or "Selected notes only".
 enum class NoteScope { AllNotes, SelectedNotes };
 bool ChosenNote(const TrackDataRec& ev, NoteScope scope);

@@ -3,6 +3,7 @@
 #include "core/round_even.h"
 #include "core/song.h"
 #include "editors/midi/midi_edit_model.h"
+#include "editors/midi/note_transforms.h"
 #include "editors/midi/track_undo.h"
 #include "platform/ui_host.h"
 
@@ -96,7 +97,8 @@ float ParseStretchAmount(const std::string& raw) {
 
 StretchResult StretchTracks(MidiEditModel& model, int editTrack, const StretchRequest& request) {
     TMidiIO* io = Song().MidiIO.get();
-    if (!io || !model.Host().Flags->HasMidiFile() || Song().CurrentTempo == 0 || !model.MayEdit())
+    if (!io || !model.Host().Flags->HasMidiFile() || Song().CurrentTempo == 0 || !model.MayEdit() ||
+        !SongHasTimeBase())
         return StretchResult::Refused;
     if (!request.AllTracks && !model.ValidTrack(editTrack)) return StretchResult::Refused;
     if (io->FullStopWhen == 0) io->FullStopWhen = io->lastNoteEnd;

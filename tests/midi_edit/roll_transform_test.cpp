@@ -137,6 +137,13 @@ TEST_F(PianoRollTransform, VelocityResultsLengthsAndNoteDeletion) {
     EXPECT_EQ(StretchTracks(model, 1, {2, true, true}), StretchResult::Refused);
     EXPECT_EQ(Data(1), before);
     EXPECT_EQ(Io().PPQN, 480);
+
+    // Without a bar size nothing changes either.
+    state.render = false;
+    Io().BarSize = 0;
+    EXPECT_FALSE(TransposeNotes(model, 1, 1, NoteScope::AllNotes, false, false));
+    EXPECT_EQ(StretchTracks(model, 1, {2, true, true}), StretchResult::Refused);
+    EXPECT_EQ(Data(1), before);
 }
 
 TEST_F(PianoRollTransform, ResolutionChangeAndTempoCorrection) {
