@@ -218,7 +218,7 @@ bool TMidiIO::ReadMidiFromArr(const MemIniFile& arrangement) {
     const int ppqn = arrangement.ReadInteger(kSection, "PPQN", 0);
     if (ppqn <= 0) return false;
     song.NumMidiTracks = song.NumTracks = std::min(numTracks, 255);
-    PPQN = ppqn;
+    PPQN = PPQNorig = ppqn; // the resolution the tempo values were written for
     lastNoteWhen = lastNoteEnd = 0;
     BarSize = BeatSize = 4;
     MultipleTimeSignatures = false;

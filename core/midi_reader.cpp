@@ -139,6 +139,9 @@ bool MidiFileReader::ReadHeader() {
         scale_ = 1024.0f / static_cast<float>(division);
         io_.PPQN = 1024;
     }
+    // The tempo values were written for this resolution; the roll's tempo correction after a
+    // change of PPQN scales from it.
+    io_.PPQNorig = io_.PPQN;
     multiList_ = io_.midiType != 1;
 
     for (size_t t = 1; t < song.TrackInfo.size(); ++t) {

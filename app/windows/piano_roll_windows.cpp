@@ -109,7 +109,6 @@ void BindViews(TMainForm& main, TPianoRollForm& roll) {
     };
     hooks.SeekOverview = [&main](float fraction) { SeekPlayingSong(main.Ws, main, fraction); };
     roll.SetAddTrack([&main] { TrackCommandsOf(main).NewMidiTrack1Click(true); });
-    hooks.DeleteSelectedNotes = [&roll] { roll.DeleteNote(); };
     if (auto* hint = main.Windows.Get<TKeyHintForm>()) {
         hint->Wheel = [&roll](bool down) { roll.WheelStep(down); };
         hooks.HideKeyHint = [hint] { hint->hide(); };

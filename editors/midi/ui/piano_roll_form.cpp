@@ -4,12 +4,14 @@
 #include "core/song.h"
 #include "editors/midi/follow_scroll.h"
 #include "editors/midi/piano_roll_coords.h"
+#include "editors/midi/ui/batch_edit_page.h"
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/edit_track_page.h"
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
 #include "editors/midi/ui/piano_roll_track_combo.h"
 #include "editors/midi/ui/piano_roll_view.h"
+#include "editors/midi/ui/time_transform_panel.h"
 #include "platform/ini_file.h"
 #include "player/track_colors.h"
 
@@ -95,6 +97,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     ConnectNavigation();
     BuildEditing(s);
     BuildShiftAndScale(settings);
+    BatchPage->AddPopupItems(PopupMenu1, miDeleteSelected);
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;
@@ -326,11 +329,23 @@ QWidget* TPianoRollForm::BuildPages() {
     copyColumn->addWidget(btnCopyPasteMulti, 0, Qt::AlignLeft);
     copyColumn->addStretch(1);
 
+    auto* batchColumn = new QVBoxLayout(PRPageControl->widget(4));
+    batchColumn->setContentsMargins(0, 0, 0, 0);
+    BatchPage = new BatchEditPage(*this, PRPageControl->widget(4));
+    batchColumn->addWidget(BatchPage);
+    batchColumn->addStretch(1);
+
     QWidget* misc = PRPageControl->widget(6);
     auto* miscRow = new QHBoxLayout(misc);
     cbNoteEnds = new QCheckBox("Show ends of notes with a comma sign", misc);
     cbNoteEnds->setObjectName("cbNoteEnds");
-    miscRow->addWidget(cbNoteEnds, 0, Qt::AlignTop);
+    // The time commands stand below the note-end box, beside the key panel.
+    auto* miscColumn = new QVBoxLayout;
+    miscColumn->addWidget(cbNoteEnds);
+    paTimeTransform = new TimeTransformPanel(*this, misc);
+    miscColumn->addWidget(paTimeTransform);
+    miscColumn->addStretch(1);
+    miscRow->addLayout(miscColumn);
     paKeyScale = new QWidget(misc);
     paKeyScale->setObjectName("paKeyScale");
     auto* keyScale = new QVBoxLayout(paKeyScale);
@@ -504,6 +519,8 @@ void TPianoRollForm::SongOpened(int selectTrack, int horzPosition, int vertPosit
     tbGridChange();
     if (Song().MidiIO) EditNote->SetStandardLengths(Song().MidiIO->PPQN);
     EditTrackPage->SongOpened();
+    if (Song().MidiIO) BatchPage->SetStandardLengths(Song().MidiIO->PPQN);
+    paTimeTransform->ShowPPQN();
     EditNote->ShowSelectedNote(look_.EditTrack);
     RepaintAll();
 }

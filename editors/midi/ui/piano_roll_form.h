@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace tv {
 
+class BatchEditPage;
 class DrawNoteLengths;
 class TEditTrackPage;
 class TKeyScalePanel;
@@ -37,6 +38,7 @@ class MemIniFile;
 class MidiEditModel;
 class RollMouse;
 class TEditNoteFrame;
+class TimeTransformPanel;
 class PianoRollOverview;
 class PianoRollRuler;
 class PianoRollView;
@@ -216,6 +218,8 @@ public:
     QAction *miDarkKeys = nullptr, *miAllBorders = nullptr, *miNoteEnds = nullptr,
             *miKeyInfo = nullptr, *miSnapToGrid = nullptr;
     QCheckBox *cbShowOnlySelected = nullptr, *cbShowMuted = nullptr, *cbNoteEnds = nullptr;
+    BatchEditPage* BatchPage = nullptr;            // the "Batch edit" page
+    TimeTransformPanel* paTimeTransform = nullptr; // PPQN and stretch on "Miscellaneous"
     QWidget* paKeyScale = nullptr;
     TKeyScalePanel* KeyScale = nullptr;      // its content
     TEditTrackPage* EditTrackPage = nullptr; // the "Edit track" page
