@@ -15,6 +15,7 @@
 #include "app/tracks/track_name_commands.h"
 #include "app/windows/copy_window_windows.h"
 #include "app/windows/follow_windows.h"
+#include "app/windows/piano_roll_keys_windows.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "editors/midi/ui/copy_window_form.h"
@@ -247,6 +248,7 @@ TPianoRollForm* MakeRoll(TMainForm& main) {
     new FirstShow(main, *roll);
     FollowPlaying(main, *roll);
     ShareScrollModes(main, *roll);
+    BindPianoRollKeys(main, *roll);
     roll->UpdateEditTrackMenu();
     return roll;
 }
@@ -274,6 +276,7 @@ void FreePianoRoll(TMainForm& main) {
 }
 
 void InstallPianoRollWindows(TMainForm& main) {
+    InstallChordPanel(main);
     main.Windows.Register<TKeyHintForm>("TKeyHintForm", [](Workspace&, TMainForm& m) {
         auto* hint = new TKeyHintForm(&m);
         hint->hide();

@@ -38,6 +38,8 @@ class TEditNoteFrame;
 class PianoRollOverview;
 class PianoRollRuler;
 class PianoRollView;
+class PianoKeyStrip;
+class RollChords;
 class TrackColors;
 
 // What the roll asks of the program; each rests until the program binds it.
@@ -225,6 +227,8 @@ public:
     PianoRollRuler* pbMarkers = nullptr;
     PianoRollView* pPianoRoll = nullptr;
     PianoRollOverview* pbAllNotes = nullptr;
+    PianoKeyStrip* imKeyboard = nullptr; // the keyboard strip left of the roll
+    RollChords* Chords = nullptr;         // chord drawing on the "Draw note" page
 
     int ScrollTo = 0, ScrollSmoothMode = 0;
 
@@ -261,6 +265,7 @@ private:
     void MarkerSplitterMoved();
     void FormDestroy();
     void BuildEditing(const PianoRollSettings& s); // piano_roll_selection.cpp
+    void BuildKeyboardStrip();                     // piano_roll_keyboard.cpp
     // A tool button's click: pages and selection follow.
     void ToolClick(RollTool tool);
     // The note editor's "Duplicate" and "Locate".
