@@ -175,6 +175,38 @@ TEST_F(PianoRollChordsWindow, PressShowsTheChordArrowsMoveItInsInsertsIt) {
     EXPECT_TRUE(c.lbChordGroups->isEnabled());
 }
 
+TEST_F(PianoRollChordsWindow, HandleSnapsTheLengthAndTheHolderDragsByWholeSteps) {
+    ChooseMajor();
+    ClickRoll(67, 478);
+    RollChords& c = *roll->Chords;
+    ASSERT_TRUE(c.Shown());
+    auto drag = [](QWidget* w, QPoint from, QPoint to) {
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    };
+    // A quarter (32 pixels) dragged 40 pixels longer: 216 ticks, snapped up to 288.
+    ASSERT_EQ(c.shChordHolder->width(), 32 + 10);
+    drag(c.shChordHolderHandle, QPoint(2, 2), QPoint(42, 2));
+    EXPECT_EQ(c.shChordHolder->width(), 96 + 10);
+    EXPECT_EQ(c.shChords[0]->width(), 96);
+    // Dragged almost away to nothing: one grid step stays.
+    drag(c.shChordHolderHandle, QPoint(2, 2), QPoint(-90, 2));
+    EXPECT_EQ(c.shChordHolder->width(), 32 + 10);
+    // The holder dragged 33 pixels right and 9 up: one grid step and one row.
+    drag(c.shChordHolder, QPoint(5, 5), QPoint(38, -4));
+    EXPECT_EQ(c.shChordHolder->x() + roll->HorzPosition(), 96);
+    EXPECT_EQ(c.RootKey(), 61);
+    QTest::mouseClick(panelHolder->btnApply, Qt::LeftButton);
+    const auto notes = Notes();
+    for (const std::array<int, 4> n :
+         {std::array<int, 4>{288, 61, 96, 1}, std::array<int, 4>{288, 65, 96, 0},
+          std::array<int, 4>{288, 68, 96, 0}})
+        EXPECT_NE(std::find(notes.begin(), notes.end(), n), notes.end()) << n[1];
+}
+
 TEST_F(PianoRollChordsWindow, DeleteCancelsTheChordAndDeletesNoNote) {
     ChooseMajor();
     TrackInfoRec& ti = Song().TrackInfo[1];
