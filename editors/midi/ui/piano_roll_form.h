@@ -228,7 +228,7 @@ public:
     PianoRollView* pPianoRoll = nullptr;
     PianoRollOverview* pbAllNotes = nullptr;
     PianoKeyStrip* imKeyboard = nullptr; // the keyboard strip left of the roll
-    RollChords* Chords = nullptr;         // chord drawing on the "Draw note" page
+    RollChords* Chords = nullptr;        // chord drawing on the "Draw note" page
 
     int ScrollTo = 0, ScrollSmoothMode = 0;
 
