@@ -16,6 +16,7 @@
 #include "app/windows/copy_window_windows.h"
 #include "app/windows/follow_windows.h"
 #include "app/windows/piano_roll_shift_windows.h"
+#include "app/windows/piano_roll_keys_windows.h"
 #include "core/common.h"
 #include "core/song.h"
 #include "editors/midi/ui/copy_window_form.h"
@@ -248,6 +249,7 @@ TPianoRollForm* MakeRoll(TMainForm& main) {
     FollowPlaying(main, *roll);
     ShareScrollModes(main, *roll);
     BindShiftAndScale(main, *roll);
+    BindPianoRollKeys(main, *roll);
     roll->UpdateEditTrackMenu();
     return roll;
 }
@@ -275,6 +277,7 @@ void FreePianoRoll(TMainForm& main) {
 }
 
 void InstallPianoRollWindows(TMainForm& main) {
+    InstallChordPanel(main);
     main.Windows.Register<TKeyHintForm>("TKeyHintForm", [](Workspace&, TMainForm& m) {
         auto* hint = new TKeyHintForm(&m);
         hint->hide();

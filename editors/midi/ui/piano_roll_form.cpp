@@ -98,6 +98,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     BuildEditing(s);
     BuildShiftAndScale(settings);
     BatchPage->AddPopupItems(PopupMenu1, miDeleteSelected);
+    BuildKeyboardStrip();
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;

@@ -42,6 +42,8 @@ class TimeTransformPanel;
 class PianoRollOverview;
 class PianoRollRuler;
 class PianoRollView;
+class PianoKeyStrip;
+class RollChords;
 class TrackColors;
 
 // What the roll asks of the program; each rests until the program binds it.
@@ -233,6 +235,8 @@ public:
     PianoRollRuler* pbMarkers = nullptr;
     PianoRollView* pPianoRoll = nullptr;
     PianoRollOverview* pbAllNotes = nullptr;
+    PianoKeyStrip* imKeyboard = nullptr; // the keyboard strip left of the roll
+    RollChords* Chords = nullptr;        // chord drawing on the "Draw note" page
 
     int ScrollTo = 0, ScrollSmoothMode = 0;
 
@@ -271,6 +275,7 @@ private:
     void BuildEditing(const PianoRollSettings& s); // piano_roll_selection.cpp
     // The "Edit track" page and the key and scale panel (piano_roll_shift_scale.cpp).
     void BuildShiftAndScale(const MemIniFile& settings);
+    void BuildKeyboardStrip();                     // piano_roll_keyboard.cpp
     // A tool button's click: pages and selection follow.
     void ToolClick(RollTool tool);
     // The note editor's "Duplicate" and "Locate".

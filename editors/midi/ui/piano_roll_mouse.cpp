@@ -6,6 +6,7 @@
 #include "editors/midi/piano_roll_coords.h"
 #include "editors/midi/track_undo.h"
 #include "editors/midi/ui/draw_note_lengths.h"
+#include "editors/midi/ui/piano_roll_chords.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/piano_roll_view.h"
 #include "platform/format.h"
@@ -205,6 +206,8 @@ void RollMouse::StartNewNote(int x, int y, bool shift) {
     ti.SelNote.MoveNote = false;
     ti.SelNote.NewNote = true;
     ti.SelNote.EventNr = -1;
+    // With a chord chosen the press shows the chord holder, which the press's step belongs to.
+    if (form_.Chords->ShowChord(newNote_, x, y, shift)) return void(down_ = false);
     PlacePanel(TickToMouseX(newNote_.When, ppt), RowCentre(newNote_.Note, form_.Look().KeyHeight),
                int(std::nearbyint(double(length) * ppt)));
 }

@@ -7,6 +7,7 @@
 #include "editors/midi/ui/draw_note_lengths.h"
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/edit_track_page.h"
+#include "editors/midi/ui/piano_roll_chords.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/piano_roll_mouse.h"
 #include "editors/midi/ui/piano_roll_track_combo.h"
@@ -79,6 +80,7 @@ void TPianoRollForm::BuildEditing(const PianoRollSettings& s) {
     auto* drawColumn = new QVBoxLayout(PRPageControl->widget(kDrawNotePage));
     DrawLengths = new DrawNoteLengths(PRPageControl->widget(kDrawNotePage));
     drawColumn->addWidget(DrawLengths);
+    Chords = new RollChords(*this, drawColumn);
     drawColumn->addStretch(1);
 
     auto* copyColumn = static_cast<QVBoxLayout*>(PRPageControl->widget(kCopyPage)->layout());
@@ -218,7 +220,8 @@ int TPianoRollForm::GetNumSelNotes(bool gotoCopyTab) {
 
 void TPianoRollForm::DeleteNote() {
     const int t = look_.EditTrack;
-    if (!model_ || !model_->MayEdit() || !model_->ValidTrack(t)) return;
+    // With a chord shown the key cancels the chord instead.
+    if (!model_ || !model_->MayEdit() || !model_->ValidTrack(t) || Chords->Shown()) return;
     const TrackInfoRec& ti = TrackOf(t);
     const int nr = ti.SelNote.EventNr;
     if (nr < 0 || size_t(nr) >= ti.Data.size() || ti.Data[size_t(nr)].Ctrl != kNoteOn) return;
