@@ -11,6 +11,7 @@
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/piano_roll_mouse.h"
 #include "platform/ui_host.h"
+#include "tests/support/midicsv_rows.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/tool_run.h"
 
@@ -28,7 +29,6 @@
 
 #include <filesystem>
 #include <set>
-#include <sstream>
 
 namespace tv::test {
 namespace {
@@ -416,12 +416,7 @@ TEST_F(PianoRollEditNewTrack, DrawnNotesReachTheWrittenFile) {
     // midicsv rows: track, tick, kind, channel, key, velocity.
     int on = 0, off = 0;
     std::set<int> channels;
-    std::istringstream rows(test::Run("midicsv '" + name + "'"));
-    for (std::string row; std::getline(rows, row);) {
-        std::vector<std::string> f;
-        std::istringstream fields(row);
-        for (std::string field; std::getline(fields, field, ',');)
-            f.push_back(field.substr(field.find_first_not_of(' ')));
+    for (const std::vector<std::string>& f : MidicsvRows(name)) {
         // Only the drawn notes are on key 72.
         if (f.size() < 6 || f[2].rfind("Note_", 0) != 0 || f[4] != "72") continue;
         const bool sounding = f[2] == "Note_on_c" && f[5] != "0";
