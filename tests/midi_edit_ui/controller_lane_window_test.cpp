@@ -343,15 +343,7 @@ TEST(ControllerLanePopup, TextsWithTimGM6mb) {
 // A song whose second track has no events and no channel yet.
 class ControllerLaneNewTrack : public ControllerLaneWindow {
 protected:
-    void Load() override {
-        SmfTrack piano, fresh;
-        piano.Text(0, 3, "Piano").NoteOn(96, 0, 60, 100).NoteOff(96, 0, 60).EndOfTrack();
-        fresh.Text(0, 3, "New").EndOfTrack();
-        const Bytes bytes = SmfFile(1, 96, {piano, fresh});
-        MemoryByteSource source(bytes);
-        ASSERT_TRUE(Song().MidiIO->ReadFrom(source, "song.mid", true));
-        Song().MidiIO->AnalyzeTracks(0, true);
-    }
+    void Load() override { ReadSongWithNewTrack(); }
 };
 
 TEST_F(ControllerLaneNewTrack, DrawnLineReachesTheWrittenFileOnOneChannel) {

@@ -392,13 +392,7 @@ TEST_F(PianoRollEditMouse, ScreenshotOfADragAndAFrame) {
 class PianoRollEditNewTrack : public PianoRollEditMouse {
 protected:
     void Load() override {
-        SmfTrack piano, fresh;
-        piano.Text(0, 3, "Piano").NoteOn(96, 0, 60, 100).NoteOff(96, 0, 60).EndOfTrack();
-        fresh.Text(0, 3, "New").EndOfTrack();
-        const Bytes bytes = SmfFile(1, 96, {piano, fresh});
-        MemoryByteSource source(bytes);
-        ASSERT_TRUE(Song().MidiIO->ReadFrom(source, "song.mid", true));
-        Song().MidiIO->AnalyzeTracks(0, true);
+        ReadSongWithNewTrack();
         Song().TrackInfo[2].Play = true; // as the new-track command makes it
     }
 };
