@@ -10,6 +10,7 @@
 #include "core/song.h"
 #include "editors/midi/ui/draw_cc_frame.h"
 #include "editors/midi/ui/piano_roll_form.h"
+#include "player/ui/track_list.h"
 
 #include <QTabWidget>
 
@@ -39,6 +40,7 @@ void Bind(TMainForm& main, TDrawCCFrame& lane) {
         ShowInEventList(main, track);
     };
     h.DropEventIndex = [&main] { ClearEventIndex(main); };
+    h.RefreshTempoRow = [&main] { main.TrackInfoGrid->RefreshTrack(1); };
     TrackCommandsOf(main).hooks.NewProgramNumber = [&lane] {
         return lane.NewProgNum == 255 ? 0 : int(lane.NewProgNum);
     };
