@@ -43,6 +43,7 @@
 #include "app/windows/bank_save_windows.h"
 #include "app/windows/bank_windows.h"
 #include "app/windows/batch_windows.h"
+#include "app/windows/controller_lane_windows.h"
 #include "app/windows/copy_window_windows.h"
 #include "app/windows/event_list_windows.h"
 #include "app/windows/explorer_windows.h"
@@ -159,6 +160,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallEventListWindows(*this);
     InstallPianoRollEditing(*this);
     InstallPianoRollBatchWindows(*this);
+    InstallControllerLaneWindows(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);

@@ -7,6 +7,7 @@
 #include "app/windows/piano_roll_windows.h"
 #include "core/core_hooks.h"
 #include "core/song.h"
+#include "editors/midi/ui/draw_cc_frame.h"
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/event_list_form.h"
 #include "editors/midi/ui/piano_roll_form.h"
@@ -34,6 +35,9 @@ public:
         ShowDepth(roll_, EventListOf(main_), track, depth);
     }
     void RepaintRoll() override { roll_.RepaintAll(); }
+    void ShowInControllerLane(int track) override {
+        if (auto* lane = main_.Windows.Get<TDrawCCFrame>()) lane->ChooseTrack(track);
+    }
 
 private:
     TMainForm& main_;

@@ -9,10 +9,13 @@
 #include "app/tracks/track_commands.h"
 #include "app/tracks/track_header_commands.h"
 #include "app/tracks/track_sound_menus.h"
+#include "app/windows/piano_roll_windows.h"
 #include "banks/sf2_pool.h"
 #include "core/song.h"
 #include "core/track_delete.h"
 #include "core/track_insert.h"
+#include "editors/midi/ui/draw_cc_frame.h"
+#include "editors/midi/ui/piano_roll_form.h"
 #include "engine/midi_out/external_ports.h"
 #include "engine/render_globals.h"
 #include "engine/run_state.h"
@@ -28,6 +31,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -421,6 +425,26 @@ TEST_F(TrackCommandsWindowTest, ScreenshotOfTheMidiOutMenu) {
     const QPixmap screen = main->screen()->grabWindow(0);
     EXPECT_TRUE(screen.save(QString(folder) + "/midi-out-menu.png"));
     MidiOutMenuOf(*main).hide();
+}
+
+// The controller lane lives on the roll's "Controllers" page; a new track's program change
+// takes the program last chosen in its program popup, 0 while none was chosen.
+TEST_F(TrackCommandsWindowTest, NewTrackTakesTheControllerLanesProgram) {
+    main->Windows.CreateAll(*ws, *main);
+    TDrawCCFrame* lane = main->Windows.Get<TDrawCCFrame>();
+    ASSERT_NE(lane, nullptr);
+    TPianoRollForm* roll = PianoRollOf(*main);
+    ASSERT_NE(roll, nullptr);
+    EXPECT_TRUE(roll->PRPageControl->widget(0)->isAncestorOf(lane));
+    for (const auto& [chosen, program] : {std::pair{255, 0}, std::pair{33, 33}}) {
+        lane->NewProgNum = uint8_t(chosen);
+        Focus(4);
+        ui.Answer({mrNo});
+        Commands().NewMidiTrack1Click(true);
+        ASSERT_FALSE(T(4).Data.empty());
+        EXPECT_EQ(T(4).Data[0].Ctrl, kProgramChange);
+        EXPECT_EQ(T(4).Data[0].Note, program);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/piano_roll_mouse.h"
 #include "platform/ui_host.h"
+#include "tests/support/midicsv_rows.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/tool_run.h"
 
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <sstream>
 
 namespace tv::test {
 namespace {
@@ -447,13 +447,7 @@ TEST_F(PianoRollEditRealSong, ScreenshotsOfADragAFrameAndTheNoteEditor) {
 class PianoRollEditNewTrack : public PianoRollEditMouse {
 protected:
     void Load() override {
-        SmfTrack piano, fresh;
-        piano.Text(0, 3, "Piano").NoteOn(96, 0, 60, 100).NoteOff(96, 0, 60).EndOfTrack();
-        fresh.Text(0, 3, "New").EndOfTrack();
-        const Bytes bytes = SmfFile(1, 96, {piano, fresh});
-        MemoryByteSource source(bytes);
-        ASSERT_TRUE(Song().MidiIO->ReadFrom(source, "song.mid", true));
-        Song().MidiIO->AnalyzeTracks(0, true);
+        ReadSongWithNewTrack();
         Song().TrackInfo[2].Play = true; // as the new-track command makes it
     }
 };
@@ -471,12 +465,7 @@ TEST_F(PianoRollEditNewTrack, DrawnNotesReachTheWrittenFile) {
     // midicsv rows: track, tick, kind, channel, key, velocity.
     int on = 0, off = 0;
     std::set<int> channels;
-    std::istringstream rows(test::Run("midicsv '" + name + "'"));
-    for (std::string row; std::getline(rows, row);) {
-        std::vector<std::string> f;
-        std::istringstream fields(row);
-        for (std::string field; std::getline(fields, field, ',');)
-            f.push_back(field.substr(field.find_first_not_of(' ')));
+    for (const std::vector<std::string>& f : MidicsvRows(name)) {
         // Only the drawn notes are on key 72.
         if (f.size() < 6 || f[2].rfind("Note_", 0) != 0 || f[4] != "72") continue;
         const bool sounding = f[2] == "Note_on_c" && f[5] != "0";

@@ -66,6 +66,17 @@ protected:
         Song().Markers.push_back(std::move(marker));
     }
 
+    // Track 1: a quarter note on key 60 at tick 96; track 2: no events and no channel yet.
+    void ReadSongWithNewTrack() {
+        SmfTrack piano, fresh;
+        piano.Text(0, 3, "Piano").NoteOn(96, 0, 60, 100).NoteOff(96, 0, 60).EndOfTrack();
+        fresh.Text(0, 3, "New").EndOfTrack();
+        const Bytes bytes = SmfFile(1, 96, {piano, fresh});
+        MemoryByteSource source(bytes);
+        ASSERT_TRUE(Song().MidiIO->ReadFrom(source, "song.mid", true));
+        Song().MidiIO->AnalyzeTracks(0, true);
+    }
+
     // The roll with the song, 900 x 700, key 60's row in view.
     void MakeRoll(const std::string& settings = "[Pianoroll]\nVertical Zoom=4\n") {
         colors.SetColor(1, kRed);
