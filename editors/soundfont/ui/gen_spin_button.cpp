@@ -19,6 +19,7 @@ GenSpinButton::GenSpinButton(int gen, bool fineStep, QWidget* parent)
     text_ = new QLabel(this);
     text_->setObjectName("ValueText");
     text_->setMinimumWidth(56);
+    text_->setMaximumWidth(90);
     text_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text_->setFrameShape(QFrame::StyledPanel);
     text_->setAutoFillBackground(true);

@@ -87,26 +87,21 @@ void TIgenEditForm::Connect() {
     connect(pcEnvelopes, &QTabWidget::currentChanged, this, [this] { pbEnvelope->Refresh(); });
     connect(PgCtrlSplitData, &QTabWidget::currentChanged, this, [this] { CurrentInst(); });
     // Basic page.
-    auto keyArrow = [this](QSpinBox* moved) {
-        if (Updating) return;
-        if (moved == spedKeyHi && spedKeyHi->value() < spedKeyLo->value())
-            spedKeyLo->setValue(spedKeyHi->value());
-        if (moved == spedKeyLo && spedKeyLo->value() > spedKeyHi->value())
-            spedKeyHi->setValue(spedKeyLo->value());
-        ApplyKeyRange();
+    // An arrow of one bound pushes the other along, then the range is applied.
+    auto arrows = [this](QSpinBox* lo, QSpinBox* hi, void (TIgenEditForm::*apply)()) {
+        auto moved = [this, lo, hi, apply](QSpinBox* s) {
+            if (Updating) return;
+            Updating = true;
+            if (s == hi && hi->value() < lo->value()) lo->setValue(hi->value());
+            if (s == lo && lo->value() > hi->value()) hi->setValue(lo->value());
+            Updating = false;
+            (this->*apply)();
+        };
+        for (QSpinBox* s : {lo, hi})
+            connect(s, &QSpinBox::valueChanged, this, [moved, s] { moved(s); });
     };
-    auto velArrow = [this](QSpinBox* moved) {
-        if (Updating) return;
-        if (moved == spedVelHi && spedVelHi->value() < spedVelLo->value())
-            spedVelLo->setValue(spedVelHi->value());
-        if (moved == spedVelLo && spedVelLo->value() > spedVelHi->value())
-            spedVelHi->setValue(spedVelLo->value());
-        ApplyVelRange();
-    };
-    for (QSpinBox* s : {spedKeyLo, spedKeyHi})
-        connect(s, &QSpinBox::valueChanged, this, [keyArrow, s] { keyArrow(s); });
-    for (QSpinBox* s : {spedVelLo, spedVelHi})
-        connect(s, &QSpinBox::valueChanged, this, [velArrow, s] { velArrow(s); });
+    arrows(spedKeyLo, spedKeyHi, &TIgenEditForm::ApplyKeyRange);
+    arrows(spedVelLo, spedVelHi, &TIgenEditForm::ApplyVelRange);
     connect(btnSuggest, &QPushButton::clicked, this, &TIgenEditForm::SuggestClick);
     connect(tbVolume, &QSlider::valueChanged, this, [this] { VolumeMoved(); });
     connect(edVolume, &QLineEdit::textEdited, this, [this](const QString& text) {

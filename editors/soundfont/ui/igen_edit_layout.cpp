@@ -43,6 +43,7 @@ QSpinBox* Spin(const char* name, int lo, int hi, QWidget* parent) {
     s->setObjectName(name);
     s->setRange(lo, hi);
     s->setKeyboardTracking(false);
+    s->setMaximumWidth(90);
     return s;
 }
 
@@ -364,6 +365,8 @@ QWidget* TIgenEditForm::BuildCustomPage() {
         ++r;
     }
     btnDlsHelp = Button("btnDlsHelp", "?", gbDLS);
+    btnDlsHelp->setFixedWidth(28);
+    g->setColumnStretch(2, 1);
     btnApplyDls = Button("btnApplyDls", "Apply", gbDLS);
     g->addWidget(btnDlsHelp, r, 0, Qt::AlignLeft);
     g->addWidget(btnApplyDls, r, 1);
