@@ -54,7 +54,8 @@ protected:
         QTreeView* tree = editor->Tree(0);
         const TreeNode* instNode = InstNode();
         ASSERT_TRUE(instNode);
-        const QModelIndex at = editor->TreeModel(0)->IndexOf(instNode->Children[size_t(split)].get());
+        const QModelIndex at =
+            editor->TreeModel(0)->IndexOf(instNode->Children[size_t(split)].get());
         tree->expand(at.parent());
         tree->scrollTo(at);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(at).center());
@@ -119,8 +120,8 @@ TEST_F(SfEditGenEditor, EnvelopeValueAtItsDefaultIsRemovedAndTheGlobalOneApplies
     Click(f.btnApplyEnv);
     EXPECT_EQ(Gen(1, gen::attackVolEnv), std::nullopt);
     int16_t amount = 0;
-    EXPECT_TRUE(GetIGENValueOrGlobal(inst->SplitIGENs[1], gen::attackVolEnv, amount,
-                                     &inst->SplitIGENs[0]));
+    EXPECT_TRUE(
+        GetIGENValueOrGlobal(inst->SplitIGENs[1], gen::attackVolEnv, amount, &inst->SplitIGENs[0]));
     EXPECT_EQ(amount, 1200);
 }
 
