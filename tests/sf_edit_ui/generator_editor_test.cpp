@@ -109,6 +109,38 @@ TEST_F(SfEditGenEditor, GlobalSplitHasNoRangesOrWaveDataButApplies) {
     EXPECT_TRUE(editor->windowTitle().endsWith("*"));
 }
 
+TEST_F(SfEditGenEditor, LoadingShowsTheSplitsValuesAndTheTrackBarPicksASplit) {
+    TIgenEditForm& f = OpenAt(1);
+    SetIGENValue(inst, 1, gen::initialAttenuation, 125);
+    SetIGENValue(inst, 1, gen::pan, -250);
+    SetIGENValue(inst, 1, gen::initialFilterFc, 1000); // below the limits: the default
+    SetIGENValue(inst, 1, gen::overridingRootKey, 61);
+    inst->SplitIGENs[1].Sample = nullptr;
+    ui.shown.clear();
+    f.UpdatePars();
+    EXPECT_EQ(f.edVolume->text().toStdString(), "  12.5");
+    EXPECT_EQ(f.tbVolume->value(), 125);
+    EXPECT_EQ(f.stPan->text().toStdString(), " -25.0");
+    EXPECT_EQ(f.eudFilterFreq->value(), 20000);
+    EXPECT_EQ(f.WaveFields[gen::overridingRootKey]->value(), 61);
+    EXPECT_EQ(f.laRootKey->text().toStdString(), "C#");
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_EQ(ui.Texts()[0],
+              "No sample data found for sample # " + std::to_string(*Gen(1, gen::sampleID)) + "!");
+    // Moving the attenuation bar marks the text and enables Apply.
+    Page(f, "    Basic    ");
+    f.tbVolume->setFocus();
+    QTest::keyClick(f.tbVolume, Qt::Key_Right);
+    EXPECT_EQ(f.edVolume->text().toStdString(), "  12.6");
+    EXPECT_TRUE(f.btnApplyVolPan->isEnabled());
+    EXPECT_EQ(f.tbVolume->toolTip().toStdString(), "23.44 %");
+    f.tbSplit->setFocus();
+    QTest::keyClick(f.tbSplit, Qt::Key_Up);
+    Pump();
+    EXPECT_EQ(f.splitnr, 2);
+    EXPECT_EQ(f.tbSplit->value(), 2);
+}
+
 TEST_F(SfEditGenEditor, EnvelopeValueAtItsDefaultIsRemovedAndTheGlobalOneApplies) {
     TIgenEditForm& f = OpenAt(1);
     SetIGENValue(inst, 0, gen::attackVolEnv, 1200);
