@@ -157,6 +157,30 @@ TEST_F(SfEditGenEditor, EnvelopeValueAtItsDefaultIsRemovedAndTheGlobalOneApplies
     EXPECT_EQ(amount, 1200);
 }
 
+TEST_F(SfEditGenEditor, CustomFeaturesWriteTheProgramsOwnGenerators) {
+    TIgenEditForm& f = OpenAt(1);
+    Page(f, "Custom Features");
+    Click(f.Spins[gen::unused1]->Up);
+    EXPECT_EQ(f.Spins[gen::unused1]->Amount(), 1) << "fine step near zero";
+    EXPECT_TRUE(f.btnApplyEnv->isEnabled()) << "vibrato LFO to volume belongs to the envelopes";
+    EXPECT_FALSE(f.btnApplyDls->isEnabled());
+    Click(f.Spins[gen::unused2]->Up);
+    EXPECT_TRUE(f.btnApplyDls->isEnabled());
+    Click(f.btnApplyDls);
+    EXPECT_EQ(Gen(1, gen::unused2), -11000);
+    EXPECT_EQ(Gen(1, gen::unused1), 1);
+    EXPECT_EQ(Gen(1, gen::unused3), std::nullopt);
+    Click(f.cbPlayToEnd);
+    EXPECT_EQ(Gen(1, gen::unused4), 1);
+    Click(f.cbPlayToEnd);
+    EXPECT_EQ(Gen(1, gen::unused4), std::nullopt) << "0 is the default";
+    ui.shown.clear();
+    Click(f.btnDlsHelp);
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_EQ(ui.Texts()[0].substr(0, 71),
+              "The Velocity to Attack Time value (AV) is applied using this formula:\n\n");
+}
+
 TEST_F(SfEditGenEditor, LoopModeFollowsLoopAndContinue) {
     TIgenEditForm& f = OpenAt(1);
     Set(1, gen::sampleModes, 1);
