@@ -283,6 +283,19 @@ QWidget* TIgenEditForm::BuildWavePage() {
         WaveFields[size_t(gen)] = s;
         return s;
     };
+    // A row "caption" coarse-field "fine" fine-field; each field {name, generator}.
+    struct Field {
+        const char* name;
+        int gen;
+    };
+    auto pair = [&](QGridLayout* grid, int row, const char* caption, Field coarse, Field fine,
+                    int lo, int hi) {
+        QWidget* parent = grid->parentWidget();
+        grid->addWidget(new QLabel(caption, parent), row, 0);
+        grid->addWidget(field(coarse.name, coarse.gen, lo, hi), row, 1);
+        grid->addWidget(new QLabel("fine", parent), row, 2);
+        grid->addWidget(field(fine.name, fine.gen, lo, hi), row, 3);
+    };
     edSample = ReadOnly("edSample", page);
     edLinkedSample = ReadOnly("edLinkedSample", page);
     btnReassign = Button("btnReassign", "Reassign", page);
@@ -293,18 +306,14 @@ QWidget* TIgenEditForm::BuildWavePage() {
     g->addWidget(new QLabel("Linked sample", page), 1, 0);
     g->addWidget(edLinkedSample, 1, 1, 1, 2);
     g->addWidget(btnReassignLink, 1, 3);
-    g->addWidget(new QLabel("Start offset, coarse", page), 2, 0);
-    g->addWidget(field("edStartOfsC", gen::startAddrsCoarseOffset, 0, 32000), 2, 1);
-    g->addWidget(new QLabel("fine", page), 2, 2);
-    g->addWidget(field("edStartOfsF", gen::startAddrsOffset, 0, 32000), 2, 3);
-    g->addWidget(new QLabel("Stop offset, coarse", page), 3, 0);
-    g->addWidget(field("edStopOfsC", gen::endAddrsCoarseOffset, 0, 32000), 3, 1);
-    g->addWidget(new QLabel("fine", page), 3, 2);
-    g->addWidget(field("edStopOfsF", gen::endAddrsOffset, 0, 32000), 3, 3);
-    g->addWidget(new QLabel("Tune - coarse", page), 4, 0);
-    g->addWidget(field("edTuneC", gen::coarseTune, -120, 120), 4, 1);
-    g->addWidget(new QLabel("fine", page), 4, 2);
-    g->addWidget(field("edTuneF", gen::fineTune, -99, 99), 4, 3);
+    pair(g, 2, "Start offset, coarse", {"edStartOfsC", gen::startAddrsCoarseOffset},
+         {"edStartOfsF", gen::startAddrsOffset}, 0, 32000);
+    pair(g, 3, "Stop offset, coarse", {"edStopOfsC", gen::endAddrsCoarseOffset},
+         {"edStopOfsF", gen::endAddrsOffset}, 0, 32000);
+    // The tuning fields have ranges of their own.
+    pair(g, 4, "Tune - coarse", {"edTuneC", gen::coarseTune}, {"edTuneF", gen::fineTune}, -120,
+         120);
+    WaveFields[gen::fineTune]->setRange(-99, 99);
     g->addWidget(new QLabel("Rootkey", page), 5, 0);
     g->addWidget(field("edRootkey", gen::overridingRootKey, -1, 127), 5, 1);
     laRootKey = new QLabel("Not Defined", page);
@@ -322,15 +331,11 @@ QWidget* TIgenEditForm::BuildWavePage() {
     btnRemoveLoopStop = Button("btnRemoveLoopStop", "Remove", loop);
     lg->addWidget(cbLoop, 0, 0, 1, 2);
     lg->addWidget(cbContinue, 0, 2, 1, 3);
-    lg->addWidget(new QLabel("Start offset, coarse", loop), 1, 0);
-    lg->addWidget(field("edLoopStartC", gen::startloopAddrsCoarseOffset, -32000, 32000), 1, 1);
-    lg->addWidget(new QLabel("fine", loop), 1, 2);
-    lg->addWidget(field("edLoopStartF", gen::startloopAddrsOffset, -32000, 32000), 1, 3);
+    pair(lg, 1, "Start offset, coarse", {"edLoopStartC", gen::startloopAddrsCoarseOffset},
+         {"edLoopStartF", gen::startloopAddrsOffset}, -32000, 32000);
     lg->addWidget(btnRemoveLoopStart, 1, 4);
-    lg->addWidget(new QLabel("Stop offset, coarse", loop), 2, 0);
-    lg->addWidget(field("edLoopStopC", gen::endloopAddrsCoarseOffset, -32000, 32000), 2, 1);
-    lg->addWidget(new QLabel("fine", loop), 2, 2);
-    lg->addWidget(field("edLoopStopF", gen::endloopAddrsOffset, -32000, 32000), 2, 3);
+    pair(lg, 2, "Stop offset, coarse", {"edLoopStopC", gen::endloopAddrsCoarseOffset},
+         {"edLoopStopF", gen::endloopAddrsOffset}, -32000, 32000);
     lg->addWidget(btnRemoveLoopStop, 2, 4);
     g->addWidget(loop, 6, 0, 1, 4);
     btnApplyAll = Button("btnApplyAll", "Apply to all samples", page);
