@@ -9,39 +9,21 @@
 namespace tv {
 namespace {
 
-enum class GenClass { Other, Db, Percent, Time, Frequency, SignedCents, Unsigned };
-
-GenClass ClassOf(int gen) {
-    static const auto table = [] {
-        std::array<GenClass, kNumGenerators> t{};
-        const auto mark = [&t](std::initializer_list<int> gens, GenClass c) {
-            for (int g : gens)
-                t[size_t(g)] = c;
-        };
-        mark({9, 13, 14, 37, 48}, GenClass::Db);
-        mark({15, 16, 29}, GenClass::Percent);
-        mark({18, 19, 21, 23, 25, 26, 27, 28, 30, 33, 34, 35, 36, 38}, GenClass::Time);
-        mark({8, 22, 24}, GenClass::Frequency);
-        mark({5, 6, 7, 10, 11}, GenClass::SignedCents);
-        mark({54, 56}, GenClass::Unsigned);
-        return t;
-    }();
-    return gen >= 0 && gen < kNumGenerators ? table[size_t(gen)] : GenClass::Other;
-}
-
 double Factor(int16_t value) {
     return std::pow(2.0, value / 1200.0);
 }
 
-std::string PercentText(int16_t value) {
+// The layers grid shows a negative per-mille amount as it is; the splits side reads it unsigned.
+std::string PercentText(int value) {
     if (value == 0) return "  0";
     if (value >= 1000) return "100";
     return Format("%6.1f", value / 10.0);
 }
 
+// Seconds are computed in single precision, which decides the texts at the format boundaries.
 std::string SecondsText(int16_t value) {
     if (value == 32767) return "INF";
-    const double t = Factor(value);
+    const float t = std::pow(2.0f, value / 1200.0f);
     if (t < 1) return Format("%6.3f", t);
     if (t < 10) return Format("%6.2f", t);
     if (t < 100) return Format("%6.1f", t);
@@ -56,8 +38,8 @@ std::string RangeText(int16_t value) {
 std::string CommonText(int gen, int16_t value) {
     if (gen == gen::pan) return Format("%6.1f", value / 10.0);
     if (gen == gen::keyRange || gen == gen::velRange) return RangeText(value);
-    if (ClassOf(gen) == GenClass::Percent) return PercentText(value);
-    if (ClassOf(gen) == GenClass::Unsigned) return Format("%4d", uint16_t(value));
+    if (gen == gen::coarseTune || gen == gen::fineTune || gen == gen::scaleTuning)
+        return Format("%4d", value);
     return {};
 }
 
@@ -69,6 +51,27 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
 
 } // namespace
 
+GenClass GenClassOf(int gen) {
+    static const auto table = [] {
+        std::array<GenClass, kNumGenerators> t{};
+        const auto mark = [&t](std::initializer_list<int> gens, GenClass c) {
+            for (int g : gens)
+                t[size_t(g)] = c;
+        };
+        mark({51, 52, 56, 57}, GenClass::Integer);
+        mark({5, 6, 7, 10, 11}, GenClass::Cent);
+        mark({8, 22, 24}, GenClass::AbsCent);
+        mark({18, 19, 21, 23, 25, 26, 27, 28, 30, 33, 34, 35, 36, 38}, GenClass::Timecent);
+        mark({9, 13, 14, 37, 48}, GenClass::Centibel);
+        mark({15, 16, 29}, GenClass::PerMille);
+        mark({17}, GenClass::Pan);
+        mark({43, 44}, GenClass::Range);
+        mark({54}, GenClass::Unsigned);
+        return t;
+    }();
+    return gen >= 0 && gen < kNumGenerators ? table[size_t(gen)] : GenClass::Plain;
+}
+
 const std::array<int, 38> LayerRows = {43, 44, 48, 17, 58, 51, 52, 56, 8,  9,  33, 34, 35,
                                        36, 37, 38, 39, 40, 25, 26, 27, 28, 29, 30, 7,  11,
                                        31, 32, 21, 22, 5,  10, 13, 23, 24, 6,  15, 16};
@@ -78,13 +81,17 @@ const std::array<int, 40> SplitRows = {43, 44, 48, 17, 54, 58, 51, 52, 56, 8,  9
 
 std::string GenToStr(int gen, int16_t value) {
     if (std::string text = CommonText(gen, value); !text.empty()) return text;
-    switch (ClassOf(gen)) {
-    case GenClass::Db:
+    switch (GenClassOf(gen)) {
+    case GenClass::Centibel:
         return Format("%4.2f", value / 10.0);
-    case GenClass::Time:
-        return Format("%6.2f", Factor(value));
-    case GenClass::Frequency:
+    case GenClass::PerMille:
+        return PercentText(value);
+    case GenClass::Timecent:
+        return value == 32767 ? "INF" : Format("%6.2f", Factor(value));
+    case GenClass::AbsCent:
         return Format("%4.2f", Factor(value));
+    case GenClass::Unsigned:
+        return Format("%4d", uint16_t(value));
     default:
         return Format("%4d", value);
     }
@@ -92,15 +99,19 @@ std::string GenToStr(int gen, int16_t value) {
 
 std::string GenToStr_2(int gen, int16_t value) {
     if (std::string text = CommonText(gen, value); !text.empty()) return text;
-    switch (ClassOf(gen)) {
-    case GenClass::Db:
+    switch (GenClassOf(gen)) {
+    case GenClass::Centibel:
         return Format("%6.1f", value / 10.0);
-    case GenClass::Time:
+    case GenClass::PerMille:
+        return PercentText(uint16_t(value));
+    case GenClass::Timecent:
         return SecondsText(value);
-    case GenClass::Frequency:
+    case GenClass::AbsCent:
         return Format(gen == gen::initialFilterFc ? "%4.0f" : "%4.1f", 8.176 * Factor(value));
-    case GenClass::SignedCents:
+    case GenClass::Cent:
         return Format("%d", value);
+    case GenClass::Unsigned:
+        return Format("%4d", uint16_t(value));
     default:
         return Format("%4d", value);
     }
@@ -109,8 +120,8 @@ std::string GenToStr_2(int gen, int16_t value) {
 std::string GenRowLabel(int gen, bool layers) {
     const std::string name = GenNames[size_t(gen)];
     if (!layers) return name;
-    if (ClassOf(gen) == GenClass::Frequency) return Replaced(name, "Hz", "x");
-    if (ClassOf(gen) == GenClass::Time) return Replaced(name, "(s)", "(x)");
+    if (GenClassOf(gen) == GenClass::AbsCent) return Replaced(name, "Hz", "x");
+    if (GenClassOf(gen) == GenClass::Timecent) return Replaced(name, "(s)", "(x)");
     return name;
 }
 

@@ -17,6 +17,21 @@ struct RInstData;
 extern const std::array<int, 38> LayerRows;
 extern const std::array<int, 40> SplitRows;
 
+// How a generator's amount reads in user units (the "plain" class is everything else).
+enum class GenClass {
+    Plain,
+    Integer,
+    Cent,
+    AbsCent,
+    Timecent,
+    Centibel,
+    PerMille,
+    Pan,
+    Range,
+    Unsigned
+};
+GenClass GenClassOf(int gen);
+
 // A preset layer's value (times and frequencies as factors).
 std::string GenToStr(int gen, int16_t value);
 // An instrument split's value (seconds, hertz).

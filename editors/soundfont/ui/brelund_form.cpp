@@ -40,6 +40,7 @@ TBrelundForm::TBrelundForm(SfEditorHost host, QWidget* parent)
     Info("Dalmik program folder: " + host_.ProgramFolder);
     store_ = ChooseDalmikStore(host_.ProgramFolder, host_.UserFolder);
     BuildLayout();
+    DockGeneratorEditor();
     ReadSettings();
     ConnectFileCommands();
     if (manyFilesPath_.empty()) manyFilesPath_ = host_.DocumentsFolder;

@@ -43,6 +43,7 @@ class BankTreeModel;
 class KeyRangePicture;
 class KeyboardHost;
 class TKeyboardForm;
+class TIgenEditForm;
 class TDalmikSetupForm;
 class TEditNameForm;
 class TEditSNameForm;
@@ -95,6 +96,8 @@ public:
     // their panels, playing through host.
     void DockKeyboards(KeyboardHost& host);
     TKeyboardForm* LayersKeyboard = nullptr;
+    // The generator editor on the "Instrument" page; it answers the tree's calls to its page.
+    TIgenEditForm* IgenEditForm = nullptr;
     TKeyboardForm* SplitsKeyboard = nullptr;
     // The slot's tree (0..3 bank tabs, 4 the folder tree) and its model.
     QTreeView* Tree(int slot) const { return trees_[size_t(slot)]; }
@@ -232,6 +235,7 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildPages();
+    void DockGeneratorEditor();
     QAction* Add(QWidget* menu, const char* name, const QString& caption, bool built = false);
     void SetState(const char* name, bool enabled);
     void ReadSettings();
@@ -302,6 +306,7 @@ private:
     QTimer* zoneTimer_ = nullptr;
     std::array<NavHistory<QPersistentModelIndex>, kBankTabs> navHistory_;
     SfEditorPages noPages_;
+    std::unique_ptr<SfEditorPages> generatorPages_;
     TEditNameForm* nameForm_ = nullptr;
     TEditSNameForm* snameForm_ = nullptr;
     std::string lastFilePath_, manyFilesPath_;
