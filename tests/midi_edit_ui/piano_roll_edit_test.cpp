@@ -2,7 +2,7 @@
 // with one undo step each, Ctrl-click and rectangle selection, automatic scrolling, the Delete
 // key, the note editor's "Duplicate", the undo buttons, everything refused while a song renders,
 // and the drawn notes in the written file.
-#include "tests/midi_edit_ui/piano_roll_fixture.h"
+#include "tests/midi_edit_ui/piano_roll_edit_fixture.h"
 
 #include "core/core_hooks.h"
 #include "editors/midi/midi_edit_model.h"
@@ -33,28 +33,10 @@
 namespace tv::test {
 namespace {
 
-class FakeRender : public EditStateHost {
-public:
-    bool RenderExists() override { return render; }
-    bool render = false;
-};
-
-// The model's undo depths reach the roll, as the program binds them.
-class RollViews : public EditViewHost {
-public:
-    explicit RollViews(std::unique_ptr<TPianoRollForm>& roll) : roll_(roll) {}
-    void UndoDepthChanged(int track, int depth) override {
-        if (roll_) roll_->ShowUndoDepth(track, depth);
-    }
-
-private:
-    std::unique_ptr<TPianoRollForm>& roll_;
-};
-
-class PianoRollEditMouse : public PianoRollTest {
+class PianoRollEditMouse : public PianoRollEditTest {
 protected:
     void SetUp() override {
-        PianoRollTest::SetUp();
+        PianoRollEditTest::SetUp();
         SetUiHost(&ui);
         Load();
         MakeRoll();
@@ -65,7 +47,7 @@ protected:
     void TearDown() override {
         Hooks() = CoreHooks{};
         SetUiHost(nullptr);
-        PianoRollTest::TearDown();
+        PianoRollEditTest::TearDown();
     }
 
     QWidget* Viewport() { return roll->pPianoRoll->viewport(); }
@@ -112,16 +94,6 @@ protected:
         return notes;
     }
 
-    FakeRender state;
-    RollViews views{roll};
-    MidiEditHost host = [this] {
-        MidiEditHost h;
-        h.State = &state;
-        h.Views = &views;
-        return h;
-    }();
-    MidiEditModel model{host};
-    ScriptedUi ui;
     std::vector<bool> changes;
 };
 
@@ -413,15 +385,9 @@ TEST_F(PianoRollEditNewTrack, DrawnNotesReachTheWrittenFile) {
     EXPECT_EQ(Song().TrackInfo[2].UndoData.size(), 3u);
     std::string name = (std::filesystem::temp_directory_path() / "drawn.mid").string();
     ASSERT_TRUE(Song().MidiIO->SaveFile(name, false, false, false));
-    // midicsv rows: track, tick, kind, channel, key, velocity.
     int on = 0, off = 0;
     std::set<int> channels;
-    std::istringstream rows(test::Run("midicsv '" + name + "'"));
-    for (std::string row; std::getline(rows, row);) {
-        std::vector<std::string> f;
-        std::istringstream fields(row);
-        for (std::string field; std::getline(fields, field, ',');)
-            f.push_back(field.substr(field.find_first_not_of(' ')));
+    for (const std::vector<std::string>& f : MidicsvRows(name)) {
         // Only the drawn notes are on key 72.
         if (f.size() < 6 || f[2].rfind("Note_", 0) != 0 || f[4] != "72") continue;
         const bool sounding = f[2] == "Note_on_c" && f[5] != "0";

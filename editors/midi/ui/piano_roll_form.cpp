@@ -93,6 +93,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     ApplySettings(s);
     ConnectNavigation();
     BuildEditing(s);
+    BuildCopyPage();
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;
