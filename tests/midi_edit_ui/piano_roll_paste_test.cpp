@@ -99,6 +99,16 @@ TEST_F(PianoRollPasteWindow, CopyTakesTheTickedKindsIntoABufferOrOntoTheClipboar
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Nothing to copy!");
     EXPECT_EQ(roll->Copies.Buffer[1].size(), 1u);
+
+    // "Current Controller only:" (enabled by a selected event of the lane's controller) takes
+    // the place of "Program changes" and "All Controllers" and shows the "Controllers" page.
+    roll->cbCopyKinds[1]->setChecked(true);
+    roll->cbCopyKinds[5]->setChecked(true);
+    roll->cbCopyKinds[6]->setEnabled(true);
+    Click(roll->cbCopyKinds[6]);
+    EXPECT_FALSE(roll->cbCopyKinds[1]->isChecked());
+    EXPECT_FALSE(roll->cbCopyKinds[5]->isChecked());
+    EXPECT_EQ(roll->PRPageControl->currentIndex(), 0);
 }
 
 TEST_F(PianoRollPasteWindow, DialogPreselectsItsSourceAndMode) {

@@ -91,6 +91,7 @@ QWidget* TPastePosForm::BuildPosition() {
         grid->addWidget(new QLabel(captions[i], box), 1, i);
         grid->addWidget(fields[i], 2, i);
     }
+    grid->setRowStretch(3, 1); // the fields stay under their captions
     trio_ = new PositionTrio(spedBar, spedBeat, spedTicks, BeatsOfBar, this);
     return box;
 }
@@ -201,6 +202,8 @@ void TPastePosForm::FormShow() {
     for (int i = 0; i < 3; ++i)
         rbSources[i + 1]->setEnabled(!copies.Buffer[size_t(i)].empty());
     if (UseBuffer >= 0 && copies.Buffer[size_t(UseBuffer)].empty()) UseBuffer = kClipboard;
+    // The clipboard may have changed since the last parse.
+    ClipNotes.clear();
     std::string text;
     int version = 0;
     rbSources[4]->setEnabled(roll_.NotesInClipboard(text, version) > 0);

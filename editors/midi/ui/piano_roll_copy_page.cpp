@@ -126,6 +126,7 @@ void TPianoRollForm::btnCopyNowClick() {
     const int count = int(copied.size());
     if (Copies.BufferNr < 0) {
         SystemClipboard().SetText(ClipboardTextOf(copied, ppqn));
+        if (pasteForm_) pasteForm_->ClipNotes.clear(); // parsed again when needed
         Copies.NumNotesClipboard = count;
         stClipboard->setText(QString::fromStdString(EventCountText(count)));
     } else {
