@@ -54,6 +54,7 @@
 #include "app/windows/override_windows.h"
 #include "app/windows/piano_roll_batch_windows.h"
 #include "app/windows/piano_roll_edit_windows.h"
+#include "app/windows/piano_roll_paste_windows.h"
 #include "app/windows/piano_roll_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/playlist_windows.h"
@@ -161,6 +162,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallPianoRollEditing(*this);
     InstallPianoRollBatchWindows(*this);
     InstallControllerLaneWindows(*this);
+    InstallPianoRollPaste(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);

@@ -2,7 +2,7 @@
 // with one undo step each, Ctrl-click and rectangle selection, automatic scrolling, the Delete
 // key, the note editor's "Duplicate", the undo buttons, everything refused while a song renders,
 // and the drawn notes in the written file.
-#include "tests/midi_edit_ui/piano_roll_fixture.h"
+#include "tests/midi_edit_ui/piano_roll_edit_fixture.h"
 
 #include "core/core_hooks.h"
 #include "editors/midi/midi_edit_model.h"
@@ -35,28 +35,10 @@
 namespace tv::test {
 namespace {
 
-class FakeRender : public EditStateHost {
-public:
-    bool RenderExists() override { return render; }
-    bool render = false;
-};
-
-// The model's undo depths reach the roll, as the program binds them.
-class RollViews : public EditViewHost {
-public:
-    explicit RollViews(std::unique_ptr<TPianoRollForm>& roll) : roll_(roll) {}
-    void UndoDepthChanged(int track, int depth) override {
-        if (roll_) roll_->ShowUndoDepth(track, depth);
-    }
-
-private:
-    std::unique_ptr<TPianoRollForm>& roll_;
-};
-
-class PianoRollEditMouse : public PianoRollTest {
+class PianoRollEditMouse : public PianoRollEditTest {
 protected:
     void SetUp() override {
-        PianoRollTest::SetUp();
+        PianoRollEditTest::SetUp();
         SetUiHost(&ui);
         Load();
         MakeRoll();
@@ -67,7 +49,7 @@ protected:
     void TearDown() override {
         Hooks() = CoreHooks{};
         SetUiHost(nullptr);
-        PianoRollTest::TearDown();
+        PianoRollEditTest::TearDown();
     }
 
     QWidget* Viewport() { return roll->pPianoRoll->viewport(); }
@@ -114,16 +96,6 @@ protected:
         return notes;
     }
 
-    FakeRender state;
-    RollViews views{roll};
-    MidiEditHost host = [this] {
-        MidiEditHost h;
-        h.State = &state;
-        h.Views = &views;
-        return h;
-    }();
-    MidiEditModel model{host};
-    ScriptedUi ui;
     std::vector<bool> changes;
 };
 
@@ -462,7 +434,6 @@ TEST_F(PianoRollEditNewTrack, DrawnNotesReachTheWrittenFile) {
     EXPECT_EQ(Song().TrackInfo[2].UndoData.size(), 3u);
     std::string name = (std::filesystem::temp_directory_path() / "drawn.mid").string();
     ASSERT_TRUE(Song().MidiIO->SaveFile(name, false, false, false));
-    // midicsv rows: track, tick, kind, channel, key, velocity.
     int on = 0, off = 0;
     std::set<int> channels;
     for (const std::vector<std::string>& f : MidicsvRows(name)) {

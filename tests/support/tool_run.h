@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace tv::test {
 
@@ -21,6 +23,20 @@ inline std::string Run(const std::string& command) {
 
 inline bool HaveTool(const std::string& name) {
     return !Run("command -v " + name + " 2>/dev/null").empty();
+}
+
+// The rows midicsv lists for a MIDI file, each cut into its fields without leading blanks
+// (track, tick, kind, then the kind's values: channel, key, velocity for notes).
+inline std::vector<std::vector<std::string>> MidicsvRows(const std::string& file) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(Run("midicsv '" + file + "'"));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string>& f = rows.emplace_back();
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');)
+            f.push_back(field.substr(std::min(field.find_first_not_of(' '), field.size())));
+    }
+    return rows;
 }
 
 } // namespace tv::test

@@ -99,6 +99,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     BuildShiftAndScale(settings);
     BatchPage->AddPopupItems(PopupMenu1, miDeleteSelected);
     BuildKeyboardStrip();
+    BuildCopyPage();
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;

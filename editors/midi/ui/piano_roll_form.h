@@ -4,6 +4,7 @@
 // window's "&2 Pianoroll" page, floating on request.
 #pragma once
 #include "editors/midi/piano_roll_settings.h"
+#include "editors/midi/roll_copy.h"
 #include "editors/midi/roll_edit_rules.h"
 #include "editors/midi/ui/piano_roll_look.h"
 
@@ -20,6 +21,7 @@ class QMenu;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QSplitter;
@@ -39,6 +41,7 @@ class MidiEditModel;
 class RollMouse;
 class TEditNoteFrame;
 class TimeTransformPanel;
+class TPastePosForm;
 class PianoRollOverview;
 class PianoRollRuler;
 class PianoRollView;
@@ -182,6 +185,20 @@ public:
     void ShowNoteLength(int32_t length);
     RollMouse* Mouse() const { return mouse_; }
 
+    // The "Copy / Paste" page and the paste commands (piano_roll_copy_page.cpp).
+    void btnCopyNowClick();
+    void btnPasteNowClick();
+    void Paste1Click();
+    void rbClipboardClick();
+    // The clipboard's text and its version (0 foreign, 1, 2); the count its header announces.
+    int NotesInClipboard(std::string& text, int& version);
+    // The paste dialog; both paste commands stay disabled until it exists.
+    void SetPasteForm(TPastePosForm* form);
+    TPastePosForm* PasteForm() const { return pasteForm_; }
+    // A click in the roll while the paste dialog shows: the dialog takes the cursor.
+    void TakePastePosition();
+    RollCopyBuffers Copies;
+
     PianoRollHooks hooks;
     PianoRollViewHooks viewHooks;
 
@@ -205,6 +222,11 @@ public:
     QLabel *laTrackSize = nullptr, *laTrackName = nullptr, *laUndoCount = nullptr;
     QPushButton *btnUndo = nullptr, *btnPlaySolo = nullptr, *btnGridSnap = nullptr;
     QPushButton* btnCopyPasteMulti = nullptr;
+    QRadioButton* rbCopyTargets[4] = {}; // "# 1", "# 2", "# 3", "Windows clipboard"
+    QLabel* stBuf[3] = {};
+    QLabel* stClipboard = nullptr;
+    QPushButton *btnCopyNow = nullptr, *btnPasteNow = nullptr;
+    QAction* miPaste = nullptr;
     QWidget* stPlayPos = nullptr;
     QSlider *tbGrid = nullptr, *tbZoom = nullptr;
     QLabel* laGrid = nullptr;
@@ -276,6 +298,8 @@ private:
     // The "Edit track" page and the key and scale panel (piano_roll_shift_scale.cpp).
     void BuildShiftAndScale(const MemIniFile& settings);
     void BuildKeyboardStrip();                     // piano_roll_keyboard.cpp
+    void BuildCopyPage();                          // piano_roll_copy_page.cpp
+    void EnablePasteNow();
     // A tool button's click: pages and selection follow.
     void ToolClick(RollTool tool);
     // The note editor's "Duplicate" and "Locate".
@@ -285,6 +309,7 @@ private:
     PianoRollLook look_;
     MidiEditModel* model_ = nullptr;
     RollMouse* mouse_ = nullptr;
+    TPastePosForm* pasteForm_ = nullptr;
     bool gridLoading_ = false;
     bool zoomLoading_ = true; // the settings' zoom is taken without keeping a position
     int savedHeight_ = -1;

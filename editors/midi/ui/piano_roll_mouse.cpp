@@ -298,6 +298,7 @@ void RollMouse::Release(QMouseEvent* e) {
         return;
     }
     bool changed = false;
+    form_.TakePastePosition();
     if (tool == RollTool::Erase) {
         if (erased_) {
             form_.DeleteYestoAll = true;
