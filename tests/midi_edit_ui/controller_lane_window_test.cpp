@@ -13,7 +13,6 @@
 #include "editors/midi/ui/get_number_form.h"
 #include "editors/midi/ui/grid_popup_menu.h"
 #include "platform/ui_host.h"
-#include "tests/support/midicsv_rows.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/tool_run.h"
 

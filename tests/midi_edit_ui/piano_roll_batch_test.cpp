@@ -270,9 +270,11 @@ TEST_F(PianoRollTransformWindow, DeleteEventsByKind) {
     Click(roll->btnSelAll);
     WithModal<TfDelEvents>([this] { Page().btnDelSelectedClick(); },
                            [](TfDelEvents& d) {
+                               // The boxes follow the copy boxes: kinds with a selected
+                               // event are enabled and ticked; only "Program changes" stays.
+                               EXPECT_TRUE(d.cbKinds[1]->isChecked());
                                for (size_t i = 0; i < d.cbKinds.size(); ++i)
-                                   if (i != 1)
-                                       Click(d.cbKinds[i]); // only "Program changes" stays ticked
+                                   if (i != 1 && d.cbKinds[i]->isEnabled()) Click(d.cbKinds[i]);
                                Click(d.btnDeleteNow);
                            });
     for (const TrackDataRec& e : T1().Data) {

@@ -11,7 +11,6 @@
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/piano_roll_mouse.h"
 #include "platform/ui_host.h"
-#include "tests/support/midicsv_rows.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/tool_run.h"
 

@@ -91,9 +91,12 @@ TEST_F(PianoRollPasteWindow, CopyTakesTheTickedKindsIntoABufferOrOntoTheClipboar
     EXPECT_EQ(roll->Copies.Buffer[1][0].Ctrl, kProgramChange);
     EXPECT_EQ(roll->Copies.Ppqn[1], 96);
 
-    Click(roll->btnSelAll); // all, then none
+    Click(roll->btnSelAll); // all, then none: nothing to copy or delete
     Click(roll->btnSelAll);
     ASSERT_EQ(SelectedCount(1), 0);
+    EXPECT_FALSE(roll->btnCopyNow->isEnabled());
+    EXPECT_FALSE(roll->btnDelSelected->isEnabled());
+    SelectAllTicking({}); // selected, but no kind ticked
     Click(roll->btnCopyNow);
     EXPECT_EQ(roll->stClipboard->text(), "0 events");
     ASSERT_EQ(ui.shown.size(), 1u);

@@ -17,6 +17,10 @@ TDrawCCFrame* AddControllerLane(TPianoRollForm& roll) {
     column->addWidget(lane);
     roll.hooks.RepaintLane = [lane] { lane->Repaint(); };
     roll.hooks.AlignLane = [lane](int rollLeft) { lane->Align(rollLeft); };
+    lane->hooks.PrepareCopyBuffers = [&roll] { roll.PrepareCopyFromLane(); };
+    lane->hooks.CurrentControllerShown = [&roll](const QString& caption, int tag, bool enabled) {
+        roll.ShowCurrentController(caption, tag, enabled);
+    };
     auto changed = roll.hooks.EditTrackChanged;
     roll.hooks.EditTrackChanged = [changed, lane](int track) {
         changed(track);

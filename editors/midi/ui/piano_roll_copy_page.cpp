@@ -3,6 +3,7 @@
 #include "core/song.h"
 #include "editors/midi/clipboard_events.h"
 #include "editors/midi/midi_edit_model.h"
+#include "editors/midi/ui/batch_edit_page.h"
 #include "editors/midi/ui/paste_pos_form.h"
 #include "editors/midi/ui/piano_roll_form.h"
 #include "editors/midi/ui/piano_roll_view.h"
@@ -60,7 +61,12 @@ void TPianoRollForm::BuildCopyPage() {
     auto* commands = new QVBoxLayout;
     btnCopyNow = new QPushButton("Copy selected events", page);
     btnCopyNow->setObjectName("btnCopyNow");
+    btnCopyNow->setEnabled(false);
     commands->addWidget(btnCopyNow);
+    btnDelSelected = new QPushButton("Delete selected events", page);
+    btnDelSelected->setObjectName("btnDelSelected");
+    btnDelSelected->setEnabled(false);
+    commands->addWidget(btnDelSelected);
     btnPasteNow = new QPushButton("Paste copied events", page);
     btnPasteNow->setObjectName("btnPasteNow");
     btnPasteNow->setEnabled(false);
@@ -78,6 +84,17 @@ void TPianoRollForm::BuildCopyPage() {
     });
     connect(btnCopyNow, &QPushButton::clicked, this, [this] { btnCopyNowClick(); });
     connect(btnPasteNow, &QPushButton::clicked, this, [this] { btnPasteNowClick(); });
+    connect(btnDelSelected, &QPushButton::clicked, this,
+            [this] { BatchPage->btnDelSelectedClick(); });
+    // The delete dialog's boxes follow the copy boxes, in its own order.
+    BatchPage->hooks.CopyKinds = [this] {
+        CopyKindStates states;
+        const int order[] = {0, kPrograms, kAllControllers, kCurrentController, 2, 3, 4};
+        for (size_t i = 0; i < states.Enabled.size(); ++i)
+            states.Enabled[i] = cbCopyKinds[order[i]]->isEnabled();
+        states.CurrentControllerText = laCurrentCtrl->text().toStdString();
+        return states;
+    };
     connect(cbCopyKinds[kCurrentController], &QCheckBox::toggled, this, [this](bool on) {
         if (!on) return;
         cbCopyKinds[kPrograms]->setChecked(false);
@@ -93,6 +110,20 @@ void TPianoRollForm::BuildCopyPage() {
     const qsizetype dark = items.indexOf(miPopupDarkKeys);
     PopupMenu1->insertAction(dark > 0 ? items[dark - 1] : nullptr, miPaste);
     connect(miPaste, &QAction::triggered, this, [this] { Paste1Click(); });
+}
+
+void TPianoRollForm::PrepareCopyFromLane() {
+    Copies.BufferNr = -1;
+    for (int i = 0; i < 3; ++i)
+        if (rbCopyTargets[i]->isChecked()) Copies.BufferNr = i;
+    btnCopyNow->setEnabled(true);
+    btnDelSelected->setEnabled(true);
+}
+
+void TPianoRollForm::ShowCurrentController(const QString& caption, int code, bool enabled) {
+    laCurrentCtrl->setText(caption);
+    laCurrentCtrl->setProperty("tag", code);
+    laCurrentCtrl->setEnabled(enabled);
 }
 
 void TPianoRollForm::SetPasteForm(TPastePosForm* form) {

@@ -187,6 +187,12 @@ public:
 
     // The "Copy / Paste" page and the paste commands (piano_roll_copy_page.cpp).
     void btnCopyNowClick();
+    // The controller lane's "Copy": the copy target from the buffer buttons (the clipboard
+    // when none is checked), copy and delete enabled.
+    void PrepareCopyFromLane();
+    // The lane's current controller: caption, code (100 + n for a controller) and whether
+    // "Current Controller only:" applies to it.
+    void ShowCurrentController(const QString& caption, int code, bool enabled);
     void btnPasteNowClick();
     void Paste1Click();
     void rbClipboardClick();
@@ -225,7 +231,8 @@ public:
     QRadioButton* rbCopyTargets[4] = {}; // "# 1", "# 2", "# 3", "Windows clipboard"
     QLabel* stBuf[3] = {};
     QLabel* stClipboard = nullptr;
-    QPushButton *btnCopyNow = nullptr, *btnPasteNow = nullptr;
+    QPushButton *btnCopyNow = nullptr, *btnPasteNow = nullptr, *btnDelSelected = nullptr;
+    QLabel* laCurrentCtrl = nullptr; // the controller lane's current controller; tag its code
     QAction* miPaste = nullptr;
     QWidget* stPlayPos = nullptr;
     QSlider *tbGrid = nullptr, *tbZoom = nullptr;
@@ -297,8 +304,8 @@ private:
     void BuildEditing(const PianoRollSettings& s); // piano_roll_selection.cpp
     // The "Edit track" page and the key and scale panel (piano_roll_shift_scale.cpp).
     void BuildShiftAndScale(const MemIniFile& settings);
-    void BuildKeyboardStrip();                     // piano_roll_keyboard.cpp
-    void BuildCopyPage();                          // piano_roll_copy_page.cpp
+    void BuildKeyboardStrip(); // piano_roll_keyboard.cpp
+    void BuildCopyPage();      // piano_roll_copy_page.cpp
     void EnablePasteNow();
     // A tool button's click: pages and selection follow.
     void ToolClick(RollTool tool);

@@ -100,6 +100,11 @@ void TPianoRollForm::BuildEditing(const PianoRollSettings& s) {
         cbCopyKinds[i]->setEnabled(false);
         kinds->addWidget(cbCopyKinds[i]);
     }
+    laCurrentCtrl = new QLabel("None", this);
+    laCurrentCtrl->setObjectName("laCurrentCtrl");
+    laCurrentCtrl->setProperty("tag", 0);
+    laCurrentCtrl->setEnabled(false);
+    kinds->addWidget(laCurrentCtrl);
     kinds->addStretch(1);
     copyColumn->insertLayout(2, kinds);
 
@@ -213,6 +218,10 @@ int TPianoRollForm::GetNumSelNotes(bool gotoCopyTab) {
         cbCopyKinds[i]->setEnabled(counts[i] > 0);
         if (i < 6) cbCopyKinds[i]->setChecked(counts[i] > 0);
     }
+    const bool any =
+        c.Notes + c.Programs + c.PitchWheel + c.Aftertouch + c.ChannelPressure + c.Controllers > 0;
+    btnCopyNow->setEnabled(any);
+    btnDelSelected->setEnabled(any);
     stSelection->setText(QString::fromStdString(SelectionText(c)));
     if (gotoCopyTab) PRPageControl->setCurrentIndex(kCopyPage);
     return c.Notes;
