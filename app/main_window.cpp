@@ -52,6 +52,7 @@
 #include "app/windows/other_options_window.h"
 #include "app/windows/override_windows.h"
 #include "app/windows/piano_roll_edit_windows.h"
+#include "app/windows/piano_roll_marker_windows.h"
 #include "app/windows/piano_roll_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/playlist_windows.h"
@@ -157,6 +158,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallPianoRollWindows(*this);
     InstallEventListWindows(*this);
     InstallPianoRollEditing(*this);
+    InstallPianoRollMarkers(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);

@@ -208,8 +208,9 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByT
     // the override editor, the song options, the script editor, the advanced play list, the play
     // list page and the release-note window; the piano roll, the on-screen keyboard, the karaoke
     // lyrics, the track-order, concatenation and assign-file dialogs, the multi-track copy
-    // window, the key hint, the roll's note editor page and the two program pickers.
-    EXPECT_EQ(windows.CreateAll(*ws, *main), 39);
+    // window, the key hint, the roll's note editor page, the two program pickers, and the
+    // roll's marker dialog and markers help.
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 41);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
     EXPECT_NE(windows.Get<engine::TScaleTuningForm>(), nullptr);
     EXPECT_NE(windows.Get<engine::TScaleTuneKeyMapForm>(), nullptr);

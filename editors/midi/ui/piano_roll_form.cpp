@@ -5,6 +5,7 @@
 #include "editors/midi/follow_scroll.h"
 #include "editors/midi/piano_roll_coords.h"
 #include "editors/midi/ui/edit_note_frame.h"
+#include "editors/midi/ui/piano_roll_markers.h"
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
 #include "editors/midi/ui/piano_roll_track_combo.h"
@@ -93,6 +94,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     ApplySettings(s);
     ConnectNavigation();
     BuildEditing(s);
+    Markers = new RollMarkers(*this);
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;
@@ -101,6 +103,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
 }
 
 TPianoRollForm::~TPianoRollForm() {
+    delete Markers; // its filters watch children that outlive this destructor
     FormDestroy();
 }
 
@@ -507,6 +510,7 @@ void TPianoRollForm::SongOpened(int selectTrack, int horzPosition, int vertPosit
     tbGridChange();
     if (Song().MidiIO) EditNote->SetStandardLengths(Song().MidiIO->PPQN);
     EditNote->ShowSelectedNote(look_.EditTrack);
+    Markers->SongOpened();
     RepaintAll();
 }
 

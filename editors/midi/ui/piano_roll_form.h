@@ -38,6 +38,7 @@ class TEditNoteFrame;
 class PianoRollOverview;
 class PianoRollRuler;
 class PianoRollView;
+class RollMarkers;
 class TrackColors;
 
 // What the roll asks of the program; each rests until the program binds it.
@@ -225,6 +226,7 @@ public:
     PianoRollRuler* pbMarkers = nullptr;
     PianoRollView* pPianoRoll = nullptr;
     PianoRollOverview* pbAllNotes = nullptr;
+    RollMarkers* Markers = nullptr; // the marker list, its dialogs and the ruler's presses
 
     int ScrollTo = 0, ScrollSmoothMode = 0;
 
