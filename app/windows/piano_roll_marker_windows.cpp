@@ -13,6 +13,7 @@
 #include "editors/midi/ui/piano_roll_markers.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -59,17 +60,17 @@ void BindRange(TMainForm& main, TPianoRollForm& roll) {
     markers.SetRangeHost(new RackRange(main, &markers));
     MainPagesHooks().FocusMarkerList = [&roll] { roll.lbMarkers->setFocus(); };
     MainPagesHooks().FocusPlayFromMark = [&markers] { markers.btnPlayFromMark->setFocus(); };
-    TPlayRangePanel* panel = PanelOf(main);
+    QPointer<TPlayRangePanel> panel = PanelOf(main);
     std::function<void()> before = panel ? panel->hooks.MarksMoved : nullptr;
     if (panel)
         panel->hooks.MarksMoved = [before, &markers] {
             before();
             markers.SetStartStopImages();
         };
-    QObject::connect(&roll, &QObject::destroyed, [&main, before] {
+    QObject::connect(&roll, &QObject::destroyed, [panel, before] {
         MainPagesHooks().FocusMarkerList = MainPageHooks{}.FocusMarkerList;
         MainPagesHooks().FocusPlayFromMark = MainPageHooks{}.FocusPlayFromMark;
-        if (TPlayRangePanel* p = PanelOf(main); p && before) p->hooks.MarksMoved = before;
+        if (panel && before) panel->hooks.MarksMoved = before;
     });
 }
 

@@ -83,13 +83,6 @@ public:
         p->drawText(option.rect.adjusted(s20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                     MarkerText(row));
     }
-    // The width of the text from s20: the horizontal scroll range follows the widest.
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const size_t row = size_t(index.row());
-        const int text =
-            row < Song().Markers.size() ? option.fontMetrics.horizontalAdvance(MarkerText(row)) : 0;
-        return {text + Scaled(20), option.fontMetrics.height() + Scaled(2)};
-    }
 
 private:
     const PianoRollLook& look_;
@@ -151,6 +144,8 @@ RollMarkers::RollMarkers(TPianoRollForm& roll) : QObject(&roll), roll_(roll) {
     lbMarkers->setObjectName("lbMarkers");
     lbMarkers->setItemDelegate(new MarkerDelegate(roll.Look(), lbMarkers));
     lbMarkers->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Every item is as wide as the widest text: the first item's size stands for all.
+    lbMarkers->setUniformItemSizes(true);
     lbMarkers->setToolTip("Markers: click to go there, double click to edit");
     delete column->replaceWidget(plain, lbMarkers);
     delete plain;
@@ -224,7 +219,7 @@ void RollMarkers::Observe() {
         int at = -1;
         for (size_t i = 0; i < markers.size(); ++i)
             if (markers[i].get() == &marker) at = int(i);
-        Refill(at);
+        Refill(at, at);
     };
     o.Moved = [this] { Refill(lbMarkers->currentRow()); };
     o.Removed = [this](size_t) { Refill(lbMarkers->currentRow()); };
@@ -259,8 +254,20 @@ void RollMarkers::SongOpened() {
     SetStartStopImages();
 }
 
-void RollMarkers::Refill(int select) {
+void RollMarkers::Refill(int select, int added) {
     const int count = int(Song().Markers.size());
+    // The scroll width: the widest text + s20, measured again unless one marker was added.
+    const QFontMetrics fm(lbMarkers->font());
+    const auto width = [&fm](int i) {
+        return fm.horizontalAdvance(MarkerText(size_t(i))) + Scaled(20);
+    };
+    if (added >= 0 && added < count) {
+        widest_ = std::max(widest_, width(added));
+    } else {
+        widest_ = 0;
+        for (int i = 0; i < count; ++i)
+            widest_ = std::max(widest_, width(i));
+    }
     lbMarkers->setDragDropMode(Options().SortMarkersAutomatically
                                    ? QAbstractItemView::NoDragDrop
                                    : QAbstractItemView::InternalMove);
@@ -272,7 +279,7 @@ void RollMarkers::Refill(int select) {
         lbMarkers->setCurrentRow(select);
     else if (select >= count && count > 0)
         lbMarkers->setCurrentRow(count - 1);
-    lbMarkers->doItemsLayout(); // the widths follow the new texts
+    if (count > 0) lbMarkers->item(0)->setSizeHint(QSize(widest_, fm.height() + Scaled(2)));
     lbMarkers->viewport()->update();
     roll_.pbMarkers->update();
 }

@@ -49,8 +49,9 @@ public:
 
     // A new song: its markers listed, the range marks placed.
     void SongOpened();
-    // One list item per song marker; the selection stays where it still exists.
-    void Refill(int select);
+    // One list item per song marker; the selection stays where it still exists. added: the
+    // index of the one marker added, else -1.
+    void Refill(int select, int added = -1);
     // Both range marks placed from the rack's edits.
     void SetStartStopImages();
 
@@ -92,7 +93,8 @@ private:
     TfMarkersHelp* help_ = nullptr;
     int watch_ = 0;
     bool markDown_ = false, dragBusy_ = false;
-    int grab_ = 0; // press x within the dragged mark
+    int grab_ = 0;   // press x within the dragged mark
+    int widest_ = 0; // the widest item text + s20
 };
 
 } // namespace tv
