@@ -55,6 +55,7 @@
 #include "app/windows/piano_roll_batch_windows.h"
 #include "app/windows/piano_roll_edit_windows.h"
 #include "app/windows/piano_roll_paste_windows.h"
+#include "app/windows/piano_roll_marker_windows.h"
 #include "app/windows/piano_roll_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/playlist_windows.h"
@@ -163,6 +164,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     InstallPianoRollBatchWindows(*this);
     InstallControllerLaneWindows(*this);
     InstallPianoRollPaste(*this);
+    InstallPianoRollMarkers(*this);
     InstallSaveCommands(*this);
     InstallSongFileCommands(*this);
     InstallOptionCommands(*this);

@@ -8,6 +8,7 @@
 #include "app/synth_rack/synth_pages.h"
 #include "app/tracks/main_window_mixer.h"
 #include "app/tracks/track_header_commands.h"
+#include "app/windows/play_from_marker.h"
 #include "core/core_hooks.h"
 #include "core/midi_io.h"
 #include "core/song.h"
@@ -73,22 +74,6 @@ void BindHooks(TMainForm& main, TAllCopyPasteForm& form) {
 
 TSynthForm* Rack(TMainForm& main) {
     return main.Windows.Get<TSynthForm>();
-}
-
-// "Play from Marker": the rack starts from the marker (in marker mode) or the song start.
-void PlayFromMarker(TMainForm& main, int marker, int32_t tick) {
-    Song().PlayRangeStart = tick;
-    TSynthForm* rack = Rack(main);
-    if (auto* panel = rack ? rack->findChild<TPlayRangePanel*>() : nullptr) {
-        if (marker >= 0 && panel->Range().StartMarkerChosen(marker)) {
-            panel->rbMarkers->setChecked(true);
-            panel->rbMarkersClick(false);
-            const QSignalBlocker quiet(panel->cbStartFromMarker);
-            panel->cbStartFromMarker->setCurrentIndex(marker);
-        }
-        panel->ShowRangeTimes();
-    }
-    main.btnPlayClick(main.btnPlayToLine);
 }
 
 // The transport buttons run the rack's handlers; the play mark follows the render.

@@ -1,8 +1,7 @@
 // The multi-track copy window's play mark and "Play from Marker" with the song render on the
 // null output device and TimGM6mb.
-#include "app_fixture.h"
+#include "null_speaker_fixture.h"
 
-#include "app/hosts/app_engine_host.h"
 #include "app/main_pages.h"
 #include "app/synth_rack/play_range_panel.h"
 #include "app/synth_rack/synth_form.h"
@@ -11,9 +10,6 @@
 #include "core/song.h"
 #include "editors/midi/ui/copy_window_form.h"
 #include "editors/midi/ui/piano_roll_form.h"
-#include "engine/output/render_output_host.h"
-#include "platform/audio_null.h"
-#include "tests/support/temp_files.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -27,43 +23,15 @@
 namespace tv::test {
 namespace {
 
-// Sixteen bars of quarter notes at 240 beats a minute on one piano track.
-std::string LongSong(const std::string& path) {
-    std::string csv = "0, 0, Header, 1, 2, 96\n"
-                      "1, 0, Start_track\n1, 0, Tempo, 250000\n1, 0, End_track\n"
-                      "2, 0, Start_track\n2, 0, Title_t, \"Piano\"\n2, 0, Program_c, 0, 0\n";
-    for (int i = 0; i < 64; ++i) {
-        const int when = i * 96;
-        csv += "2, " + std::to_string(when) + ", Note_on_c, 0, " + std::to_string(60 + i % 12) +
-               ", 100\n2, " + std::to_string(when + 90) + ", Note_off_c, 0, " +
-               std::to_string(60 + i % 12) + ", 0\n";
-    }
-    csv += "2, 6144, End_track\n0, 0, End_of_file\n";
-    return CsvMidi(csv, path);
-}
-
-class CopyLanesApp : public AppTest {
+class CopyLanesApp : public NullSpeakerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-        QuietStart();
-        StartProgram({LongSong(TempPath("long.mid"))});
-        ASSERT_TRUE(WaitFor([] { return Song().SongLengthSec > 0; }));
-        ws->RenderFactory = EngineRenderFactory();
-        engine::OutputOptions().SpeakerDevice = [] {
-            return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::RealTime);
-        };
+        NullSpeakerAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         form = CopyWindowOf(*main);
         ASSERT_NE(form, nullptr);
         main->PageControl1->setCurrentIndex(kCopyPage);
         ASSERT_TRUE(WaitFor([this] { return form->isVisible(); }));
-    }
-    void TearDown() override {
-        if (main && ws && ws->Play.Playing) main->PlayStop();
-        if (main) WaitForEnd();
-        engine::OutputOptions().SpeakerDevice = {};
-        AppTest::TearDown();
     }
     TAllCopyPasteForm* form = nullptr;
 };

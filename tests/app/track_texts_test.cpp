@@ -209,9 +209,9 @@ TEST_F(WindowRegistry, CreatesRegisteredWindowsInTheDesignOrderAndReachesThemByT
     // list page and the release-note window; the piano roll, the on-screen keyboard, the karaoke
     // lyrics, the track-order, concatenation and assign-file dialogs, the multi-track copy
     // window, the key hint, the roll's note editor page, controller lane and paste dialog, the
-    // two program pickers, the roll's quantize dialog and "Delete notes" question, and its chord
-    // panel.
-    EXPECT_EQ(windows.CreateAll(*ws, *main), 44);
+    // two program pickers, the roll's quantize dialog and "Delete notes" question, its chord
+    // panel, and its marker dialog and markers help.
+    EXPECT_EQ(windows.CreateAll(*ws, *main), 46);
     EXPECT_EQ(made, (std::vector<std::string>{"TAboutForm", "TEventsForm", "TSetBaudRatesForm"}));
     EXPECT_NE(windows.Get<engine::TScaleTuningForm>(), nullptr);
     EXPECT_NE(windows.Get<engine::TScaleTuneKeyMapForm>(), nullptr);

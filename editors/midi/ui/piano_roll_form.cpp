@@ -7,6 +7,7 @@
 #include "editors/midi/ui/batch_edit_page.h"
 #include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/edit_track_page.h"
+#include "editors/midi/ui/piano_roll_markers.h"
 #include "editors/midi/ui/piano_roll_overview.h"
 #include "editors/midi/ui/piano_roll_ruler.h"
 #include "editors/midi/ui/piano_roll_track_combo.h"
@@ -100,6 +101,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
     BatchPage->AddPopupItems(PopupMenu1, miDeleteSelected);
     BuildKeyboardStrip();
     BuildCopyPage();
+    Markers = new RollMarkers(*this);
 
     auto* hints = new HintFilter(this);
     hints->Show = s.ShowHints;
@@ -108,6 +110,7 @@ TPianoRollForm::TPianoRollForm(const MemIniFile& settings, TrackColors& colors, 
 }
 
 TPianoRollForm::~TPianoRollForm() {
+    delete Markers; // its filters watch children that outlive this destructor
     FormDestroy();
 }
 
@@ -524,6 +527,7 @@ void TPianoRollForm::SongOpened(int selectTrack, int horzPosition, int vertPosit
     if (Song().MidiIO) BatchPage->SetStandardLengths(Song().MidiIO->PPQN);
     paTimeTransform->ShowPPQN();
     EditNote->ShowSelectedNote(look_.EditTrack);
+    Markers->SongOpened();
     RepaintAll();
 }
 

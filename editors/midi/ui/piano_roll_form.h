@@ -47,6 +47,7 @@ class PianoRollRuler;
 class PianoRollView;
 class PianoKeyStrip;
 class RollChords;
+class RollMarkers;
 class TrackColors;
 
 // What the roll asks of the program; each rests until the program binds it.
@@ -266,6 +267,7 @@ public:
     PianoRollOverview* pbAllNotes = nullptr;
     PianoKeyStrip* imKeyboard = nullptr; // the keyboard strip left of the roll
     RollChords* Chords = nullptr;        // chord drawing on the "Draw note" page
+    RollMarkers* Markers = nullptr;      // the marker list, its dialogs and the ruler's presses
 
     int ScrollTo = 0, ScrollSmoothMode = 0;
 

@@ -1,0 +1,3 @@
+[Pianoroll]
+Horizontal position=0
+Vertical position=400
