@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,62 @@ struct TempProg {
     int8_t Chnl;
     uint8_t DefPreset;
     uint8_t DefBank;
+    size_t Index; // the event's place in the track
 };
+
+// The note times of a track that the song's last-note figures need.
+struct NoteSpan {
+    int32_t LastWhen = 0; // the track's last note in array order
+    int64_t End = 0;      // the latest note end
+};
+
+NoteSpan NoteSpanOf(const TrackEvents& data) {
+    NoteSpan span;
+    for (const TrackDataRec& ev : data)
+        if (ev.Ctrl == kNoteOn) {
+            span.LastWhen = ev.When;
+            span.End = std::max(span.End, static_cast<int64_t>(ev.When) + ev.NLength);
+        }
+    return span;
+}
+
+// The walk's running figures that every note changes: kept apart so that a run of notes is
+// walked in registers.
+struct NoteFigures {
+    int32_t Notes = 0;
+    int32_t Wrong = 0; // events earlier than the one before
+    int32_t PrevWhen = INT32_MIN;
+    uint8_t Low = 255, High = 0;
+    NoteSpan Span;
+
+    void Order(int32_t when) {
+        if (when < PrevWhen) ++Wrong;
+        PrevWhen = when;
+    }
+};
+
+// Walks the notes from index k on; the index of the first other event.
+size_t WalkNotes(TrackEvents& data, size_t k, uint16_t trck, NoteFigures& figures) {
+    NoteFigures f = figures;
+    for (; k < data.size() && data[k].Ctrl == kNoteOn; ++k) {
+        TrackDataRec& ev = data[k];
+        f.Order(ev.When);
+        if (ev.Trck != trck) ev.Trck = trck; // an unchanged event stays clean in the cache
+        ++f.Notes;
+        f.Low = std::min(f.Low, ev.Note);
+        f.High = std::max(f.High, ev.Note);
+        f.Span.LastWhen = ev.When;
+        f.Span.End = std::max(f.Span.End, static_cast<int64_t>(ev.When) + ev.NLength);
+    }
+    figures = f;
+    return k;
+}
+
+// A repeated bend or tempo is not sent: prev holds the value before, if there was one.
+void MarkRepeat(TrackDataRec& ev, std::optional<int32_t>& prev, int32_t value) {
+    ev.Silent = prev == value;
+    prev = value;
+}
 
 TrackInfoRec& Track(int t) {
     return Song().TrackInfo.at(static_cast<size_t>(t));
@@ -159,12 +215,16 @@ public:
     }
 
     void OneTrack(int t, bool takeTimeSignatures);
+    // The note times of a track walked through to its end, none for other tracks.
+    const std::optional<NoteSpan>& Span(int t) const { return spans_[static_cast<size_t>(t)]; }
 
 private:
-    void Walk(int t, bool takeTimeSignatures);
+    // False, with what a second walk would not set again put back, when the events are not in
+    // tick order.
+    bool Walk(int t, bool takeTimeSignatures);
     void NewProgramList(int t);
     void UpdateProgramList(int t);
-    void Redundancy(int t);
+    void ProgramRedundancy(int t);
     void Layers(int t);
 
     TMidiIO& io_;
@@ -172,18 +232,11 @@ private:
     std::array<int32_t, kChannels> firstNote_{};
     std::vector<TempProg> progs_;
     uint8_t bank_ = 0;
+    std::array<std::optional<NoteSpan>, kMaxTrack + 1> spans_{};
 };
 
 void Analysis::OneTrack(int t, bool takeTimeSignatures) {
     TrackInfoRec& ti = Track(t);
-    int wrong = 0;
-    for (size_t k = 1; k < ti.Data.size(); ++k)
-        if (ti.Data[k].When < ti.Data[k - 1].When) ++wrong;
-    if (wrong > 0) {
-        ods("There are %d events in wrong positions in track %d!", wrong, t);
-        SortTrack(io_, ti.Data);
-    }
-
     const uint16_t savedProg = ti.currProg;
     if (ti.Data.empty()) ti.MidiChnl = ti.DefMidiChnl = -1;
     ti.NumNotes = 0;
@@ -203,7 +256,10 @@ void Analysis::OneTrack(int t, bool takeTimeSignatures) {
         ti.DefBank = bank_;
     }
 
-    Walk(t, takeTimeSignatures);
+    if (!Walk(t, takeTimeSignatures)) {
+        SortTrack(io_, ti.Data);
+        Walk(t, takeTimeSignatures);
+    }
 
     ti.currProg = savedProg;
     ti.Play = ti.Play && ti.NumNotes > 0;
@@ -213,35 +269,42 @@ void Analysis::OneTrack(int t, bool takeTimeSignatures) {
         UpdateProgramList(t);
     else // no program change left: the list keeps its sounds
         ti.numProgs = static_cast<uint16_t>(ti.Progs.size());
-    Redundancy(t);
+    ProgramRedundancy(t);
     Layers(t);
 }
 
-void Analysis::Walk(int t, bool takeTimeSignatures) {
+// One pass over the track does the order check, the counts, the running bank, the program
+// list, the time signatures, repeated bends and tempi and the note times.
+bool Analysis::Walk(int t, bool takeTimeSignatures) {
     TrackInfoRec& ti = Track(t);
+    // What a walk over events out of order changes and a second walk would not set again.
+    const uint8_t startBank = bank_;
+    const size_t signatures = io_.TimeSignature.size();
+    const uint16_t barSize = io_.BarSize, beatSize = io_.BeatSize;
+    const bool multiple = io_.MultipleTimeSignatures;
     std::array<int32_t, 100> lastCtrl;
     lastCtrl.fill(-1);
     bool volSeen = false, panSeen = false, msbSeen = false;
+    std::optional<int32_t> prevBend, prevTempo;
     progs_.clear();
-    // Counted in locals: the members would be stored back at every note.
-    int32_t notes = 0;
-    uint8_t lowNote = io_.LowNote, highNote = io_.HighNote;
-    for (size_t k = 0; k < ti.Data.size(); ++k) {
-        TrackDataRec& ev = ti.Data[k];
-        ev.Trck = static_cast<uint16_t>(t);
+    NoteFigures f;
+    f.Low = io_.LowNote;
+    f.High = io_.HighNote;
+    const auto trck = static_cast<uint16_t>(t);
+    TrackEvents& data = ti.Data;
+    for (size_t k = WalkNotes(data, 0, trck, f); k < data.size();
+         k = WalkNotes(data, k + 1, trck, f)) {
+        TrackDataRec& ev = data[k];
+        f.Order(ev.When);
+        if (ev.Trck != trck) ev.Trck = trck;
         switch (ev.Ctrl) {
-        case kNoteOn:
-            ++notes;
-            lowNote = std::min(lowNote, ev.Note);
-            highNote = std::max(highNote, ev.Note);
-            break;
         case kController: {
             ev.Silent = false;
             const uint8_t value = ControllerFileValue(ev);
             if (ev.Note < 100) {
                 int32_t prev = lastCtrl[ev.Note];
                 if (ev.Note != 6 && ev.Note != 38 && prev >= 0 &&
-                    ControllerFileValue(ti.Data[static_cast<size_t>(prev)]) == value)
+                    ControllerFileValue(data[static_cast<size_t>(prev)]) == value)
                     ev.Silent = true;
                 lastCtrl[ev.Note] = static_cast<int32_t>(k);
             }
@@ -278,9 +341,14 @@ void Analysis::Walk(int t, bool takeTimeSignatures) {
             ev.Pointr = static_cast<uint32_t>(progs_.size());
             ev.Vel = bank_;
             progs_.push_back(
-                {ev.When, ev.Chnl, static_cast<uint8_t>(ev.Note >= 128 ? 0 : ev.Note), bank_});
+                {ev.When, ev.Chnl, static_cast<uint8_t>(ev.Note >= 128 ? 0 : ev.Note), bank_, k});
+            break;
+        case kPitchBend:
+            MarkRepeat(ev, prevBend, static_cast<int32_t>(ev.Pointr));
             break;
         case kMeta:
+            if (ev.Note == 0x51) // tempo in hundredths of a beat per minute
+                MarkRepeat(ev, prevTempo, ev.Tempo > 0 ? RoundEven(6e9 / ev.Tempo) : 0);
             if (ev.Note == 0x58 && takeTimeSignatures) {
                 const auto nn = static_cast<uint8_t>(ev.Pointr >> 24);
                 const unsigned dd = std::min((ev.Pointr >> 16) & 0xFFu, 15u);
@@ -305,9 +373,20 @@ void Analysis::Walk(int t, bool takeTimeSignatures) {
             break;
         }
     }
-    ti.NumNotes += notes;
-    io_.LowNote = lowNote;
-    io_.HighNote = highNote;
+    if (f.Wrong > 0) {
+        ods("There are %d events in wrong positions in track %d!", f.Wrong, t);
+        bank_ = startBank;
+        io_.TimeSignature.resize(signatures);
+        io_.BarSize = barSize;
+        io_.BeatSize = beatSize;
+        io_.MultipleTimeSignatures = multiple;
+        return false;
+    }
+    ti.NumNotes += f.Notes;
+    io_.LowNote = f.Low;
+    io_.HighNote = f.High;
+    spans_[static_cast<size_t>(t)] = f.Span;
+    return true;
 }
 
 void Analysis::NewProgramList(int t) {
@@ -363,34 +442,23 @@ void Analysis::UpdateProgramList(int t) {
     if (ti.currProg >= ti.numProgs) ti.currProg = 0;
 }
 
-void Analysis::Redundancy(int t) {
+// A program change that repeats the sound before it is not sent; the sounds come from the
+// program list the walk's program changes built.
+void Analysis::ProgramRedundancy(int t) {
     TrackInfoRec& ti = Track(t);
-    bool firstProg = true, haveBend = false, haveTempo = false;
+    bool firstProg = true;
     int prevBank = -1, prevPreset = -1;
-    int32_t prevBend = 0, prevTempo = 0;
-    for (TrackDataRec& ev : ti.Data) {
-        if (ev.Ctrl == kProgramChange) {
-            int bank = ev.Vel, preset = ev.Note;
-            if (ev.Pointr < ti.Progs.size()) {
-                bank = ti.Progs[ev.Pointr].DefBank;
-                preset = ti.Progs[ev.Pointr].DefPreset;
-            }
-            ev.Silent = !firstProg && bank == prevBank && preset == prevPreset;
-            firstProg = false;
-            prevBank = bank;
-            prevPreset = preset;
-        } else if (ev.Ctrl == kPitchBend) {
-            const auto bend = static_cast<int32_t>(ev.Pointr);
-            ev.Silent = haveBend && bend == prevBend;
-            haveBend = true;
-            prevBend = bend;
-        } else if (ev.Ctrl == kMeta && ev.Note == 0x51) {
-            // tempo in hundredths of a beat per minute
-            const int32_t bpm = ev.Tempo > 0 ? RoundEven(6e9 / ev.Tempo) : 0;
-            ev.Silent = haveTempo && bpm == prevTempo;
-            haveTempo = true;
-            prevTempo = bpm;
+    for (const TempProg& found : progs_) {
+        TrackDataRec& ev = ti.Data[found.Index];
+        int bank = ev.Vel, preset = ev.Note;
+        if (ev.Pointr < ti.Progs.size()) {
+            bank = ti.Progs[ev.Pointr].DefBank;
+            preset = ti.Progs[ev.Pointr].DefPreset;
         }
+        ev.Silent = !firstProg && bank == prevBank && preset == prevPreset;
+        firstProg = false;
+        prevBank = bank;
+        prevPreset = preset;
     }
 }
 
@@ -512,17 +580,14 @@ void TMidiIO::AnalyzeTracks(int track, bool doInit) {
         }
         if (BarSize == 0) BarSize = 4;
 
-        // One pass per track, in locals: the members would be stored back at every note.
+        // The walked tracks' note times came with their walk; the others are read here.
         int32_t noteWhen = 0;
         int64_t noteEnd = 0;
         for (int t = 1; t <= LastMidiTrack(); ++t) {
-            int32_t lastInTrack = 0; // the track's last note in array order
-            for (const TrackDataRec& ev : Track(t).Data)
-                if (ev.Ctrl == kNoteOn) {
-                    lastInTrack = ev.When;
-                    noteEnd = std::max(noteEnd, static_cast<int64_t>(ev.When) + ev.NLength);
-                }
-            noteWhen = std::max(noteWhen, lastInTrack);
+            const std::optional<NoteSpan>& walked = analysis.Span(t);
+            const NoteSpan span = walked ? *walked : NoteSpanOf(Track(t).Data);
+            noteWhen = std::max(noteWhen, span.LastWhen);
+            noteEnd = std::max(noteEnd, span.End);
         }
         lastNoteWhen = noteWhen;
         lastNoteEnd = static_cast<int32_t>(std::min<int64_t>(noteEnd, INT32_MAX));

@@ -6,8 +6,12 @@
 namespace tv {
 namespace {
 
-bool SameBytes(const TrackDataRec* a, const TrackDataRec* b, size_t n) {
-    return std::memcmp(a, b, n * sizeof(TrackDataRec)) == 0;
+const unsigned char* BytesOf(const TrackDataRec* events) {
+    return reinterpret_cast<const unsigned char*>(events);
+}
+
+bool SameBytes(const TrackDataRec* events, const unsigned char* bytes, size_t n) {
+    return std::memcmp(events, bytes, n * sizeof(TrackDataRec)) == 0;
 }
 
 } // namespace
@@ -20,12 +24,12 @@ UndoSnapshot::UndoSnapshot(const std::vector<TrackDataRec>& events, const UndoSn
         const TrackDataRec* first = events.data() + at;
         if (previous && b < previous->blocks_.size()) {
             const std::shared_ptr<const Block>& old = previous->blocks_[b];
-            if (old->size() == n && SameBytes(old->data(), first, n)) {
+            if (old->size() == n * sizeof(TrackDataRec) && SameBytes(first, old->data(), n)) {
                 blocks_.push_back(old);
                 continue;
             }
         }
-        blocks_.push_back(std::make_shared<const Block>(first, first + n));
+        blocks_.push_back(std::make_shared<const Block>(BytesOf(first), BytesOf(first + n)));
     }
 }
 
@@ -40,11 +44,10 @@ void UndoSnapshot::RestoreInto(std::vector<TrackDataRec>& events) const {
     events.resize(size_);
     size_t at = 0;
     for (const auto& block : blocks_) {
-        const size_t n = block->size();
+        const size_t n = block->size() / sizeof(TrackDataRec);
         // Blocks that lay wholly inside the old events and still hold the same bytes stay.
         if (at + n > kept || !SameBytes(events.data() + at, block->data(), n))
-            std::memcpy(static_cast<void*>(events.data() + at), block->data(),
-                        n * sizeof(TrackDataRec));
+            std::memcpy(static_cast<void*>(events.data() + at), block->data(), block->size());
         at += n;
     }
 }

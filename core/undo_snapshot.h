@@ -29,7 +29,9 @@ public:
     size_t SharedBlocks(const UndoSnapshot& other) const;
 
 private:
-    using Block = std::vector<TrackDataRec>;
+    // A block's events as bytes: only compared and copied whole, which a byte array does
+    // with memcmp and memcpy.
+    using Block = std::vector<unsigned char>;
     std::vector<std::shared_ptr<const Block>> blocks_;
     size_t size_ = 0;
 };

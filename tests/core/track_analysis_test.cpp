@@ -280,6 +280,48 @@ TEST_F(Analysis, OutOfOrderEventsAreSortedStablyAndPoolsFollow) {
     EXPECT_EQ(Io().TextMessages[0].Object, &T(1).Data[2]);
 }
 
+// Everything the analysis derives from one track, for comparing two analyses.
+std::vector<int64_t> Derived(const TMidiIO& io, const TrackInfoRec& ti) {
+    std::vector<int64_t> v = {io.BarSize,     io.BeatSize,     io.MultipleTimeSignatures,
+                              io.LowNote,     io.HighNote,     io.lastNoteWhen,
+                              io.lastNoteEnd, ti.DefVol,       ti.DefPan,
+                              ti.NumNotes,    ti.HasProgChange};
+    for (const TBarsBeats& b : io.TimeSignature)
+        v.insert(v.end(), {b.When, b.BeatsPerBar, b.BeatLen, b.BarNr, b.BeatNr});
+    for (const TProgsRec& p : ti.Progs)
+        v.insert(v.end(), {p.When, p.DefBank, p.DefPreset});
+    return v;
+}
+
+TEST_F(Analysis, ATrackOutOfOrderIsAnalysedAsItsSortedCopy) {
+    // The first events are late: signatures, banks, volume, bends and tempi met before the
+    // order check fails must not leave their marks.
+    const TrackEvents unsorted = {
+        NoteEv(960, 0, 72, 100, 96), TimeSigEv(1920, 4, 2), CcEv(900, 0, 0, 9),
+        CcEv(900, 0, 7, 20),         BendEv(900, 0, 100),   TempoEv(900, 400000),
+        TimeSigEv(0, 3, 2),          PcEv(0, 0, 7),         CcEv(0, 0, 0, 5),
+        CcEv(10, 0, 7, 90),          BendEv(20, 0, 100),    BendEv(30, 0, 100),
+        TempoEv(0, 500000),          TempoEv(40, 500000),   PcEv(950, 0, 8),
+        NoteEv(100, 0, 60, 100, 96)};
+    TrackEvents sorted = unsorted;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.When < b.When; });
+    for (const int track : {0, 1}) { // the whole song when it is read, one track after an edit
+        auto analyse = [&](const TrackEvents& events) {
+            SetUp();
+            Tracks({0});
+            Io().PPQN = 480;
+            T(1).Data = events;
+            Io().AnalyzeTracks(track, track == 0);
+            return std::make_pair(T(1).Data, Derived(Io(), T(1)));
+        };
+        const auto fromUnsorted = analyse(unsorted);
+        const auto fromSorted = analyse(sorted);
+        EXPECT_TRUE(fromUnsorted.first == fromSorted.first) << track;
+        EXPECT_EQ(fromUnsorted.second, fromSorted.second) << track;
+    }
+}
+
 TEST_F(Analysis, KeyDetectionCMajorFromATriad) {
     Tracks({0, 9});
     T(1).Data = {NoteEv(0, 0, 60, 100, 10), NoteEv(1, 0, 64, 100, 10), NoteEv(2, 0, 67, 100, 10)};

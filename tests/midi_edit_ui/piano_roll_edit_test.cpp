@@ -126,6 +126,11 @@ TEST_F(PianoRollEditMouse, EachEditTakesOneStepAndUndoRestoresIt) {
         Drag(c.to);
         Release(c.to);
         EXPECT_EQ(Notes(), c.after);
+        // An edit leaves nothing selected, and the summary says so.
+        EXPECT_TRUE(std::none_of(T1().Data.begin(), T1().Data.end(),
+                                 [](const TrackDataRec& e) { return e.Selected; }));
+        EXPECT_EQ(roll->stSelection->text(), "Nothing selected");
+        EXPECT_FALSE(roll->cbCopyKinds[0]->isEnabled());
         EXPECT_EQ(T1().UndoData.size(), 1u);
         EXPECT_TRUE(roll->btnUndo->isEnabled());
         EXPECT_EQ(roll->laUndoCount->text(), "1");

@@ -170,6 +170,8 @@ public:
     void ClearSelNotes();
     // The selection summary; the number of selected notes.
     int GetNumSelNotes(bool gotoCopyTab);
+    // The summary of counts the caller already knows (none after clearing the selection).
+    void ShowSelectionCounts(const SelectionCounts& c, bool gotoCopyTab);
     // The Delete key: the current note, after the question unless "Yes to all" was answered.
     void DeleteNote();
     // The note editor's values into the current note: one undo step when anything differs.

@@ -340,12 +340,14 @@ void RollMouse::Finish(bool changed) {
     const int t = form_.EditTrack();
     TrackInfoRec& ti = TrackOf(t);
     // A click with "Select" keeps what it selected; an edit leaves no selection behind.
-    if (pressTool_ != RollTool::Select)
-        for (TrackDataRec& ev : ti.Data)
-            ev.Selected = false;
+    const bool clear = pressTool_ != RollTool::Select;
+    if (clear) ClearSelection(ti.Data);
     paDrawNote_->hide();
     form_.pPianoRoll->viewport()->update();
-    form_.GetNumSelNotes(false);
+    if (clear)
+        form_.ShowSelectionCounts({}, false);
+    else
+        form_.GetNumSelNotes(false);
     form_.ShowSelectedNote();
     if (!changed) return;
     form_.SetHorzScrollRange();

@@ -212,6 +212,11 @@ int TPianoRollForm::GetNumSelNotes(bool gotoCopyTab) {
     const int t = look_.EditTrack;
     if (!model_ || !model_->ValidTrack(t)) return 0;
     const SelectionCounts c = CountSelected(TrackOf(t).Data, CurrentCtrlCode);
+    ShowSelectionCounts(c, gotoCopyTab);
+    return c.Notes;
+}
+
+void TPianoRollForm::ShowSelectionCounts(const SelectionCounts& c, bool gotoCopyTab) {
     const int counts[] = {c.Notes,           c.Programs,    c.PitchWheel,       c.Aftertouch,
                           c.ChannelPressure, c.Controllers, c.CurrentController};
     for (int i = 0; i < 7; ++i) {
@@ -224,7 +229,6 @@ int TPianoRollForm::GetNumSelNotes(bool gotoCopyTab) {
     btnDelSelected->setEnabled(any);
     stSelection->setText(QString::fromStdString(SelectionText(c)));
     if (gotoCopyTab) PRPageControl->setCurrentIndex(kCopyPage);
-    return c.Notes;
 }
 
 void TPianoRollForm::DeleteNote() {
