@@ -31,6 +31,7 @@ TFormReplaceSamples::TFormReplaceSamples(QWidget* parent) : QDialog(parent) {
     vleSamples->setHorizontalHeaderLabels({"Original", "New"});
     vleSamples->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     vleSamples->verticalHeader()->hide();
+    vleSamples->verticalHeader()->setDefaultSectionSize(vleSamples->fontMetrics().height() + 6);
     vleSamples->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vleSamples->setSelectionBehavior(QAbstractItemView::SelectRows);
     vleSamples->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -84,9 +84,13 @@ QWidget* TSplitsForm::BuildTopPanel() {
 }
 
 QWidget* TSplitsForm::BuildPlayPanel() {
+    // Two rows: the playing options, then the defaults box, the controller and the tools.
     auto* panel = new QWidget(this);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(2, 0, 2, 0);
+    auto* rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(2, 0, 2, 0);
+    rows->setSpacing(1);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     auto box = [&](QCheckBox*& b, const char* name, const char* caption) {
         b = new QCheckBox(caption, panel);
         b->setObjectName(name);
@@ -98,6 +102,9 @@ QWidget* TSplitsForm::BuildPlayPanel() {
     box(cbKeyboardSelect, "cbKeyboardSelect", "Select split from keyboard (note and velocity)");
     box(cbKeepPlaying, "cbKeepPlaying", "Keep notes playing");
     cbKeepPlaying->setChecked(true);
+    row->addStretch();
+    row = new QHBoxLayout;
+    rows->addLayout(row);
     box(cbShowDefaults, "cbShowDefaults", "Show default values");
     cbController = new QComboBox(panel);
     cbController->setObjectName("cbController");
@@ -111,14 +118,14 @@ QWidget* TSplitsForm::BuildPlayPanel() {
     tbController->setObjectName("tbController");
     tbController->setRange(0, 127);
     tbController->setToolTip("Set CC vlaue");
-    tbController->setMinimumWidth(80);
+    tbController->setMinimumWidth(120);
     row->addWidget(tbController);
+    row->addStretch();
     btnMore = new QToolButton(panel);
     btnMore->setObjectName("btnMore");
     btnMore->setText("More functions ...");
     btnMore->setPopupMode(QToolButton::InstantPopup);
     row->addWidget(btnMore);
-    row->addStretch();
     return panel;
 }
 
