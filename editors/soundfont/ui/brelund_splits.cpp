@@ -13,6 +13,7 @@ void TBrelundForm::DockSplitsGrid() {
     layout->setContentsMargins(0, 0, 0, 0);
     SplitsForm = new TSplitsForm(*this, *IgenEditForm, paSplits);
     layout->addWidget(SplitsForm);
+    EnableCommand("AutosortSplits1", [this] { SplitsForm->AutosortSplits(); });
 }
 
 void TBrelundForm::ApplyLiveController(int controller, int value) {

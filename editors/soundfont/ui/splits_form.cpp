@@ -229,7 +229,11 @@ void TSplitsForm::SetColumnWidths(int columns) {
 
 void TSplitsForm::SplitsUpdate() {
     RInstData* inst = Selection().SelectedInstrument;
-    if (!inst || inst->numSplits() == 0) return;
+    if (!inst || inst->numSplits() == 0) {
+        sgSplits->Model().Reset(nullptr, 2); // nothing of a gone instrument stays referenced
+        columns_ = 0;
+        return;
+    }
     const int splits = inst->numSplits();
     laSplits->setText(QString::asprintf("%d splits", splits));
     long long columns = splits + 2LL;
@@ -301,7 +305,7 @@ void TSplitsForm::SelectSplit(int split) {
 
 void TSplitsForm::CellSelected(const QModelIndex& now, const QModelIndex&) {
     SplitsGridModel& model = sgSplits->Model();
-    if (!now.isValid() || !model.Inst()) return;
+    if (!now.isValid() || !model.Inst() || model.Inst() != Selection().SelectedInstrument) return;
     if (now.row() > 0) model.CurrentRow = now.row();
     if (now.column() >= 2) {
         Xsplit = model.CurrentSplit = now.column() - 2;

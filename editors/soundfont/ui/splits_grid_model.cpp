@@ -2,6 +2,7 @@
 
 #include "banks/generator_texts.h"
 #include "banks/generators.h"
+#include "banks/selection.h"
 #include "banks/sf2_model.h"
 #include "editors/soundfont/split_grid_rows.h"
 #include "platform/log.h"
@@ -42,7 +43,8 @@ QString SplitsGridModel::CellText(int row, int column) const {
 
 QVariant SplitsGridModel::data(const QModelIndex& index, int role) const {
     const int row = index.row(), column = index.column();
-    if (!inst_ || !index.isValid()) return {};
+    // An instrument that is no longer the current one may be gone (closed or deleted bank).
+    if (!inst_ || inst_ != Selection().SelectedInstrument || !index.isValid()) return {};
     if (column >= 2 && column - 2 >= inst_->numSplits()) {
         Info("sgSplitsDrawCell?");
         return {};
