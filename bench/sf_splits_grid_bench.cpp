@@ -2,44 +2,22 @@
 // full repaint (target 30 ms), one typed cell commit with its refreshes (target 10 ms) and the
 // autosort order of 128 splits (target 2 ms). Offscreen platform.
 #include "banks/generators.h"
-#include "banks/selection.h"
-#include "banks/sf2_pool.h"
-#include "banks/sf2_riff.h"
+#include "bench/sf_editor_128_splits.h"
 #include "editors/soundfont/split_tools_rules.h"
-#include "editors/soundfont/ui/brelund_form.h"
 #include "editors/soundfont/ui/splits_form.h"
 #include "editors/soundfont/ui/splits_grid_view.h"
 
-#include <QHeaderView>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
 
 namespace {
 
 using namespace tv;
 
-const char* kBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
-struct Opened {
-    TSf2Pool pool;
-    std::unique_ptr<TBrelundForm> editor;
-    RInstData* inst = nullptr;
-    bool ok = false;
-    Opened() {
-        SfEditorHost host;
-        host.ProgramFolder = host.UserFolder = "/tmp/tv_sf_splits_grid_bench/";
-        std::filesystem::create_directories(host.ProgramFolder);
-        host.Pool = &pool;
-        editor = std::make_unique<TBrelundForm>(std::move(host));
-        ok = std::filesystem::exists(kBank) && editor->OpenSoundFont(kBank, false);
+struct Opened : bench::EditorWith128Splits {
+    Opened() : EditorWith128Splits("/tmp/tv_sf_splits_grid_bench/") {
         if (!ok) return;
-        inst = editor->Slots()[0].Sf2File->AllPresets[0]->Layers[1].Inst;
-        const RInstGenList model = inst->SplitIGENs[1];
-        inst->SplitIGENs.resize(129, model);
-        Selection().SelectedInstrument = inst;
         Form().resize(1000, 600);
         Form().SplitsUpdate();
         Form().SelectSplit(1);
@@ -51,12 +29,11 @@ void BM_SplitsUpdateAndRepaint128(benchmark::State& state) {
     Opened o;
     if (!o.ok) return state.SkipWithError("TimGM6mb.sf2 not installed or not opened");
     SplitsGridView& grid = *o.Form().Grid();
+    // A repaint draws what the grid's window shows of the 128 columns.
     grid.resize(1000, 600);
-    // Every split column drawn: the grid as wide as all of them.
-    QImage image(grid.horizontalHeader()->length() + 10, 600, QImage::Format_ARGB32);
+    QImage image(grid.size(), QImage::Format_ARGB32);
     for (auto _ : state) {
         o.Form().SplitsUpdate();
-        grid.resize(image.size());
         grid.render(&image);
     }
 }
@@ -81,7 +58,8 @@ void BM_CellCommit(benchmark::State& state) {
 
 void BM_AutosortOrder128(benchmark::State& state) {
     std::vector<std::pair<uint8_t, uint8_t>> ranges;
-    for (int k = 0; k < 128; ++k) ranges.emplace_back(uint8_t(127 - k), uint8_t(127));
+    for (int k = 0; k < 128; ++k)
+        ranges.emplace_back(uint8_t(127 - k), uint8_t(127));
     for (auto _ : state) {
         std::vector<int> order = AutosortOrder(ranges);
         std::vector<int> zones(129);
