@@ -2,10 +2,7 @@
 // (`UpdatePars`, target 5 ms), an envelope "Apply" with its undo state and commit (target
 // 30 ms) and one repaint of the envelope preview (target 1 ms). Offscreen platform.
 #include "banks/generators.h"
-#include "banks/selection.h"
-#include "banks/sf2_pool.h"
-#include "banks/sf2_riff.h"
-#include "editors/soundfont/ui/brelund_form.h"
+#include "bench/sf_editor_128_splits.h"
 #include "editors/soundfont/ui/envelope_preview.h"
 #include "editors/soundfont/ui/gen_spin_button.h"
 #include "editors/soundfont/ui/igen_edit_form.h"
@@ -14,32 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 namespace {
 
 using namespace tv;
 
-const char* kBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
-struct Opened {
-    TSf2Pool pool;
-    std::unique_ptr<TBrelundForm> editor;
-    RInstData* inst = nullptr;
-    bool ok = false;
-    Opened() {
-        SfEditorHost host;
-        host.ProgramFolder = host.UserFolder = "/tmp/tv_sf_generator_editor_bench/";
-        std::filesystem::create_directories(host.ProgramFolder);
-        host.Pool = &pool;
-        editor = std::make_unique<TBrelundForm>(std::move(host));
-        ok = std::filesystem::exists(kBank) && editor->OpenSoundFont(kBank, false);
-        if (!ok) return;
-        inst = editor->Slots()[0].Sf2File->AllPresets[0]->Layers[1].Inst;
-        const RInstGenList model = inst->SplitIGENs[1];
-        inst->SplitIGENs.resize(129, model);
-        Selection().SelectedInstrument = inst;
-        Form().UpdateParameters(1);
+struct Opened : bench::EditorWith128Splits {
+    Opened() : EditorWith128Splits("/tmp/tv_sf_generator_editor_bench/") {
+        if (ok) Form().UpdateParameters(1);
     }
     TIgenEditForm& Form() { return *editor->IgenEditForm; }
 };

@@ -44,6 +44,7 @@ class KeyRangePicture;
 class KeyboardHost;
 class TKeyboardForm;
 class TIgenEditForm;
+class TSplitsForm;
 class TDalmikSetupForm;
 class TEditNameForm;
 class TEditSNameForm;
@@ -99,6 +100,10 @@ public:
     // The generator editor on the "Instrument" page; it answers the tree's calls to its page.
     TIgenEditForm* IgenEditForm = nullptr;
     TKeyboardForm* SplitsKeyboard = nullptr;
+    // The splits grid beside the generator editor.
+    TSplitsForm* SplitsForm = nullptr;
+    // Sends a controller to channel 0 of the live engine when one runs.
+    void ApplyLiveController(int controller, int value);
     // The slot's tree (0..3 bank tabs, 4 the folder tree) and its model.
     QTreeView* Tree(int slot) const { return trees_[size_t(slot)]; }
     BankTreeModel* TreeModel(int slot) const { return models_[size_t(slot)]; }
@@ -236,6 +241,7 @@ private:
     void BuildToolBar();
     void BuildPages();
     void DockGeneratorEditor();
+    void DockSplitsGrid();
     QAction* Add(QWidget* menu, const char* name, const QString& caption, bool built = false);
     void SetState(const char* name, bool enabled);
     void ReadSettings();

@@ -1,7 +1,8 @@
-// Docking the generator editor into the "Instrument" page.
+// Docking the generator editor and the splits grid into the "Instrument" page.
 #include "editors/soundfont/ui/brelund_form.h"
-#include "editors/soundfont/ui/generator_pages.h"
 #include "editors/soundfont/ui/igen_edit_form.h"
+#include "editors/soundfont/ui/splits_form.h"
+#include "editors/soundfont/ui/splits_pages.h"
 
 #include <QVBoxLayout>
 
@@ -13,7 +14,12 @@ void TBrelundForm::DockGeneratorEditor() {
     IgenEditForm = new TIgenEditForm(*this, paIgenEdit);
     layout->addWidget(IgenEditForm);
     paIgenEdit->setMinimumHeight(IgenEditForm->sizeHint().height());
-    generatorPages_ = std::make_unique<GeneratorPages>(*IgenEditForm);
+    DockSplitsGrid();
+    IgenEditLinks links;
+    links.SplitsUpdate = [this] { SplitsForm->SplitsUpdate(); };
+    links.SelectSplit = [this](int split) { SplitsForm->SelectSplit(split); };
+    IgenEditForm->SetLinks(std::move(links));
+    generatorPages_ = std::make_unique<SplitsPages>(*IgenEditForm, *SplitsForm);
     Pages = generatorPages_.get();
 }
 

@@ -2,6 +2,10 @@
 
 #include "banks/selection.h"
 #include "editors/soundfont/ui/brelund_form.h"
+#include "editors/soundfont/ui/splits_form.h"
+
+#include <QCheckBox>
+#include <QLabel>
 
 namespace tv {
 
@@ -15,6 +19,31 @@ RPresetData* BrelundKeyboardSide::CurrentPreset() {
 
 RInstData* BrelundKeyboardSide::CurrentInstrument() {
     return Selection().SelectedInstrument;
+}
+
+int BrelundKeyboardSide::SelectedSplit() {
+    return editor_.SplitsForm ? editor_.SplitsForm->Xsplit : 0;
+}
+
+bool BrelundKeyboardSide::PlayAllSplits() {
+    return !editor_.SplitsForm || editor_.SplitsForm->cbPlayAllSplits->isChecked();
+}
+
+bool BrelundKeyboardSide::PlayUsingGlobalSplit() {
+    return !editor_.SplitsForm || editor_.SplitsForm->cbPlayGlobal->isChecked();
+}
+
+bool BrelundKeyboardSide::SelectSplitFromKeyboard() {
+    return editor_.SplitsForm && editor_.SplitsForm->cbKeyboardSelect->isChecked();
+}
+
+void BrelundKeyboardSide::SelectSplit(int split) {
+    if (editor_.SplitsForm) editor_.SplitsForm->SelectSplit(split);
+}
+
+void BrelundKeyboardSide::ShowKeyInfo(const std::string& text, bool layers) {
+    if (!layers && editor_.SplitsForm)
+        editor_.SplitsForm->stKeyInfo->setText(QString::fromStdString(text));
 }
 
 bool BrelundKeyboardSide::MiddleC3() {

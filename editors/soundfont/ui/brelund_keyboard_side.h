@@ -1,6 +1,6 @@
 // What the editor's two keyboards ask of the editor: its current preset and instrument, the
-// middle-C naming and whether the editor shows. Until the layers and splits grids exist every
-// layer and split plays, through the global zone.
+// middle-C naming and whether the editor shows. Until the layers grid exists every
+// layer plays, through the global zone; the splits grid answers for the instrument keyboard.
 #pragma once
 #include "editors/soundfont/keyboard/keyboard_host.h"
 
@@ -18,12 +18,12 @@ public:
     int SelectedLayer() override { return 0; }
     bool PlayAllLayers() override { return true; }
     bool PlayUsingGlobalLayer() override { return true; }
-    int SelectedSplit() override { return 0; }
-    bool PlayAllSplits() override { return true; }
-    bool PlayUsingGlobalSplit() override { return true; }
-    bool SelectSplitFromKeyboard() override { return false; }
-    void SelectSplit(int) override {}
-    void ShowKeyInfo(const std::string&, bool) override {}
+    int SelectedSplit() override;
+    bool PlayAllSplits() override;
+    bool PlayUsingGlobalSplit() override;
+    bool SelectSplitFromKeyboard() override;
+    void SelectSplit(int split) override;
+    void ShowKeyInfo(const std::string& text, bool layers) override;
     bool MiddleC3() override;
 
 private:

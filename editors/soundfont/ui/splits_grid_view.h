@@ -1,0 +1,43 @@
+// The splits grid's view: cells painted with their row colours, two-line split titles, the
+// current split in red and a green frame on the current row; editing starts on a double click
+// or a typed key and remembers its cell.
+#pragma once
+#include "editors/soundfont/ui/splits_grid_model.h"
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <functional>
+
+namespace tv {
+
+class SplitsGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
+
+class SplitsGridView : public QTableView {
+public:
+    explicit SplitsGridView(QWidget* parent = nullptr);
+    SplitsGridModel& Model() { return model_; }
+
+    // The cell whose editor was last started.
+    int edcol = 0, edrow = 0;
+    // Told when an editor opens in a split column (the split becomes current).
+    std::function<void(int split)> EditStarted;
+    // Right click on a split title.
+    std::function<void(int split)> TitleRightClicked;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    SplitsGridModel model_;
+    SplitsGridDelegate delegate_;
+};
+
+} // namespace tv
