@@ -1,13 +1,17 @@
 #include "editors/soundfont/default_modulators.h"
 
-#include "banks/zone_edits.h"
-
 namespace tv {
 namespace {
 
 constexpr TCCModulator Mod(int amount, int gen, int src1, int curve1, int src2, int curve2) {
     return {int16_t(amount), uint8_t(gen),  uint8_t(src1),
             uint8_t(curve1), uint8_t(src2), uint8_t(curve2)};
+}
+
+// Target, sources and curves packed into one number; equal for the same modulator.
+uint64_t SameModulatorKey(const TCCModulator& m) {
+    return uint64_t(m.GenOp) | uint64_t(m.Source1) << 8 | uint64_t(m.Curve1) << 16 |
+           uint64_t(m.Source2) << 24 | uint64_t(m.Curve2) << 32;
 }
 
 } // namespace
@@ -49,8 +53,16 @@ const std::array<DefaultModulatorRow, 11> DefModulatorTable = {{
 }};
 
 bool IsDefaultModulator(const TCCModulator& mod) {
-    for (const DefaultModulatorRow& row : DefModulatorTable)
-        if (SameModulator(row.Mod, mod)) return true;
+    // Keys without the amount, compared as integers: the status line asks on every edit.
+    static const std::array<uint64_t, 11> keys = [] {
+        std::array<uint64_t, 11> k{};
+        for (size_t i = 0; i < k.size(); ++i)
+            k[i] = SameModulatorKey(DefModulatorTable[i].Mod);
+        return k;
+    }();
+    const uint64_t key = SameModulatorKey(mod);
+    for (uint64_t k : keys)
+        if (k == key) return true;
     return false;
 }
 

@@ -6,8 +6,7 @@
 #include "editors/soundfont/ui/igen_edit_modulators.h"
 #include "editors/soundfont/ui/modul_curves_form.h"
 #include "tests/sf_edit_ui/gen_editor_fixture.h"
-#include "tests/support/smf_builder.h"
-#include "tests/support/tool_run.h"
+#include "tests/sf_edit_ui/peer_render.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <fstream>
 #include <regex>
 
 namespace tv {
@@ -268,16 +266,8 @@ TEST_F(SfEditModulatorsPeers, SavedModulatorsAreListedAndThePresetPlays) {
 
     test::SmfTrack track;
     track.Program(0, 0, 0).NoteOn(0, 0, 60, 110).NoteOff(960, 0, 60).EndOfTrack(1440);
-    const test::Bytes smf = test::SmfFile(0, 480, {track});
-    const std::string song = folder + "note.mid", wav = folder + "note.wav";
-    std::ofstream(song, std::ios::binary)
-        .write(reinterpret_cast<const char*>(smf.data()), std::streamsize(smf.size()));
-    test::Run("fluidsynth -ni -F '" + wav + "' -r 44100 '" + tim + "' '" + song +
-              "' >/dev/null 2>&1");
-    const std::string stat = test::Run("sox '" + wav + "' -n stat 2>&1");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(stat, m, std::regex(R"(RMS\s+amplitude:\s+([-0-9.]+))")));
-    EXPECT_GT(std::stod(m[1]), 0.001) << stat;
+    const std::string stat = test::PeerRenderStat(tim, track, folder);
+    EXPECT_GT(test::StatRms(stat), 0.001) << stat;
 }
 
 using SfEditModulatorsCurvePicker = test::EditorWindow;

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
+#include <map>
+
 namespace tv {
 
 void DrawCurveArea(QPainter& painter, int code, int w, int h, int m) {
@@ -24,11 +27,17 @@ void DrawCurveArea(QPainter& painter, int code, int w, int h, int m) {
     painter.drawPath(curve);
 }
 
-QPixmap CurvePicture(int code, int size) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    DrawCurveArea(painter, code, size, size, std::max(2, size / 8));
+const QPixmap& CurvePicture(int code, int size) {
+    // Kept to the end of the run: pixmaps must not outlive the application object.
+    static auto* pictures = new std::map<int, std::array<QPixmap, kCurveCount>>;
+    std::array<QPixmap, kCurveCount>& set = (*pictures)[size];
+    QPixmap& picture = set[size_t(code >= 0 && code < kCurveCount ? code : 0)];
+    if (picture.isNull()) {
+        picture = QPixmap(size, size);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        DrawCurveArea(painter, code, size, size, std::max(2, size / 8));
+    }
     return picture;
 }
 
