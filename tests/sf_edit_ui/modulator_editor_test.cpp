@@ -137,6 +137,31 @@ TEST_F(SfEditModulatorsPage, DeleteMovesTheSelectionToThePreviousModulator) {
     EXPECT_TRUE(p.btnDelete->isEnabled());
 }
 
+TEST_F(SfEditModulatorsPage, ChangedFieldsAreOfferedForSavingBeforeAnotherSelection) {
+    const TCCModulator a{1, 48, 2, 5, 0, 0}, b{2, 17, 138, 2, 0, 0}, c{3, 6, 13, 0, 0, 0};
+    TIgenModulatorPage& p = OpenMods({a, b, c});
+    auto select = [&](Qt::Key key) {
+        p.cbModulators->setFocus();
+        QTest::keyClick(p.cbModulators, key);
+        Pump();
+    };
+    select(Qt::Key_Down);
+    ASSERT_EQ(p.ModIx, 1);
+    Type(p.edAmount, "77");
+    ui.Answer({mrCancel});
+    select(Qt::Key_Down);
+    ASSERT_EQ(ui.Texts(), (std::vector<std::string>{"Save changes to current modulator?"}));
+    EXPECT_EQ(p.ModIx, 1) << "Cancel stays";
+    EXPECT_EQ(p.cbModulators->currentIndex(), 1);
+    EXPECT_EQ(Mods()[1].Amount, 2);
+    ui.Answer({mrYes});
+    select(Qt::Key_Down);
+    EXPECT_EQ(Mods()[1].Amount, 77);
+    EXPECT_EQ(p.ModIx, 2);
+    EXPECT_EQ(p.cbModulators->currentIndex(), 2);
+    EXPECT_EQ(p.edAmount->value(), 3);
+}
+
 TEST_F(SfEditModulatorsPage, SeparatorChoicesSelectTheNextEntry) {
     TIgenModulatorPage& p = OpenMods({kWheelToFilter});
     struct Case {

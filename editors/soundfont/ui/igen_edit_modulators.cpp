@@ -367,6 +367,10 @@ void TIgenModulatorPage::SelectionChanged(int index) {
     }
     ModIx = index;
     ModHasChanged = false;
+    {
+        QSignalBlocker block(cbModulators); // a saved change refilled the list
+        cbModulators->setCurrentIndex(index);
+    }
     ShowModulator();
 }
 
