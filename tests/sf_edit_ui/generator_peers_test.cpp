@@ -8,8 +8,7 @@
 #include "editors/soundfont/ui/gen_spin_button.h"
 #include "editors/soundfont/ui/igen_edit_form.h"
 #include "tests/sf_edit_ui/editor_fixture.h"
-#include "tests/support/smf_builder.h"
-#include "tests/support/tool_run.h"
+#include "tests/sf_edit_ui/peer_render.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -17,9 +16,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
-
-#include <fstream>
-#include <regex>
 
 namespace tv {
 namespace {
@@ -109,16 +105,8 @@ TEST_F(SfEditGenEditorPeers, AppliedGeneratorsAreSavedAndPlay) {
     test::SmfTrack track;
     // Key 26 lies in the edited zone; the note outlasts its 2 s attack.
     track.Program(0, 0, 0).NoteOn(0, 0, 26, 127).NoteOff(2400, 0, 26).EndOfTrack(2880);
-    const test::Bytes smf = test::SmfFile(0, 480, {track});
-    const std::string song = folder + "note.mid", wav = folder + "note.wav";
-    std::ofstream(song, std::ios::binary)
-        .write(reinterpret_cast<const char*>(smf.data()), std::streamsize(smf.size()));
-    test::Run("fluidsynth -ni -F '" + wav + "' -r 44100 '" + tim + "' '" + song +
-              "' >/dev/null 2>&1");
-    const std::string stat = test::Run("sox '" + wav + "' -n stat 2>&1");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(stat, m, std::regex(R"(RMS\s+amplitude:\s+([-0-9.]+))")));
-    EXPECT_GT(std::stod(m[1]), 0.001) << stat;
+    const std::string stat = test::PeerRenderStat(tim, track, folder);
+    EXPECT_GT(test::StatRms(stat), 0.001) << stat;
 }
 
 } // namespace

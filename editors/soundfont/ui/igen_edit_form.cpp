@@ -9,6 +9,7 @@
 #include "editors/soundfont/ui/brelund_form.h"
 #include "editors/soundfont/ui/envelope_preview.h"
 #include "editors/soundfont/ui/gen_spin_button.h"
+#include "editors/soundfont/ui/igen_edit_modulators.h"
 #include "platform/format.h"
 #include "platform/ui_host.h"
 
@@ -209,6 +210,7 @@ void TIgenEditForm::SetSplitCount(int splits) {
 }
 
 void TIgenEditForm::UpdateParameters(int split) {
+    ModPage->ConfirmModulatorSave(); // Cancel does not stop the split change
     splitnr = split;
     {
         QSignalBlocker block(tbSplit);
@@ -269,6 +271,7 @@ void TIgenEditForm::UpdatePars() {
     if (splitnr < 0 || splitnr >= inst->numSplits()) {
         Updating = false;
         pbEnvelope->Refresh();
+        ModPage->LoadSplit();
         return;
     }
     gbKeysVel->setEnabled(splitnr > 0);
@@ -281,6 +284,7 @@ void TIgenEditForm::UpdatePars() {
     PgCtrlSplitData->setCurrentIndex(page);
     PgCtrlSplitData->setTabEnabled(PgCtrlSplitData->indexOf(wavePage_), splitnr > 0);
     sampleMissingShown_ = false;
+    ModPage->LoadSplit();
     Updating = false;
 }
 

@@ -1,7 +1,7 @@
 // TIgenEditForm ("Edit Instrument Generators"): the generators of one split of the editor's
-// current instrument (split 0 is the global one) on the pages "Basic", "Envelopes", "Wave data"
-// and "Custom Features". Nothing reaches the bank before an "Apply" or an immediate control;
-// every apply first pushes an undo state and writes through the editor's bank-edit gate.
+// current instrument (split 0 is the global one) on the pages "Basic", "Envelopes", "Wave data",
+// "Modulators" and "Custom Features". Nothing reaches the bank before an "Apply" or an immediate
+// control; every apply first pushes an undo state and writes through the editor's bank-edit gate.
 #pragma once
 #include <QWidget>
 
@@ -25,6 +25,7 @@ namespace tv {
 class EnvelopePreview;
 class GenSpinButton;
 class TBrelundForm;
+class TIgenModulatorPage;
 class TSf2Riff;
 struct RInstData;
 struct RSampleData;
@@ -118,6 +119,8 @@ public:
     QGroupBox* gbDLS = nullptr;
     QPushButton* btnApplyDls = nullptr;
     QPushButton* btnDlsHelp = nullptr;
+    // Modulators.
+    TIgenModulatorPage* ModPage = nullptr;
 
     // Applies (each pushes an undo state first; without one nothing changes).
     void ApplyVolPan();

@@ -3,6 +3,7 @@
 #include "editors/soundfont/ui/envelope_preview.h"
 #include "editors/soundfont/ui/gen_spin_button.h"
 #include "editors/soundfont/ui/igen_edit_form.h"
+#include "editors/soundfont/ui/igen_edit_modulators.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -91,9 +92,8 @@ void TIgenEditForm::BuildLayout() {
     PgCtrlSplitData->addTab(BuildBasicPage(), "    Basic    ");
     PgCtrlSplitData->addTab(BuildEnvelopePage(), "  Envelopes ");
     PgCtrlSplitData->addTab(BuildWavePage(), "Wave data");
-    // The modulator page comes with the modulator editor.
-    PgCtrlSplitData->addTab(new QWidget(this), "Modulators");
-    PgCtrlSplitData->setTabEnabled(3, false);
+    ModPage = new TIgenModulatorPage(editor_, *this, this);
+    PgCtrlSplitData->addTab(ModPage, "Modulators");
     PgCtrlSplitData->addTab(BuildCustomPage(), "Custom Features");
     main->addWidget(PgCtrlSplitData, 1);
     btnShowWaveEdit = new QCheckBox("Show wave editor", this);
