@@ -6,6 +6,7 @@
 #include "banks/selection.h"
 #include "banks/sf2_pool.h"
 #include "banks/sf2_riff.h"
+#include "banks/wav_import.h"
 #include "editors/soundfont/changed_mark.h"
 #include "editors/soundfont/keyboard/keyboard_form.h"
 #include "editors/soundfont/ui/about_dalmik_form.h"
@@ -43,6 +44,7 @@ TBrelundForm::TBrelundForm(SfEditorHost host, QWidget* parent)
     DockGeneratorEditor();
     ReadSettings();
     ConnectFileCommands();
+    WireNewItemCommands();
     if (manyFilesPath_.empty()) manyFilesPath_ = host_.DocumentsFolder;
     if (lastFilePath_.empty()) lastFilePath_ = manyFilesPath_;
     pgSf2Data->setCurrentIndex(0);
@@ -63,6 +65,7 @@ TBrelundForm::~TBrelundForm() {
     WriteSettings();
     BankSaveHooks().SaveSf2Dialog = TBankSaveHooks().SaveSf2Dialog;
     BankSaveHooks().SetSnapShotFileName = TBankSaveHooks().SetSnapShotFileName;
+    ReplaceSampleBox() = [](const std::string&, bool) { return TReplaceSampleAnswer{}; };
 }
 
 TSf2Pool& TBrelundForm::Pool() const {

@@ -5,6 +5,7 @@
 // and shows it modally for each bank it hands over.
 #pragma once
 #include "banks/undo_record.h"
+#include "editors/soundfont/add_samples.h"
 #include "editors/soundfont/dalmik_store.h"
 #include "editors/soundfont/editor_slots.h"
 #include "editors/soundfont/nav_history.h"
@@ -48,6 +49,11 @@ class TSplitsForm;
 class TDalmikSetupForm;
 class TEditNameForm;
 class TEditSNameForm;
+class TAssignAudioForm;
+class TNewSplitsForm;
+class TNewPresetForm;
+class TCustomMsgBox1;
+class TfOpenWavDlg;
 struct TreeNode;
 
 // Posted once after the first show: re-selects the stored tab.
@@ -226,6 +232,29 @@ public:
     bool NewerSnapshotsOnly = false;
     QMenu* pmSnapshot = nullptr;
 
+    // The new-item commands (brelund_new_items.cpp).
+    void NewSample1Click();
+    // The WAV files to add, chosen in TfOpenWavDlg starting at folder; tests answer instead.
+    std::function<std::optional<AddSamplesChoice>(const std::string& folder)> ChooseWavFiles;
+    // The editor's own message box (created on first use).
+    TCustomMsgBox1* CustomMsgBox1();
+    // fromUser: the command (the focused instrument, the dialog shown); else New Instrument's
+    // follow-up on the current instrument with the choices already made.
+    void NewInstrumentSplit1Click(bool fromUser);
+    void NewInstrument1Click();
+    void CopyPasteWaveSamples1Click();
+    // Arranges the current instrument's splits over the keyboard (none yet: nothing happens).
+    std::function<void()> ArrangeInstrumentSplits;
+    TNewSplitsForm* NewSplitsForm = nullptr;
+    void NewPreset1Click();
+    void NewPresetLayer1Click();
+    // Adds the instruments checked in TNewPresetForm as layers (copied first when they come from
+    // another bank); with a node the Presets branch is rebuilt.
+    void AddLayersFromDialog(TSoundFontData* slot, RPresetData* preset, const TreeNode* node);
+    TNewPresetForm* NewPresetForm();
+    // "Audio Samples", the generator editor's "Reassign" list.
+    TAssignAudioForm* AssignAudioForm = nullptr;
+
     // Set by the "Add folder..." dialog ("Add folder to Favorites:").
     static constexpr const char* kAddFolderPrompt = "Add folder to Favorites:";
 
@@ -291,6 +320,10 @@ private:
     void AfterClose(bool fromFileMenu);
     bool ReplaceWithSaved(int slot, const std::string& oldName, const std::string& written);
     void FillSnapshotMenu();
+    void WireNewItemCommands();
+    // The PC-keyboard guard: the shown page's keyboard holds the command's letter as a note.
+    bool PcKeyHeld(char letter) const;
+    std::optional<AddSamplesChoice> ShowOpenWavDialog(const std::string& folder);
     QPoint BelowButton(QAction* action) const;
 
     SfEditorHost host_;
@@ -318,6 +351,9 @@ private:
     std::string lastFilePath_, manyFilesPath_;
     std::vector<QAction*> pending_; // commands whose handlers come later: kept disabled
     TDalmikSetupForm* setup_ = nullptr;
+    TfOpenWavDlg* openWav_ = nullptr;
+    TCustomMsgBox1* msgBox_ = nullptr;
+    TNewPresetForm* newPreset_ = nullptr;
     std::unique_ptr<engine::TRenderLive> ownLive_;
     BrelundKeyboardSide keyboardSide_{*this};
 };

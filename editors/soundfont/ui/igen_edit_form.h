@@ -56,6 +56,7 @@ public:
     void CommitSplitChanges();
     // The split track bar's range, set with the splits grid's refill.
     void SetSplitCount(int splits);
+    const IgenEditLinks& Links() const { return links_; }
     void SetLinks(IgenEditLinks links);
     QWidget* WavePage() const { return wavePage_; }
 
