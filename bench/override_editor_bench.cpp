@@ -30,7 +30,9 @@ using tv::bench::kTimGm6mb;
 
 // 870 rows: every program in seven bank variations, the rest in an eighth.
 std::string NameList870() {
-    std::string text = "# MIDI Instruments (Voices)\n";
+    // The list's first four lines are its header.
+    std::string text = "# MIDI Instruments (Voices)\n# type (GM=0, GS=1, Roland SC-88=2, MT-32=3, "
+                       "XG=4)\n# patch number(+1,), Bank Select MSB, LSB, instrument name\n#\n";
     for (int i = 0; i < 870; ++i)
         text += std::to_string(i % 5) + ", " + std::to_string(i % 128 + 1) + ", " +
                 std::to_string(i / 128) + ", 0, Instrument " + std::to_string(i) + "\n";
