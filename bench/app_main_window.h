@@ -22,6 +22,19 @@ namespace tv::bench {
 inline const char* kTimGm6mb = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 inline const char* kFluidR3Gm = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
+// A copy of the example song in a folder of its own, so that what the program writes beside a
+// song (its arrangement) never lands in the source tree.
+inline std::string ExampleSongCopy() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "tv_app_bench_songs";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path song = folder / "example.mid";
+    std::filesystem::remove(folder / "example.t2arr");
+    std::filesystem::copy_file(TONVALE_SOURCE_DIR "/examples/example.mid", song,
+                               std::filesystem::copy_options::overwrite_existing);
+    return song.string();
+}
+
 class BenchMainWindow {
 public:
     explicit BenchMainWindow(std::vector<std::string> arguments = {},

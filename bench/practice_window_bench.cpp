@@ -19,7 +19,7 @@ using namespace tv;
 constexpr int kNextBar = 10, kPreviousBar = 12;
 
 void BM_ShowPracticeWindow(benchmark::State& state) {
-    bench::BenchMainWindow app({TONVALE_SOURCE_DIR "/examples/example.mid"});
+    bench::BenchMainWindow app({bench::ExampleSongCopy()});
     auto* rack = app.main->Windows.Get<TSynthForm>();
     if (!rack) return state.SkipWithError("no Synth Rack");
     TfPontaro window(*app.ws, *app.main, *rack);
@@ -36,7 +36,7 @@ void BM_ShowPracticeWindow(benchmark::State& state) {
 BENCHMARK(BM_ShowPracticeWindow)->Unit(benchmark::kMillisecond);
 
 void BM_PracticeRangeCommand(benchmark::State& state) {
-    bench::BenchMainWindow app({TONVALE_SOURCE_DIR "/examples/example.mid"});
+    bench::BenchMainWindow app({bench::ExampleSongCopy()});
     auto* rack = app.main->Windows.Get<TSynthForm>();
     if (!rack) return state.SkipWithError("no Synth Rack");
     TfPontaro window(*app.ws, *app.main, *rack);

@@ -64,7 +64,7 @@ tv::TfPresetsMenu1* OpenChooser(tv::bench::BenchMainWindow& app) {
 
 void BM_ChooserAllPresetsByName(benchmark::State& state) {
     if (!std::filesystem::exists(kFluidR3Gm)) return state.SkipWithError("no FluidR3_GM");
-    tv::bench::BenchMainWindow app({TONVALE_SOURCE_DIR "/examples/example.mid"}, kFluidR3Gm);
+    tv::bench::BenchMainWindow app({tv::bench::ExampleSongCopy()}, kFluidR3Gm);
     tv::TfPresetsMenu1* chooser = OpenChooser(app);
     if (!chooser) return state.SkipWithError("no preset chooser");
     chooser->cbSortByName->setChecked(true);
@@ -78,7 +78,7 @@ BENCHMARK(BM_ChooserAllPresetsByName)->Unit(benchmark::kMillisecond);
 
 void BM_ChooserDownStep(benchmark::State& state) {
     if (!std::filesystem::exists(kFluidR3Gm)) return state.SkipWithError("no FluidR3_GM");
-    tv::bench::BenchMainWindow app({TONVALE_SOURCE_DIR "/examples/example.mid"}, kFluidR3Gm);
+    tv::bench::BenchMainWindow app({tv::bench::ExampleSongCopy()}, kFluidR3Gm);
     tv::TfPresetsMenu1* chooser = OpenChooser(app);
     if (!chooser) return state.SkipWithError("no preset chooser");
     const int start = chooser->ListBox->currentRow();
