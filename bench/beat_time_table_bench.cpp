@@ -1,7 +1,9 @@
 // The beat-time table of a song of 20,000 beats (4/4, PPQN 480) whose track 1 holds 5,000
-// tempo events: building it, and GetTimeArray on the built table (the range times only).
+// tempo events: building it, GetTimeArray on the built table (the range times only), and the
+// fade-out's start found on the built table (budget 1 ms).
 #include "core/track_data.h"
 #include "player/beat_time_table.h"
+#include "player/fade_out_position.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,5 +55,17 @@ void BM_GetTimeArrayOnBuiltTable(benchmark::State& state) {
         benchmark::DoNotOptimize(table.GetTimeArray(*song, 1.0f));
 }
 BENCHMARK(BM_GetTimeArrayOnBuiltTable)->Unit(benchmark::kMicrosecond);
+
+void BM_FadeOutSec2BBT(benchmark::State& state) {
+    auto song = BuildSong();
+    BeatTimeTable table;
+    table.GetTimeArray(*song, 1.0f);
+    double seconds = 10;
+    for (auto _ : state) {
+        seconds = seconds == 10 ? 30 : 10; // a start in another beat each time
+        benchmark::DoNotOptimize(FadeOutSec2BBT(seconds, 44100, *song, table, 1.0f));
+    }
+}
+BENCHMARK(BM_FadeOutSec2BBT)->Unit(benchmark::kMicrosecond);
 
 } // namespace

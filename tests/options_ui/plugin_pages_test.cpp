@@ -10,10 +10,12 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_files.h"
 #include "vst/registry/plugin_registry.h"
+#include "vst/ui/open_vst_dialog.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -323,6 +325,55 @@ TEST_F(PluginPages, ButtonStatesAtShow) {
     EXPECT_FALSE(form->btnAssignVSTi->isEnabled());
     form->EnableSome(true);
     EXPECT_TRUE(form->btnAssignVSTi->isEnabled());
+}
+
+// "Add file" on each page: the open dialog starts in the plug-in folder, takes a library of
+// the page's kind and lists it with its row selected; a cancelled dialog adds nothing.
+TEST_F(PluginPages, AddFileListsTheChosenLibrary) {
+    const std::string gain = Install("gain", "vst/Gain.so");
+    const std::string synth = Install("synth", "vst/Synth.so");
+    struct Case {
+        bool instruments;
+        std::string library; // empty: the dialog is cancelled
+        std::vector<std::string> effects, instrumentNames;
+    } cases[] = {
+        {false, gain, {"Gain"}, {}},
+        {true, synth, {}, {"Synth"}},
+        {true, "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(save.IniFileName) << "";
+        Open();
+        form->show();
+        TPluginPage& page = c.instruments ? Instruments() : Effects();
+        form->PageControl1->setCurrentWidget(c.instruments ? form->VSTInstr : form->VSTEffs);
+        ASSERT_TRUE(page.btnAddSingle->isVisible());
+        bool shown = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* dialog = qobject_cast<TfOpenVSTDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->isVisible();
+            if (c.library.empty()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < 500 && !dialog->ListLoaded(); ++i)
+                QTest::qWait(10);
+            dialog->CheckFile(c.library);
+            ASSERT_TRUE(dialog->btnOpenSave->isEnabled());
+            QTest::mouseClick(dialog->btnOpenSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(page.btnAddSingle, Qt::LeftButton);
+
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(Names(form->VstEffects()), c.effects);
+        EXPECT_EQ(Names(form->VstInsts()), c.instrumentNames);
+        if (!c.library.empty()) {
+            EXPECT_EQ(page.Records()[0]->FilePath, c.library);
+            EXPECT_EQ(page.grid->CurrentRecord(), 0);
+        }
+        form.reset();
+    }
 }
 
 TEST_F(PluginPages, GridShowsTheRecordsColumns) {
