@@ -6,6 +6,7 @@
 #include "core/core_hooks.h"
 #include "editors/midi/midi_edit_model.h"
 #include "editors/midi/ui/batch_edit_page.h"
+#include "editors/midi/ui/edit_note_frame.h"
 #include "editors/midi/ui/delete_events_dialog.h"
 #include "editors/midi/ui/delete_notes_dialog.h"
 #include "editors/midi/ui/quantize_dialog.h"
@@ -298,6 +299,7 @@ TEST_F(PianoRollTransformWindow, ResolutionAndStretch) {
     Type(Time().spedPPQN, "960");
     EXPECT_EQ(Song().MidiIO->PPQN, 960);
     EXPECT_EQ(Page().cbNoteLengths->itemText(3), "1/4  (960)");
+    EXPECT_EQ(roll->EditNote->cbNoteLengths->itemText(3), "1/4  (960)"); // the note editor's too
     Click(Time().btnChangeBPM_PPQN);
     EXPECT_EQ(Song().MidiIO->PPQNorig, 960);
     EXPECT_DOUBLE_EQ(shown, 120.0); // the song has no tempo: the default
