@@ -11,6 +11,7 @@
 #include "editors/soundfont/ui/splits_form.h"
 #include "editors/soundfont/ui/splits_grid_view.h"
 #include "tests/sf_edit_ui/editor_fixture.h"
+#include "tests/sf_edit_ui/peer_render.h"
 #include "tests/support/smf_builder.h"
 #include "tests/support/tool_run.h"
 
@@ -18,7 +19,6 @@
 #include <QTest>
 #include <QTreeView>
 
-#include <fstream>
 #include <regex>
 
 namespace tv {
@@ -103,16 +103,8 @@ TEST_F(SfEditSplitsPeers, SortedRootKeyedAndGlobalValuesAreSavedAndPlay) {
 
     test::SmfTrack track;
     track.Program(0, 0, 0).NoteOn(0, 0, 60, 110).NoteOff(960, 0, 60).EndOfTrack(1440);
-    const test::Bytes smf = test::SmfFile(0, 480, {track});
-    const std::string song = folder + "note.mid", wav = folder + "note.wav";
-    std::ofstream(song, std::ios::binary)
-        .write(reinterpret_cast<const char*>(smf.data()), std::streamsize(smf.size()));
-    test::Run("fluidsynth -ni -F '" + wav + "' -r 44100 '" + tim + "' '" + song +
-              "' >/dev/null 2>&1");
-    const std::string stat = test::Run("sox '" + wav + "' -n stat 2>&1");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(stat, m, std::regex(R"(RMS\s+amplitude:\s+([-0-9.]+))")));
-    EXPECT_GT(std::stod(m[1]), 0.001) << stat;
+    const std::string stat = test::PeerRenderStat(tim, track, folder);
+    EXPECT_GT(test::StatRms(stat), 0.001) << stat;
 }
 
 } // namespace
