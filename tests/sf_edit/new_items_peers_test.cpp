@@ -25,15 +25,16 @@ TEST(SfEditNewItemsPeers, SoxFilesBecomeAPlayablePreset) {
     const std::string folder = test::TempPath("wavs") + "/";
     std::filesystem::create_directories(folder);
     test::Run("sox -n -r 44100 -b 16 -c 1 '" + folder + "Piano C3.wav' synth 1 sine 262 gain -3");
+    test::Run("sox -n -r 44100 -b 16 -c 1 '" + folder + "Piano C4.wav' synth 1 sine 523 gain -3");
     test::Run("sox -n -r 22050 -b 16 -c 2 '" + folder + "Pad.wav' synth 0.5 sine 440 gain -3");
     const std::string sf2 = test::TempPath("added.sf2");
     TSf2Riff bank;
     bank.CreateNewFile(sf2);
     bank.newFile = false;
-    const AddSamplesChoice choice{folder, {"Piano C3.wav", "Pad.wav"}, true, "Mixed", true,
-                                  "Mixed"};
+    const AddSamplesChoice choice{
+        folder, {"Piano C3.wav", "Piano C4.wav", "Pad.wav"}, true, "Mixed", true, "Mixed"};
     const AddSamplesResult r = AddSamples(bank, choice, BankEditSteps::Direct(bank));
-    ASSERT_EQ(r.Total, 3);
+    ASSERT_EQ(r.Total, 4);
     ASSERT_NE(r.Preset, nullptr);
     std::string name = sf2;
     bool snapshot = false;
@@ -48,11 +49,13 @@ TEST(SfEditNewItemsPeers, SoxFilesBecomeAPlayablePreset) {
         listed[(*it)[1].str()] = (*it)[2].str() + " " + (*it)[3].str() + " " +
                                  std::to_string(std::stoul((*it)[5]) - std::stoul((*it)[4])) + " " +
                                  (*it)[6].str();
-    ASSERT_EQ(listed.size(), 3u) << dump;
-    EXPECT_EQ(listed["Piano C3"], "44100 60 44100 Mono"); // root key from the name
+    ASSERT_EQ(listed.size(), 4u) << dump;
+    // The root key comes from the name, middle C being C3.
+    EXPECT_EQ(listed["Piano C3"], "44100 60 44100 Mono");
+    EXPECT_EQ(listed["Piano C4"], "44100 72 44100 Mono");
     std::vector<std::string> pair;
     for (const auto& [sample, values] : listed)
-        if (sample != "Piano C3") pair.push_back(values);
+        if (sample.rfind("Piano", 0) != 0) pair.push_back(values);
     EXPECT_EQ(pair, (std::vector<std::string>{"22050 60 11025 Left", "22050 60 11025 Right"}));
     EXPECT_NE(dump.find("Mixed (Preset: 0, Bank: 0"), std::string::npos) << dump;
 

@@ -9,6 +9,7 @@
 #include "tests/sf_edit_ui/silent_keyboard_host.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,36 @@ TEST_F(SfEditNewItemsWindow, LetterHeldOnTheShownPagesKeyboardBlocksTheCommand) 
     editor->SplitsKeyboard->PCKey = 0;
     EXPECT_EQ(AddFromToolBar({folder, {"Piano C3.wav"}, false, "", false, ""}), 1);
     EXPECT_EQ(Bank().AllSamples.back()->SName, "Piano C3");
+}
+
+// A plain letter typed on the keyboard is a note, never an accelerator; Alt keeps accelerators.
+TEST_F(SfEditNewItemsWindow, PlainLetterReachesTheKeyboardAndFiresNoAccelerator) {
+    QTabWidget* pages = editor->pgSf2Data;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == "Instrument") pages->setCurrentIndex(i);
+    editor->DockKeyboards(keys);
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    int plain = 0, withAlt = 0;
+    QAction letter(editor.get()), alt(editor.get());
+    letter.setShortcut(QKeySequence("Q"));
+    alt.setShortcut(QKeySequence("Alt+Q"));
+    QObject::connect(&letter, &QAction::triggered, [&] { ++plain; });
+    QObject::connect(&alt, &QAction::triggered, [&] { ++withAlt; });
+    editor->addAction(&letter);
+    editor->addAction(&alt);
+    TKeyboardForm* keyboard = editor->SplitsKeyboard;
+    ASSERT_TRUE(keyboard->isVisible());
+    keyboard->setFocus();
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Q);
+    EXPECT_EQ(keyboard->PCKey, int(Qt::Key_Q));
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Q);
+    EXPECT_EQ(plain, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(withAlt, 1);
+    editor->removeAction(&letter);
+    editor->removeAction(&alt);
 }
 
 TEST_F(SfEditNewItemsWindow, ReplaceQuestionUsesTheEditorsBox) {

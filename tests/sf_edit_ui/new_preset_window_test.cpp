@@ -1,5 +1,8 @@
 // New Preset and New Preset Layers: a taken bank:program asked again, layers from the same bank
 // playing its instruments, instruments of another bank copied first.
+#include "banks/pool_host.h"
+#include "banks/sf2_pool.h"
+#include "editors/soundfont/ui/bank_tree_model.h"
 #include "editors/soundfont/ui/new_preset_form.h"
 #include "tests/sf_edit_ui/editor_fixture.h"
 
@@ -8,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTreeView>
 
 namespace tv {
 namespace {
@@ -71,6 +75,36 @@ TEST_F(SfEditNewItemsPresetWindow, InstrumentsOfAnotherBankAreCopiedFirst) {
     EXPECT_FALSE(bank.AllSamples.empty());
     ASSERT_EQ(bank.AllPresets.size(), 2u);
     EXPECT_EQ(bank.AllPresets.back()->Layers.back().Inst, bank.AllInsts[0].get());
+}
+
+// A song render refuses the layer: the command ends with its error and adds nothing.
+TEST_F(SfEditNewItemsPresetWindow, RefusedLayerEndsNewPresetLayersWithItsError) {
+    struct RenderingHost : PoolHost {
+        bool rendering = false;
+        bool RenderRunning() override { return rendering; }
+    } host;
+    Sf2Pool().SetHost(&host);
+    ASSERT_TRUE(Editor().OpenSoundFont(tim, false));
+    Pump();
+    TSf2Riff& bank = *editor->Slots()[0].Sf2File;
+    // Focus the first preset node, as a click in the tree would.
+    const TreeNode* node = editor->TreeModel(0)->Root(2)->Children[0].get();
+    editor->Tree(0)->setCurrentIndex(editor->TreeModel(0)->IndexOf(node));
+    RPresetData* preset = node->Data.Prst;
+    const int layers = preset->numLayers();
+    editor->ExecDialog = [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Add layers");
+        host.rendering = true;
+        return int(mrOk);
+    };
+    editor->ActionNamed("NewPresetLayers1")->trigger();
+    Pump();
+    host.rendering = false;
+    Sf2Pool().SetHost(nullptr);
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text, "Invalid parameters - try again (or something else)");
+    EXPECT_EQ(ui.shown.back().type, DlgType::Error);
+    EXPECT_EQ(preset->numLayers(), layers);
 }
 
 TEST_F(SfEditNewItemsPresetWindow, Screenshot) {

@@ -250,7 +250,8 @@ public:
     void NewPresetLayer1Click();
     // Adds the instruments checked in TNewPresetForm as layers (copied first when they come from
     // another bank); with a node the Presets branch is rebuilt.
-    void AddLayersFromDialog(TSoundFontData* slot, RPresetData* preset, const TreeNode* node);
+    // False when a layer could not be copied or added.
+    bool AddLayersFromDialog(TSoundFontData* slot, RPresetData* preset, const TreeNode* node);
     TNewPresetForm* NewPresetForm();
     // "Audio Samples", the generator editor's "Reassign" list.
     TAssignAudioForm* AssignAudioForm = nullptr;
@@ -263,6 +264,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Plain letters never fire an accelerator (see brelund_dialog_chars.cpp).
+    bool event(QEvent* event) override;
 
 private:
     void BuildLayout();

@@ -108,19 +108,31 @@ void TBrelundForm::NewPresetLayer1Click() {
     if (result != mrOk) return;
     Selection().SelectedPreset = slot->SelPresetDataA = preset;
     if (!AddUndo(slot, TUndoActions::UndoEditPreset)) return;
-    AddLayersFromDialog(slot, preset, node);
+    if (!AddLayersFromDialog(slot, preset, node))
+        MessageDlg("Invalid parameters - try again (or something else)", DlgType::Error, mbOK);
 }
 
-void TBrelundForm::AddLayersFromDialog(TSoundFontData* slot, RPresetData* preset,
+bool TBrelundForm::AddLayersFromDialog(TSoundFontData* slot, RPresetData* preset,
                                        const TreeNode* node) {
     TSf2Riff& bank = *slot->Sf2File;
     TNewPresetForm& f = *newPreset_;
     const bool copies = f.SourceBank() != &bank;
+    bool ok = true;
+    // The first layer that cannot be copied or added ends the command; what was added stays.
     WriteBank([&] {
-        for (RInstData* inst : f.CheckedInstruments()) {
-            bool reused = false;
-            RInstData* plays = copies ? PasteInstrument(bank, inst, false, reused) : inst;
-            if (plays) AddLayer(preset, plays);
+        try {
+            for (RInstData* inst : f.CheckedInstruments()) {
+                bool reused = false;
+                RInstData* plays = copies ? PasteInstrument(bank, inst, false, reused) : inst;
+                const int before = preset->numLayers();
+                if (plays) AddLayer(preset, plays);
+                if (preset->numLayers() == before) {
+                    ok = false;
+                    return;
+                }
+            }
+        } catch (const std::exception&) {
+            ok = false;
         }
     });
     if (node) BuildPresetNode(slot);
@@ -130,6 +142,7 @@ void TBrelundForm::AddLayersFromDialog(TSoundFontData* slot, RPresetData* preset
     }
     bank.FChanged = true;
     Sf2HasChanged(slot);
+    return ok;
 }
 
 } // namespace tv
