@@ -25,7 +25,10 @@ void MoveWithMerge(benchmark::State& state) {
     c.HandleOld = true;
     for (auto _ : state) {
         const ShiftOutcome out = ApplyShift(model, c);
-        benchmark::DoNotOptimize(out.Changed.data());
+        if (out.Changed.size() != size_t(kTracks)) {
+            state.SkipWithError("the move did not change every track");
+            break;
+        }
         state.PauseTiming();
         for (int t = 1; t <= kTracks; ++t) // the stacks stay one step deep
             Song().TrackInfo[size_t(t)].UndoData.clear();
