@@ -32,6 +32,10 @@ struct Sf2DialogRequest {
     bool ShowPresets = true;
     bool DefaultSoundFont = false; // the default SoundFont is being chosen
     bool MultiSelect = false;
+    // The docked keyboard picks a note: it shows the last pressed note (Note first, 0: none)
+    // and the open button reads "Select".
+    bool PickNote = false;
+    int Note = 0;
 };
 struct Sf2DialogResult {
     bool Ok = false;
@@ -39,6 +43,7 @@ struct Sf2DialogResult {
     int Bank = 0; // the bank:preset selected when the dialog closed (also on Cancel)
     int Preset = 0;
     std::vector<std::string> Files; // every selected file when several may be chosen
+    int Note = 0;                   // the keyboard's last pressed note when a note was picked
 };
 
 // The "Assign file" dialog: rgAssignTo 0 "The whole track", 1 "Current program change only",

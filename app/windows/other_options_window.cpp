@@ -101,11 +101,14 @@ bool SelectMetronomeSound(TMainForm& main) {
     request.FileName = m.SoundFile;
     request.Bank = m.Bank;
     request.Preset = m.Preset;
+    request.PickNote = true;
+    request.Note = m.Note;
     const Sf2DialogResult chosen = main.Ws.Assignment.Host().DialogsHost().SoundFontDialog(request);
     if (!chosen.Ok || chosen.FileName.empty()) return false;
     m.SoundFile = chosen.FileName;
     m.Bank = chosen.Bank;
     m.Preset = chosen.Preset;
+    m.Note = chosen.Note;
     main.Ws.Metronome.Open(m);
     return true;
 }

@@ -2,7 +2,13 @@
 
 #include "app/hosts/app_sound_source_host.h"
 #include "app/main_window.h"
+#include "app/windows/auxiliary_commands.h"
 #include "browser/ui/open_sf2_dialog.h"
+#include "editors/soundfont/keyboard/keyboard_form.h"
+#include "platform/ui_host.h"
+
+#include <QPushButton>
+#include <QTimer>
 
 namespace tv {
 
@@ -30,8 +36,39 @@ Sf2DialogResult SoundSourceDialogs::Run(const Sf2DialogRequest& request) {
     dialog.SelectPreset(uint8_t(request.Bank), uint8_t(request.Preset));
     dialog.RightPanel()->setVisible(request.ShowPresets);
     dialog.SetMultiSelect(request.MultiSelect);
+    const QString openCaption = dialog.btnOpenSave->text();
+    TKeyboardForm* keys = nullptr;
+    // Once the dialog shows, its docked keyboard marks the pressed note; the timer ends with
+    // this call, so it never fires after the dialog closed.
+    QTimer pick;
+    pick.setSingleShot(true);
+    if (request.PickNote) {
+        QObject::connect(&pick, &QTimer::timeout, &dialog, [&dialog, &keys, note = request.Note] {
+            keys = qobject_cast<TKeyboardForm*>(KeyboardWindowIfAny());
+            if (keys && dialog.paKeyboard->isAncestorOf(keys)) {
+                keys->ShowPressedNote = true;
+                if (note != 0) {
+                    keys->SetKeyUp(note);
+                    keys->ShowPressedNoteNow();
+                }
+            } else {
+                keys = nullptr;
+            }
+            MessageDlg("The last note played on the keyboard will be used (and shown with green "
+                       "borders).",
+                       DlgType::Information, mbOK);
+            dialog.btnOpenSave->setText("Select");
+        });
+        pick.start(0);
+    }
     Sf2DialogResult result;
     result.Ok = dialog.exec() == 1;
+    result.Note = request.Note;
+    if (keys) {
+        result.Note = keys->PressedNote;
+        keys->ShowPressedNote = false;
+    }
+    dialog.btnOpenSave->setText(openCaption);
     result.FileName = dialog.Filename;
     result.Bank = dialog.Bank;
     result.Preset = dialog.Preset;

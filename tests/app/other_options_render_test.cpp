@@ -1,18 +1,26 @@
-// What the song options do to a render, heard in the file: the built-in click on every beat and
-// the fade-out at the end.
+// What the song options do to a render, heard in the file: the built-in click on every beat, a
+// drum of TimGM6mb chosen with "Select sound" as the click, and the fade-out at the end.
 #include "app_fixture.h"
 
+#include "browser/ui/open_sf2_dialog.h"
 #include "core/song.h"
+#include "editors/soundfont/keyboard/keyboard_form.h"
+#include "engine/output/render_output_host.h"
 #include "options/ui/other_options_form.h"
+#include "platform/audio_null.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "tests/support/loudness.h"
 #include "tests/support/temp_files.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace tv::test {
 namespace {
@@ -61,6 +69,71 @@ TEST_F(OtherOptionsFormRender, BuiltInClickEveryHalfSecond) {
     ASSERT_EQ(ws->SongOpts.Metronome.VolIndex, 10);
     RenderToFile(TempPath("click.wav"));
     const std::vector<size_t> onsets = Onsets(StereoSamples(TempPath("click.wav")));
+    ASSERT_GE(onsets.size(), 12u);
+    for (size_t i = 1; i < onsets.size(); ++i)
+        EXPECT_NEAR(double(onsets[i] - onsets[i - 1]), 22050.0, 300.0) << i;
+    engine::LiveValues().MetronomeOn = false;
+}
+
+// "Select sound": the dialog asks for a note, the docked keyboard's last pressed note and the
+// chosen drum kit become the click, which the render then plays every half second.
+TEST_F(OtherOptionsFormRender, SelectedDrumClicksEveryHalfSecond) {
+    dialogs.realSoundSource = true;
+    // No sound card here: the keyboard's engine plays to the real-time null device.
+    engine::OutputOptions().SpeakerDevice = [] {
+        return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::RealTime);
+    };
+    StartOn("0, 0, Header, 1, 2, 480\n1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n"
+            "2, 0, Start_track\n2, 0, Note_on_c, 0, 60, 1\n2, 60, Note_off_c, 0, 60, 0\n"
+            "2, 7680, Note_on_c, 0, 60, 1\n2, 7740, Note_off_c, 0, 60, 0\n2, 7740, End_track\n"
+            "0, 0, End_of_file\n");
+    int pressed = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<browser::TfOpenSf2Dlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitFor([&] {
+            return dialog->btnOpenSave->text() == "Select" && dialog->ListBox->count() > 0;
+        }));
+        EXPECT_EQ(dialog->windowTitle(), "Select SoundFont (and note) for Metronome");
+        auto* keys = dialog->paKeyboard->findChild<TKeyboardForm*>();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_TRUE(keys->ShowPressedNote);
+        // A key in the middle of the keyboard, pressed and let go: the note to use.
+        const QPoint middle(keys->width() / 2, keys->height() * 3 / 4);
+        QTest::mousePress(keys, Qt::LeftButton, {}, middle);
+        QTest::mouseRelease(keys, Qt::LeftButton, {}, middle);
+        pressed = keys->PressedNote;
+        for (int row = 0; row < dialog->ListBox->count(); ++row)
+            if (const RPresetData* p = dialog->Rows()[size_t(row)].Preset;
+                p && p->Bank == 128 && p->Preset == 0)
+                dialog->ListBox->setCurrentRow(row);
+        ASSERT_EQ(dialog->Bank, 128);
+        QTest::mouseClick(dialog->btnOpenSave, Qt::LeftButton);
+    });
+    Click(form->btnMetroSound);
+    Pump();
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown[0].text,
+              "The last note played on the keyboard will be used (and shown with green borders).");
+    const MetronomeOptions& m = ws->SongOpts.Metronome;
+    ASSERT_TRUE(m.HasPreset);
+    EXPECT_EQ(m.Bank, 128);
+    EXPECT_EQ(m.Preset, 0);
+    EXPECT_GE(pressed, 36); // a drum of the kit
+    EXPECT_LE(pressed, 81);
+    EXPECT_EQ(m.Note, pressed);
+    Click(form->cbUseSelectedMetroSound);
+    Click(form->cbMetronome);
+    Click(form->cbMetronomeToFile);
+    form->cbMetronomeVol->setFocus();
+    QTest::keyClick(form->cbMetronomeVol, Qt::Key_End);
+    if (main->Ws.Live) {
+        main->Ws.Live->Stop();
+        main->Ws.Live.reset();
+    }
+    engine::OutputOptions().SpeakerDevice = {};
+    RenderToFile(TempPath("drum.wav"));
+    const std::vector<size_t> onsets = Onsets(StereoSamples(TempPath("drum.wav")));
     ASSERT_GE(onsets.size(), 12u);
     for (size_t i = 1; i < onsets.size(); ++i)
         EXPECT_NEAR(double(onsets[i] - onsets[i - 1]), 22050.0, 300.0) << i;
