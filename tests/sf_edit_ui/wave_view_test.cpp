@@ -302,3 +302,45 @@ TEST_F(SfEditWaveView, RealSamplesPlayTheirValuesLeftFirst) {
 
 } // namespace
 } // namespace tv
+
+namespace tv {
+namespace {
+
+TEST_F(SfEditWaveView, Screenshot) {
+    const char* shots = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!shots) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the pictures";
+    const char* path = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+    auto bank = TSf2Riff::Create(path, false, false);
+    RSampleData* sd = nullptr;
+    for (auto& c : bank->AllSamples)
+        if (!sd && c->Endloop > c->Startloop + 1000 && c->NumSamples > 20000) sd = c.get();
+    ASSERT_TRUE(sd);
+    ASSERT_TRUE(bank->GetRSampleDataWav(sd));
+    WaveViewSample s;
+    s.Wave = std::span<const int16_t>(sd->Wave()->data(), sd->NumSamples);
+    s.WorkingLength = sd->NumSamples;
+    s.SampleRate = sd->SampleRate;
+    s.Loop = {sd->Startloop, sd->Endloop};
+    s.StartOffset = 0;
+    s.StopPosition = sd->NumSamples;
+    view.ShowSample(s);
+    view.MakeDevice = [] {
+        return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::RealTime);
+    };
+    view.cbLooped->setChecked(true);
+    QTest::mouseClick(view.btnZoomIn, Qt::LeftButton);
+    QTest::mouseClick(view.btnZoomIn, Qt::LeftButton);
+    QTest::mouseClick(view.cbLoopOverlay, Qt::LeftButton);
+    QTest::mouseClick(view.btnPlayWave, Qt::LeftButton);
+    QElapsedTimer t;
+    t.start();
+    while (view.PaintBox1->CursorX() < view.PaintBox1->width() / 3 && t.elapsed() < 5000)
+        QTest::qWait(10);
+    Pump();
+    EXPECT_TRUE(view.grab().save(QString("%1/wave_view.png").arg(shots)));
+    view.Stop();
+}
+
+} // namespace
+} // namespace tv
