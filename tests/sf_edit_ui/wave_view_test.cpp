@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -120,12 +121,16 @@ TEST_F(SfEditWaveView, PictureShowsLoopLinesGreyOffsetsAndTheOverlayMarker) {
     img = Picture();
     EXPECT_EQ(img.pixelColor(ColumnOf(0), 5), QColor(0xA6, 0xCA, 0xF0));
 
-    // One value: nothing but black.
+    // One value, or a ROM sample: nothing but black.
     const std::vector<int16_t> one{5000};
-    view.ShowSample(Sample(one));
-    img = Picture();
-    for (int x : {0, img.width() / 2, img.width() - 1})
-        EXPECT_EQ(img.pixelColor(x, h / 2), QColor(Qt::black));
+    WaveViewSample rom = Sample(wave);
+    rom.Rom = true;
+    for (const WaveViewSample& blank : {Sample(one), rom}) {
+        view.ShowSample(blank);
+        img = Picture();
+        for (int x : {0, img.width() / 3, img.width() / 2, img.width() - 1})
+            EXPECT_EQ(img.pixelColor(x, h / 2), QColor(Qt::black)) << x;
+    }
 }
 
 TEST_F(SfEditWaveView, LeftAndRightDragsSetStartAndEnd) {
@@ -157,6 +162,25 @@ TEST_F(SfEditWaveView, LeftAndRightDragsSetStartAndEnd) {
     EXPECT_EQ(Picture().pixelColor(ColumnOf(view.Loop().Start), 5), QColor(Qt::red));
 }
 
+TEST_F(SfEditWaveView, SpinButtonsAndRemoveLoopReportTheChange) {
+    view.ShowSample(Sample(wave));
+    std::vector<TWaveView::LoopEdit> edits;
+    view.LoopPointsChanged = [&](TWaveView::LoopEdit e) { edits.push_back(e); };
+    ASSERT_TRUE(view.btnLoopStartDown->isVisible() && view.btnRemoveLoop->isVisible());
+    QTest::mouseClick(view.btnLoopStartDown, Qt::LeftButton);
+    QTest::mouseClick(view.btnLoopEndUp, Qt::LeftButton);
+    EXPECT_EQ(view.Loop().Start, 399);
+    EXPECT_EQ(view.Loop().End, 801);
+    EXPECT_TRUE(view.cbLooped->isEnabled());
+    QTest::mouseClick(view.btnRemoveLoop, Qt::LeftButton);
+    EXPECT_EQ(view.Loop().Start, 0);
+    EXPECT_EQ(view.Loop().End, 0);
+    EXPECT_FALSE(view.cbLooped->isEnabled());
+    EXPECT_FALSE(view.cbLoopOverlay->isEnabled());
+    EXPECT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits.back(), TWaveView::LoopEdit::Spin);
+}
+
 TEST_F(SfEditWaveView, ZoomButtonsAndWheelChangeTheLevelCaption) {
     view.ShowSample(Sample(wave));
     ASSERT_TRUE(view.btnZoomIn->isVisible());
@@ -170,11 +194,17 @@ TEST_F(SfEditWaveView, ZoomButtonsAndWheelChangeTheLevelCaption) {
     EXPECT_EQ(view.stZoomLevel->text(), "1:1");
 }
 
-TEST_F(SfEditWaveView, StopWhileIdleDoesNothing) {
+TEST_F(SfEditWaveView, StopWhileIdleAndPlayWithoutDataDoNothing) {
     view.ShowSample(Sample(wave));
     int changes = 0;
     view.PlayingChanged = [&](bool) { ++changes; };
     view.Stop();
+    EXPECT_EQ(changes, 0);
+    view.MakeDevice = [] {
+        return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Instant);
+    };
+    view.ClearSample();
+    QTest::mouseClick(view.btnPlayWave, Qt::LeftButton);
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(view.btnPlayWave->isVisible());
     EXPECT_FALSE(view.btnStopPlay->isVisible());
@@ -194,24 +224,49 @@ TEST_F(SfEditWaveView, PlayIntoTheInstantDeviceMovesTheCursorAndEnds) {
     EXPECT_FALSE(view.WavePlaying());
 }
 
-TEST_F(SfEditWaveView, StopEndsALoopedPlayAndShowsPlay) {
-    view.ShowSample(Sample(wave));
+// Stop, and loading another sample, end a looped play and show Play again.
+TEST_F(SfEditWaveView, StopOrANewSampleEndsALoopedPlayAndShowsPlay) {
+    for (bool byNewSample : {false, true}) {
+        SCOPED_TRACE(byNewSample);
+        view.ShowSample(Sample(wave));
+        view.MakeDevice = [] {
+            return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::RealTime);
+        };
+        view.cbLooped->setChecked(true);
+        QTest::mouseClick(view.btnPlayWave, Qt::LeftButton);
+        ASSERT_TRUE(view.btnStopPlay->isVisible());
+        // The first cursor comes after the first block of 6144 values (about 140 ms).
+        QElapsedTimer t;
+        t.start();
+        while (view.PaintBox1->CursorX() < 0 && t.elapsed() < 3000)
+            QTest::qWait(10);
+        EXPECT_TRUE(view.WavePlaying());
+        EXPECT_GE(view.PaintBox1->CursorX(), 0);
+        if (byNewSample)
+            view.ShowSample(Sample(wave));
+        else
+            QTest::mouseClick(view.btnStopPlay, Qt::LeftButton);
+        EXPECT_TRUE(view.btnPlayWave->isVisible());
+        EXPECT_FALSE(view.btnStopPlay->isVisible());
+        EXPECT_FALSE(view.WavePlaying());
+    }
+}
+
+TEST_F(SfEditWaveView, AutoPlayOnLoadAndVolumeResetButton) {
     view.MakeDevice = [] {
-        return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::RealTime);
+        return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Instant);
     };
-    view.cbLooped->setChecked(true);
-    QTest::mouseClick(view.btnPlayWave, Qt::LeftButton);
-    ASSERT_TRUE(view.btnStopPlay->isVisible());
-    // The first cursor comes after the first block of 6144 values (about 140 ms).
-    QElapsedTimer t;
-    t.start();
-    while (view.PaintBox1->CursorX() < 0 && t.elapsed() < 3000)
-        QTest::qWait(10);
-    EXPECT_TRUE(view.WavePlaying());
-    EXPECT_GE(view.PaintBox1->CursorX(), 0);
-    QTest::mouseClick(view.btnStopPlay, Qt::LeftButton);
-    EXPECT_TRUE(view.btnPlayWave->isVisible());
-    EXPECT_FALSE(view.WavePlaying());
+    std::vector<bool> states;
+    view.PlayingChanged = [&](bool playing) { states.push_back(playing); };
+    view.cbAutoPlay->setChecked(true);
+    view.ShowSample(Sample(wave));
+    ASSERT_TRUE(WaitForPlayShown());
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+
+    view.tbSoundVolume->setValue(-40);
+    ASSERT_TRUE(view.btnVolumeZero->isVisible());
+    QTest::mouseClick(view.btnVolumeZero, Qt::LeftButton);
+    EXPECT_EQ(view.tbSoundVolume->value(), 0);
 }
 
 TEST_F(SfEditWaveView, DeviceThatCannotOpenShowsItsMessageAndPlayAgain) {
