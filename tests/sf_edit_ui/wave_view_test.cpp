@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,34 @@ TEST_F(SfEditWaveView, ZoomButtonsAndWheelChangeTheLevelCaption) {
     EXPECT_TRUE(view.btnZoomOut->isEnabled());
     QTest::mouseClick(view.btnZoom11, Qt::LeftButton);
     EXPECT_EQ(view.stZoomLevel->text(), "1:1");
+}
+
+// The wheel zooms at the mouse, or around the loop start while "Loop overlay" is checked.
+TEST_F(SfEditWaveView, WheelZoomsAtTheMouseOrKeepsTheLoopStartCentred) {
+    const std::vector<int16_t> longer = Sine(10'001);
+    for (bool overlay : {false, true}) {
+        SCOPED_TRACE(overlay);
+        WaveViewSample s = Sample(longer);
+        s.Loop = {5000, 6000};
+        view.ShowSample(s);
+        if (overlay != view.cbLoopOverlay->isChecked())
+            QTest::mouseClick(view.cbLoopOverlay, Qt::LeftButton);
+        const QPoint at(view.PaintBox1->width() / 4, 50);
+        QTest::mouseMove(view.PaintBox1, at);
+        const QPoint global = view.PaintBox1->mapToGlobal(at);
+        // Over the picture the wheel reaches the view (a sent event does not climb by itself).
+        QWheelEvent wheel(view.mapFromGlobal(global), global, {}, QPoint(0, 120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        EXPECT_EQ(view.stZoomLevel->text(), "1:2");
+        const WaveViewport& v = view.Viewport();
+        if (overlay) {
+            EXPECT_EQ(v.ViewStart, 5000 - 2500);
+        } else {
+            EXPECT_NEAR(double(v.ViewStart), 1250, 10); // a quarter of the new 5000-sample page
+        }
+        EXPECT_EQ(v.ViewStop - v.ViewStart, 5000);
+    }
 }
 
 TEST_F(SfEditWaveView, StopWhileIdleAndPlayWithoutDataDoNothing) {
