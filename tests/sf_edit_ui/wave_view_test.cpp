@@ -122,6 +122,13 @@ TEST_F(SfEditWaveView, PictureShowsLoopLinesGreyOffsetsAndTheOverlayMarker) {
     img = Picture();
     EXPECT_EQ(img.pixelColor(ColumnOf(0), 5), QColor(0xA6, 0xCA, 0xF0));
 
+    // An edited working wave is drawn at once: silence leaves the loop body without yellow.
+    const std::vector<int16_t> silence(1001, 0);
+    view.SetWorkingWave(silence, 1001);
+    img = Picture();
+    EXPECT_NE(img.pixelColor(ColumnOf(500), h / 4), QColor(Qt::yellow));
+    EXPECT_EQ(img.pixelColor(ColumnOf(500), h / 2), QColor(Qt::yellow));
+
     // One value, or a ROM sample: nothing but black.
     const std::vector<int16_t> one{5000};
     WaveViewSample rom = Sample(wave);

@@ -135,6 +135,15 @@ void TWaveView::ClearSample() {
     ShowSample(WaveViewSample{});
 }
 
+void TWaveView::SetWorkingWave(std::span<const int16_t> wave, int64_t workingLength) {
+    sample_.Wave = wave;
+    sample_.WorkingLength = workingLength;
+    pyramid_.Build(sample_.Wave);
+    view_.ScrollMax = std::max<int64_t>(workingLength - 1, 1);
+    if (workingLength > 0) ClampViewToLength(view_, workingLength);
+    ViewChanged();
+}
+
 void TWaveView::SetSplitOffsets(int64_t startOffset, int64_t stopPosition) {
     sample_.StartOffset = startOffset;
     sample_.StopPosition = stopPosition;

@@ -35,6 +35,9 @@ public:
     // sample plays when "Auto-play when sample selected" is checked.
     void ShowSample(const WaveViewSample& sample);
     void ClearSample();
+    // The working wave changed (an edit of the wave editor): the picture follows, the view and
+    // a running play stay.
+    void SetWorkingWave(std::span<const int16_t> wave, int64_t workingLength);
     // The split's offsets (grey outside them) and "Show Offsets ('Ofs') region only".
     void SetSplitOffsets(int64_t startOffset, int64_t stopPosition);
     void SetOffsetsOnly(bool on);
