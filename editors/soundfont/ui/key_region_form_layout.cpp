@@ -18,6 +18,8 @@ QSpinBox* KeyField(QWidget* parent, const char* name, int lowest) {
     auto* field = new QSpinBox(parent);
     field->setObjectName(name);
     field->setRange(lowest, 127);
+    // A typed number counts once it is complete: "To" is raised to "From" on every change.
+    field->setKeyboardTracking(false);
     return field;
 }
 
