@@ -52,8 +52,10 @@ protected:
         Pump();
     }
 
-    // Runs "Arrange Splits" from the tool bar; drive works the dialog while it is shown.
-    void Arrange(const std::function<void(TKeyRegionForm&)>& drive) {
+    // Runs "Arrange Splits" (by default from the tool bar); drive works the dialog while it is
+    // shown.
+    void Arrange(const std::function<void(TKeyRegionForm&)>& drive,
+                 const std::function<void()>& run = {}) {
         bool shown = false;
         editor->ExecDialog = [&](QDialog& d) {
             auto* f = qobject_cast<TKeyRegionForm*>(&d);
@@ -67,9 +69,13 @@ protected:
             if (f->isVisible()) Click(f->btnClose);
             return f->result();
         };
-        QAction* command = editor->ActionNamed("btnArrangeSplits");
-        ASSERT_TRUE(command->isEnabled());
-        command->trigger();
+        if (run) {
+            run();
+        } else {
+            QAction* command = editor->ActionNamed("btnArrangeSplits");
+            ASSERT_TRUE(command->isEnabled());
+            command->trigger();
+        }
         Pump();
         EXPECT_TRUE(shown);
     }

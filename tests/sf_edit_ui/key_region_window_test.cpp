@@ -10,6 +10,7 @@
 #include "tests/sf_edit_ui/key_region_fixture.h"
 
 #include <QLabel>
+#include <QMenu>
 
 #include <algorithm>
 #include <cstdlib>
@@ -144,6 +145,40 @@ TEST_F(SfEditKeyRegionWindow, DistributesOverTheTypedRangeAndRefusesTooMany) {
                       zone.Gens[gen::keyRange]);
         }
     }
+}
+
+TEST_F(SfEditKeyRegionWindow, EveryEntryOpensTheEditorOnTheFocusedInstrument) {
+    OpenPiano();
+    auto menuItem = [this](QMenu* menu, const char* name) {
+        emit menu->aboutToShow();
+        QAction* item = menu->findChild<QAction*>(name);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(item->isEnabled()) << name;
+        item->trigger();
+    };
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"tree pop-up",
+         [&] {
+             editor->TreePopupStates();
+             QAction* item = editor->ActionNamed("ArrangeSplits1");
+             ASSERT_TRUE(item->isEnabled());
+             item->trigger();
+         }},
+        {"splits grid", [&] { menuItem(editor->SplitsForm->pmMore, "miArrangeSplits"); }},
+        {"new splits", [&] { editor->ArrangeInstrumentSplits(); }}};
+    size_t states = 0;
+    for (const auto& [name, run] : entries) {
+        SCOPED_TRACE(name);
+        Arrange(
+            [&](TKeyRegionForm& f) {
+                EXPECT_EQ(f.windowTitle(), "Edit split region");
+                EXPECT_GE(f.ComboBox1->count(), 2);
+                EXPECT_EQ(editor->Slots()[0].Sf2File->UndoStates.size(), ++states);
+            },
+            run);
+    }
+    EXPECT_TRUE(editor->Slots()[0].Sf2File->FChanged);
+    EXPECT_NE(editor->windowTitle().indexOf('*'), -1);
 }
 
 TEST_F(SfEditKeyRegionWindow, Screenshot) {
