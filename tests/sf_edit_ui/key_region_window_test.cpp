@@ -9,6 +9,7 @@
 #include "editors/soundfont/ui/splits_form.h"
 #include "tests/sf_edit_ui/key_region_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 
@@ -144,6 +145,27 @@ TEST_F(SfEditKeyRegionWindow, DistributesOverTheTypedRangeAndRefusesTooMany) {
             EXPECT_EQ(inst->SplitIGENs[size_t(partner)].Gens[gen::keyRange],
                       zone.Gens[gen::keyRange]);
         }
+    }
+}
+
+TEST_F(SfEditKeyRegionWindow, DistributionBasedOnRootKeysPutsEveryRootInItsRange) {
+    OpenPiano();
+    std::vector<int> zones;
+    Arrange([&](TKeyRegionForm& f) {
+        Click(f.cbBasedOnRoot);
+        ASSERT_TRUE(f.cbBasedOnRoot->isChecked());
+        Click(f.btnDistribute);
+        EXPECT_TRUE(ui.Texts().empty()); // no count question
+        for (int i = 0; i < f.ComboBox1->count(); ++i)
+            zones.push_back(f.ComboBox1->itemData(i).toInt());
+    });
+    ASSERT_GE(zones.size(), 2u);
+    for (int z : zones) {
+        const RInstGenList& zone = inst->SplitIGENs[size_t(z)];
+        ASSERT_TRUE(zone.Gens[gen::keyRange].Set) << z;
+        const uint16_t keys = uint16_t(zone.Gens[gen::keyRange].Amount);
+        EXPECT_LE(keys & 0xFF, ZoneRootKey(zone)) << z;
+        EXPECT_GE(keys >> 8, ZoneRootKey(zone)) << z;
     }
 }
 
