@@ -21,6 +21,11 @@ int X(double x) {
     return int(std::lround(x));
 }
 
+// Text centred on x with its baseline at y (cheaper than laying it out in a rectangle).
+void CentredText(QPainter& p, const QFontMetrics& fm, int x, int y, const QString& text) {
+    p.drawText(QPoint(x - fm.horizontalAdvance(text) / 2, y), text);
+}
+
 } // namespace
 
 void KeyRegionView::GrowWhole(int lo, int hi) {
@@ -63,9 +68,8 @@ void KeyRegionKeyboard::paintEvent(QPaintEvent*) {
         const int x1 = X(octave * 7 * w) + a.a2,
                   x2 = X(std::min(75.0, octave * 7 + 7.0) * w) - a.a2;
         p.drawLine(x1, bottom + a.a2, x2, bottom + a.a2);
-        const QString label = QString::number(v.MiddleC3 ? octave - 2 : octave);
-        p.drawText(QRect(x1, bottom + a.a2, x2 - x1, height() - bottom - a.a2), Qt::AlignCenter,
-                   label);
+        CentredText(p, fm, (x1 + x2) / 2, bottom + a.a2 + fm.ascent(),
+                    QString::number(v.MiddleC3 ? octave - 2 : octave));
     }
 
     auto inside = [](int key, int lo, int hi) { return key >= lo && key <= hi; };
@@ -82,20 +86,16 @@ void KeyRegionKeyboard::paintEvent(QPaintEvent*) {
         }
         p.setPen(Qt::black);
         p.drawLine(x2, 0, x2, bottom);
-        const int white = WhiteKeysBelow(key);
-        if (white % 2 == 0)
-            p.drawText(
-                QRect(x1 - X(w), bottom - fm.height() - a.a2, x2 - x1 + 2 * X(w), fm.height()),
-                Qt::AlignHCenter | Qt::AlignBottom, QString::number(key));
         const int cx = X(g.WhiteLeft(key) + w / 2);
+        if (WhiteKeysBelow(key) % 2 == 0)
+            CentredText(p, fm, cx, bottom - a.a2 - fm.descent(), QString::number(key));
         const int dotY = bottom - fm.height() - a.a8;
         if (key == v.RootKey) {
             p.setBrush(Qt::black);
             p.drawEllipse(QPoint(cx, dotY), a.a3, a.a3);
             p.setBrush(Qt::NoBrush);
         } else if (key == 60) {
-            p.drawText(QRect(cx - X(w), dotY - fm.height(), 2 * X(w), fm.height()),
-                       Qt::AlignHCenter | Qt::AlignBottom, "C");
+            CentredText(p, fm, cx, dotY + fm.ascent() / 2, "C");
         }
     }
 
