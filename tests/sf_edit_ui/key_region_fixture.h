@@ -100,11 +100,11 @@ protected:
         const int y = IsRegionBlackKey(key) ? g.KeyBottom() / 4 : g.KeyBottom() - 3;
         return QPoint(int(g.KeyX(key)), y);
     }
-    // The pointer moved over the key without a button (the offscreen platform has no cursor).
-    void Hover(TKeyRegionForm& f, int key) {
+    // The pointer moved over the key (the offscreen platform has no cursor to move).
+    void Hover(TKeyRegionForm& f, int key, Qt::MouseButtons held = Qt::NoButton) {
         const QPoint at = KeyPoint(f, key);
-        QMouseEvent move(QEvent::MouseMove, at, f.pbKeyboard->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, f.pbKeyboard->mapToGlobal(at), Qt::NoButton, held,
+                         Qt::NoModifier);
         QApplication::sendEvent(f.pbKeyboard, &move);
         Pump();
     }

@@ -55,6 +55,31 @@ TEST_F(SfEditKeyRegionWindow, RightClickProposesTheRootKeyUntilSaveOrClose) {
     EXPECT_EQ(slot.Sf2File->UndoStates.size(), 2u);
 }
 
+TEST_F(SfEditKeyRegionWindow, LeftDragDrawsTheRangeThatSaveWrites) {
+    OpenPiano();
+    Arrange([&](TKeyRegionForm& f) {
+        QTest::mousePress(f.pbKeyboard, Qt::LeftButton, {}, KeyPoint(f, 40));
+        EXPECT_EQ(f.edKeyLo->value(), 40);
+        Hover(f, 45, Qt::LeftButton);
+        EXPECT_EQ(f.edKeyHi->value(), 45);
+        EXPECT_TRUE(f.View().DrawTo); // the red line follows the mouse
+        EXPECT_TRUE(f.btnSave->isEnabled());
+        Hover(f, 47, Qt::LeftButton);
+        QTest::mouseRelease(f.pbKeyboard, Qt::LeftButton, {}, KeyPoint(f, 47));
+        Pump();
+        EXPECT_FALSE(f.View().DrawTo);
+        EXPECT_EQ(f.View().KeySplitLo, 40);
+        EXPECT_EQ(f.View().KeySplitHi, 47);
+        EXPECT_LE(f.View().WholeLo, 40);
+        EXPECT_GE(f.View().WholeHi, 47);
+        const int zone = f.ShownZone();
+        Click(f.btnSave);
+        EXPECT_EQ(uint16_t(inst->SplitIGENs[size_t(zone)].Gens[gen::keyRange].Amount),
+                  (47 << 8) | 40);
+        EXPECT_FALSE(f.btnSave->isEnabled());
+    });
+}
+
 TEST_F(SfEditKeyRegionWindow, ZonesWithoutRangeShowTheirRootAndTheGridFollows) {
     OpenPiano();
     for (int z = 1; z < inst->numSplits(); ++z)
