@@ -19,6 +19,8 @@ public:
     void Marked(bool changed, size_t states);
     // The Undo command left `states` states; no refresh before it counts.
     void Undone(size_t states) { seen_ = states; }
+    // A change the last undo state does not cover (a sample header edited beside the splits).
+    void AddUnrecorded() { ++count_; }
     // Whether the bank still differs from its file once its last state has been undone.
     bool StillChanged(size_t statesLeft) const { return statesLeft > 0 || count_ > 0; }
     int Count() const { return count_; }

@@ -7,6 +7,7 @@
 #include "banks/undo_record.h"
 #include "editors/soundfont/add_samples.h"
 #include "editors/soundfont/dalmik_store.h"
+#include "editors/soundfont/detected_pitch.h"
 #include "editors/soundfont/editor_slots.h"
 #include "editors/soundfont/nav_history.h"
 #include "editors/soundfont/sf2_history_list.h"
@@ -243,8 +244,11 @@ public:
     void NewInstrumentSplit1Click(bool fromUser);
     void NewInstrument1Click();
     void CopyPasteWaveSamples1Click();
-    // Arranges the current instrument's splits over the keyboard (none yet: nothing happens).
+    // Arranges the current instrument's splits over the keyboard (brelund_arrange_splits.cpp).
     std::function<void()> ArrangeInstrumentSplits;
+    void ChangeSplitsKeyRegionsClick();
+    // The wave editor's frequency analysis of the sample it holds; empty: "Detect" is disabled.
+    std::function<std::optional<DetectedPitch>(RSampleData& sample)> DetectRootKey;
     TNewSplitsForm* NewSplitsForm = nullptr;
     void NewPreset1Click();
     void NewPresetLayer1Click();
@@ -324,6 +328,7 @@ private:
     bool ReplaceWithSaved(int slot, const std::string& oldName, const std::string& written);
     void FillSnapshotMenu();
     void WireNewItemCommands();
+    void WireArrangeSplits();
     // The PC-keyboard guard: the shown page's keyboard holds the command's letter as a note.
     bool PcKeyHeld(char letter) const;
     std::optional<AddSamplesChoice> ShowOpenWavDialog(const std::string& folder);

@@ -30,6 +30,8 @@ struct SfEditorHost {
     std::string UserFolder;    // empty: the per-user data folder
     std::string ProgramVersion;
     TSf2Pool* Pool = nullptr; // null: the program's pool
+    // Selects the split in the main window's Splits tab.
+    std::function<void(int split)> SelectMainSplit = [](int) {};
 };
 
 } // namespace tv
