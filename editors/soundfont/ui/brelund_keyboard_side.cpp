@@ -2,6 +2,7 @@
 
 #include "banks/selection.h"
 #include "editors/soundfont/ui/brelund_form.h"
+#include "editors/soundfont/ui/layers_form.h"
 #include "editors/soundfont/ui/splits_form.h"
 
 #include <QCheckBox>
@@ -19,6 +20,18 @@ RPresetData* BrelundKeyboardSide::CurrentPreset() {
 
 RInstData* BrelundKeyboardSide::CurrentInstrument() {
     return Selection().SelectedInstrument;
+}
+
+int BrelundKeyboardSide::SelectedLayer() {
+    return editor_.LayersForm ? editor_.LayersForm->Xlayer : 0;
+}
+
+bool BrelundKeyboardSide::PlayAllLayers() {
+    return !editor_.LayersForm || editor_.LayersForm->cbPlayAllLayers->isChecked();
+}
+
+bool BrelundKeyboardSide::PlayUsingGlobalLayer() {
+    return !editor_.LayersForm || editor_.LayersForm->cbPlayGlobal->isChecked();
 }
 
 int BrelundKeyboardSide::SelectedSplit() {
@@ -42,8 +55,9 @@ void BrelundKeyboardSide::SelectSplit(int split) {
 }
 
 void BrelundKeyboardSide::ShowKeyInfo(const std::string& text, bool layers) {
-    if (!layers && editor_.SplitsForm)
-        editor_.SplitsForm->stKeyInfo->setText(QString::fromStdString(text));
+    QLabel* panel = layers ? (editor_.LayersForm ? editor_.LayersForm->stKeyInfo : nullptr)
+                           : (editor_.SplitsForm ? editor_.SplitsForm->stKeyInfo : nullptr);
+    if (panel) panel->setText(QString::fromStdString(text));
 }
 
 bool BrelundKeyboardSide::MiddleC3() {

@@ -11,8 +11,7 @@
 #include "editors/soundfont/ui/def_modulators_form.h"
 #include "editors/soundfont/ui/igen_edit_form.h"
 #include "editors/soundfont/ui/modul_curves_form.h"
-#include "editors/soundfont/ui/modulator_curve_picture.h"
-#include "editors/soundfont/ui/modulator_list_delegate.h"
+#include "editors/soundfont/ui/modulator_widgets.h"
 #include "platform/ui_host.h"
 
 #include <QAction>
@@ -28,22 +27,11 @@
 namespace tv {
 namespace {
 
-QComboBox* ListBox(const char* name, const std::vector<ModListItem>& items, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setMaxVisibleItems(20);
-    for (const ModListItem& item : items)
-        box->addItem(QString::fromStdString(item.Text), item.Code);
-    return box;
-}
-
 QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
 }
-
-constexpr int kButtonPicture = 20;
 
 } // namespace
 
@@ -61,24 +49,18 @@ TIgenModulatorPage::~TIgenModulatorPage() = default;
 void TIgenModulatorPage::BuildLayout() {
     setObjectName("tsModulators");
     auto* grid = new QGridLayout(this);
-    cbModulators = new QComboBox(this);
-    cbModulators->setObjectName("cbModulators");
-    cbModulators->setItemDelegate(new ModulatorListDelegate(cbModulators));
-    cbModulators->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbModulators->setMinimumContentsLength(30);
+    cbModulators = ModulatorListBox(this);
     grid->addWidget(new QLabel("Modulators of this split:", this), 0, 0);
     grid->addWidget(cbModulators, 0, 1, 1, 3);
-    cbModContoller1 = ListBox("cbModContoller1", ModSources(), this);
-    cbModContoller2 = ListBox("cbModContoller2", ModSources(), this);
-    cbGenerator = ListBox("cbGenerator", ModTargets(), this);
+    cbModContoller1 = ModulatorChoiceBox("cbModContoller1", ModSources(), this);
+    cbModContoller2 = ModulatorChoiceBox("cbModContoller2", ModSources(), this);
+    cbGenerator = ModulatorChoiceBox("cbGenerator", ModTargets(), this);
     edAmount = new QSpinBox(this);
     edAmount->setObjectName("edAmount");
     edAmount->setRange(-32768, 32767);
     edAmount->setKeyboardTracking(false);
-    btnCurve1 = Button("btnCurve1", "NONE", this);
-    btnCurve2 = Button("btnCurve2", "NONE", this);
-    for (QPushButton* b : {btnCurve1, btnCurve2})
-        b->setIconSize({kButtonPicture, kButtonPicture});
+    btnCurve1 = CurveButton("btnCurve1", this);
+    btnCurve2 = CurveButton("btnCurve2", this);
     grid->addWidget(new QLabel("Primary source:", this), 1, 0);
     grid->addWidget(cbModContoller1, 1, 1);
     grid->addWidget(btnCurve1, 1, 2);
@@ -181,32 +163,20 @@ void TIgenModulatorPage::ClearFields() {
 }
 
 void TIgenModulatorPage::FillModulatorList() {
-    QSignalBlocker block(cbModulators);
-    cbModulators->clear();
     const RInstGenList* split = CurrentSplit();
-    if (!split) return;
-    const std::vector<ModListItem>& sources = ModSources();
-    for (const TCCModulator& mod : split->Mods) {
-        cbModulators->addItem(QIcon(CurvePicture(mod.Curve1, 16)),
-                              QString::fromStdString(ModulatorMainText(mod)));
-        const int row = cbModulators->count() - 1;
-        cbModulators->setItemData(row, int(mod.Curve1), ModCurve1Role);
-        cbModulators->setItemData(row, int(mod.Curve2), ModCurve2Role);
-        cbModulators->setItemData(row, QString::fromStdString(ModulatorSecondaryText(mod)),
-                                  ModSecondaryTextRole);
-        cbModulators->setItemData(row, GetController(sources, mod.Source2) != 0,
-                                  ModHasSecondaryRole);
+    if (!split) {
+        QSignalBlocker block(cbModulators);
+        cbModulators->clear();
+        return;
     }
-    cbModulators->setCurrentIndex(ModIx < cbModulators->count() ? ModIx : -1);
+    FillModulatorLines(*cbModulators, split->Mods, ModIx);
 }
 
 void TIgenModulatorPage::RefreshCurveButtons(bool none) {
     const std::pair<QPushButton*, uint8_t> buttons[] = {{btnCurve1, ModRec.Curve1},
                                                         {btnCurve2, ModRec.Curve2}};
-    for (auto [button, code] : buttons) {
-        button->setText(none ? QString("NONE") : QString::fromStdString(GetFuncName(code)));
-        button->setIcon(none ? QIcon() : QIcon(CurvePicture(code, kButtonPicture)));
-    }
+    for (auto [button, code] : buttons)
+        ShowCurveOnButton(*button, code, none);
 }
 
 void TIgenModulatorPage::ShowModulator() {

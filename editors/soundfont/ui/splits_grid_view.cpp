@@ -10,7 +10,6 @@
 namespace tv {
 void SplitsGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    const auto& model = static_cast<const SplitsGridModel&>(*index.model());
     const int row = index.row(), column = index.column();
     const QRect r = option.rect.adjusted(2, 0, -3, 0);
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -34,12 +33,12 @@ void SplitsGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 return metrics.horizontalAdvance(QString::fromUtf8(s.data(), qsizetype(s.size())));
             });
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(shown));
-    } else if (column <= 1) {
+    } else if (column < NameColumns) {
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
     } else {
         painter->drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);
     }
-    if (column == 0 && row > 0 && row == model.CurrentRow) {
+    if (index.data(kGridFrameRole).toBool()) {
         painter->setPen(QPen(Qt::green, 2));
         painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
     }
@@ -89,17 +88,18 @@ void SplitsGridView::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
 }
 
-void SplitsGridView::keyPressEvent(QKeyEvent* event) {
+bool MoveColumnOnShiftArrow(QTableView& view, QKeyEvent* event) {
     const bool shifted = event->modifiers() == Qt::ShiftModifier;
-    if (shifted && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-        // Shift+arrow moves the current column by one within the grid.
-        const QModelIndex now = currentIndex();
-        const int column = std::clamp(now.column() + (event->key() == Qt::Key_Left ? -1 : 1), 0,
-                                      model_.columnCount() - 1);
-        setCurrentIndex(model_.index(std::max(now.row(), 0), column));
-        return;
-    }
-    QTableView::keyPressEvent(event);
+    if (!shifted || (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)) return false;
+    const QModelIndex now = view.currentIndex();
+    const int column = std::clamp(now.column() + (event->key() == Qt::Key_Left ? -1 : 1), 0,
+                                  view.model()->columnCount() - 1);
+    view.setCurrentIndex(view.model()->index(std::max(now.row(), 0), column));
+    return true;
+}
+
+void SplitsGridView::keyPressEvent(QKeyEvent* event) {
+    if (!MoveColumnOnShiftArrow(*this, event)) QTableView::keyPressEvent(event);
 }
 
 } // namespace tv

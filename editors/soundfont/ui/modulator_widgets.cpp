@@ -1,0 +1,61 @@
+#include "editors/soundfont/ui/modulator_widgets.h"
+
+#include "editors/soundfont/modulator_curves.h"
+#include "editors/soundfont/ui/modulator_curve_picture.h"
+#include "editors/soundfont/ui/modulator_list_delegate.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace tv {
+
+QComboBox* ModulatorChoiceBox(const char* name, const std::vector<ModListItem>& items,
+                              QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setMaxVisibleItems(20);
+    for (const ModListItem& item : items)
+        box->addItem(QString::fromStdString(item.Text), item.Code);
+    return box;
+}
+
+QComboBox* ModulatorListBox(QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName("cbModulators");
+    list->setItemDelegate(new ModulatorListDelegate(list));
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(30);
+    return list;
+}
+
+void FillModulatorLines(QComboBox& list, const std::vector<TCCModulator>& mods, int index) {
+    QSignalBlocker block(&list);
+    list.clear();
+    const std::vector<ModListItem>& sources = ModSources();
+    for (const TCCModulator& mod : mods) {
+        list.addItem(QIcon(CurvePicture(mod.Curve1, 16)),
+                     QString::fromStdString(ModulatorMainText(mod)));
+        const int row = list.count() - 1;
+        list.setItemData(row, int(mod.Curve1), ModCurve1Role);
+        list.setItemData(row, int(mod.Curve2), ModCurve2Role);
+        list.setItemData(row, QString::fromStdString(ModulatorSecondaryText(mod)),
+                         ModSecondaryTextRole);
+        list.setItemData(row, GetController(sources, mod.Source2) != 0, ModHasSecondaryRole);
+    }
+    list.setCurrentIndex(index >= 0 && index < list.count() ? index : -1);
+}
+
+QPushButton* CurveButton(const char* name, QWidget* parent) {
+    auto* b = new QPushButton("NONE", parent);
+    b->setObjectName(name);
+    b->setIconSize({kCurveButtonPicture, kCurveButtonPicture});
+    return b;
+}
+
+void ShowCurveOnButton(QPushButton& button, uint8_t code, bool none) {
+    button.setText(none ? QString("NONE") : QString::fromStdString(GetFuncName(code)));
+    button.setIcon(none ? QIcon() : QIcon(CurvePicture(code, kCurveButtonPicture)));
+}
+
+} // namespace tv
