@@ -177,12 +177,7 @@ void TEditLayerForm::RefreshCurveButtons(bool none) {
 
 void TEditLayerForm::SelectModulator() {
     if (ModIx < 0) {
-        const QSignalBlocker b1(cbModContoller1), b2(cbModContoller2), b3(cbGenerator),
-            b4(spedAmount);
-        cbGenerator->setCurrentIndex(-1);
-        cbModContoller1->setCurrentIndex(-1);
-        cbModContoller2->setCurrentIndex(-1);
-        spedAmount->setValue(0);
+        ClearModulatorFields(Fields());
         btnUpdate->setEnabled(false);
         RefreshCurveButtons(true);
         if (CurvesForm) CurvesForm->TDP = 0;
@@ -191,16 +186,9 @@ void TEditLayerForm::SelectModulator() {
     const RPresetLayersData* layer = Layer();
     if (!layer || ModIx >= int(layer->Mods.size())) return;
     ModRec = layer->Mods[size_t(ModIx)];
-    {
-        Updating = true;
-        const QSignalBlocker b1(cbModContoller1), b2(cbModContoller2), b3(cbGenerator),
-            b4(spedAmount);
-        cbGenerator->setCurrentIndex(GetController(LayerModTargets(), ModRec.GenOp));
-        cbModContoller1->setCurrentIndex(GetController(ModSources(), ModRec.Source1));
-        cbModContoller2->setCurrentIndex(GetController(ModSources(), ModRec.Source2));
-        spedAmount->setValue(ModRec.Amount);
-        Updating = false;
-    }
+    Updating = true;
+    ShowModulatorFields(Fields(), ModRec);
+    Updating = false;
     btnUpdate->setEnabled(false);
     btnDelete->setEnabled(true);
     RefreshCurveButtons(false);
@@ -214,14 +202,12 @@ void TEditLayerForm::ListClicked(int index) {
     SelectModulator();
 }
 
+ModulatorFieldBoxes TEditLayerForm::Fields() const {
+    return {cbModContoller1, cbModContoller2, cbGenerator, spedAmount, LayerModTargets()};
+}
+
 void TEditLayerForm::ReadModulatorFields() {
-    if (cbGenerator->currentIndex() < 0) return;
-    ModRec.Amount = int16_t(spedAmount->value());
-    ModRec.GenOp = uint8_t(cbGenerator->currentData().toInt());
-    if (cbModContoller1->currentIndex() >= 0)
-        ModRec.Source1 = uint8_t(cbModContoller1->currentData().toInt());
-    if (cbModContoller2->currentIndex() >= 0)
-        ModRec.Source2 = uint8_t(cbModContoller2->currentData().toInt());
+    if (cbGenerator->currentIndex() >= 0) ReadModulatorFieldBoxes(Fields(), ModRec);
 }
 
 void TEditLayerForm::ModChanged(QComboBox* source) {
@@ -353,15 +339,8 @@ bool TEditLayerForm::ConfirmModulatorSave() {
 }
 
 void TEditLayerForm::CurveClick(int which) {
-    if (!CurvesForm) CurvesForm = new TfrmModulCurves(this);
     uint8_t& curve = which == 1 ? ModRec.Curve1 : ModRec.Curve2;
-    CurvesForm->TDP = curve < kCurveCount ? curve : 0;
-    if (editor_.ExecDialog)
-        editor_.ExecDialog(*CurvesForm);
-    else
-        CurvesForm->exec();
-    if (CurvesForm->TDP != curve) {
-        curve = CurvesForm->TDP;
+    if (PickCurve(CurvesForm, this, editor_.ExecDialog, curve)) {
         RefreshCurveButtons(false);
         ModHasChanged = true;
     }

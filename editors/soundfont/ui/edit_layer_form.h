@@ -4,6 +4,7 @@
 // bank-edit gate.
 #pragma once
 #include "core/shared_types.h"
+#include "editors/soundfont/ui/modulator_widgets.h"
 
 #include <QDialog>
 
@@ -71,6 +72,7 @@ private:
     RPresetData* Preset();
     // The edited layer of the current preset, null when it is none of its layers.
     RPresetLayersData* Layer();
+    ModulatorFieldBoxes Fields() const;
     void ReadModulatorFields();
     void ModChanged(QComboBox* source);
     void TargetChanged();

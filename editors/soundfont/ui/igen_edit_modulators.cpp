@@ -154,12 +154,12 @@ void TIgenModulatorPage::LoadSplit() {
 void TIgenModulatorPage::ClearFields() {
     const bool was = loading_;
     loading_ = true;
-    QSignalBlocker b1(cbModContoller1), b2(cbModContoller2), b3(cbGenerator), b4(edAmount);
-    cbModContoller1->setCurrentIndex(-1);
-    cbModContoller2->setCurrentIndex(-1);
-    cbGenerator->setCurrentIndex(-1);
-    edAmount->setValue(0);
+    ClearModulatorFields(Fields());
     loading_ = was;
+}
+
+ModulatorFieldBoxes TIgenModulatorPage::Fields() const {
+    return {cbModContoller1, cbModContoller2, cbGenerator, edAmount, ModTargets()};
 }
 
 void TIgenModulatorPage::FillModulatorList() {
@@ -191,16 +191,11 @@ void TIgenModulatorPage::ShowModulator() {
     if (!split || ModIx >= int(split->Mods.size())) return;
     ModRec = {};
     GetIMOD(*split, ModRec, ModIx);
-    {
-        loading_ = true;
-        QSignalBlocker b1(cbModContoller1), b2(cbModContoller2), b3(cbGenerator), b4(edAmount);
-        cbGenerator->setCurrentIndex(TargetIndex(ModRec.GenOp));
-        cbModContoller1->setCurrentIndex(GetController(ModSources(), ModRec.Source1));
-        cbModContoller2->setCurrentIndex(GetController(ModSources(), ModRec.Source2));
-        edAmount->setValue(ModRec.Amount);
-        laNonRealTime->setEnabled(IsNonRealTimeTarget(ModRec.GenOp));
-        loading_ = false;
-    }
+    loading_ = true;
+    ShowModulatorFields(Fields(), ModRec);
+    if (TargetIndex(ModRec.GenOp) < 0) cbGenerator->setCurrentIndex(-1);
+    laNonRealTime->setEnabled(IsNonRealTimeTarget(ModRec.GenOp));
+    loading_ = false;
     btnUpdate->setEnabled(false);
     btnDelete->setEnabled(true);
     RefreshCurveButtons(false);
@@ -208,14 +203,8 @@ void TIgenModulatorPage::ShowModulator() {
 }
 
 void TIgenModulatorPage::ReadModulatorFields() {
-    ModRec.Amount = int16_t(edAmount->value());
     // Unknown stored codes stay as stored until the user picks an entry.
-    if (cbGenerator->currentIndex() >= 0)
-        ModRec.GenOp = uint8_t(cbGenerator->currentData().toInt());
-    if (cbModContoller1->currentIndex() >= 0)
-        ModRec.Source1 = uint8_t(cbModContoller1->currentData().toInt());
-    if (cbModContoller2->currentIndex() >= 0)
-        ModRec.Source2 = uint8_t(cbModContoller2->currentData().toInt());
+    ReadModulatorFieldBoxes(Fields(), ModRec);
 }
 
 void TIgenModulatorPage::ModChanged(QComboBox* source) {
@@ -364,15 +353,8 @@ bool TIgenModulatorPage::ConfirmModulatorSave() {
 }
 
 void TIgenModulatorPage::CurveClick(int which) {
-    if (!CurvesForm) CurvesForm = new TfrmModulCurves(this);
     uint8_t& curve = which == 1 ? ModRec.Curve1 : ModRec.Curve2;
-    CurvesForm->TDP = curve < kCurveCount ? curve : 0;
-    if (editor_.ExecDialog)
-        editor_.ExecDialog(*CurvesForm);
-    else
-        CurvesForm->exec();
-    if (CurvesForm->TDP != curve) {
-        curve = CurvesForm->TDP;
+    if (PickCurve(CurvesForm, this, editor_.ExecDialog, curve)) {
         RefreshCurveButtons(false);
         ModHasChanged = true;
         btnUpdate->setEnabled(ModIx >= 0);

@@ -1,28 +1,13 @@
 #include "editors/soundfont/ui/layers_grid_view.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace tv {
 
 LayersGridView::LayersGridView(QWidget* parent) : QTableView(parent), delegate_(this, 1) {
-    setModel(&model_);
-    setItemDelegate(&delegate_);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setMouseTracking(true);
-    setToolTip("Double-click to edit cell, right-click to move to instrument.");
-    QFont small = font();
-    small.setPointSize(8); // many layer columns fit side by side
-    setFont(small);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    verticalHeader()->setMinimumSectionSize(4);
-    horizontalHeader()->setMinimumSectionSize(0);
+    SetUpGeneratorGrid(*this, model_, delegate_,
+                       "Double-click to edit cell, right-click to move to instrument.");
 }
 
 bool LayersGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -4,9 +4,12 @@
 #include "editors/soundfont/ui/modulator_curve_picture.h"
 #include "editors/soundfont/ui/modulator_list_delegate.h"
 
+#include "editors/soundfont/ui/modul_curves_form.h"
+
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 namespace tv {
 
@@ -56,6 +59,42 @@ QPushButton* CurveButton(const char* name, QWidget* parent) {
 void ShowCurveOnButton(QPushButton& button, uint8_t code, bool none) {
     button.setText(none ? QString("NONE") : QString::fromStdString(GetFuncName(code)));
     button.setIcon(none ? QIcon() : QIcon(CurvePicture(code, kCurveButtonPicture)));
+}
+
+void ShowModulatorFields(const ModulatorFieldBoxes& f, const TCCModulator& mod) {
+    const QSignalBlocker b1(f.Source1), b2(f.Source2), b3(f.Target), b4(f.Amount);
+    f.Target->setCurrentIndex(GetController(f.Targets, mod.GenOp));
+    f.Source1->setCurrentIndex(GetController(ModSources(), mod.Source1));
+    f.Source2->setCurrentIndex(GetController(ModSources(), mod.Source2));
+    f.Amount->setValue(mod.Amount);
+}
+
+void ClearModulatorFields(const ModulatorFieldBoxes& f) {
+    const QSignalBlocker b1(f.Source1), b2(f.Source2), b3(f.Target), b4(f.Amount);
+    f.Source1->setCurrentIndex(-1);
+    f.Source2->setCurrentIndex(-1);
+    f.Target->setCurrentIndex(-1);
+    f.Amount->setValue(0);
+}
+
+void ReadModulatorFieldBoxes(const ModulatorFieldBoxes& f, TCCModulator& mod) {
+    mod.Amount = int16_t(f.Amount->value());
+    if (f.Target->currentIndex() >= 0) mod.GenOp = uint8_t(f.Target->currentData().toInt());
+    if (f.Source1->currentIndex() >= 0) mod.Source1 = uint8_t(f.Source1->currentData().toInt());
+    if (f.Source2->currentIndex() >= 0) mod.Source2 = uint8_t(f.Source2->currentData().toInt());
+}
+
+bool PickCurve(TfrmModulCurves*& picker, QWidget* parent, const std::function<int(QDialog&)>& exec,
+               uint8_t& curve) {
+    if (!picker) picker = new TfrmModulCurves(parent);
+    picker->TDP = curve < kCurveCount ? curve : 0;
+    if (exec)
+        exec(*picker);
+    else
+        picker->exec();
+    if (picker->TDP == curve) return false;
+    curve = picker->TDP;
+    return true;
 }
 
 } // namespace tv

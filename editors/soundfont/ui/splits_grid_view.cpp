@@ -49,23 +49,29 @@ void SplitsGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
+void SetUpGeneratorGrid(QTableView& view, QAbstractItemModel& model, QStyledItemDelegate& delegate,
+                        const char* hint) {
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.horizontalHeader()->hide();
+    view.verticalHeader()->hide();
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
+    view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setMouseTracking(true);
+    view.setToolTip(hint);
+    QFont small = view.font();
+    small.setPointSize(8); // many zone columns fit side by side
+    view.setFont(small);
+    view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 4);
+    view.verticalHeader()->setMinimumSectionSize(4);
+    view.horizontalHeader()->setMinimumSectionSize(0);
+}
+
 SplitsGridView::SplitsGridView(QWidget* parent) : QTableView(parent), delegate_(this) {
-    setModel(&model_);
-    setItemDelegate(&delegate_);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setMouseTracking(true);
-    setToolTip("Double-click to edit cell, right-click to see the sample used.");
-    QFont small = font();
-    small.setPointSize(8); // many split columns fit side by side
-    setFont(small);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    verticalHeader()->setMinimumSectionSize(4);
-    horizontalHeader()->setMinimumSectionSize(0);
+    SetUpGeneratorGrid(*this, model_, delegate_,
+                       "Double-click to edit cell, right-click to see the sample used.");
 }
 
 bool SplitsGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

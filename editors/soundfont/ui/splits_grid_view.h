@@ -25,6 +25,11 @@ public:
                const QModelIndex& index) const override;
 };
 
+// The common set-up of the splits and layers grids: no headers, one cell at a time, editing on
+// a double click or a key, small type, the hint.
+void SetUpGeneratorGrid(QTableView& view, QAbstractItemModel& model, QStyledItemDelegate& delegate,
+                        const char* hint);
+
 // Shift+Left/Right moves the view's current column by one within the grid; false for other keys.
 bool MoveColumnOnShiftArrow(QTableView& view, QKeyEvent* event);
 
