@@ -1,11 +1,7 @@
 // The layers grid on TimGM6mb with the first preset grown to 200 layers: `LayersUpdate` with a
 // full repaint (target 30 ms) and one typed cell commit with its refreshes (target 10 ms).
 // Offscreen platform.
-#include "banks/selection.h"
-#include "banks/sf2_pool.h"
-#include "banks/sf2_riff.h"
-#include "editors/soundfont/layer_grid_rows.h"
-#include "editors/soundfont/ui/brelund_form.h"
+#include "bench/sf_editor_128_splits.h"
 #include "editors/soundfont/ui/layers_form.h"
 #include "editors/soundfont/ui/layers_grid_view.h"
 
@@ -13,26 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 namespace {
 
 using namespace tv;
 
-struct Opened {
-    static constexpr const char* kBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-    TSf2Pool pool;
-    std::unique_ptr<TBrelundForm> editor;
-    bool ok = false;
-
-    Opened() {
-        const std::string folder = "/tmp/tv_sf_layers_grid_bench/";
-        SfEditorHost host;
-        host.ProgramFolder = host.UserFolder = folder;
-        std::filesystem::create_directories(folder);
-        host.Pool = &pool;
-        editor = std::make_unique<TBrelundForm>(std::move(host));
-        ok = std::filesystem::exists(kBank) && editor->OpenSoundFont(kBank, false);
+// The editor of the splits benchmarks, with the first preset grown to 200 layers as well.
+struct Opened : bench::EditorWith128Splits {
+    Opened() : EditorWith128Splits("/tmp/tv_sf_layers_grid_bench/") {
         if (!ok) return;
         RPresetData* preset = editor->Slots()[0].Sf2File->AllPresets[0].get();
         const RPresetLayersData model = preset->Layers[1];
