@@ -1,6 +1,7 @@
 #include "editors/soundfont/ui/brelund_keyboard_side.h"
 
 #include "banks/selection.h"
+#include "banks/sf2_model.h"
 #include "editors/soundfont/ui/brelund_form.h"
 #include "editors/soundfont/ui/layers_form.h"
 #include "editors/soundfont/ui/splits_form.h"
@@ -23,7 +24,10 @@ RInstData* BrelundKeyboardSide::CurrentInstrument() {
 }
 
 int BrelundKeyboardSide::SelectedLayer() {
-    return editor_.LayersForm ? editor_.LayersForm->Xlayer : 0;
+    // A selection left from a bigger preset plays all layers rather than a missing one.
+    const RPresetData* preset = Selection().SelectedPreset;
+    const int layer = editor_.LayersForm ? editor_.LayersForm->Xlayer : 0;
+    return preset && layer < preset->numLayers() ? layer : 0;
 }
 
 bool BrelundKeyboardSide::PlayAllLayers() {

@@ -142,10 +142,8 @@ void TLayersForm::LayersUpdate(int layer) {
         return;
     }
     const int layers = preset->numLayers();
-    if (layer >= 0)
-        Xlayer = layer;
-    else if (Xlayer >= layers)
-        Xlayer = 0;
+    // SelectLayer takes the layer over, so that it sees whether the selection changed.
+    const int target = layer >= 0 ? layer : Xlayer < layers ? Xlayer : 0;
     long long columns = layers + 1LL;
     if (columns > kMaxSplitColumns) {
         if (MessageDlg("Too many layers in preset. Cannot show all of them.", DlgType::Error,
@@ -161,12 +159,10 @@ void TLayersForm::LayersUpdate(int layer) {
     SetColumnWidths(columns_);
     {
         QSignalBlocker block(sgLayers->selectionModel());
-        sgLayers->setCurrentIndex(model.index(row, std::min(Xlayer + 1, columns_ - 1)));
+        sgLayers->setCurrentIndex(model.index(row, std::min(target + 1, columns_ - 1)));
     }
     stNumLayers->setText(QString::asprintf("%d layers", layers));
-    const int selected = Xlayer;
-    Xlayer = -1; // the keyboard follows the refilled preset
-    SelectLayer(selected);
+    SelectLayer(target);
 }
 
 void TLayersForm::DrawLayerRegion(const RPresetData& preset, int layer) {
@@ -186,8 +182,9 @@ void TLayersForm::SelectLayer(int layer) {
     if (!preset || sgLayers->Model().Preset() != preset || layer < 0 || layer + 1 >= columns_ ||
         layer >= preset->numLayers())
         return;
-    const bool changed = layer != Xlayer;
+    const bool changed = layer != Xlayer || preset != selectedIn_;
     Xlayer = layer;
+    selectedIn_ = preset;
     LayersGridModel& model = sgLayers->Model();
     model.CurrentLayer = layer;
     {

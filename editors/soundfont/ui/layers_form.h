@@ -61,7 +61,8 @@ private:
     LayersGridView* sgLayers = nullptr;
     TEditLayerForm* editLayer_ = nullptr;
     int columns_ = 0;
-    bool selecting_ = false; // a cell selection is being handled
+    bool selecting_ = false;                  // a cell selection is being handled
+    const RPresetData* selectedIn_ = nullptr; // the preset whose layer Xlayer selected
 };
 
 } // namespace tv
