@@ -176,6 +176,34 @@ TEST_F(SfEditLayersGrid, TypedValuesInvalidNumbersAndEscape) {
     EXPECT_EQ(Gen(0, gen::initialAttenuation), 15);
 }
 
+TEST_F(SfEditLayersGrid, CommitsOutsideTheEditedCellStoreNothing) {
+    TLayersForm& form = OpenAt(1);
+    LayersGridView* grid = form.Grid();
+    const int row = RowOf(gen::initialAttenuation);
+    grid->setCurrentIndex(grid->Model().index(row, 2));
+    grid->edcol = 2;
+    grid->edrow = row;
+    const TGenSlots before = preset->Layers[1].Gens;
+    const size_t undos = Bank().UndoStates.size();
+    struct Case {
+        int column, row;
+        bool result;
+    };
+    const Case cases[] = {
+        {3, row, true},                       // another cell than the edited one
+        {2, row + 1, true},                   // another row
+        {preset->numLayers() + 1, row, true}, // beyond the layers
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(form.SetEditChange(c.column, c.row, "9"), c.result) << c.column << "," << c.row;
+    EXPECT_EQ(preset->Layers[1].Gens, before);
+    EXPECT_EQ(Bank().UndoStates.size(), undos);
+    // A text that is no number refills the grid and keeps no undo state.
+    EXPECT_FALSE(form.SetEditChange(2, row, "loud"));
+    EXPECT_EQ(preset->Layers[1].Gens, before);
+    EXPECT_EQ(Bank().UndoStates.size(), undos);
+}
+
 TEST_F(SfEditLayersGrid, OnlyTheGlobalLayerShowsOneColumn) {
     TLayersForm& form = OpenAt(1);
     preset->Layers.resize(1);
