@@ -37,17 +37,6 @@ int Bound(std::string_view text, int fallback) {
     return ParseWhole(text, value) ? value & 0xFF : fallback;
 }
 
-int16_t RangeAmount(std::string_view text) {
-    const size_t dash = text.find('-');
-    if (dash == std::string_view::npos) {
-        const int both = Bound(text, 0);
-        return MakeRange(uint8_t(both), uint8_t(both));
-    }
-    const int lo = Bound(text.substr(0, dash), 0);
-    const int hi = Bound(text.substr(dash + 1, 9), 127);
-    return MakeRange(uint8_t(lo), uint8_t(hi));
-}
-
 // The amount of the number v typed for the generator; NaN or infinite when it has none.
 double AmountOf(int gen, double v) {
     const GenClass c = GenClassOf(gen);
@@ -80,6 +69,17 @@ bool IsFineGen(int gen) {
 
 } // namespace
 
+int16_t TextToRange(std::string_view text) {
+    const size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        const int both = Bound(text, 0);
+        return MakeRange(uint8_t(both), uint8_t(both));
+    }
+    const int lo = Bound(text.substr(0, dash), 0);
+    const int hi = Bound(text.substr(dash + 1, 9), 127);
+    return MakeRange(uint8_t(lo), uint8_t(hi));
+}
+
 bool ParseDecimal(const std::string& text, double& value) {
     if (ParseWhole(text, value)) return true;
     // One retry with the other decimal point.
@@ -96,7 +96,7 @@ GenEntryResult TextToGenAmount(int gen, const std::string& text) {
     if (trimmed.empty()) return {GenEntry::Remove, def};
     int16_t amount = 0;
     if (gen == gen::keyRange || gen == gen::velRange) {
-        amount = RangeAmount(trimmed);
+        amount = TextToRange(trimmed);
     } else {
         double v = 0;
         if (!ParseDecimal(std::string(trimmed), v)) return {};

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tv {
 
@@ -17,6 +18,10 @@ struct GenEntryResult {
     int16_t Amount = 0;
 };
 GenEntryResult TextToGenAmount(int gen, const std::string& text);
+
+// A key or velocity range: "lo-hi" (lo 0 and hi 127 when not a number), or one number for
+// both bounds; each bound kept as a byte.
+int16_t TextToRange(std::string_view text);
 
 // A decimal number in which "." or "," is the decimal point; false when the text is none.
 bool ParseDecimal(const std::string& text, double& value);

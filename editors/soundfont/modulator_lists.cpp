@@ -44,6 +44,17 @@ const std::vector<ModListItem>& ModTargets() {
     return items;
 }
 
+const std::vector<ModListItem>& LayerModTargets() {
+    static const std::vector<ModListItem> items = [] {
+        const std::vector<ModListItem>& all = ModTargets();
+        const auto separator = std::find_if(all.begin(), all.end(), [](const ModListItem& i) {
+            return i.Code == kTargetSeparator;
+        });
+        return std::vector<ModListItem>(all.begin(), separator);
+    }();
+    return items;
+}
+
 int GetController(const std::vector<ModListItem>& items, int code) {
     const auto it = std::find_if(items.begin(), items.end(),
                                  [code](const ModListItem& i) { return i.Code == code; });

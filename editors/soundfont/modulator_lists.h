@@ -19,6 +19,8 @@ inline constexpr int kTargetSeparator = 60; // "=== NOT REAL TIME ==="
 
 const std::vector<ModListItem>& ModSources();
 const std::vector<ModListItem>& ModTargets();
+// The layer modulator editor's targets: "No operation" and the real-time ones, no separator.
+const std::vector<ModListItem>& LayerModTargets();
 
 // The index of the first item carrying code, 0 when none.
 int GetController(const std::vector<ModListItem>& items, int code);

@@ -47,6 +47,8 @@ class KeyboardHost;
 class TKeyboardForm;
 class TIgenEditForm;
 class TSplitsForm;
+class TLayersForm;
+class TFormSelectInstr;
 class TDalmikSetupForm;
 class TEditNameForm;
 class TEditSNameForm;
@@ -109,6 +111,10 @@ public:
     TKeyboardForm* SplitsKeyboard = nullptr;
     // The splits grid beside the generator editor.
     TSplitsForm* SplitsForm = nullptr;
+    // The layers grid on the "Preset" page.
+    TLayersForm* LayersForm = nullptr;
+    // "Change Instrument for Layer": TFormSelectInstr for the focused layer.
+    void ChangeLayerInst1Click();
     // Sends a controller to channel 0 of the live engine when one runs.
     void ApplyLiveController(int controller, int value);
     // The slot's tree (0..3 bank tabs, 4 the folder tree) and its model.
@@ -278,6 +284,7 @@ private:
     void BuildPages();
     void DockGeneratorEditor();
     void DockSplitsGrid();
+    void DockLayersGrid();
     QAction* Add(QWidget* menu, const char* name, const QString& caption, bool built = false);
     void SetState(const char* name, bool enabled);
     void ReadSettings();
@@ -362,6 +369,7 @@ private:
     TfOpenWavDlg* openWav_ = nullptr;
     TCustomMsgBox1* msgBox_ = nullptr;
     TNewPresetForm* newPreset_ = nullptr;
+    TFormSelectInstr* selectInstr_ = nullptr;
     std::unique_ptr<engine::TRenderLive> ownLive_;
     BrelundKeyboardSide keyboardSide_{*this};
 };

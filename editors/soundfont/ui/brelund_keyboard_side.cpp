@@ -1,7 +1,9 @@
 #include "editors/soundfont/ui/brelund_keyboard_side.h"
 
 #include "banks/selection.h"
+#include "banks/sf2_model.h"
 #include "editors/soundfont/ui/brelund_form.h"
+#include "editors/soundfont/ui/layers_form.h"
 #include "editors/soundfont/ui/splits_form.h"
 
 #include <QCheckBox>
@@ -19,6 +21,21 @@ RPresetData* BrelundKeyboardSide::CurrentPreset() {
 
 RInstData* BrelundKeyboardSide::CurrentInstrument() {
     return Selection().SelectedInstrument;
+}
+
+int BrelundKeyboardSide::SelectedLayer() {
+    // A selection left from a bigger preset plays all layers rather than a missing one.
+    const RPresetData* preset = Selection().SelectedPreset;
+    const int layer = editor_.LayersForm ? editor_.LayersForm->Xlayer : 0;
+    return preset && layer < preset->numLayers() ? layer : 0;
+}
+
+bool BrelundKeyboardSide::PlayAllLayers() {
+    return !editor_.LayersForm || editor_.LayersForm->cbPlayAllLayers->isChecked();
+}
+
+bool BrelundKeyboardSide::PlayUsingGlobalLayer() {
+    return !editor_.LayersForm || editor_.LayersForm->cbPlayGlobal->isChecked();
 }
 
 int BrelundKeyboardSide::SelectedSplit() {
@@ -42,8 +59,9 @@ void BrelundKeyboardSide::SelectSplit(int split) {
 }
 
 void BrelundKeyboardSide::ShowKeyInfo(const std::string& text, bool layers) {
-    if (!layers && editor_.SplitsForm)
-        editor_.SplitsForm->stKeyInfo->setText(QString::fromStdString(text));
+    QLabel* panel = layers ? (editor_.LayersForm ? editor_.LayersForm->stKeyInfo : nullptr)
+                           : (editor_.SplitsForm ? editor_.SplitsForm->stKeyInfo : nullptr);
+    if (panel) panel->setText(QString::fromStdString(text));
 }
 
 bool BrelundKeyboardSide::MiddleC3() {

@@ -1,6 +1,6 @@
 // What the editor's two keyboards ask of the editor: its current preset and instrument, the
-// middle-C naming and whether the editor shows. Until the layers grid exists every
-// layer plays, through the global zone; the splits grid answers for the instrument keyboard.
+// middle-C naming and whether the editor shows. The layers grid answers for the preset
+// keyboard, the splits grid for the instrument keyboard.
 #pragma once
 #include "editors/soundfont/keyboard/keyboard_host.h"
 
@@ -15,9 +15,9 @@ public:
     bool EditorVisible() override;
     RPresetData* CurrentPreset() override;
     RInstData* CurrentInstrument() override;
-    int SelectedLayer() override { return 0; }
-    bool PlayAllLayers() override { return true; }
-    bool PlayUsingGlobalLayer() override { return true; }
+    int SelectedLayer() override;
+    bool PlayAllLayers() override;
+    bool PlayUsingGlobalLayer() override;
     int SelectedSplit() override;
     bool PlayAllSplits() override;
     bool PlayUsingGlobalSplit() override;

@@ -11,8 +11,7 @@
 #include "editors/soundfont/ui/def_modulators_form.h"
 #include "editors/soundfont/ui/igen_edit_form.h"
 #include "editors/soundfont/ui/modul_curves_form.h"
-#include "editors/soundfont/ui/modulator_curve_picture.h"
-#include "editors/soundfont/ui/modulator_list_delegate.h"
+#include "editors/soundfont/ui/modulator_widgets.h"
 #include "platform/ui_host.h"
 
 #include <QAction>
@@ -28,22 +27,11 @@
 namespace tv {
 namespace {
 
-QComboBox* ListBox(const char* name, const std::vector<ModListItem>& items, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setMaxVisibleItems(20);
-    for (const ModListItem& item : items)
-        box->addItem(QString::fromStdString(item.Text), item.Code);
-    return box;
-}
-
 QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
 }
-
-constexpr int kButtonPicture = 20;
 
 } // namespace
 
@@ -61,24 +49,18 @@ TIgenModulatorPage::~TIgenModulatorPage() = default;
 void TIgenModulatorPage::BuildLayout() {
     setObjectName("tsModulators");
     auto* grid = new QGridLayout(this);
-    cbModulators = new QComboBox(this);
-    cbModulators->setObjectName("cbModulators");
-    cbModulators->setItemDelegate(new ModulatorListDelegate(cbModulators));
-    cbModulators->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbModulators->setMinimumContentsLength(30);
+    cbModulators = ModulatorListBox(this);
     grid->addWidget(new QLabel("Modulators of this split:", this), 0, 0);
     grid->addWidget(cbModulators, 0, 1, 1, 3);
-    cbModContoller1 = ListBox("cbModContoller1", ModSources(), this);
-    cbModContoller2 = ListBox("cbModContoller2", ModSources(), this);
-    cbGenerator = ListBox("cbGenerator", ModTargets(), this);
+    cbModContoller1 = ModulatorChoiceBox("cbModContoller1", ModSources(), this);
+    cbModContoller2 = ModulatorChoiceBox("cbModContoller2", ModSources(), this);
+    cbGenerator = ModulatorChoiceBox("cbGenerator", ModTargets(), this);
     edAmount = new QSpinBox(this);
     edAmount->setObjectName("edAmount");
     edAmount->setRange(-32768, 32767);
     edAmount->setKeyboardTracking(false);
-    btnCurve1 = Button("btnCurve1", "NONE", this);
-    btnCurve2 = Button("btnCurve2", "NONE", this);
-    for (QPushButton* b : {btnCurve1, btnCurve2})
-        b->setIconSize({kButtonPicture, kButtonPicture});
+    btnCurve1 = CurveButton("btnCurve1", this);
+    btnCurve2 = CurveButton("btnCurve2", this);
     grid->addWidget(new QLabel("Primary source:", this), 1, 0);
     grid->addWidget(cbModContoller1, 1, 1);
     grid->addWidget(btnCurve1, 1, 2);
@@ -172,41 +154,29 @@ void TIgenModulatorPage::LoadSplit() {
 void TIgenModulatorPage::ClearFields() {
     const bool was = loading_;
     loading_ = true;
-    QSignalBlocker b1(cbModContoller1), b2(cbModContoller2), b3(cbGenerator), b4(edAmount);
-    cbModContoller1->setCurrentIndex(-1);
-    cbModContoller2->setCurrentIndex(-1);
-    cbGenerator->setCurrentIndex(-1);
-    edAmount->setValue(0);
+    ClearModulatorFields(Fields());
     loading_ = was;
 }
 
+ModulatorFieldBoxes TIgenModulatorPage::Fields() const {
+    return {cbModContoller1, cbModContoller2, cbGenerator, edAmount, ModTargets()};
+}
+
 void TIgenModulatorPage::FillModulatorList() {
-    QSignalBlocker block(cbModulators);
-    cbModulators->clear();
     const RInstGenList* split = CurrentSplit();
-    if (!split) return;
-    const std::vector<ModListItem>& sources = ModSources();
-    for (const TCCModulator& mod : split->Mods) {
-        cbModulators->addItem(QIcon(CurvePicture(mod.Curve1, 16)),
-                              QString::fromStdString(ModulatorMainText(mod)));
-        const int row = cbModulators->count() - 1;
-        cbModulators->setItemData(row, int(mod.Curve1), ModCurve1Role);
-        cbModulators->setItemData(row, int(mod.Curve2), ModCurve2Role);
-        cbModulators->setItemData(row, QString::fromStdString(ModulatorSecondaryText(mod)),
-                                  ModSecondaryTextRole);
-        cbModulators->setItemData(row, GetController(sources, mod.Source2) != 0,
-                                  ModHasSecondaryRole);
+    if (!split) {
+        QSignalBlocker block(cbModulators);
+        cbModulators->clear();
+        return;
     }
-    cbModulators->setCurrentIndex(ModIx < cbModulators->count() ? ModIx : -1);
+    FillModulatorLines(*cbModulators, split->Mods, ModIx);
 }
 
 void TIgenModulatorPage::RefreshCurveButtons(bool none) {
     const std::pair<QPushButton*, uint8_t> buttons[] = {{btnCurve1, ModRec.Curve1},
                                                         {btnCurve2, ModRec.Curve2}};
-    for (auto [button, code] : buttons) {
-        button->setText(none ? QString("NONE") : QString::fromStdString(GetFuncName(code)));
-        button->setIcon(none ? QIcon() : QIcon(CurvePicture(code, kButtonPicture)));
-    }
+    for (auto [button, code] : buttons)
+        ShowCurveOnButton(*button, code, none);
 }
 
 void TIgenModulatorPage::ShowModulator() {
@@ -221,16 +191,11 @@ void TIgenModulatorPage::ShowModulator() {
     if (!split || ModIx >= int(split->Mods.size())) return;
     ModRec = {};
     GetIMOD(*split, ModRec, ModIx);
-    {
-        loading_ = true;
-        QSignalBlocker b1(cbModContoller1), b2(cbModContoller2), b3(cbGenerator), b4(edAmount);
-        cbGenerator->setCurrentIndex(TargetIndex(ModRec.GenOp));
-        cbModContoller1->setCurrentIndex(GetController(ModSources(), ModRec.Source1));
-        cbModContoller2->setCurrentIndex(GetController(ModSources(), ModRec.Source2));
-        edAmount->setValue(ModRec.Amount);
-        laNonRealTime->setEnabled(IsNonRealTimeTarget(ModRec.GenOp));
-        loading_ = false;
-    }
+    loading_ = true;
+    ShowModulatorFields(Fields(), ModRec);
+    if (TargetIndex(ModRec.GenOp) < 0) cbGenerator->setCurrentIndex(-1);
+    laNonRealTime->setEnabled(IsNonRealTimeTarget(ModRec.GenOp));
+    loading_ = false;
     btnUpdate->setEnabled(false);
     btnDelete->setEnabled(true);
     RefreshCurveButtons(false);
@@ -238,14 +203,8 @@ void TIgenModulatorPage::ShowModulator() {
 }
 
 void TIgenModulatorPage::ReadModulatorFields() {
-    ModRec.Amount = int16_t(edAmount->value());
     // Unknown stored codes stay as stored until the user picks an entry.
-    if (cbGenerator->currentIndex() >= 0)
-        ModRec.GenOp = uint8_t(cbGenerator->currentData().toInt());
-    if (cbModContoller1->currentIndex() >= 0)
-        ModRec.Source1 = uint8_t(cbModContoller1->currentData().toInt());
-    if (cbModContoller2->currentIndex() >= 0)
-        ModRec.Source2 = uint8_t(cbModContoller2->currentData().toInt());
+    ReadModulatorFieldBoxes(Fields(), ModRec);
 }
 
 void TIgenModulatorPage::ModChanged(QComboBox* source) {
@@ -394,15 +353,8 @@ bool TIgenModulatorPage::ConfirmModulatorSave() {
 }
 
 void TIgenModulatorPage::CurveClick(int which) {
-    if (!CurvesForm) CurvesForm = new TfrmModulCurves(this);
     uint8_t& curve = which == 1 ? ModRec.Curve1 : ModRec.Curve2;
-    CurvesForm->TDP = curve < kCurveCount ? curve : 0;
-    if (editor_.ExecDialog)
-        editor_.ExecDialog(*CurvesForm);
-    else
-        CurvesForm->exec();
-    if (CurvesForm->TDP != curve) {
-        curve = CurvesForm->TDP;
+    if (PickCurve(CurvesForm, this, editor_.ExecDialog, curve)) {
         RefreshCurveButtons(false);
         ModHasChanged = true;
         btnUpdate->setEnabled(ModIx >= 0);

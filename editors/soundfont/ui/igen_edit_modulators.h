@@ -3,6 +3,7 @@
 // one ("Update"). Writes push an undo state and pass the editor's bank-edit gate.
 #pragma once
 #include "core/shared_types.h"
+#include "editors/soundfont/ui/modulator_widgets.h"
 
 #include <QWidget>
 
@@ -77,6 +78,7 @@ private:
     void SelectionChanged(int index);
     void RefreshCurveButtons(bool none);
     void ClearFields();
+    ModulatorFieldBoxes Fields() const;
     // Runs a modulator array change with live notes silenced first: sounding voices hold
     // pointers into the split's modulator array.
     void WriteMods(const std::function<void()>& write);

@@ -5,6 +5,7 @@
 #include "banks/selection.h"
 #include "banks/sf2_model.h"
 #include "editors/soundfont/split_grid_rows.h"
+#include "editors/soundfont/ui/splits_grid_view.h"
 #include "platform/log.h"
 
 #include <QColor>
@@ -65,6 +66,8 @@ QVariant SplitsGridModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         if (column >= 2) return QColor(column - 2 == CurrentSplit ? Qt::red : Qt::black);
         return QColor(DarkScheme ? Qt::white : Qt::black);
+    case kGridFrameRole:
+        return column == 0 && row > 0 && row == CurrentRow;
     case Qt::StatusTipRole:
         return row > 0 ? QString::fromUtf8(kSplitGridRows[size_t(row - 1)].Status.data(),
                                            qsizetype(kSplitGridRows[size_t(row - 1)].Status.size()))

@@ -10,7 +10,6 @@
 namespace tv {
 void SplitsGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    const auto& model = static_cast<const SplitsGridModel&>(*index.model());
     const int row = index.row(), column = index.column();
     const QRect r = option.rect.adjusted(2, 0, -3, 0);
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -34,12 +33,12 @@ void SplitsGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 return metrics.horizontalAdvance(QString::fromUtf8(s.data(), qsizetype(s.size())));
             });
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(shown));
-    } else if (column <= 1) {
+    } else if (column < NameColumns) {
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
     } else {
         painter->drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);
     }
-    if (column == 0 && row > 0 && row == model.CurrentRow) {
+    if (index.data(kGridFrameRole).toBool()) {
         painter->setPen(QPen(Qt::green, 2));
         painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
     }
@@ -50,23 +49,29 @@ void SplitsGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
+void SetUpGeneratorGrid(QTableView& view, QAbstractItemModel& model, QStyledItemDelegate& delegate,
+                        const char* hint) {
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.horizontalHeader()->hide();
+    view.verticalHeader()->hide();
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
+    view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setMouseTracking(true);
+    view.setToolTip(hint);
+    QFont small = view.font();
+    small.setPointSize(8); // many zone columns fit side by side
+    view.setFont(small);
+    view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 4);
+    view.verticalHeader()->setMinimumSectionSize(4);
+    view.horizontalHeader()->setMinimumSectionSize(0);
+}
+
 SplitsGridView::SplitsGridView(QWidget* parent) : QTableView(parent), delegate_(this) {
-    setModel(&model_);
-    setItemDelegate(&delegate_);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setMouseTracking(true);
-    setToolTip("Double-click to edit cell, right-click to see the sample used.");
-    QFont small = font();
-    small.setPointSize(8); // many split columns fit side by side
-    setFont(small);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    verticalHeader()->setMinimumSectionSize(4);
-    horizontalHeader()->setMinimumSectionSize(0);
+    SetUpGeneratorGrid(*this, model_, delegate_,
+                       "Double-click to edit cell, right-click to see the sample used.");
 }
 
 bool SplitsGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -89,17 +94,18 @@ void SplitsGridView::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
 }
 
-void SplitsGridView::keyPressEvent(QKeyEvent* event) {
+bool MoveColumnOnShiftArrow(QTableView& view, QKeyEvent* event) {
     const bool shifted = event->modifiers() == Qt::ShiftModifier;
-    if (shifted && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-        // Shift+arrow moves the current column by one within the grid.
-        const QModelIndex now = currentIndex();
-        const int column = std::clamp(now.column() + (event->key() == Qt::Key_Left ? -1 : 1), 0,
-                                      model_.columnCount() - 1);
-        setCurrentIndex(model_.index(std::max(now.row(), 0), column));
-        return;
-    }
-    QTableView::keyPressEvent(event);
+    if (!shifted || (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)) return false;
+    const QModelIndex now = view.currentIndex();
+    const int column = std::clamp(now.column() + (event->key() == Qt::Key_Left ? -1 : 1), 0,
+                                  view.model()->columnCount() - 1);
+    view.setCurrentIndex(view.model()->index(std::max(now.row(), 0), column));
+    return true;
+}
+
+void SplitsGridView::keyPressEvent(QKeyEvent* event) {
+    if (!MoveColumnOnShiftArrow(*this, event)) QTableView::keyPressEvent(event);
 }
 
 } // namespace tv

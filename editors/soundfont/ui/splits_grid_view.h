@@ -11,12 +11,27 @@
 
 namespace tv {
 
+// Cells answering true for this role get the green frame of the current row.
+inline constexpr int kGridFrameRole = Qt::UserRole + 1;
+
+// Paints the cells of the splits and layers grids; the first NameColumns columns are
+// left-aligned labels, the others right-aligned values.
 class SplitsGridDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit SplitsGridDelegate(QObject* parent, int nameColumns = 2)
+        : QStyledItemDelegate(parent), NameColumns(nameColumns) {}
+    const int NameColumns;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 };
+
+// The common set-up of the splits and layers grids: no headers, one cell at a time, editing on
+// a double click or a key, small type, the hint.
+void SetUpGeneratorGrid(QTableView& view, QAbstractItemModel& model, QStyledItemDelegate& delegate,
+                        const char* hint);
+
+// Shift+Left/Right moves the view's current column by one within the grid; false for other keys.
+bool MoveColumnOnShiftArrow(QTableView& view, QKeyEvent* event);
 
 class SplitsGridView : public QTableView {
 public:
