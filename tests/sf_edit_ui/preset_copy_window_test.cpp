@@ -229,7 +229,8 @@ TEST_F(SfEditCopyPresetsWindow, Screenshot) {
             Pump();
             d.grab().save(QString("%1/copy_presets_form.png").arg(shots));
         } else if (auto* f = dynamic_cast<TfImportSoundFonts*>(&d)) {
-            f->clbPresets->item(1)->setCheckState(Qt::Checked);
+            f->lbFiles->setCurrentRow(f->lbFiles->count() - 1);
+            if (f->clbPresets->count() > 1) f->clbPresets->item(1)->setCheckState(Qt::Checked);
             Pump();
             d.grab().save(QString("%1/import_sound_fonts_form.png").arg(shots));
         } else {
