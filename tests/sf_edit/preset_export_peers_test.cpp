@@ -73,7 +73,7 @@ TEST_F(SfEditPresetExportPeers, EveryPresetFileHoldsOnlyWhatItPlays) {
     for (auto& p : source->AllPresets)
         all.push_back(p.get());
     ASSERT_EQ(ExportPresets(*source, all, folder, true, {}), 136);
-    const std::string dump = test::Run("sf2dump '" + kTim + "'");
+    const std::string dump = test::Run("sf2dump '" + kTim + "' 2>/dev/null");
     const std::map<std::string, std::string> listings = PresetListings(dump);
     // The INFO lines but the bank's name, which the writer takes from the file name.
     const std::string info = Section(dump, "\tSound Engine", "\nSamples (");
@@ -81,7 +81,7 @@ TEST_F(SfEditPresetExportPeers, EveryPresetFileHoldsOnlyWhatItPlays) {
         SCOPED_TRACE(preset->PresetName);
         const std::string path =
             PresetFilePath(folder, preset->Bank, preset->Preset, preset->PresetName);
-        const std::string out = test::Run("sf2dump '" + path + "'");
+        const std::string out = test::Run("sf2dump '" + path + "' 2>/dev/null");
         EXPECT_EQ(CountAfter(out, "Presets"), 1);
         std::set<std::string> insts, samples;
         for (size_t l = 1; l < preset->Layers.size(); ++l) {
