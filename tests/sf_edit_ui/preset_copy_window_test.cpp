@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 namespace tv {
 namespace {
@@ -190,6 +191,28 @@ TEST_F(SfEditPresetExportWindow, StopDuringYesToAllEndsAfterThePresetBeingWritte
     const auto written = ListFiles(chosen, "*.sf2", false);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(ExtractFileName(written[0]), "000-073-Flute TB.sf2"); // the bank's first preset
+}
+
+TEST_F(SfEditPresetExportWindow, YesSavesTheSelectedPresetOnly) {
+    ASSERT_TRUE(Editor().OpenSoundFont(tim, false));
+    Pump();
+    chosen = test::TempPath("selected_preset");
+    fs::remove_all(chosen);
+    fs::create_directories(chosen);
+    editor->Tree(0)->clearSelection();
+    ui.Answer({mrYes});
+    editor->ActionNamed("SavePresetsAsFiles1")->trigger();
+    EXPECT_EQ(ui.Texts().back(), "Nothing selected!");
+    editor->GotoPreset(nullptr, 0, 3);
+    Pump();
+    ui.Answer({mrYes});
+    editor->ActionNamed("SavePresetsAsFiles1")->trigger();
+    EXPECT_EQ(ui.Texts().back(), "Done processing - saved 1 preset(s)!");
+    const auto written = ListFiles(chosen, "*.sf2", false);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(ExtractFileName(written[0]), "000-003-Honky Tonk.sf2");
+    EXPECT_EQ(ui.shown.front().caption, "Save preset(s) to file(s)");
+    EXPECT_EQ(editor->ActionNamed("SavePresetsAsFiles1")->shortcut(), QKeySequence("F3"));
 }
 
 TEST_F(SfEditPresetExportWindow, TextListHasTheHeaderAndOneLinePerPreset) {
