@@ -162,6 +162,43 @@ TEST_F(SfEditImportWindow, ReuseIntoABankHoldingTheSameAddsOnlyPresets) {
               chosen);
 }
 
+TEST_F(SfEditImportWindow, FilesChosenOneByOneKeepTheirMarksAndAllAreImported) {
+    ASSERT_TRUE(Editor().OpenSoundFont(NoSampleBank(), false));
+    Pump();
+    TSf2Riff& bank = *editor->Slots()[0].Sf2File;
+    const std::vector<std::string> picked{tim, CopyOfTim("Second.sf2")};
+    std::string start;
+    editor->FileDialogs.OpenFiles = [&](QWidget*, const std::string& folder) {
+        start = folder;
+        return picked;
+    };
+    editor->ExecDialog = [&](QDialog& d) {
+        if (dynamic_cast<TCustomMsgBox1*>(&d)) return int(mrYes); // "Files..."
+        auto& f = dynamic_cast<TfImportSoundFonts&>(d);
+        f.show();
+        EXPECT_EQ(f.lbFiles->count(), 2);
+        TickCurrent(f.clbPresets); // TimGM6mb's first
+        f.lbFiles->setFocus();
+        QTest::keyClick(f.lbFiles, Qt::Key_Down);
+        TickCurrent(f.clbPresets);
+        TickCurrent(f.clbPresets); // Second's first two
+        QTest::keyClick(f.lbFiles, Qt::Key_Up);
+        EXPECT_TRUE(Ticked(f.clbPresets, 0));
+        EXPECT_FALSE(Ticked(f.clbPresets, 1));
+        QTest::mouseClick(f.btnOK, Qt::LeftButton);
+        return f.result();
+    };
+    editor->ActionNamed("ImportSoundFonts1")->trigger();
+    Pump();
+    ASSERT_EQ(bank.AllPresets.size(), 4u);
+    // 0:0 was taken by the first import; the next ones follow on free programs.
+    EXPECT_EQ(bank.AllPresets[1]->PresetName, "Piano 1");
+    EXPECT_EQ(bank.AllPresets[3]->PresetName, "Piano 2");
+    EXPECT_FALSE(start.empty());
+    EXPECT_EQ(DalmikStore(editor->StoreChoice()).ReadString("Files", "Last many files path"),
+              folder);
+}
+
 TEST_F(SfEditPresetExportWindow, StopDuringYesToAllEndsAfterThePresetBeingWritten) {
     ASSERT_TRUE(Editor().OpenSoundFont(tim, false));
     Pump();
