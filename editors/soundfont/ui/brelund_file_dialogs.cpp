@@ -7,6 +7,7 @@
 #include "editors/soundfont/ui/snapshot_files_form.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QPointer>
 #include <QUrl>
 
@@ -31,6 +32,28 @@ BrelundFileDialogs ProgramFileDialogs(bool xpMode) {
         dialog.SelectFile(file);
         if (dialog.exec() != 1) return std::nullopt;
         return dialog.Filename;
+    };
+    d.OpenFiles = [xpMode, open](QWidget* parent, const std::string& folder) {
+        if (!*open) *open = new browser::TfOpenSf2Dlg(xpMode, nullptr, parent);
+        browser::TfOpenSf2Dlg& dialog = **open;
+        dialog.setWindowTitle("Open SoundFont");
+        dialog.SelectFile(folder + "*");
+        dialog.SetMultiSelect(true);
+        std::vector<std::string> files;
+        if (dialog.exec() == 1) files = dialog.SelectedFiles();
+        dialog.SetMultiSelect(false);
+        return files;
+    };
+    d.SaveTextFile = [](QWidget* parent, const std::string& title,
+                        const std::string& file) -> std::optional<std::string> {
+        QFileDialog dialog(parent, QString::fromStdString(title), QString::fromStdString(file),
+                           "Text files (*.txt)");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("txt");
+        dialog.selectFile(QString::fromStdString(file));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().front().toStdString();
     };
     auto save = std::make_shared<QPointer<TSaveDialog>>();
     d.SaveFile = [xpMode, save](QWidget* parent, const std::string& folder, const std::string& name,

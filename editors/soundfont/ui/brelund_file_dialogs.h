@@ -32,6 +32,12 @@ struct BrelundFileDialogs {
     std::function<std::optional<std::string>(QWidget* parent, QPoint at, const std::string& sf2,
                                              const std::vector<std::string>& files, bool fromOpen)>
         ChooseSnapshot;
+    // "Open SoundFont" with several files selectable, starting in folder; empty: cancelled.
+    std::function<std::vector<std::string>(QWidget* parent, const std::string& folder)> OpenFiles;
+    // The system's save dialog for a text file (asks before overwriting), starting at file.
+    std::function<std::optional<std::string>(QWidget* parent, const std::string& title,
+                                             const std::string& file)>
+        SaveTextFile;
     // Opens a document with the desktop's program; false when it could not.
     std::function<bool(const std::string& path)> OpenDocument;
     // Reads a bank file that was just written (FileType 255 when it cannot be read).

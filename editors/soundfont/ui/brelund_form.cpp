@@ -46,6 +46,7 @@ TBrelundForm::TBrelundForm(SfEditorHost host, QWidget* parent)
     ConnectFileCommands();
     WireNewItemCommands();
     WireArrangeSplits();
+    WirePresetCopyCommands();
     if (manyFilesPath_.empty()) manyFilesPath_ = host_.DocumentsFolder;
     if (lastFilePath_.empty()) lastFilePath_ = manyFilesPath_;
     pgSf2Data->setCurrentIndex(0);

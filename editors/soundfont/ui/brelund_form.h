@@ -10,6 +10,7 @@
 #include "editors/soundfont/detected_pitch.h"
 #include "editors/soundfont/editor_slots.h"
 #include "editors/soundfont/nav_history.h"
+#include "editors/soundfont/preset_copy.h"
 #include "editors/soundfont/sf2_history_list.h"
 #include "editors/soundfont/ui/brelund_file_dialogs.h"
 #include "editors/soundfont/ui/brelund_keyboard_side.h"
@@ -57,6 +58,9 @@ class TNewSplitsForm;
 class TNewPresetForm;
 class TCustomMsgBox1;
 class TfOpenWavDlg;
+class TCopyPresetsForm;
+class TfImportSoundFonts;
+class TStopForm;
 struct TreeNode;
 
 // Posted once after the first show: re-selects the stored tab.
@@ -266,6 +270,19 @@ public:
     // "Audio Samples", the generator editor's "Reassign" list.
     TAssignAudioForm* AssignAudioForm = nullptr;
 
+    // Whole presets copied from other tabs or imported from files, and presets written as
+    // files or as a text list (brelund_copy_presets.cpp, brelund_import_banks.cpp,
+    // brelund_export_presets.cpp).
+    void CopyPastePresets1Click();
+    void mnuImportSoundFontsClick();
+    void SavePresetsAsTextClick();
+    void SavePresetsFilesClick();
+    TCopyPresetsForm* CopyPresetsForm = nullptr;
+    TfImportSoundFonts* ImportSoundFontsForm = nullptr;
+    TStopForm* StopForm = nullptr; // while presets are written to files
+    // Pauses (true) and restores (false) the wave editor's timer around an export.
+    std::function<void(bool paused)> PauseWaveTimer;
+
     // Set by the "Add folder..." dialog ("Add folder to Favorites:").
     static constexpr const char* kAddFolderPrompt = "Add folder to Favorites:";
 
@@ -336,6 +353,9 @@ private:
     void FillSnapshotMenu();
     void WireNewItemCommands();
     void WireArrangeSplits();
+    void WirePresetCopyCommands();
+    // The presets of the Presets branch the export saves: the selected one, or all.
+    std::vector<RPresetData*> PresetsToExport(TSf2Riff& bank, bool all);
     // The PC-keyboard guard: the shown page's keyboard holds the command's letter as a note.
     bool PcKeyHeld(char letter) const;
     std::optional<AddSamplesChoice> ShowOpenWavDialog(const std::string& folder);
@@ -370,6 +390,8 @@ private:
     TCustomMsgBox1* msgBox_ = nullptr;
     TNewPresetForm* newPreset_ = nullptr;
     TFormSelectInstr* selectInstr_ = nullptr;
+    PresetCopyAnswers presetCopyAnswers_;
+    std::string presetFilesFolder_; // the folder last chosen for preset files
     std::unique_ptr<engine::TRenderLive> ownLive_;
     BrelundKeyboardSide keyboardSide_{*this};
 };

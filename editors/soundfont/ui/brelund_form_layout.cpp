@@ -74,6 +74,8 @@ void TBrelundForm::BuildMenus() {
     Add(file, "Save1", "&Save")->setShortcut(QKeySequence("Ctrl+S"));
     Add(file, "SaveAs1", "Save &As...")->setShortcut(QKeySequence("Shift+Ctrl+S"));
     Add(file, "SavePresetsAsFiles1", "Save &Presets as files");
+    Add(file, "SavePresetsAsText1", "Save list of Presets (as text)");
+    Add(file, "ImportSoundFonts1", "Import SoundFonts");
     file->addSeparator();
     connect(Add(file, "Exit1", "E&xit", true), &QAction::triggered, this, &QDialog::accept);
 

@@ -235,7 +235,8 @@ void TBrelundForm::EnableItems(bool enabled) {
     for (const char* name :
          {"NewPreset1", "NewInstrument1", "AddSamples1", "btnAddSamples", "SavePresetFiles1",
           "CopyPastePresets1", "CopyPasteSamples1", "CopyPastePresetsN1", "CopyPasteSamplesN1",
-          "btnCopySamples", "SavePresetsAsFiles1", "PurgeUnused1", "btnCopyPrsts"})
+          "btnCopySamples", "SavePresetsAsFiles1", "PurgeUnused1", "btnCopyPrsts",
+          "SavePresetsAsText1"})
         SetState(name, s.NewItems);
     for (const char* name : {"Copy1", "CopyN1", "btnCopy"})
         SetState(name, s.Copy);
