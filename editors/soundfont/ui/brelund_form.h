@@ -54,6 +54,8 @@ class TNewSplitsForm;
 class TNewPresetForm;
 class TCustomMsgBox1;
 class TfOpenWavDlg;
+class TfPresetVolume;
+class TfCheckLRResults;
 struct TreeNode;
 
 // Posted once after the first show: re-selects the stored tab.
@@ -255,6 +257,21 @@ public:
     // "Audio Samples", the generator editor's "Reassign" list.
     TAssignAudioForm* AssignAudioForm = nullptr;
 
+    // The bulk tools (brelund_bulk_commands.cpp, brelund_change_all.cpp, brelund_lr_links.cpp,
+    // brelund_add_folder.cpp) and the preset volume panel (brelund_preset_volume.cpp).
+    void Alphasort1Click();
+    void Alphasortpresets1Click();
+    void PurgeUnusedItems1Click();
+    void mnuAutoNameAudioClick();
+    void mnuAutoNameInstrumentsClick();
+    void mnuAutoNamePresetsClick();
+    void ChangeParamAll1Click();
+    void CheckFixLRlinks1Click();
+    void mnuAddSamplesClick();
+    TfCheckLRResults* CheckLRResults();
+    bool PurgeConfirmed = false; // the purge question was answered Yes once
+    TfPresetVolume* PresetVolumePanel = nullptr;
+
     // Set by the "Add folder..." dialog ("Add folder to Favorites:").
     static constexpr const char* kAddFolderPrompt = "Add folder to Favorites:";
 
@@ -321,6 +338,8 @@ private:
     bool ReplaceWithSaved(int slot, const std::string& oldName, const std::string& written);
     void FillSnapshotMenu();
     void WireNewItemCommands();
+    void WireBulkCommands();
+    void DockPresetVolume();
     // The PC-keyboard guard: the shown page's keyboard holds the command's letter as a note.
     bool PcKeyHeld(char letter) const;
     std::optional<AddSamplesChoice> ShowOpenWavDialog(const std::string& folder);
@@ -354,6 +373,7 @@ private:
     TfOpenWavDlg* openWav_ = nullptr;
     TCustomMsgBox1* msgBox_ = nullptr;
     TNewPresetForm* newPreset_ = nullptr;
+    TfCheckLRResults* checkLR_ = nullptr;
     std::unique_ptr<engine::TRenderLive> ownLive_;
     BrelundKeyboardSide keyboardSide_{*this};
 };
