@@ -143,10 +143,11 @@ void TfCheckLRResults::Run() {
     badLinks_ = SamplesOfLines(*Sf2, problems);
     SetListButtons(!problems.empty());
     saved = false;
+    // Sample names are kept in the bank's code page.
     for (const std::string& line : pairs)
-        lbFixed->addItem(QString::fromStdString(line));
+        lbFixed->addItem(QString::fromStdString(Cp1252ToUtf8(line)));
     for (const std::string& line : problems)
-        lbBadSamples->addItem(QString::fromStdString(line));
+        lbBadSamples->addItem(QString::fromStdString(Cp1252ToUtf8(line)));
     for (const std::string& line : LinkCheckMessages(fixed, int(problems.size())))
         lbMessages->addItem(QString::fromStdString(line));
     lbMessages->scrollToTop();
