@@ -67,6 +67,9 @@ FolderImportResult ImportFolderFiles(TSf2Riff& bank, const std::string& base,
                                      const std::vector<std::string>& files,
                                      FolderImportSteps& steps) {
     FolderImportResult result;
+    // Without a file to add nothing is made.
+    result.Completed = files.empty();
+    if (files.empty()) return result;
     GroupMaker group(bank, base, steps, result);
     int k = 1;
     if (!group.Open(k)) return result;

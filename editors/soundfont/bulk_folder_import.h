@@ -34,7 +34,7 @@ struct FolderImportResult {
     int Groups = 0;
 };
 
-// files: full paths. WAV files the model cannot read are skipped.
+// files: full paths. WAV files the model cannot read are skipped; without files nothing is made.
 FolderImportResult ImportFolderFiles(TSf2Riff& bank, const std::string& base,
                                      const std::vector<std::string>& files,
                                      FolderImportSteps& steps);

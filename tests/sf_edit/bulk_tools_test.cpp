@@ -163,6 +163,15 @@ TEST(SfEditBulkFolderImport, OneKeyPerFileIn128KeyGroupsWithTheirPresets) {
 
 TEST(SfEditBulkFolderImport, StopsWhenNameCancelledOrNoSlotIsFree) {
     {
+        SCOPED_TRACE("no file: nothing made, nothing asked");
+        ModelBank m;
+        FolderImportSteps steps;
+        const FolderImportResult r = ImportFolderFiles(m.Bank(), "B", {}, steps);
+        EXPECT_TRUE(r.Completed);
+        EXPECT_TRUE(m.Bank().AllInsts.empty());
+        EXPECT_FALSE(r.TookSlot);
+    }
+    {
         SCOPED_TRACE("name cancelled: the instrument stays, no preset");
         ModelBank m;
         test::ScriptedUi ui;

@@ -4,11 +4,13 @@
 #include "banks/selection.h"
 #include "banks/sf2_riff.h"
 #include "editors/soundfont/bulk_texts.h"
+#include "editors/soundfont/dalmik_store.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
 #include "editors/soundfont/ui/change_param_all_form.h"
 #include "editors/soundfont/ui/check_lr_results_form.h"
 #include "editors/soundfont/ui/editor_pages.h"
 #include "editors/soundfont/ui/preset_volume_panel.h"
+#include "platform/text_codec.h"
 #include "tests/sf_edit_ui/editor_fixture.h"
 
 #include <QAction>
@@ -236,6 +238,35 @@ TEST_F(SfEditBulkWindow, BadLinksAreListedSavedAndClearedAskingOnlyBeforeSaving)
     }
     EXPECT_EQ(Bank().UndoStates.back().UndoAction, TUndoActions::UndoEditSamples);
     EXPECT_TRUE(Marked());
+}
+
+TEST_F(SfEditBulkWindow, AlphaSortMarksRebuildTheirBranchesAndOnlyTheFirstIsStored) {
+    Open();
+    auto samplesInBankOrder = [&] {
+        const auto& nodes = Root(kSamples)->Children;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i]->Data.SD != Bank().AllSamples[i].get()) return false;
+        return true;
+    };
+    auto presetsByName = [&] {
+        const auto& nodes = Root(kPresets)->Children;
+        for (size_t i = 1; i < nodes.size(); ++i)
+            if (FoldCase(nodes[i - 1]->Data.Prst->PresetName) >
+                FoldCase(nodes[i]->Data.Prst->PresetName))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(editor->ActionNamed("AlphaSort1")->isChecked());
+    EXPECT_FALSE(samplesInBankOrder());
+    EXPECT_FALSE(presetsByName());
+    Trigger("AlphaSort1");
+    EXPECT_TRUE(samplesInBankOrder());
+    EXPECT_FALSE(DalmikStore(editor->StoreChoice()).ReadBool("Files", "Alphasort 1", true));
+    Trigger("AlphaSortPresets1");
+    EXPECT_TRUE(presetsByName());
+    Trigger("AlphaSort1");
+    EXPECT_FALSE(samplesInBankOrder());
+    EXPECT_TRUE(DalmikStore(editor->StoreChoice()).ReadBool("Files", "Alphasort 1", false));
 }
 
 TEST_F(SfEditBulkWindow, Screenshots) {
