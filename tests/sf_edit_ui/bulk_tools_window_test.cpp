@@ -3,6 +3,7 @@
 // and the stereo-link dialog with its saved list; and the pictures of their windows.
 #include "banks/selection.h"
 #include "banks/sf2_riff.h"
+#include "editors/soundfont/bank_tree_nodes.h"
 #include "editors/soundfont/bulk_texts.h"
 #include "editors/soundfont/dalmik_store.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
@@ -212,6 +213,10 @@ TEST_F(SfEditBulkWindow, BadLinksAreListedSavedAndClearedAskingOnlyBeforeSaving)
                   "Please remember to save the file later!");
         EXPECT_TRUE(f.btnSave->isEnabled());
         EXPECT_TRUE(f.btnClear->isEnabled());
+        QListWidget& list = *f.lbBadSamples;
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualItemRect(list.item(1)).center());
+        EXPECT_EQ(Selection().SelectedSample, Bank().AllSamples[1].get());
 
         ui.shown.clear();
         ui.Answer({mrCancel});
@@ -267,6 +272,32 @@ TEST_F(SfEditBulkWindow, AlphaSortMarksRebuildTheirBranchesAndOnlyTheFirstIsStor
     Trigger("AlphaSort1");
     EXPECT_FALSE(samplesInBankOrder());
     EXPECT_TRUE(DalmikStore(editor->StoreChoice()).ReadBool("Files", "Alphasort 1", false));
+}
+
+TEST_F(SfEditBulkWindow, AutoNamesRenameEveryItemAndTheTreesFollow) {
+    Open();
+    Trigger("AlphaSort1"); // bank order: node i is item i
+    Trigger("AutoNameSamples1");
+    EXPECT_EQ(Bank().AllSamples[5]->SName, "000005");
+    EXPECT_EQ(Root(kSamples)->Children[5]->Data.Name, "000005");
+    EXPECT_TRUE(Marked());
+    EXPECT_TRUE(Bank().UndoStates.empty());
+
+    RPresetData* piano = nullptr;
+    ASSERT_TRUE(Bank().GetRPresetData(0, 0, false, false, piano));
+    const std::string old = piano->PresetName;
+    ui.Answer({mrNo});
+    Trigger("AutoNamePresets1");
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text,
+              "Do you want to use the simple format \"Bank:Preset\" (press \"Yes\")?\nIf not, "
+              "press \"No\" for the extended format \"Bank:Preset OLDNAME\"");
+    EXPECT_EQ(piano->PresetName, "000:000 " + old);
+    ui.Answer({mrYes});
+    Trigger("AutoNamePresets1");
+    EXPECT_EQ(piano->PresetName, "000:000");
+    EXPECT_EQ(Root(kPresets)->Children[0]->Data.Prst, piano);
+    EXPECT_EQ(Root(kPresets)->Children[0]->Data.Name, PresetNodeText(*piano));
 }
 
 TEST_F(SfEditBulkWindow, Screenshots) {
