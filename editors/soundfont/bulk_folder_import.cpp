@@ -1,4 +1,4 @@
-// The folder import's groups: instrument, free bank:program, preset and its layer, then the
+// The folder import's groups: free bank:program, instrument, preset and its layer, then the
 // one-key splits of up to 128 files.
 #include "editors/soundfont/bulk_folder_import.h"
 
@@ -23,24 +23,26 @@ public:
 
     RInstData* Instrument() const { return inst_; }
 
+    // The free bank:program and the preset name come first, so that a missing slot or a
+    // cancelled name leaves nothing behind.
     bool Open(int k) {
         const std::string number = std::to_string(k);
-        inst_ = nullptr;
-        steps_.Write([&] { inst_ = CreateInstrument(bank_, base_ + number, false); });
-        if (!inst_) return false;
-        steps_.InstrumentMade(inst_);
         uint16_t bankNumber = 0, program = 0;
         if (!GetFreeBankPreset(bank_, bankNumber, program)) {
             MessageDlg("No empty preset slot found!", DlgType::Error, mbOK);
             return false;
         }
-        result_.TookSlot = true;
-        result_.Bank = bankNumber;
-        result_.Program = program;
         if (!name_) {
             name_ = steps_.PresetName ? steps_.PresetName() : std::nullopt;
             if (!name_) return false;
         }
+        inst_ = nullptr;
+        steps_.Write([&] { inst_ = CreateInstrument(bank_, base_ + number, false); });
+        if (!inst_) return false;
+        steps_.InstrumentMade(inst_);
+        result_.TookSlot = true;
+        result_.Bank = bankNumber;
+        result_.Program = program;
         RPresetData* preset = nullptr;
         steps_.Write([&] {
             preset = AddNewPreset(bank_, *name_ + number, bankNumber, program);

@@ -172,13 +172,14 @@ TEST(SfEditBulkFolderImport, StopsWhenNameCancelledOrNoSlotIsFree) {
         EXPECT_FALSE(r.TookSlot);
     }
     {
-        SCOPED_TRACE("name cancelled: the instrument stays, no preset");
+        SCOPED_TRACE("name cancelled: nothing made");
         ModelBank m;
         test::ScriptedUi ui;
         FolderImportSteps steps;
         steps.PresetName = [] { return std::optional<std::string>(); };
         const FolderImportResult r = ImportFolderFiles(m.Bank(), "B", ToneFiles(2, false), steps);
         EXPECT_FALSE(r.Completed);
+        EXPECT_TRUE(m.Bank().AllInsts.empty());
         EXPECT_TRUE(m.Bank().AllPresets.empty());
         EXPECT_TRUE(m.Bank().AllSamples.empty());
     }
@@ -194,6 +195,7 @@ TEST(SfEditBulkFolderImport, StopsWhenNameCancelledOrNoSlotIsFree) {
         const FolderImportResult r = ImportFolderFiles(m.Bank(), "B", ToneFiles(2, false), steps);
         EXPECT_FALSE(r.Completed);
         EXPECT_FALSE(r.TookSlot);
+        EXPECT_TRUE(m.Bank().AllInsts.empty());
         ASSERT_FALSE(ui.shown.empty());
         EXPECT_EQ(ui.shown.back().text, "No empty preset slot found!");
         EXPECT_EQ(ui.shown.back().type, DlgType::Error);

@@ -5,6 +5,7 @@
 #include "banks/selection.h"
 #include "banks/sf2_reader.h"
 #include "banks/sf2_riff.h"
+#include "editors/soundfont/dalmik_store.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
 #include "editors/soundfont/ui/new_splits_form.h"
 #include "editors/soundfont/ui/preset_volume_panel.h"
@@ -80,6 +81,7 @@ TEST_F(SfEditBulkPeers, FolderOfTonesBecomesTwoPresetsWithOneKeyZones) {
     EXPECT_EQ(listed, 130);
     EXPECT_FALSE(ed.NewSplitsForm->btnAddMore->isVisibleTo(ed.NewSplitsForm));
     EXPECT_EQ(ed.NewSplitsForm->windowTitle(), "New Instrument");
+    EXPECT_EQ(DalmikStore(ed.StoreChoice()).ReadString("Files", "Last many files path"), chosen);
     ui.Answer({mrNo}); // no backup
     ed.Save1Click();
 

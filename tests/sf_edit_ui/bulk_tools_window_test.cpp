@@ -10,14 +10,17 @@
 #include "editors/soundfont/ui/change_param_all_form.h"
 #include "editors/soundfont/ui/check_lr_results_form.h"
 #include "editors/soundfont/ui/editor_pages.h"
+#include "editors/soundfont/ui/new_splits_form.h"
 #include "editors/soundfont/ui/preset_volume_panel.h"
 #include "platform/text_codec.h"
+#include "tests/banks/wav_fixture.h"
 #include "tests/sf_edit_ui/editor_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -298,6 +301,42 @@ TEST_F(SfEditBulkWindow, AutoNamesRenameEveryItemAndTheTreesFollow) {
     EXPECT_EQ(piano->PresetName, "000:000");
     EXPECT_EQ(Root(kPresets)->Children[0]->Data.Prst, piano);
     EXPECT_EQ(Root(kPresets)->Children[0]->Data.Name, PresetNodeText(*piano));
+}
+
+TEST_F(SfEditBulkWindow, FolderImportAddsMoreFoldersAndCancelMakesNothing) {
+    chosen = folder + "wavs";
+    std::filesystem::create_directories(chosen);
+    for (const char* name : {"/a.wav", "/b.wav", "/c.WAV"}) {
+        test::WavSpec wav;
+        wav.data.assign(400, 3);
+        test::WriteFile(chosen + name, wav.Build());
+    }
+    Open();
+    const size_t insts = Bank().AllInsts.size(), presets = Bank().AllPresets.size();
+    std::vector<std::string> labels, captions;
+    editor->ExecDialog = [&](QDialog& d) {
+        auto& f = static_cast<TNewSplitsForm&>(d);
+        labels.push_back(f.Label1->text().toStdString());
+        captions.push_back(editor->windowTitle().toStdString());
+        EXPECT_FALSE(f.cbFiles->isEnabled());
+        return int(labels.size() == 1 ? mrRetry : mrCancel);
+    };
+    Trigger("AddSamplesInFolder1");
+    EXPECT_EQ(labels, (std::vector<std::string>{"3 samples in list. Press button to add more",
+                                                "6 samples in list. Press button to add more"}));
+    EXPECT_EQ(captions[0], "Add samples from folder:");
+    EXPECT_EQ(Bank().AllInsts.size(), insts);
+    EXPECT_EQ(Bank().AllPresets.size(), presets);
+    TNewSplitsForm& f = *editor->NewSplitsForm;
+    EXPECT_FALSE(f.btnAddMore->isVisibleTo(&f));
+    EXPECT_TRUE(f.cbFiles->isEnabled());
+    EXPECT_EQ(f.edName->text(), "NewInstr");
+    EXPECT_FALSE(editor->windowTitle().startsWith("Add samples"));
+
+    chosen.clear();
+    labels.clear();
+    Trigger("AddSamplesInFolder1");
+    EXPECT_TRUE(labels.empty());
 }
 
 TEST_F(SfEditBulkWindow, Screenshots) {
