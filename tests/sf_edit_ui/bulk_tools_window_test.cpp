@@ -205,8 +205,8 @@ TEST_F(SfEditBulkWindow, BadLinksAreListedSavedAndClearedAskingOnlyBeforeSaving)
     int asked = 0;
     editor->CheckLRResults()->ChooseSaveFile = [&](const std::string&, const std::string& name) {
         EXPECT_EQ(name, "BadSampleLinks.txt");
-        ++asked;
-        return std::optional<std::string>(saved);
+        // The first save goes to a folder that does not exist.
+        return std::optional<std::string>(++asked == 1 ? folder + "missing/x.txt" : saved);
     };
     OnDialog<TfCheckLRResults>([&](TfCheckLRResults& f) {
         EXPECT_FALSE(f.btnSave->isEnabled());
@@ -220,6 +220,15 @@ TEST_F(SfEditBulkWindow, BadLinksAreListedSavedAndClearedAskingOnlyBeforeSaving)
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                           list.visualItemRect(list.item(1)).center());
         EXPECT_EQ(Selection().SelectedSample, Bank().AllSamples[1].get());
+
+        ui.shown.clear();
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].type, DlgType::Error);
+        EXPECT_NE(ui.shown[0].text.find("missing/x.txt: No such file or directory"),
+                  std::string::npos)
+            << ui.shown[0].text;
+        EXPECT_FALSE(f.saved);
 
         ui.shown.clear();
         ui.Answer({mrCancel});
@@ -239,7 +248,7 @@ TEST_F(SfEditBulkWindow, BadLinksAreListedSavedAndClearedAskingOnlyBeforeSaving)
         EXPECT_FALSE(f.btnClear->isEnabled());
     });
     Trigger("CheckLRLinks1");
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 2);
     for (int i : {0, 1}) {
         EXPECT_EQ(Bank().AllSamples[size_t(i)]->SampleType, smpl::Mono);
         EXPECT_EQ(Bank().AllSamples[size_t(i)]->SampleLink, nullptr);

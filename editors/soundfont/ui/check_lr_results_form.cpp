@@ -5,6 +5,7 @@
 #include "banks/stereo_links.h"
 #include "editors/soundfont/bulk_texts.h"
 #include "platform/file_util.h"
+#include "platform/format.h"
 #include "platform/text_codec.h"
 #include "platform/ui_host.h"
 
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace tv {
@@ -159,8 +162,13 @@ void TfCheckLRResults::SaveList() {
     std::vector<std::string> lines;
     for (int i = 0; i < lbBadSamples->count(); ++i)
         lines.push_back(lbBadSamples->item(i)->text().toStdString());
+    errno = 0;
     if (!WriteFileAtomic(*file, BadListBytes(lines))) {
-        MessageDlg("Could not write " + *file, DlgType::Error, mbOK);
+        // The list stays, so that another place can be tried.
+        const int error = errno;
+        MessageDlg(Format("Could not write %s: %s", file->c_str(),
+                          error ? std::strerror(error) : "unknown error"),
+                   DlgType::Error, mbOK);
         return;
     }
     docs = std::filesystem::path(*file).parent_path().string();
