@@ -3,6 +3,7 @@
 // with FluidR3_GM's samples (target 100 ms). Offscreen platform.
 #include "banks/sf2_pool.h"
 #include "banks/sf2_riff.h"
+#include "bench/one_second_wav.h"
 #include "editors/soundfont/ui/brelund_form.h"
 #include "editors/soundfont/ui/new_splits_form.h"
 
@@ -17,35 +18,11 @@
 namespace {
 
 using namespace tv;
+using tv::bench::WriteWav;
 
 const char* kTim = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 const char* kFluid = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 const std::string kFolder = "/tmp/tv_sf_editor_new_items_bench/";
-
-void Put(std::ofstream& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.put(char((v >> (8 * i)) & 0xFF));
-}
-
-// A one-second 16-bit mono WAV file of a saw tone.
-void WriteWav(const std::string& path) {
-    const uint32_t rate = 44100, bytes = rate * 2;
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    Put(out, 36 + bytes, 4);
-    out.write("WAVEfmt ", 8);
-    Put(out, 16, 4);
-    Put(out, 1, 2);
-    Put(out, 1, 2);
-    Put(out, rate, 4);
-    Put(out, rate * 2, 4);
-    Put(out, 2, 2);
-    Put(out, 16, 2);
-    out.write("data", 4);
-    Put(out, bytes, 4);
-    for (uint32_t i = 0; i < rate; ++i)
-        Put(out, uint32_t(int16_t((i % 100) * 300 - 15000)) & 0xFFFF, 2);
-}
 
 struct Editor {
     TSf2Pool pool;

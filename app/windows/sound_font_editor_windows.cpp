@@ -6,6 +6,7 @@
 #include "app/main_window_lifecycle.h"
 #include "app/song_files/reload_commands.h"
 #include "app/windows/keyboard_windows.h"
+#include "banks/ui/splits_form.h"
 #include "core/common.h"
 #include "editors/soundfont/ui/brelund_form.h"
 #include "platform/ui_host.h"
@@ -28,6 +29,9 @@ TBrelundForm* MakeEditor(TMainForm& main) {
         return Dialogs().ChooseFolder(title, start).value_or(std::string());
     };
     host.ProgramVersion = Common().ProgramVersion;
+    host.SelectMainSplit = [&main](int split) {
+        if (auto* splits = main.Windows.Get<TSplitsForm2>()) splits->SelectSplit(split);
+    };
     auto* editor = new TBrelundForm(std::move(host), &main);
     editor->setWindowFlag(Qt::Window);
     editor->FileDialogs = ProgramFileDialogs(ws.Program.XPMode);

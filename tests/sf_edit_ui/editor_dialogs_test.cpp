@@ -149,7 +149,7 @@ TEST_F(SfEditWindowDialogs, FirstShowRestoresTheStoredTabOnce) {
 TEST_F(SfEditWindowDialogs, LaterCommandsAreDisabledAndTheWindowWritesItsPlace) {
     TBrelundForm& editor = Editor();
     ASSERT_TRUE(editor.OpenSoundFont(tim, false));
-    for (const char* name : {"btnUndo", "AlphaSortPresets1", "PurgeUnused1"})
+    for (const char* name : {"btnUndo"})
         EXPECT_FALSE(editor.ActionNamed(name)->isEnabled()) << name;
     for (const char* name :
          {"btnSetup", "Setup1", "btnHide", "FocusOnTreeview1", "Open1", "Save1", "Helpfile1"})

@@ -47,6 +47,7 @@ TBrelundForm::TBrelundForm(SfEditorHost host, QWidget* parent)
     WireNewItemCommands();
     WireArrangeSplits();
     WirePresetCopyCommands();
+    WireBulkCommands();
     if (manyFilesPath_.empty()) manyFilesPath_ = host_.DocumentsFolder;
     if (lastFilePath_.empty()) lastFilePath_ = manyFilesPath_;
     pgSf2Data->setCurrentIndex(0);

@@ -61,6 +61,8 @@ class TfOpenWavDlg;
 class TCopyPresetsForm;
 class TfImportSoundFonts;
 class TStopForm;
+class TfPresetVolume;
+class TfCheckLRResults;
 struct TreeNode;
 
 // Posted once after the first show: re-selects the stored tab.
@@ -282,6 +284,20 @@ public:
     TStopForm* StopForm = nullptr; // while presets are written to files
     // Pauses (true) and restores (false) the wave editor's timer around an export.
     std::function<void(bool paused)> PauseWaveTimer;
+    // The bulk tools (brelund_bulk_commands.cpp, brelund_change_all.cpp, brelund_lr_links.cpp,
+    // brelund_add_folder.cpp) and the preset volume panel (brelund_preset_volume.cpp).
+    void Alphasort1Click();
+    void Alphasortpresets1Click();
+    void PurgeUnusedItems1Click();
+    void mnuAutoNameAudioClick();
+    void mnuAutoNameInstrumentsClick();
+    void mnuAutoNamePresetsClick();
+    void ChangeParamAll1Click();
+    void CheckFixLRlinks1Click();
+    void mnuAddSamplesClick();
+    TfCheckLRResults* CheckLRResults();
+    bool PurgeConfirmed = false; // the purge question was answered Yes once
+    TfPresetVolume* PresetVolumePanel = nullptr;
 
     // Set by the "Add folder..." dialog ("Add folder to Favorites:").
     static constexpr const char* kAddFolderPrompt = "Add folder to Favorites:";
@@ -356,6 +372,8 @@ private:
     void WirePresetCopyCommands();
     // The presets of the Presets branch the export saves: the selected one, or all.
     std::vector<RPresetData*> PresetsToExport(TSf2Riff& bank, bool all);
+    void WireBulkCommands();
+    void DockPresetVolume();
     // The PC-keyboard guard: the shown page's keyboard holds the command's letter as a note.
     bool PcKeyHeld(char letter) const;
     std::optional<AddSamplesChoice> ShowOpenWavDialog(const std::string& folder);
@@ -392,6 +410,7 @@ private:
     TFormSelectInstr* selectInstr_ = nullptr;
     PresetCopyAnswers presetCopyAnswers_;
     std::string presetFilesFolder_; // the folder last chosen for preset files
+    TfCheckLRResults* checkLR_ = nullptr;
     std::unique_ptr<engine::TRenderLive> ownLive_;
     BrelundKeyboardSide keyboardSide_{*this};
 };

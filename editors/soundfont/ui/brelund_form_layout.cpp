@@ -2,6 +2,7 @@
 #include "editors/soundfont/ui/bank_tree_model.h"
 #include "editors/soundfont/ui/brelund_form.h"
 #include "editors/soundfont/ui/key_range_picture.h"
+#include "editors/soundfont/ui/preset_volume_panel.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -76,6 +77,7 @@ void TBrelundForm::BuildMenus() {
     Add(file, "SavePresetsAsFiles1", "Save &Presets as files");
     Add(file, "SavePresetsAsText1", "Save list of Presets (as text)");
     Add(file, "ImportSoundFonts1", "Import SoundFonts");
+    Add(file, "AddSamplesInFolder1", "Add samples in folder");
     file->addSeparator();
     connect(Add(file, "Exit1", "E&xit", true), &QAction::triggered, this, &QDialog::accept);
 
@@ -97,11 +99,16 @@ void TBrelundForm::BuildMenus() {
     Add(edit, "CopyPasteSamples1", "Copy/paste &Samples");
     Add(edit, "PurgeUnused1", "Pu&rge unused items");
     edit->addSeparator();
-    Add(edit, "AlphaSort1", "Alpha sort &Audio and Instruments")->setCheckable(true);
-    Add(edit, "AlphaSortPresets1", "Alpha sort &Presets")->setCheckable(true);
+    Add(edit, "AutoNameSamples1", "Auto-name audio Samples");
+    Add(edit, "AutoNameInstruments1", "Auto-name Instruments");
+    Add(edit, "AutoNamePresets1", "Auto-name Presets");
+    Add(edit, "ChangeParamAll1", "Change parameter for all Instruments");
+    Add(edit, "CheckLRLinks1", "Check and fix L-R links");
 
     QMenu* view = bar->addMenu("&View");
     QAction* setup = Add(view, "Setup1", "&Setup", true);
+    Add(view, "AlphaSort1", "Alpha sort &Audio and Instruments")->setCheckable(true);
+    Add(view, "AlphaSortPresets1", "Alpha sort &Presets")->setCheckable(true);
     connect(setup, &QAction::triggered, this, &TBrelundForm::btnSetupClick);
     QMenu* keyboard = view->addMenu("&Keyboard option");
     auto* middle = new QActionGroup(this);
@@ -233,17 +240,9 @@ void TBrelundForm::BuildPages() {
     sbSelPreset->setObjectName("sbSelPreset");
     sbSelPreset->setMaximum(0);
     top->addWidget(sbSelPreset, 1);
-    paPresetVol = Panel("paPresetVol", layers);
-    auto* vol = new QHBoxLayout(paPresetVol);
-    vol->setContentsMargins(0, 0, 0, 0);
-    sbPresetVol = new QScrollBar(Qt::Horizontal, paPresetVol);
-    sbPresetVol->setObjectName("sbPresetVol");
-    sbPresetVol->setRange(-64, 64);
-    sbPresetVol->setMinimumWidth(120);
-    vol->addWidget(sbPresetVol, 1);
-    laPresetVol = new QLabel("0dB", paPresetVol);
-    laPresetVol->setObjectName("laPresetVol");
-    vol->addWidget(laPresetVol);
+    paPresetVol = PresetVolumePanel = new TfPresetVolume(layers);
+    sbPresetVol = PresetVolumePanel->sbPresetVolume;
+    laPresetVol = PresetVolumePanel->laPresetVolume;
     top->addWidget(paPresetVol, 1);
     ll->addLayout(top);
     laPreset = new QLabel(layers);

@@ -236,8 +236,10 @@ void TBrelundForm::EnableItems(bool enabled) {
          {"NewPreset1", "NewInstrument1", "AddSamples1", "btnAddSamples", "SavePresetFiles1",
           "CopyPastePresets1", "CopyPasteSamples1", "CopyPastePresetsN1", "CopyPasteSamplesN1",
           "btnCopySamples", "SavePresetsAsFiles1", "PurgeUnused1", "btnCopyPrsts",
-          "SavePresetsAsText1"})
+          "SavePresetsAsText1", "AutoNameSamples1", "AutoNameInstruments1", "AutoNamePresets1",
+          "ChangeParamAll1", "CheckLRLinks1"})
         SetState(name, s.NewItems);
+    SetState("AddSamplesInFolder1", enabled);
     for (const char* name : {"Copy1", "CopyN1", "btnCopy"})
         SetState(name, s.Copy);
     for (const char* name : {"btnEditName", "EditName1"})
