@@ -6,6 +6,7 @@
 #pragma once
 #include "banks/undo_record.h"
 #include "editors/soundfont/add_samples.h"
+#include "editors/soundfont/copy_paste_items.h"
 #include "editors/soundfont/dalmik_store.h"
 #include "editors/soundfont/editor_slots.h"
 #include "editors/soundfont/nav_history.h"
@@ -252,6 +253,13 @@ public:
     // another bank); with a node the Presets branch is rebuilt.
     void AddLayersFromDialog(TSoundFontData* slot, RPresetData* preset, const TreeNode* node);
     TNewPresetForm* NewPresetForm();
+
+    // Copy and Paste (brelund_copy_paste.cpp). AddCopyItem appends one item to the copy list
+    // (the folder browser's "Copy preset" feeds it) and enables Paste.
+    void Copy1Click();
+    void Paste1Click();
+    void AddCopyItem(CopyItem item);
+    const CopyList& CopyItems() const { return copyList_; }
     // "Audio Samples", the generator editor's "Reassign" list.
     TAssignAudioForm* AssignAudioForm = nullptr;
 
@@ -321,6 +329,8 @@ private:
     bool ReplaceWithSaved(int slot, const std::string& oldName, const std::string& written);
     void FillSnapshotMenu();
     void WireNewItemCommands();
+    void WireCopyPaste();
+    void SetPasteEnabled(bool enabled);
     // The PC-keyboard guard: the shown page's keyboard holds the command's letter as a note.
     bool PcKeyHeld(char letter) const;
     std::optional<AddSamplesChoice> ShowOpenWavDialog(const std::string& folder);
@@ -354,6 +364,7 @@ private:
     TfOpenWavDlg* openWav_ = nullptr;
     TCustomMsgBox1* msgBox_ = nullptr;
     TNewPresetForm* newPreset_ = nullptr;
+    CopyList copyList_; // filled by Copy, emptied by Paste
     std::unique_ptr<engine::TRenderLive> ownLive_;
     BrelundKeyboardSide keyboardSide_{*this};
 };
