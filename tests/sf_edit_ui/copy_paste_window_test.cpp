@@ -135,6 +135,29 @@ TEST_F(SfEditPasteWindow, ASplitWithAPresetFocusedIsDroppedWithoutState) {
     EXPECT_FALSE(ed.windowTitle().endsWith("*"));
 }
 
+TEST_F(SfEditPasteWindow, ALayerPastedAtALayerGoesToItsPresetWithANewInstrument) {
+    TBrelundForm& ed = Open();
+    TSf2Riff& bank = *ed.Slots()[0].Sf2File;
+    const TreeNode* from = Child(0, kPresets, 0);
+    Click(0, from->Children[1].get());
+    Press(0, Qt::Key_C);
+    ASSERT_EQ(ed.CopyItems().size(), 1u);
+    EXPECT_EQ(ed.CopyItems()[0].Kind, nLayer);
+    RPresetData* target = Child(0, kPresets, 1)->Data.Prst;
+    const int layers = target->numLayers();
+    const size_t insts = bank.AllInsts.size();
+    Click(0, Child(0, kPresets, 1)->Children[0].get());
+    Press(0, Qt::Key_V);
+    ASSERT_EQ(target->numLayers(), layers + 1);
+    EXPECT_EQ(bank.AllInsts.size(), insts + 1);
+    EXPECT_EQ(target->Layers.back().Inst, bank.AllInsts.back().get());
+    ASSERT_EQ(bank.UndoStates.size(), 1u);
+    EXPECT_EQ(bank.UndoStates[0].UndoAction, TUndoActions::UndoEditPreset);
+    ASSERT_NE(Focused(0), nullptr);
+    EXPECT_EQ(Focused(0)->Data.iType, nPreset);
+    EXPECT_EQ(Focused(0)->Data.Prst, target);
+}
+
 // The entries of one section of an sf2dump listing ("Samples", "Instruments", "Presets"): each
 // entry's text from its name line to the next entry, by its name line.
 std::vector<std::string> DumpEntries(const std::string& dump, const std::string& section) {
