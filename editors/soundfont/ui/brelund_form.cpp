@@ -48,6 +48,7 @@ TBrelundForm::TBrelundForm(SfEditorHost host, QWidget* parent)
     WireArrangeSplits();
     WirePresetCopyCommands();
     WireBulkCommands();
+    WireCopyPaste();
     if (manyFilesPath_.empty()) manyFilesPath_ = host_.DocumentsFolder;
     if (lastFilePath_.empty()) lastFilePath_ = manyFilesPath_;
     pgSf2Data->setCurrentIndex(0);

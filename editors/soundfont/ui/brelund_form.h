@@ -6,6 +6,7 @@
 #pragma once
 #include "banks/undo_record.h"
 #include "editors/soundfont/add_samples.h"
+#include "editors/soundfont/copy_paste_items.h"
 #include "editors/soundfont/dalmik_store.h"
 #include "editors/soundfont/detected_pitch.h"
 #include "editors/soundfont/editor_slots.h"
@@ -269,6 +270,13 @@ public:
     // False when a layer could not be copied or added.
     bool AddLayersFromDialog(TSoundFontData* slot, RPresetData* preset, const TreeNode* node);
     TNewPresetForm* NewPresetForm();
+
+    // Copy and Paste (brelund_copy_paste.cpp). AddCopyItem appends one item to the copy list
+    // (the folder browser's "Copy preset" feeds it) and enables Paste.
+    void Copy1Click();
+    void Paste1Click();
+    void AddCopyItem(CopyItem item);
+    const CopyList& CopyItems() const { return copyList_; }
     // "Audio Samples", the generator editor's "Reassign" list.
     TAssignAudioForm* AssignAudioForm = nullptr;
 
@@ -374,6 +382,8 @@ private:
     std::vector<RPresetData*> PresetsToExport(TSf2Riff& bank, bool all);
     void WireBulkCommands();
     void DockPresetVolume();
+    void WireCopyPaste();
+    void SetPasteEnabled(bool enabled);
     // The PC-keyboard guard: the shown page's keyboard holds the command's letter as a note.
     bool PcKeyHeld(char letter) const;
     std::optional<AddSamplesChoice> ShowOpenWavDialog(const std::string& folder);
@@ -411,6 +421,7 @@ private:
     PresetCopyAnswers presetCopyAnswers_;
     std::string presetFilesFolder_; // the folder last chosen for preset files
     TfCheckLRResults* checkLR_ = nullptr;
+    CopyList copyList_; // filled by Copy, emptied by Paste
     std::unique_ptr<engine::TRenderLive> ownLive_;
     BrelundKeyboardSide keyboardSide_{*this};
 };

@@ -263,6 +263,7 @@ void TBrelundForm::twSoundFontClick(QTreeView* sender) {
     set({"NewPresetLayers1", "SavePresetFiles1", "NewInstrumentSplits1", "btnCopy",
          "btnArrangeSplits", "btnEditName", "EditName1"},
         false);
+    if (!copyList_.empty()) SetState("btnPaste", true);
     ShowNavButton();
     for (int panel : {0, 1})
         if (QLabel* label = StatusPanel(panel)) label->clear();
