@@ -132,7 +132,11 @@ double DetectFundamental(std::span<const int16_t> wave, uint32_t rate, uint32_t 
     const size_t w = std::min(seg.size() - maxLag, kMaxWindow);
     const double lag = PeriodLag(NormalisedDifference(seg, w, maxLag), minLag);
     if (lag <= 0) return 0;
-    return RefinePartial(seg, rate, static_cast<double>(rate) / lag);
+    // The partial from the recorded values themselves when there are enough of them: a short
+    // loop repeated holds only multiples of its own length's frequency.
+    const std::vector<double> recorded = Segment(wave, 0, 0);
+    return RefinePartial(recorded.size() >= kMinLoopRun ? recorded : seg, rate,
+                         static_cast<double>(rate) / lag);
 }
 
 } // namespace tv

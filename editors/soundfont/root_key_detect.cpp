@@ -149,3 +149,12 @@ std::string PitchResultText(const PitchAnalysis& a, bool middleCIsC3) {
 }
 
 } // namespace tv
+
+namespace tv {
+
+CalculatedRoot CalculatedRootOf(const PitchAnalysis& a) {
+    return {static_cast<uint8_t>(std::clamp(a.FFTRootKey, 0, 127)),
+            static_cast<int8_t>(std::clamp(a.FFTCorr, -128, 127))};
+}
+
+} // namespace tv

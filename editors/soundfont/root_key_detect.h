@@ -50,3 +50,15 @@ PitchAnalysis CalcFFT(const PitchSource& source);
 std::string PitchResultText(const PitchAnalysis& a, bool middleCIsC3);
 
 } // namespace tv
+
+namespace tv {
+
+// "Set root and correction to calculated  values": the key and the correction clamped to the
+// header's range.
+struct CalculatedRoot {
+    uint8_t RootKey = 60;
+    int8_t Correction = 0;
+};
+CalculatedRoot CalculatedRootOf(const PitchAnalysis& a);
+
+} // namespace tv
