@@ -1,0 +1,142 @@
+#include "editors/soundfont/fundamental_detect.h"
+
+#include "editors/soundfont/wave_fft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+namespace tv {
+namespace {
+
+constexpr size_t kMinLoopRun = 4096;      // a short loop is repeated to this length
+constexpr size_t kMaxSegment = 65536;     // values analysed at most
+constexpr size_t kMaxWindow = 8192;       // values compared per lag
+constexpr double kLowestFrequency = 25.0; // longest period looked for
+constexpr double kHighestFrequency = 13000.0;
+constexpr double kDipThreshold = 0.12; // first dip below this is the period
+constexpr double kStableLimit = 0.5;   // a best dip above this is no period
+constexpr double kSearchRatio = 0.02;  // partial looked for within 2 % (34 cents) of 1/period
+
+size_t NextPowerOfTwo(size_t n) {
+    size_t p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+// The values the period is looked for in.
+std::vector<double> Segment(std::span<const int16_t> wave, uint32_t startLoop, uint32_t endLoop) {
+    std::vector<double> seg;
+    if (endLoop > startLoop + 16 && endLoop <= wave.size()) {
+        const auto loop = wave.subspan(startLoop, endLoop - startLoop);
+        while (seg.size() < kMinLoopRun)
+            seg.insert(seg.end(), loop.begin(), loop.end());
+    } else {
+        seg.assign(wave.begin() + static_cast<ptrdiff_t>(wave.size() / 8), wave.end());
+    }
+    if (seg.size() > kMaxSegment) seg.resize(kMaxSegment);
+    return seg;
+}
+
+// Cumulative-mean-normalised difference for lags 0..maxLag over a window of w values, the
+// cross terms through one FFT correlation.
+std::vector<double> NormalisedDifference(const std::vector<double>& x, size_t w, size_t maxLag) {
+    const size_t m = NextPowerOfTwo(2 * w + maxLag);
+    std::vector<std::complex<double>> a(m), b(m);
+    for (size_t j = 0; j < w; ++j)
+        a[j] = x[j];
+    for (size_t j = 0; j < w + maxLag; ++j)
+        b[j] = x[j];
+    ComplexFft(a);
+    ComplexFft(b);
+    // Correlation r(t) = sum a[j] b[j + t]: inverse transform of conj(A) B via conjugation.
+    for (size_t k = 0; k < m; ++k)
+        a[k] = std::conj(std::conj(a[k]) * b[k]);
+    ComplexFft(a);
+    std::vector<double> cum(w + maxLag + 1, 0.0);
+    for (size_t j = 0; j < w + maxLag; ++j)
+        cum[j + 1] = cum[j] + x[j] * x[j];
+    std::vector<double> d(maxLag + 1, 1.0);
+    double running = 0;
+    for (size_t t = 1; t <= maxLag; ++t) {
+        const double r = a[t].real() / static_cast<double>(m);
+        const double diff = std::max(0.0, cum[w] + (cum[t + w] - cum[t]) - 2 * r);
+        running += diff;
+        d[t] = running > 0 ? diff * static_cast<double>(t) / running : 1.0;
+    }
+    return d;
+}
+
+// Lag of the period with parabolic interpolation; 0 when none is stable.
+double PeriodLag(const std::vector<double>& d, size_t minLag) {
+    const size_t maxLag = d.size() - 1;
+    size_t best = 0;
+    for (size_t t = minLag; t < maxLag; ++t) {
+        if (d[t] < kDipThreshold) {
+            while (t + 1 < maxLag && d[t + 1] < d[t])
+                ++t;
+            best = t;
+            break;
+        }
+    }
+    if (best == 0) {
+        best = minLag;
+        for (size_t t = minLag; t < maxLag; ++t)
+            if (d[t] < d[best]) best = t;
+        if (d[best] > kStableLimit || best <= minLag) return 0;
+    }
+    const double l = d[best - 1], c = d[best], r = d[best + 1];
+    const double den = l - 2 * c + r;
+    return static_cast<double>(best) + (den > 0 ? 0.5 * (l - r) / den : 0.0);
+}
+
+// The first partial near f0 on a Hann-windowed, zero-padded spectrum, interpolated on log
+// magnitudes; f0 itself when no peak lies near it.
+double RefinePartial(const std::vector<double>& seg, uint32_t rate, double f0) {
+    const size_t len = std::min(seg.size(), kMaxSegment / 2);
+    const size_t m = std::min(kMaxSegment, NextPowerOfTwo(len) * 4);
+    std::vector<double> in(m, 0.0), out(m);
+    for (size_t j = 0; j < len; ++j)
+        in[j] = seg[j] * 0.5 *
+                (1 - std::cos(2 * std::numbers::pi * static_cast<double>(j) /
+                              static_cast<double>(len - 1)));
+    RealFft(in, out);
+    const std::vector<float> mag = PackedMagnitudes(out);
+    const double binHz = static_cast<double>(rate) / static_cast<double>(m);
+    // The strongest bin within the period estimate's uncertainty.
+    const auto reach = std::max<size_t>(3, static_cast<size_t>(f0 * kSearchRatio / binHz));
+    const auto centre = static_cast<size_t>(std::lround(f0 / binHz));
+    if (centre < reach + 1 || centre + reach + 1 >= mag.size()) return f0;
+    size_t k = centre - reach;
+    for (size_t j = k; j <= centre + reach; ++j)
+        if (mag[j] > mag[k]) k = j;
+    const double l = std::log(mag[k - 1] + 1e-9), c = std::log(mag[k] + 1e-9),
+                 r = std::log(mag[k + 1] + 1e-9);
+    const double den = l - 2 * c + r;
+    const double f = (static_cast<double>(k) + (den < 0 ? 0.5 * (l - r) / den : 0.0)) * binHz;
+    return std::abs(f / f0 - 1) <= kSearchRatio ? f : f0;
+}
+
+} // namespace
+
+double DetectFundamental(std::span<const int16_t> wave, uint32_t rate, uint32_t startLoop,
+                         uint32_t endLoop) {
+    if (rate == 0) return 0;
+    const std::vector<double> seg = Segment(wave, startLoop, endLoop);
+    const size_t minLag = std::max<size_t>(2, static_cast<size_t>(rate / kHighestFrequency));
+    const size_t maxLag = std::min(static_cast<size_t>(rate / kLowestFrequency), seg.size() / 3);
+    if (maxLag <= minLag + 2) return 0;
+    const size_t w = std::min(seg.size() - maxLag, kMaxWindow);
+    const double lag = PeriodLag(NormalisedDifference(seg, w, maxLag), minLag);
+    if (lag <= 0) return 0;
+    // The partial from the recorded values themselves when there are enough of them: a short
+    // loop repeated holds only multiples of its own length's frequency.
+    const std::vector<double> recorded = Segment(wave, 0, 0);
+    return RefinePartial(recorded.size() >= kMinLoopRun ? recorded : seg, rate,
+                         static_cast<double>(rate) / lag);
+}
+
+} // namespace tv
