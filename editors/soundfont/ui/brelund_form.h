@@ -51,6 +51,7 @@ class TEditNameForm;
 class TEditSNameForm;
 class TAssignAudioForm;
 class TNewSplitsForm;
+class TWaveEdit;
 class TNewPresetForm;
 class TCustomMsgBox1;
 class TfOpenWavDlg;
@@ -108,6 +109,8 @@ public:
     TKeyboardForm* SplitsKeyboard = nullptr;
     // The splits grid beside the generator editor.
     TSplitsForm* SplitsForm = nullptr;
+    // The wave editor on the "Sample" page.
+    TWaveEdit* WaveEdit = nullptr;
     // Sends a controller to channel 0 of the live engine when one runs.
     void ApplyLiveController(int controller, int value);
     // The slot's tree (0..3 bank tabs, 4 the folder tree) and its model.
@@ -201,6 +204,9 @@ public:
     // Every write of the editor to a bank: on the live engine's thread between two blocks while
     // an engine runs, else at once.
     void WriteBank(const std::function<void()>& write);
+    // Replaces wave data: live notes are silenced and the engine drops its channel presets, so
+    // no voice reads the old buffers afterwards; false (nothing done) while a song render runs.
+    bool ReplaceWaves(const std::function<void()>& swap);
 
     bool BrowserActive() const { return browserActive_; }
     void SetBrowserActive(bool active) { browserActive_ = active; }
@@ -271,6 +277,7 @@ private:
     void BuildPages();
     void DockGeneratorEditor();
     void DockSplitsGrid();
+    void DockWaveEditor();
     QAction* Add(QWidget* menu, const char* name, const QString& caption, bool built = false);
     void SetState(const char* name, bool enabled);
     void ReadSettings();

@@ -1,8 +1,10 @@
-// Docking the generator editor and the splits grid into the "Instrument" page.
+// Docking the generator editor and the splits grid into the "Instrument" page, and the pages
+// answering the tree.
 #include "editors/soundfont/ui/brelund_form.h"
 #include "editors/soundfont/ui/igen_edit_form.h"
 #include "editors/soundfont/ui/splits_form.h"
-#include "editors/soundfont/ui/splits_pages.h"
+#include "editors/soundfont/ui/wave_edit_form.h"
+#include "editors/soundfont/ui/wave_pages.h"
 
 #include <QVBoxLayout>
 
@@ -18,8 +20,13 @@ void TBrelundForm::DockGeneratorEditor() {
     IgenEditLinks links;
     links.SplitsUpdate = [this] { SplitsForm->SplitsUpdate(); };
     links.SelectSplit = [this](int split) { SplitsForm->SelectSplit(split); };
+    links.ShowSplitData = [this](RInstData* inst, int split) {
+        Pages->SetSplitNr(split);
+        Pages->ShowSplitData(inst, split);
+    };
     IgenEditForm->SetLinks(std::move(links));
-    generatorPages_ = std::make_unique<SplitsPages>(*IgenEditForm, *SplitsForm);
+    DockWaveEditor();
+    generatorPages_ = std::make_unique<WavePages>(*IgenEditForm, *SplitsForm, *WaveEdit);
     Pages = generatorPages_.get();
 }
 
