@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tv {
 
 namespace {
@@ -42,7 +44,11 @@ QTableWidget* ParameterGrid(QWidget* parent, const char* name, const QStringList
     grid->setObjectName(name);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
-    grid->setColumnWidth(0, firstWidth);
+    // The titles stay readable with larger fonts.
+    int titleWidth = firstWidth;
+    for (const QString& t : titles)
+        titleWidth = std::max(titleWidth, grid->fontMetrics().horizontalAdvance(t) + 12);
+    grid->setColumnWidth(0, titleWidth);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int row = 0; row < titles.size(); ++row) {
@@ -165,7 +171,6 @@ QWidget* TWaveEdit::BuildLinkBoxes() {
         b->setEnabled(b == cbCheckLink);
         layout->addWidget(b);
     }
-    layout->addStretch();
     return box;
 }
 
@@ -229,10 +234,12 @@ void TWaveEdit::BuildLayout() {
     lbUsedBy->setObjectName("lbUsedBy");
     connect(lbUsedBy, &QListWidget::itemDoubleClicked, this, &TWaveEdit::UsedByDoubleClicked);
     usedBy->addWidget(lbUsedBy);
+    lbUsedBy->setMinimumWidth(170);
     lower->addLayout(usedBy, 2);
-    lower->addWidget(BuildLinkBoxes(), 2);
 
+    // The link boxes with the update buttons below them.
     auto* buttons = new QVBoxLayout;
+    buttons->addWidget(BuildLinkBoxes());
     btnSave = Button(this, "btnSave", "Update SoundFont with changes");
     btnSaveNewWave = Button(this, "btnSaveNewWave", "Update Sample wave data with changes");
     btnUndo = Button(this, "btnUndo", "Undo (before SoundFont update only!)");
@@ -242,7 +249,7 @@ void TWaveEdit::BuildLayout() {
     for (QPushButton* b : {btnSave, btnSaveNewWave, btnUndo})
         buttons->addWidget(b);
     buttons->addStretch();
-    lower->addLayout(buttons, 2);
+    lower->addLayout(buttons, 0);
     main->addLayout(lower);
 
     Timer1 = new QTimer(this);
