@@ -186,8 +186,11 @@ void TWaveEdit::btnSaveNewWaveClick() {
         return;
     RSampleData* sd = SampleData;
     RSampleData* partner = WaveCopyLink.empty() ? nullptr : SampleDataLink;
-    auto fresh = std::make_unique<TWaveArr>(WaveCopy);
-    auto freshLink = partner ? std::make_unique<TWaveArr>(WaveCopyLink) : nullptr;
+    // The working waves move into the samples (they show the same values from there).
+    auto fresh = std::make_unique<TWaveArr>(std::move(WaveCopy));
+    auto freshLink = partner ? std::make_unique<TWaveArr>(std::move(WaveCopyLink)) : nullptr;
+    WaveCopy.clear();
+    WaveCopyLink.clear();
     // The old buffers live until the swap is done and no voice can read them.
     std::unique_ptr<TWaveArr> old, oldLink;
     const bool swapped = editor_.ReplaceWaves([&] {
@@ -199,7 +202,11 @@ void TWaveEdit::btnSaveNewWaveClick() {
         old = take(*sd, std::move(fresh));
         if (partner) oldLink = take(*partner, std::move(freshLink));
     });
-    if (!swapped) return;
+    if (!swapped) {
+        WaveCopy = std::move(*fresh);
+        if (freshLink) WaveCopyLink = std::move(*freshLink);
+        return;
+    }
     // The view lets go of the old data before they are freed.
     if (links_.ShowView) links_.ShowView(State());
     MarkChanged(*slot);
