@@ -18,6 +18,11 @@ bool RSampleData::SetWave(std::unique_ptr<TWaveArr> data) {
     return true;
 }
 
+std::unique_ptr<TWaveArr> RSampleData::SwapWave(std::unique_ptr<TWaveArr> data) {
+    return std::unique_ptr<TWaveArr>(
+        const_cast<TWaveArr*>(wave_.exchange(data.release(), std::memory_order_acq_rel)));
+}
+
 void RSampleData::FreeWave() {
     delete wave_.exchange(nullptr, std::memory_order_acq_rel);
 }

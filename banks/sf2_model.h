@@ -87,6 +87,9 @@ struct RSampleData {
     // Publishes data for a sample that has none yet (returns false and keeps the old data
     // otherwise, since voices may be reading them).
     bool SetWave(std::unique_ptr<TWaveArr> data);
+    // Replaces the data of an edited sample and answers the old buffer, which the caller frees
+    // once no voice can read it any more (it stays valid until then).
+    std::unique_ptr<TWaveArr> SwapWave(std::unique_ptr<TWaveArr> data);
     // Frees the data; only while no render runs.
     void FreeWave();
 

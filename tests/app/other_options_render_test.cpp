@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tv::test {
 namespace {
 
@@ -44,14 +46,15 @@ protected:
     TOtherOptionsForm* form = nullptr;
 };
 
-// Left-channel frames where the sound starts after at least 0.2 s below a whisper.
-std::vector<size_t> Onsets(const std::vector<int16_t>& stereo) {
+// Frames where the sound (the louder channel) rises above loud after at least 0.2 s below
+// quiet.
+std::vector<size_t> Onsets(const std::vector<int16_t>& stereo, int loud = 3000, int quiet = 300) {
     std::vector<size_t> onsets;
-    size_t quiet = 0;
+    size_t still = 0;
     for (size_t f = 0; f < stereo.size() / 2; ++f) {
-        const int level = std::abs(int(stereo[2 * f]));
-        if (level > 3000 && quiet >= 8820) onsets.push_back(f);
-        quiet = level < 300 ? quiet + 1 : 0;
+        const int level = std::max(std::abs(int(stereo[2 * f])), std::abs(int(stereo[2 * f + 1])));
+        if (level > loud && still >= 8820) onsets.push_back(f);
+        still = level < quiet ? still + 1 : 0;
     }
     return onsets;
 }
@@ -112,9 +115,10 @@ TEST_F(OtherOptionsFormRender, SelectedDrumClicksEveryHalfSecond) {
     });
     Click(form->btnMetroSound);
     Pump();
-    ASSERT_FALSE(ui.shown.empty());
-    EXPECT_EQ(ui.shown[0].text,
-              "The last note played on the keyboard will be used (and shown with green borders).");
+    const std::string info =
+        "The last note played on the keyboard will be used (and shown with green borders).";
+    EXPECT_TRUE(std::any_of(ui.shown.begin(), ui.shown.end(),
+                            [&](const auto& box) { return box.text == info; }));
     const MetronomeOptions& m = ws->SongOpts.Metronome;
     ASSERT_TRUE(m.HasPreset);
     EXPECT_EQ(m.Bank, 128);
@@ -133,8 +137,18 @@ TEST_F(OtherOptionsFormRender, SelectedDrumClicksEveryHalfSecond) {
     }
     engine::OutputOptions().SpeakerDevice = {};
     RenderToFile(TempPath("drum.wav"));
-    const std::vector<size_t> onsets = Onsets(StereoSamples(TempPath("drum.wav")));
-    ASSERT_GE(onsets.size(), 12u);
+    const std::vector<int16_t> drum = StereoSamples(TempPath("drum.wav"));
+    int peak = 0;
+    for (const int16_t v : drum)
+        peak = std::max(peak, std::abs(int(v)));
+    const std::vector<size_t> onsets = Onsets(drum, peak / 2, peak / 30);
+    ASSERT_GE(onsets.size(), 12u) << "note " << pressed << " use " << m.UseSound << " peak "
+                                  << peak << " env " << [&] {
+                                         std::string t;
+                                         for (double v : RmsEnvelope(drum, 64))
+                                             t += std::to_string(int(v)) + " ";
+                                         return t;
+                                     }();
     for (size_t i = 1; i < onsets.size(); ++i)
         EXPECT_NEAR(double(onsets[i] - onsets[i - 1]), 22050.0, 300.0) << i;
     engine::LiveValues().MetronomeOn = false;

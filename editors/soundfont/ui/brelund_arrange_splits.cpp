@@ -4,6 +4,7 @@
 #include "banks/selection.h"
 #include "banks/sf2_riff.h"
 #include "editors/soundfont/key_region_list.h"
+#include "editors/soundfont/root_key_detect.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
 #include "editors/soundfont/ui/brelund_form.h"
 #include "editors/soundfont/ui/key_region_form.h"
@@ -16,6 +17,15 @@ void TBrelundForm::WireArrangeSplits() {
         EnableCommand(name, [this] { ChangeSplitsKeyRegionsClick(); });
     ArrangeInstrumentSplits = [this] { ChangeSplitsKeyRegionsClick(); };
     if (SplitsForm) SplitsForm->SetLinks({[this] { ChangeSplitsKeyRegionsClick(); }});
+    // "Detect": the wave editor's analysis of the zone's sample, read from its bank if needed.
+    DetectRootKey = [this](RSampleData& sample) -> std::optional<DetectedPitch> {
+        TSoundFontData* slot = GetCurrSf2(nullptr);
+        if (!sample.Wave() && slot && slot->Sf2File) slot->Sf2File->GetRSampleDataWav(&sample);
+        const PitchAnalysis a = CalcFFT(PitchSourceOf(sample));
+        if (a.FFTFreq <= 0) return std::nullopt;
+        const CalculatedRoot root = CalculatedRootOf(a);
+        return DetectedPitch{root.RootKey, root.Correction};
+    };
 }
 
 void TBrelundForm::ChangeSplitsKeyRegionsClick() {

@@ -184,6 +184,7 @@ void TBrelundForm::Save1Click() {
     if (!sfd || !sfd->Sf2File) return;
     if (sfd->SaveAs) return SaveAs1Click();
     PlayStop();
+    Pages->CheckSaveState();
     TSf2Riff& bank = *sfd->Sf2File;
     const std::string oldName = bank.FileName;
     NameTrackPrograms(&bank, oldName);
@@ -256,6 +257,7 @@ void TBrelundForm::SaveAs1Click() {
     TSoundFontData* sfd = GetCurrSf2(nullptr);
     if (browserActive_ || !sfd || !sfd->Sf2File) return;
     PlayStop();
+    Pages->CheckSaveState();
     TSf2Riff* old = sfd->Sf2File;
     const std::string oldName = old->FileName;
     std::string written;

@@ -56,6 +56,7 @@ class TEditNameForm;
 class TEditSNameForm;
 class TAssignAudioForm;
 class TNewSplitsForm;
+class TWaveEdit;
 class TNewPresetForm;
 class TCustomMsgBox1;
 class TfOpenWavDlg;
@@ -122,6 +123,8 @@ public:
     TLayersForm* LayersForm = nullptr;
     // "Change Instrument for Layer": TFormSelectInstr for the focused layer.
     void ChangeLayerInst1Click();
+    // The wave editor on the "Sample" page.
+    TWaveEdit* WaveEdit = nullptr;
     // Sends a controller to channel 0 of the live engine when one runs.
     void ApplyLiveController(int controller, int value);
     // The slot's tree (0..3 bank tabs, 4 the folder tree) and its model.
@@ -215,6 +218,9 @@ public:
     // Every write of the editor to a bank: on the live engine's thread between two blocks while
     // an engine runs, else at once.
     void WriteBank(const std::function<void()>& write);
+    // Replaces wave data: live notes are silenced and the engine drops its channel presets, so
+    // no voice reads the old buffers afterwards; false (nothing done) while a song render runs.
+    bool ReplaceWaves(const std::function<void()>& swap);
 
     bool BrowserActive() const { return browserActive_; }
     void SetBrowserActive(bool active) { browserActive_ = active; }
@@ -326,6 +332,7 @@ private:
     void DockGeneratorEditor();
     void DockSplitsGrid();
     void DockLayersGrid();
+    void DockWaveEditor();
     QAction* Add(QWidget* menu, const char* name, const QString& caption, bool built = false);
     void SetState(const char* name, bool enabled);
     void ReadSettings();

@@ -16,6 +16,8 @@ struct SfEditorPages {
     virtual void ShowSplitData(RInstData*, int /*zone*/) {}
     virtual void SetSplitNr(int) {}
     virtual void HideSplitParameters() {}
+    // Asks to apply the wave editor's pending edits (before a save).
+    virtual void CheckSaveState() {}
     // Generator editor.
     virtual void SetGeneratorBank(TSf2Riff*) {}
     virtual bool ShowWaveEditorTicked() const { return false; }
