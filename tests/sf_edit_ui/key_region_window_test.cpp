@@ -89,7 +89,7 @@ TEST_F(SfEditKeyRegionWindow, ZonesWithoutRangeShowTheirRootAndTheGridFollows) {
         ASSERT_GE(f.ComboBox1->count(), 2);
         EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
         EXPECT_FALSE(f.btnPrev->isEnabled());
-        EXPECT_FALSE(f.btnDetect->isEnabled()); // nothing bound to analyse with
+        EXPECT_TRUE(f.btnDetect->isEnabled()); // the wave analysis is bound
         int previousRoot = -1;
         for (;;) {
             const RInstGenList& zone = Zone(f);

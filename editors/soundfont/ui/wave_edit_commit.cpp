@@ -73,6 +73,16 @@ void TWaveEdit::CommitCell(int row, const QString& typed) {
     btnUndo->setEnabled(true);
 }
 
+void TWaveEdit::LoopPointsEdited(int64_t start, int64_t end) {
+    if (!SampleData) return;
+    LoopStart = start;
+    LoopEnd = end;
+    SetCell(1, QString::fromStdString(LoopText(LoopStart, LoopEnd)));
+    btnSave->setEnabled(true);
+    btnUndo->setEnabled(true);
+    UpdateTrimButton();
+}
+
 void TWaveEdit::SpinRootKey(bool up) {
     if (!SampleData || SampleDataX.NumSamples == 0) return;
     uint8_t& key = SampleDataX.OriginalKey;

@@ -59,6 +59,8 @@ public:
     // The sample of the focused tree node (a split sets Split_nr), its data loaded; else null.
     RSampleData* FocusedTreeSample();
     void UpdateTrimButton();
+    // Loop points set in the wave view: shown in "Loop S-E", update and undo enabled.
+    void LoopPointsEdited(int64_t start, int64_t end);
     // The wave tools put their result here and enable "Update Sample wave data with changes".
     void SetWorkingWaves(TWaveArr wave, TWaveArr partnerWave);
     WaveEditState State() const;
