@@ -59,6 +59,28 @@ std::vector<size_t> Onsets(const std::vector<int16_t>& stereo, int loud = 3000, 
     return onsets;
 }
 
+// Frames where a ringing sound strikes again: the louder channel's 5 ms peak jumps to at least
+// half the file's peak and twice what it was 20 ms before; strikes closer than 0.2 s are one.
+// The first strike opens the file and has nothing before it: the count starts after 0.25 s.
+std::vector<size_t> Rises(const std::vector<int16_t>& stereo) {
+    constexpr size_t kWindow = 220;
+    std::vector<int> level;
+    for (size_t f = 0; f + kWindow <= stereo.size() / 2; f += kWindow) {
+        int top = 0;
+        for (size_t i = f; i < f + kWindow; ++i)
+            top = std::max({top, std::abs(int(stereo[2 * i])), std::abs(int(stereo[2 * i + 1]))});
+        level.push_back(top);
+    }
+    const int peak = level.empty() ? 0 : *std::max_element(level.begin(), level.end());
+    std::vector<size_t> rises;
+    for (size_t w = 50; w < level.size(); ++w) {
+        const bool strike = level[w] >= peak / 2 && level[w] >= 2 * level[w - 4];
+        if (strike && (rises.empty() || w * kWindow - rises.back() > 8820))
+            rises.push_back(w * kWindow);
+    }
+    return rises;
+}
+
 // At 120 BPM the click of the metronome, written to the file, starts every half second.
 TEST_F(OtherOptionsFormRender, BuiltInClickEveryHalfSecond) {
     StartOn("0, 0, Header, 1, 2, 480\n1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n"
@@ -138,17 +160,8 @@ TEST_F(OtherOptionsFormRender, SelectedDrumClicksEveryHalfSecond) {
     engine::OutputOptions().SpeakerDevice = {};
     RenderToFile(TempPath("drum.wav"));
     const std::vector<int16_t> drum = StereoSamples(TempPath("drum.wav"));
-    int peak = 0;
-    for (const int16_t v : drum)
-        peak = std::max(peak, std::abs(int(v)));
-    const std::vector<size_t> onsets = Onsets(drum, peak / 2, peak / 30);
-    ASSERT_GE(onsets.size(), 12u) << "note " << pressed << " use " << m.UseSound << " peak "
-                                  << peak << " env " << [&] {
-                                         std::string t;
-                                         for (double v : RmsEnvelope(drum, 64))
-                                             t += std::to_string(int(v)) + " ";
-                                         return t;
-                                     }();
+    const std::vector<size_t> onsets = Rises(drum);
+    ASSERT_GE(onsets.size(), 12u) << "note " << pressed;
     for (size_t i = 1; i < onsets.size(); ++i)
         EXPECT_NEAR(double(onsets[i] - onsets[i - 1]), 22050.0, 300.0) << i;
     engine::LiveValues().MetronomeOn = false;
