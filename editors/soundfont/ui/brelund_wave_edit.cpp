@@ -6,6 +6,7 @@
 #include "engine/live/render_live.h"
 
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace tv {
@@ -15,6 +16,13 @@ void TBrelundForm::DockWaveEditor() {
     WEScrollBox->setWidgetResizable(true);
     WEScrollBox->setWidget(WaveEdit);
     DockWaveView(*WaveEdit, [this] { return GetCurrSf2(nullptr) != nullptr; });
+    // A sample loaded while another page showed is drawn when the "Sample" page comes up.
+    connect(pgSf2Data, &QTabWidget::currentChanged, this, [this] {
+        const WaveEditLinks& links = WaveEdit->Links();
+        if (pgSf2Data->currentWidget() == static_cast<QWidget*>(WEScrollBox) &&
+            WaveEdit->SampleData && links.ShowView)
+            links.ShowView(WaveEdit->State());
+    });
     // Exports pause the wave editor's pending link check and give it back afterwards.
     PauseWaveTimer = [timer = WaveEdit->Timer1, wasActive = false](bool paused) mutable {
         if (paused) {
