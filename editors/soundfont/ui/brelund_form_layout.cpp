@@ -399,6 +399,7 @@ void TBrelundForm::BuildLayout() {
 
     BuildPages();
     WireTreeCommands();
+    WireBrowser();
     splitter->addWidget(left);
     splitter->addWidget(pgSf2Data);
     splitter->setStretchFactor(1, 1);
