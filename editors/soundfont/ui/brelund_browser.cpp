@@ -127,11 +127,15 @@ void TBrelundForm::twSf2FileClick() {
     laPreset->setText(
         QString::fromStdString(ExtractFileName(slots_[kBrowserSlot].Sf2File->FileName)) + " - " +
         QString::fromStdString(Cp1252ToUtf8(node->Data.Name)));
+    SetScrollToSibling(node);
+    SetPage("Preset");
+}
+
+void TBrelundForm::SetScrollToSibling(const TreeNode* node) {
     const auto& siblings = node->Parent->Children;
     sbSelPreset->setMaximum(std::max(0, int(siblings.size()) - 1));
     for (size_t i = 0; i < siblings.size(); ++i)
         if (siblings[i].get() == node) sbSelPreset->setValue(int(i));
-    SetPage("Preset");
 }
 
 bool TBrelundForm::CheckIfSoundFontExists() {

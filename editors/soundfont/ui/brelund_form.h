@@ -230,6 +230,14 @@ public:
     void CopyBrowserPreset();
     // False without a browser bank; when its file has gone, the slot is freed and the user told.
     bool CheckIfSoundFontExists();
+    // The "Preset Cache" page (brelund_preset_cache.cpp); the cache loads once, on restore.
+    void LoadPresetCache();
+    void twPresetCacheClick();
+    void Addgroup1Click();
+    void Removegroup1Click();
+    void btnRemCachedPresetClick();
+    QTreeView* CacheTree() const;
+    BankTreeModel* CacheModel() const;
 
     bool BrowserActive() const { return browserActive_; }
     void SetBrowserActive(bool active) { browserActive_ = active; }
@@ -400,11 +408,14 @@ private:
     void DockPresetVolume();
     void WireCopyPaste();
     void WireBrowser();
+    void WirePresetCache();
     void ShowPageTab(const QString& caption, bool visible);
     void FreeBrowserBank();
     // Opens the file node's file into the browser slot unless it holds it already.
     bool OpenBrowserFile(TreeNode* fileNode);
     void OpenBrowserFileInTab(int tab);
+    // The preset scroll bar over the node's siblings, at the node.
+    void SetScrollToSibling(const TreeNode* node);
     void SetPasteEnabled(bool enabled);
     // The PC-keyboard guard: the shown page's keyboard holds the command's letter as a note.
     bool PcKeyHeld(char letter) const;

@@ -400,6 +400,7 @@ void TBrelundForm::BuildLayout() {
     BuildPages();
     WireTreeCommands();
     WireBrowser();
+    WirePresetCache();
     splitter->addWidget(left);
     splitter->addWidget(pgSf2Data);
     splitter->setStretchFactor(1, 1);
