@@ -1,5 +1,6 @@
 // The folder browser in the editor window: file and preset clicks on the browser slot, opening
 // the browsed file into a tab, "Remove folder" and "Copy preset".
+#include "banks/selection.h"
 #include "banks/sf2_riff.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
 #include "tests/sf_edit_ui/editor_fixture.h"
@@ -132,6 +133,39 @@ TEST_F(SfEditBrowser, RemoveFolderRewritesTheStoredList) {
     EXPECT_EQ(ed.TreeModel(kBrowserSlot)->Root(0)->Data.Name, second);
     EXPECT_EQ(DalmikStore(ed.StoreChoice()).ReadSectionValues("FolderHistory SF2"),
               (std::vector<std::pair<std::string, std::string>>{{"0", second}}));
+}
+
+} // namespace
+} // namespace tv
+
+namespace tv {
+namespace {
+
+TEST_F(SfEditBrowser, NavigationBarGoesFromThePresetToItsFirstInstrumentsSample) {
+    TBrelundForm& ed = Shown();
+    ASSERT_TRUE(ed.OpenSoundFont(tim, false));
+    Pump();
+    RPresetData* preset = nullptr;
+    for (const auto& p : ed.Slots()[0].Sf2File->AllPresets)
+        if (!preset && p->Layers.size() > 1) preset = p.get();
+    ASSERT_NE(preset, nullptr);
+    Selection().SelectedPreset = preset;
+    Selection().SelectedInstrument = nullptr;
+    Selection().SelectedSample = nullptr;
+    ed.SetBrowserActive(true);
+    ed.ActionNamed("btnNavSamples")->trigger();
+    Pump();
+    EXPECT_FALSE(ed.BrowserActive());
+    const TreeNode* focused = ed.TreeModel(0)->NodeAt(ed.Tree(0)->currentIndex());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->Data.iType, nSample);
+    EXPECT_EQ(Selection().SelectedInstrument, preset->Layers[1].Inst);
+
+    ed.ActionNamed("btnNavPresets")->trigger();
+    Pump();
+    focused = ed.TreeModel(0)->NodeAt(ed.Tree(0)->currentIndex());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->Data.iType, nPreset);
 }
 
 } // namespace

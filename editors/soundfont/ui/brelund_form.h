@@ -232,6 +232,10 @@ public:
     bool CheckIfSoundFontExists();
     // The "Preset Cache" page (brelund_preset_cache.cpp); the cache loads once, on restore.
     void LoadPresetCache();
+    // The navigation bar (brelund_nav_bar.cpp).
+    void btnNavSamplesClick();
+    void btnNavInstrsClick();
+    void btnNavPresetsClick();
     void twPresetCacheClick();
     void Addgroup1Click();
     void Removegroup1Click();
