@@ -58,6 +58,13 @@ void BankTreeModel::AddRoot(TBankNode node) {
     endInsertRows();
 }
 
+void BankTreeModel::RemoveRoot(int row) {
+    if (row < 0 || row >= RootCount()) return;
+    beginRemoveRows({}, row, row);
+    roots_.erase(roots_.begin() + row);
+    endRemoveRows();
+}
+
 void BankTreeModel::SetNodeName(TreeNode* node, std::string name) {
     node->Data.Name = std::move(name);
     const QModelIndex at = IndexOf(node);

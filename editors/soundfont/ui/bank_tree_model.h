@@ -36,6 +36,7 @@ public:
     // Replaces every root (folder tree).
     void SetRoots(std::vector<TBankNode> nodes);
     void AddRoot(TBankNode node);
+    void RemoveRoot(int row);
 
     // The bank the tab holds, for the nodes' pictures; none without a bank.
     std::function<const TSf2Riff*()> BankOf;

@@ -212,6 +212,7 @@ void TBrelundForm::EditorRestore() {
         held[size_t(i)] = slots_[i].Sf2File != nullptr;
     const int tab = TabToRestore(DalmikStore(store_).ReadInteger("Options", "Load tab", 0), held);
     if (tab != selected_) SelectTab(tab);
+    LoadPresetCache();
 }
 
 void TBrelundForm::closeEvent(QCloseEvent* event) {

@@ -222,6 +222,27 @@ public:
     // no voice reads the old buffers afterwards; false (nothing done) while a song render runs.
     bool ReplaceWaves(const std::function<void()>& swap);
 
+    // The folder browser (brelund_browser.cpp): clicks on its folders, files and presets, opening
+    // the browsed file in a tab, "Remove folder" and "Copy preset".
+    void twSf2FileClick();
+    void twSf2FileDblClick();
+    void Removefolder1Click();
+    void CopyBrowserPreset();
+    // False without a browser bank; when its file has gone, the slot is freed and the user told.
+    bool CheckIfSoundFontExists();
+    // The "Preset Cache" page (brelund_preset_cache.cpp); the cache loads once, on restore.
+    void LoadPresetCache();
+    // The navigation bar (brelund_nav_bar.cpp).
+    void btnNavSamplesClick();
+    void btnNavInstrsClick();
+    void btnNavPresetsClick();
+    void twPresetCacheClick();
+    void Addgroup1Click();
+    void Removegroup1Click();
+    void btnRemCachedPresetClick();
+    QTreeView* CacheTree() const;
+    BankTreeModel* CacheModel() const;
+
     bool BrowserActive() const { return browserActive_; }
     void SetBrowserActive(bool active) { browserActive_ = active; }
     // The pages answering the tree (none docked: nothing happens).
@@ -390,6 +411,15 @@ private:
     void WireBulkCommands();
     void DockPresetVolume();
     void WireCopyPaste();
+    void WireBrowser();
+    void WirePresetCache();
+    void ShowPageTab(const QString& caption, bool visible);
+    void FreeBrowserBank();
+    // Opens the file node's file into the browser slot unless it holds it already.
+    bool OpenBrowserFile(TreeNode* fileNode);
+    void OpenBrowserFileInTab(int tab);
+    // The preset scroll bar over the node's siblings, at the node.
+    void SetScrollToSibling(const TreeNode* node);
     void SetPasteEnabled(bool enabled);
     // The PC-keyboard guard: the shown page's keyboard holds the command's letter as a note.
     bool PcKeyHeld(char letter) const;

@@ -348,15 +348,13 @@ void TBrelundForm::BuildLayout() {
 
     navToolBar = new QToolBar(left);
     navToolBar->setObjectName("navToolBar");
-    for (auto [name, caption, branch] : {std::tuple{"btnNavSamples", "Samples", 0},
-                                         std::tuple{"btnNavInstruments", "Instruments", 1},
-                                         std::tuple{"btnNavPresets", "Presets", 2}}) {
+    for (auto [name, caption, handler] :
+         {std::tuple{"btnNavSamples", "Samples", &TBrelundForm::btnNavSamplesClick},
+          std::tuple{"btnNavInstruments", "Instruments", &TBrelundForm::btnNavInstrsClick},
+          std::tuple{"btnNavPresets", "Presets", &TBrelundForm::btnNavPresetsClick}}) {
         QAction* a = Add(navToolBar, name, caption, true);
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, branch = branch] {
-            if (const TreeNode* root = models_[size_t(selected_)]->Root(branch))
-                FocusNode(selected_, root);
-        });
+        connect(a, &QAction::triggered, this, handler);
     }
     Add(navToolBar, "btnPrevNode", "Prev node");
     Add(navToolBar, "btnLinkNode", "Link node");
@@ -399,6 +397,8 @@ void TBrelundForm::BuildLayout() {
 
     BuildPages();
     WireTreeCommands();
+    WireBrowser();
+    WirePresetCache();
     splitter->addWidget(left);
     splitter->addWidget(pgSf2Data);
     splitter->setStretchFactor(1, 1);
