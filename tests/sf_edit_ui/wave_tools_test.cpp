@@ -1,0 +1,141 @@
+// The wave editor's silence dialogs and tools on the offscreen platform: the choices the user
+// clicks, the count a typed threshold proposes, the working wave and header an edit leaves, and
+// the WAV file the export writes.
+#include "editors/soundfont/ui/add_silence_dialog.h"
+#include "editors/soundfont/ui/delete_silence_dialog.h"
+#include "editors/soundfont/ui/wave_edit_tools.h"
+#include "tests/sf_edit_ui/wave_page_fixture.h"
+#include "tests/support/temp_files.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace tv {
+namespace {
+
+using SfEditLoopToolsWindow = test::WavePageWindow;
+
+void ClickRadio(QRadioButton* b) {
+    ASSERT_TRUE(b->isVisible());
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+}
+
+void TypeInto(QSpinBox* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+TEST_F(SfEditLoopToolsWindow, AddSilenceChoicesFollowWhere) {
+    TAddSilenceDlg d;
+    d.show();
+    Pump();
+    EXPECT_EQ(d.Where(), SilenceWhere::Beginning);
+    EXPECT_TRUE(d.rbTowardsEnd->isEnabled());
+    ClickRadio(d.rbEnd);
+    EXPECT_EQ(d.Where(), SilenceWhere::End);
+    EXPECT_FALSE(d.rbTowardsEnd->isEnabled());
+    EXPECT_TRUE(d.rbToSilence->isEnabled());
+    ClickRadio(d.rbLoopRegion);
+    EXPECT_FALSE(d.edNumSamples->isEnabled());
+    EXPECT_FALSE(d.rbToSilence->isEnabled());
+    ClickRadio(d.rbBeginning);
+    ClickRadio(d.rbTowardsEnd);
+    TypeInto(d.edNumSamples, "250");
+    EXPECT_EQ(d.Length(), 250u);
+    EXPECT_EQ(d.Move(), SilenceLoopMove::TowardsEnd);
+    TypeInto(d.edNumSamples, "0"); // minimum 1
+    EXPECT_GE(d.Length(), 1u);
+}
+
+TEST_F(SfEditLoopToolsWindow, DeleteSilenceThresholdProposesACount) {
+    std::vector<int16_t> wave(400, 0), partner(400, 0);
+    wave[50] = 500;
+    partner[30] = 300;
+    TfDeleteSilence d({wave, 400}, std::nullopt, 200);
+    d.show();
+    Pump();
+    EXPECT_EQ(d.stNumSamples->text(), "0 samples will be deleted.");
+    TypeInto(d.spedThreshold, "100");
+    EXPECT_EQ(d.Count(), 50u);
+    EXPECT_EQ(d.stNumSamples->text(), "50 samples will be deleted.");
+    TypeInto(d.spedNumSamples, "20");
+    EXPECT_EQ(d.stNumSamples->text(), "20 samples will be deleted.");
+
+    TfDeleteSilence both({wave, 400}, TfDeleteSilence::Values(partner, 400), 200);
+    both.show();
+    TypeInto(both.spedThreshold, "100");
+    EXPECT_EQ(both.Count(), 30u);
+    EXPECT_EQ(both.stNumSamples->text(),
+              "30 samples will be deleted.\nNOTE: Also the linked sample will be shortened!");
+
+    TfDeleteSilence empty({{}, 0}, std::nullopt, 0);
+    EXPECT_FALSE(empty.btnApply->isEnabled());
+}
+
+TEST_F(SfEditLoopToolsWindow, AddSilenceToolGrowsTheWorkingWave) {
+    TWaveEdit& w = Open();
+    ClickSample(1);
+    ASSERT_TRUE(w.SampleData);
+    const uint32_t count = w.SampleData->NumSamples;
+    const int64_t start = w.LoopStart, end = w.LoopEnd;
+    TAddSilenceDlg dialog(&w);
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.edNumSamples->setValue(100);
+        dialog.rbTowardsEnd->setChecked(true);
+        dialog.accept();
+    });
+    AddSilenceTool(Editor(), w, dialog, false);
+    ASSERT_EQ(w.WaveCopy.size(), count + 100u);
+    EXPECT_EQ(w.SampleDataX.NumSamples, count + 100u);
+    EXPECT_EQ(w.WaveCopy[99], 0);
+    EXPECT_EQ(w.WaveCopy[100], (*w.SampleData->Wave())[0]);
+    EXPECT_EQ(w.LoopStart, start + 100);
+    EXPECT_EQ(w.LoopEnd, end + 100);
+    EXPECT_TRUE(w.btnSaveNewWave->isEnabled());
+    EXPECT_TRUE(Bank().FChanged);
+}
+
+TEST_F(SfEditLoopToolsWindow, ExportWritesTheShownLoop) {
+    TWaveEdit& w = Open();
+    ClickSample(1);
+    ASSERT_TRUE(w.SampleData);
+    const std::string out = test::TempPath("wave_tools_export.wav");
+    std::string proposed, folder;
+    ExportWavTool(Editor(), w, false,
+                  [&](QWidget*, const std::string& dir, const std::string& name) {
+                      folder = dir;
+                      proposed = name;
+                      return std::optional<std::string>(out);
+                  });
+    EXPECT_EQ(proposed, w.SampleData->SName);
+    EXPECT_EQ(folder, std::filesystem::path(tim).parent_path().string());
+    const std::vector<uint8_t> bytes = test::ReadBytes(out);
+    ASSERT_EQ(bytes.size(), 104u + 2u * w.SampleData->NumSamples);
+    EXPECT_EQ(bytes[68] | bytes[69] << 8 | bytes[70] << 16, w.LoopStart);
+    std::filesystem::remove(out);
+}
+
+TEST_F(SfEditLoopToolsWindow, Screenshots) {
+    const char* shots = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!shots) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the pictures";
+    TAddSilenceDlg add;
+    add.show();
+    Pump();
+    EXPECT_TRUE(add.grab().save(QString("%1/add_silence_dialog.png").arg(shots)));
+    std::vector<int16_t> wave(400, 0);
+    wave[50] = 500;
+    TfDeleteSilence del({wave, 400}, TfDeleteSilence::Values(wave, 400), 200);
+    del.show();
+    Pump();
+    EXPECT_TRUE(del.grab().save(QString("%1/delete_silence_dialog.png").arg(shots)));
+}
+
+} // namespace
+} // namespace tv
