@@ -1,9 +1,13 @@
 // The wave editor's silence dialogs and tools on the offscreen platform: the choices the user
 // clicks, the count a typed threshold proposes, the working wave and header an edit leaves, and
 // the WAV file the export writes.
+#include "banks/generators.h"
+#include "banks/sample_ops.h"
 #include "editors/soundfont/ui/add_silence_dialog.h"
+#include "editors/soundfont/ui/assign_audio_form.h"
 #include "editors/soundfont/ui/delete_silence_dialog.h"
 #include "editors/soundfont/ui/wave_edit_tools.h"
+#include "editors/soundfont/ui/wave_link_tools.h"
 #include "tests/sf_edit_ui/wave_page_fixture.h"
 #include "tests/support/temp_files.h"
 
@@ -120,6 +124,95 @@ TEST_F(SfEditLoopToolsWindow, ExportWritesTheShownLoop) {
     ASSERT_EQ(bytes.size(), 104u + 2u * w.SampleData->NumSamples);
     EXPECT_EQ(bytes[68] | bytes[69] << 8 | bytes[70] << 16, w.LoopStart);
     std::filesystem::remove(out);
+}
+
+// Every split playing the sample gets the mode (global zone set, own cleared); one split may
+// keep an own mode.
+void SetModes(TSf2Riff& bank, RSampleData* sample, int mode, std::optional<int> firstOwn) {
+    std::vector<RInstData*> insts;
+    ASSERT_GT(GetInstrumentsForSample(bank, sample, insts), 0);
+    for (RInstData* inst : insts) {
+        inst->SplitIGENs[0].Gens[gen::sampleModes] = TGenSlot{int16_t(mode), 1};
+        for (size_t i = 1; i < inst->SplitIGENs.size(); ++i)
+            if (inst->SplitIGENs[i].Sample == sample) {
+                inst->SplitIGENs[i].Gens[gen::sampleModes] =
+                    firstOwn ? TGenSlot{int16_t(*firstOwn), 1} : TGenSlot{};
+                firstOwn.reset();
+            }
+    }
+}
+
+TEST_F(SfEditLoopToolsWindow, TrimToLoopFollowsTheSplitModes) {
+    TWaveEdit& w = Open();
+    ClickSample(1);
+    ASSERT_TRUE(w.SampleData);
+    RSampleData* s = w.SampleData;
+    const uint32_t count = w.SampleDataX.NumSamples;
+    SetModes(Bank(), s, 1, 0);
+    TrimToLoopTool(Editor(), w, false);
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_TRUE(ui.Texts()[0].ends_with("without looping!!\nRemoving the trailing part is not a "
+                                        "good idea afterall."));
+    EXPECT_EQ(w.SampleDataX.NumSamples, count);
+    SetModes(Bank(), s, 3, std::nullopt);
+    TrimToLoopTool(Editor(), w, false);
+    ASSERT_EQ(ui.Texts().size(), 2u);
+    EXPECT_NE(ui.Texts()[1].find("continue to end after key up"), std::string::npos);
+    SetModes(Bank(), s, 1, std::nullopt);
+    TrimToLoopTool(Editor(), w, false);
+    EXPECT_EQ(ui.Texts().size(), 2u);
+    EXPECT_EQ(w.SampleDataX.NumSamples, uint32_t(w.LoopEnd + 10));
+    EXPECT_EQ(s->NumSamples, count); // only the working length changes
+    EXPECT_TRUE(w.btnSave->isEnabled());
+}
+
+TEST_F(SfEditLoopToolsWindow, LinkCheckOpensTheRelinkDialogWhenNothingIsFound) {
+    TWaveEdit& w = Open();
+    ClickSample(1);
+    ASSERT_TRUE(w.SampleData);
+    RSampleData* s = w.SampleData;
+    s->SampleType = smpl::Right;
+    s->SName = "Qzx unique";
+    s->SampleLink = nullptr;
+    bool warned = false;
+    QString prompt;
+    Editor().ExecDialog = [&](QDialog& d) {
+        auto* f = qobject_cast<TAssignAudioForm*>(&d);
+        if (!f) return int(mrCancel);
+        warned = f->laBadLink->isVisibleTo(f);
+        prompt = f->Label1->text();
+        return int(mrCancel);
+    };
+    const LinkCheckResult r = CheckLinkTool(Editor(), w, false);
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(prompt, "Select audio sample to link to");
+    EXPECT_EQ(r.Status, "????");
+    EXPECT_TRUE(ui.Texts().empty()); // quiet
+
+    // "Remove link" from the dialog makes both samples mono; linking two mono samples makes the
+    // target right and the chosen one left.
+    RSampleData* other = Bank().AllSamples[2].get();
+    Editor().ExecDialog = [&](QDialog& d) {
+        auto* f = qobject_cast<TAssignAudioForm*>(&d);
+        f->LocateSample(other);
+        return int(mrOk);
+    };
+    s->SampleType = smpl::Mono;
+    other->SampleType = smpl::Mono;
+    other->SampleLink = nullptr;
+    RelinkSample(Editor(), s, &w);
+    EXPECT_EQ(s->SampleLink, other);
+    EXPECT_EQ(s->SampleType, smpl::Right);
+    EXPECT_EQ(other->SampleType, smpl::Left);
+    EXPECT_EQ(w.SampleDataX.SampleType, smpl::Right);
+    EXPECT_TRUE(Bank().FChanged);
+    Editor().ExecDialog = [](QDialog&) { return int(mrAbort); };
+    RelinkSample(Editor(), other, nullptr);
+    EXPECT_EQ(s->SampleLink, nullptr);
+    EXPECT_EQ(other->SampleType, smpl::Mono);
+    EXPECT_EQ(s->SampleType, smpl::Mono);
+    RelinkSample(Editor(), nullptr, nullptr);
+    EXPECT_EQ(ui.Texts().back(), "Cannot perform action.");
 }
 
 TEST_F(SfEditLoopToolsWindow, Screenshots) {

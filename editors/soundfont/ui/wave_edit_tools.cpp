@@ -12,6 +12,7 @@
 #include "platform/ui_host.h"
 
 #include <QFileDialog>
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -126,6 +127,32 @@ void DeleteSilenceTool(TBrelundForm& editor, TWaveEdit& w) {
     w.LoopStart = edit.Header.Startloop;
     w.LoopEnd = edit.Header.Endloop;
     w.SetWorkingWaves(std::move(edit.Wave), std::move(link));
+}
+
+void TrimToLoopTool(TBrelundForm& editor, TWaveEdit& w, bool trimLink) {
+    TSoundFontData* slot = editor.GetCurrSf2(nullptr);
+    RSampleData* s = w.SampleData;
+    if (!slot || !slot->Sf2File || !s || IsRomSample(s->SampleType)) return;
+    const std::string warning = TrimWarning(TrimModeUses(*slot->Sf2File, s));
+    if (!warning.empty()) {
+        MessageDlg(warning, DlgType::Warning, mbCancel);
+        return;
+    }
+    w.SampleDataX.NumSamples = TrimmedLength(uint32_t(w.LoopEnd));
+    if (RSampleData* partner = trimLink ? w.SampleDataLink : nullptr) {
+        // The partner's length changes in the bank at once: voices stop first.
+        const uint32_t length = TrimmedLength(partner->Endloop);
+        if (!editor.ReplaceWaves([&] {
+                partner->NumSamples = length;
+                partner->Changed = true;
+            }))
+            return;
+        w.SampleDataLinkX.NumSamples = length;
+        slot->Unrecorded.AddUnrecorded();
+        MarkChanged(editor);
+    }
+    w.btnSave->setEnabled(true);
+    w.SetWorkingWaves(std::move(w.WaveCopy), std::move(w.WaveCopyLink));
 }
 
 WavFileChooser ProgramWavChooser() {

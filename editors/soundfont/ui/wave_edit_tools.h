@@ -22,6 +22,11 @@ void AddSilenceTool(TBrelundForm& editor, TWaveEdit& wave, TAddSilenceDlg& dialo
 // "Delete silence" through TfDeleteSilence; the partner is shortened with the sample.
 void DeleteSilenceTool(TBrelundForm& editor, TWaveEdit& wave);
 
+// "Trim to loop": the working length becomes loop end + 10 unless a split playing the sample
+// does not loop (a warning); trimLink: "Trim linked stereo sample also" is enabled and checked,
+// the partner is shortened at once.
+void TrimToLoopTool(TBrelundForm& editor, TWaveEdit& wave, bool trimLink);
+
 // The save dialog ("Export", "wav|*.wav", starting in folder with name, asking before it
 // overwrites); none when cancelled.
 using WavFileChooser = std::function<std::optional<std::string>(
