@@ -8,6 +8,7 @@
 #include "editors/soundfont/ui/delete_silence_dialog.h"
 #include "editors/soundfont/ui/wave_edit_tools.h"
 #include "editors/soundfont/ui/wave_link_tools.h"
+#include "tests/sf_edit_ui/gen_editor_fixture.h"
 #include "tests/sf_edit_ui/wave_page_fixture.h"
 #include "tests/support/temp_files.h"
 
@@ -213,6 +214,37 @@ TEST_F(SfEditLoopToolsWindow, LinkCheckOpensTheRelinkDialogWhenNothingIsFound) {
     EXPECT_EQ(s->SampleType, smpl::Mono);
     RelinkSample(Editor(), nullptr, nullptr);
     EXPECT_EQ(ui.Texts().back(), "Cannot perform action.");
+}
+
+using SfEditLinksGenEditor = test::GenEditorWindow;
+
+TEST_F(SfEditLinksGenEditor, ReassignLinkRemovesTheLinkWithoutUndo) {
+    TIgenEditForm& f = OpenAt(1);
+    TSf2Riff& bank = *editor->Slots()[0].Sf2File;
+    RSampleData* sample = inst->SplitIGENs[1].Sample;
+    RSampleData* other = bank.AllSamples.back().get();
+    ASSERT_TRUE(sample && sample != other);
+    LinkSamples(*sample, *other);
+    ClickSplit(1);
+    Page(f, "Wave data");
+    ASSERT_TRUE(f.btnReassignLink->isEnabled());
+    EXPECT_EQ(f.edLinkedSample->text().toStdString(), other->SName);
+    bool removeShown = false;
+    editor->ExecDialog = [&](QDialog& d) {
+        if (auto* a = qobject_cast<TAssignAudioForm*>(&d))
+            removeShown = a->btnRemoveLink->isVisibleTo(a);
+        return int(mrAbort);
+    };
+    const size_t states = bank.UndoStates.size();
+    Click(f.btnReassignLink);
+    EXPECT_TRUE(removeShown);
+    EXPECT_EQ(sample->SampleLink, nullptr);
+    EXPECT_EQ(other->SampleLink, nullptr);
+    EXPECT_EQ(sample->SampleType, smpl::Mono);
+    EXPECT_EQ(other->SampleType, smpl::Mono);
+    EXPECT_TRUE(f.edLinkedSample->text().isEmpty());
+    EXPECT_EQ(bank.UndoStates.size(), states);
+    EXPECT_TRUE(editor->windowTitle().endsWith("*"));
 }
 
 TEST_F(SfEditLoopToolsWindow, Screenshots) {
