@@ -12,6 +12,7 @@
 #include "tests/sf_edit_ui/wave_page_fixture.h"
 #include "tests/support/temp_files.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -214,6 +215,39 @@ TEST_F(SfEditLoopToolsWindow, LinkCheckOpensTheRelinkDialogWhenNothingIsFound) {
     EXPECT_EQ(s->SampleType, smpl::Mono);
     RelinkSample(Editor(), nullptr, nullptr);
     EXPECT_EQ(ui.Texts().back(), "Cannot perform action.");
+}
+
+TEST_F(SfEditLoopToolsWindow, CheckOnTimerTickAfterALoad) {
+    TWaveEdit& w = Open();
+    ASSERT_TRUE(w.cbCheckLink->isChecked());
+    // A right sample whose link is missing: the relink dialog opens by itself with its warning.
+    RSampleData* s = Bank().AllSamples[1].get();
+    s->SampleType = smpl::Right;
+    s->SName = "Qzx unique";
+    s->SampleLink = nullptr;
+    int opened = 0;
+    bool warned = false;
+    Editor().ExecDialog = [&](QDialog& d) {
+        if (auto* f = qobject_cast<TAssignAudioForm*>(&d)) warned = f->laBadLink->isVisibleTo(f);
+        ++opened;
+        return int(mrCancel);
+    };
+    ClickSample(1);
+    QTest::qWait(w.Timer1->interval() + 200);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(ui.Texts().empty());
+    // A left sample with a sound partner: no dialog, no box.
+    RSampleData* l = Bank().AllSamples[2].get();
+    RSampleData* r = Bank().AllSamples[3].get();
+    l->SName = "Pair L";
+    r->SName = "Pair R";
+    LinkSamples(*l, *r);
+    ClickSample(2);
+    QTest::qWait(w.Timer1->interval() + 200);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(l->SampleLink, r);
 }
 
 using SfEditLinksGenEditor = test::GenEditorWindow;

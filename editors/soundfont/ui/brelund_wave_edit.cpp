@@ -12,6 +12,7 @@ void TBrelundForm::DockWaveEditor() {
     WaveEdit = new TWaveEdit(*this);
     WEScrollBox->setWidgetResizable(true);
     WEScrollBox->setWidget(WaveEdit);
+    BindWaveEditTools();
 }
 
 bool TBrelundForm::ReplaceWaves(const std::function<void()>& swap) {
