@@ -6,6 +6,7 @@
 #include "editors/soundfont/ui/igen_edit_form.h"
 #include "editors/soundfont/ui/wave_edit_form.h"
 #include "tests/sf_edit_ui/peer_render.h"
+#include "tests/sf_edit_ui/sf2dump_samples.h"
 #include "tests/sf_edit_ui/wave_page_fixture.h"
 
 #include <QApplication>
@@ -19,33 +20,13 @@
 #include <QTest>
 #include <QTreeView>
 
-#include <regex>
 #include <sstream>
 
 namespace tv {
 namespace {
 
-// One sample header as sf2dump lists it (positions in the file's sample pool).
-struct DumpedSample {
-    std::string name, type;
-    long rate = 0, pitch = 0, correction = 0, start = 0, end = 0, loopStart = 0, loopEnd = 0;
-};
-
-std::vector<DumpedSample> DumpSamples(const std::string& file) {
-    const std::string text = test::Run("sf2dump '" + file + "' 2>/dev/null");
-    static const std::regex entry(
-        R"(\t(.*) \(Depth: \d+, SampleRate: (\d+), Pitch: (\d+), Pitch Correction: (\d+)\n)"
-        R"(\t\tStart: (\d+), End: (\d+), Start Loop: (\d+), End Loop: (\d+)\n)"
-        R"(\t\tSample Type: (\w+) Sample)");
-    std::vector<DumpedSample> list;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry);
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        list.push_back({m[1], m[9], std::stol(m[2]), std::stol(m[3]), std::stol(m[4]),
-                        std::stol(m[5]), std::stol(m[6]), std::stol(m[7]), std::stol(m[8])});
-    }
-    return list;
-}
+using test::DumpedSample;
+using test::DumpSamples;
 
 using SfEditWavePagePeers = test::WavePageWindow;
 

@@ -354,6 +354,8 @@ private:
     void DockSplitsGrid();
     void DockLayersGrid();
     void DockWaveEditor();
+    // The loop and link tools in the wave editor's links (wave_edit_tools_binding.cpp).
+    void BindWaveEditTools();
     QAction* Add(QWidget* menu, const char* name, const QString& caption, bool built = false);
     void SetState(const char* name, bool enabled);
     void ReadSettings();

@@ -11,6 +11,7 @@
 #include "editors/soundfont/ui/igen_edit_form.h"
 #include "editors/soundfont/ui/new_splits_form.h"
 #include "editors/soundfont/ui/open_wav_dialog.h"
+#include "editors/soundfont/ui/wave_link_tools.h"
 #include "platform/file_util.h"
 
 #include <QAction>
@@ -70,6 +71,7 @@ void TBrelundForm::WireNewItemCommands() {
         const int result = ExecDialog ? ExecDialog(f) : f.exec();
         return result == mrOk ? f.SelectedSample() : nullptr;
     };
+    links.Relink = [this](RSampleData* sample) { RelinkSample(*this, sample, nullptr); };
     IgenEditForm->SetLinks(links);
 }
 

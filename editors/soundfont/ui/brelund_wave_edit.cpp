@@ -32,6 +32,7 @@ void TBrelundForm::DockWaveEditor() {
             timer->start();
         }
     };
+    BindWaveEditTools();
 }
 
 bool TBrelundForm::ReplaceWaves(const std::function<void()>& swap) {

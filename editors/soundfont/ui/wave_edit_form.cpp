@@ -207,6 +207,9 @@ void TWaveEdit::BuildLayout() {
     }
     viewRow->addStretch();
     main->addLayout(viewRow);
+    connect(btnTrimToLoop, &QPushButton::clicked, this, [this] {
+        if (links_.TrimToLoop) links_.TrimToLoop();
+    });
 
     auto* lower = new QHBoxLayout;
     pcParameters = new QTabWidget(this);
