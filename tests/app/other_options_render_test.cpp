@@ -46,15 +46,14 @@ protected:
     TOtherOptionsForm* form = nullptr;
 };
 
-// Frames where the sound (the louder channel) rises above loud after at least 0.2 s below
-// quiet.
-std::vector<size_t> Onsets(const std::vector<int16_t>& stereo, int loud = 3000, int quiet = 300) {
+// Left-channel frames where the sound starts after at least 0.2 s below a whisper.
+std::vector<size_t> Onsets(const std::vector<int16_t>& stereo) {
     std::vector<size_t> onsets;
-    size_t still = 0;
+    size_t quiet = 0;
     for (size_t f = 0; f < stereo.size() / 2; ++f) {
-        const int level = std::max(std::abs(int(stereo[2 * f])), std::abs(int(stereo[2 * f + 1])));
-        if (level > loud && still >= 8820) onsets.push_back(f);
-        still = level < quiet ? still + 1 : 0;
+        const int level = std::abs(int(stereo[2 * f]));
+        if (level > 3000 && quiet >= 8820) onsets.push_back(f);
+        quiet = level < 300 ? quiet + 1 : 0;
     }
     return onsets;
 }
