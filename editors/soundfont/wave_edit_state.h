@@ -16,7 +16,9 @@ struct WaveEditState {
     std::span<const int16_t> PartnerWave;
     uint32_t Length = 0;     // working length (a trim or the split region shortens it)
     uint32_t SampleRate = 0; // working rate
-    int64_t LoopStart = 0;   // loop points being edited
+    int RootKey = 60;        // working root key and correction (the calibration sine's pitch)
+    int Correction = 0;
+    int64_t LoopStart = 0; // loop points being edited
     int64_t LoopEnd = 0;
     bool LoopEditable = true; // false while the split's loop offsets are shown
     int64_t StartOffset = 0;  // split start offset, 0 when none

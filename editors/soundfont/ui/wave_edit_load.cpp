@@ -306,6 +306,8 @@ WaveEditState TWaveEdit::State() const {
     }
     s.Length = SampleDataX.NumSamples;
     s.SampleRate = SampleDataX.SampleRate;
+    s.RootKey = SampleDataX.OriginalKey;
+    s.Correction = SampleDataX.Correction;
     s.LoopStart = LoopStart;
     s.LoopEnd = LoopEnd;
     s.LoopEditable = !(pcParameters->currentIndex() == 1 && HasSplitLoopOffsets);

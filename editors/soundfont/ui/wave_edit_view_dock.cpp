@@ -27,8 +27,8 @@ WaveViewSample ViewSampleOf(const WaveEditState& s) {
     v.StartOffset = s.StartOffset;
     v.StopPosition = s.StopPosition;
     v.Rom = s.Rom;
-    v.RootKey = s.Sample->OriginalKey;
-    v.Correction = s.Sample->Correction;
+    v.RootKey = s.RootKey;
+    v.Correction = s.Correction;
     return v;
 }
 
