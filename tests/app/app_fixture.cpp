@@ -12,6 +12,7 @@
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/uncounted_fonts.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -165,6 +166,7 @@ void AppTest::SetUpTestSuite() {
     static char* argv[] = {name, nullptr};
     // Kept to the end of the process: Qt's input devices must not outlive it at exit.
     static QApplication* app = new QApplication(argc, argv);
+    tv::test::LoadFontDatabaseUncounted();
     (void)app;
 }
 

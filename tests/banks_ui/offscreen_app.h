@@ -1,5 +1,7 @@
 // The application object of the window tests, on the offscreen platform unless told otherwise.
 #pragma once
+#include "tests/support/uncounted_fonts.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@ inline void EnsureOffscreenApp() {
     static char* argv[] = {name, nullptr};
     // Never destroyed: the input devices the mouse clicks made outlive static teardown.
     static QApplication* app = new QApplication(argc, argv);
+    tv::test::LoadFontDatabaseUncounted();
     (void)app;
 }
 

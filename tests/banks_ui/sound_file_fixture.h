@@ -4,6 +4,7 @@
 #include "banks/generators.h"
 #include "tests/support/sf2_builder.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/uncounted_fonts.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ inline void StartOffscreenApp() {
     static char* argv[] = {name, nullptr};
     // Never destroyed: the input devices the clicks made outlive static teardown.
     static QApplication* app = new QApplication(argc, argv);
+    tv::test::LoadFontDatabaseUncounted();
     (void)app;
 }
 

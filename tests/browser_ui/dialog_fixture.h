@@ -6,6 +6,7 @@
 #include "core/common.h"
 #include "tests/browser/file_tree.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/support/uncounted_fonts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,6 +27,7 @@ protected:
         static char* argv[] = {name, nullptr};
         // Never destroyed: Qt's exit routines would run after the statics they use are gone.
         static QApplication* app = new QApplication(argc, argv);
+        tv::test::LoadFontDatabaseUncounted();
         (void)app;
     }
     void SetUp() override {

@@ -1,4 +1,5 @@
 #include "tests/midi_edit_ui/window_app.h"
+#include "tests/support/uncounted_fonts.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ void EnsureEditorWindowApp() {
     static char name[] = "midi_edit_ui_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
+    tv::test::LoadFontDatabaseUncounted();
     (void)app;
 }
 

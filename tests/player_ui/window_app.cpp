@@ -1,4 +1,5 @@
 #include "tests/player_ui/window_app.h"
+#include "tests/support/uncounted_fonts.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ void EnsurePlayerWindowApp() {
     static char name[] = "player_ui_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
+    tv::test::LoadFontDatabaseUncounted();
     (void)app;
 }
 

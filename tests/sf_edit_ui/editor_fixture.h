@@ -51,6 +51,11 @@ protected:
             host.Pool = &pool;
             host.ChooseFolder = [this](const std::string&, const std::string&) { return chosen; };
             editor = std::make_unique<TBrelundForm>(std::move(host));
+            // A modal box no test expected would block the offscreen run until its timeout.
+            editor->ExecDialog = [](QDialog& d) {
+                ADD_FAILURE() << "an unexpected box opened: " << d.objectName().toStdString();
+                return int(mrCancel);
+            };
         }
         return *editor;
     }

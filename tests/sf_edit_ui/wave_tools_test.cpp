@@ -253,6 +253,8 @@ TEST_F(SfEditLoopToolsWindow, CheckOnTimerTickAfterALoad) {
 using SfEditLinksGenEditor = test::GenEditorWindow;
 
 TEST_F(SfEditLinksGenEditor, ReassignLinkRemovesTheLinkWithoutUndo) {
+    // The wave editor's own link check would open its relink box on a timer, racing this test's.
+    Editor().WaveEdit->cbCheckLink->setChecked(false);
     TIgenEditForm& f = OpenAt(1);
     TSf2Riff& bank = *editor->Slots()[0].Sf2File;
     RSampleData* sample = inst->SplitIGENs[1].Sample;

@@ -2,6 +2,7 @@
 
 #include "core/common.h"
 #include "editors/soundfont/keyboard_geometry.h"
+#include "tests/support/uncounted_fonts.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -17,6 +18,7 @@ void EnsureKeyboardWindowApp() {
     static char* argv[] = {name, nullptr};
     // Kept to the end of the process: simulated input devices must not outlive it.
     static QApplication* app = new QApplication(argc, argv);
+    tv::test::LoadFontDatabaseUncounted();
     (void)app;
 }
 

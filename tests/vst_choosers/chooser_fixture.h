@@ -6,6 +6,7 @@
 #include "core/song.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/uncounted_fonts.h"
 #include "vst/registry/plugin_registry.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
@@ -32,6 +33,7 @@ protected:
         static char* argv[] = {name, nullptr};
         // Never destroyed: Qt's exit routines would run after the statics they use are gone.
         static QApplication* app = new QApplication(argc, argv);
+        tv::test::LoadFontDatabaseUncounted();
         (void)app;
     }
     void SetUp() override {

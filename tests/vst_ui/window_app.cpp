@@ -1,4 +1,5 @@
 #include "tests/vst_ui/window_app.h"
+#include "tests/support/uncounted_fonts.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ void EnsureVstWindowApp() {
     if (const char* platform = std::getenv("TONVALE_TEST_QPA"))
         setenv("QT_QPA_PLATFORM", platform, 1);
     static QApplication* app = new QApplication(argc, argv);
+    tv::test::LoadFontDatabaseUncounted();
     (void)app;
 }
 
