@@ -8,10 +8,13 @@
 #include "app/synth_rack/synth_pages.h"
 #include "app/windows/other_options_window.h"
 #include "core/common.h"
+#include "core/core_hooks.h"
 #include "core/song.h"
 #include "options/ui/other_options_form.h"
+#include "platform/file_util.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/tool_run.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +27,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
+#include <optional>
 
 namespace tv::test {
 namespace {
@@ -251,6 +256,41 @@ TEST_F(OtherOptionsForm, ApplyKeepsTheEventsMoved) {
     for (int32_t& t : moved)
         t -= 480;
     EXPECT_EQ(NoteTicks(), moved);
+}
+
+// A silence of two beats typed by the user moves the events, yet the MIDI file saved then holds
+// the song as one saved without it: midicsv lists the same rows, notes at their old ticks.
+TEST_F(OtherOptionsForm, SavedMidiFileLeavesTheSilenceOut) {
+    if (!HaveTool("midicsv")) GTEST_SKIP() << "midicsv is not installed";
+    std::string target;
+    Hooks().Document.SaveMidiDialog = [&](const std::string&, bool, int, bool) {
+        return std::optional<SaveMidiChoice>(SaveMidiChoice{target, 1});
+    };
+    auto* saveAs = main->findChild<QAction*>("SaveMIDIfileAs1");
+    ASSERT_NE(saveAs, nullptr);
+    const auto saveAsFile = [&](const std::string& name) {
+        target = TempPath(name);
+        saveAs->trigger();
+        EXPECT_TRUE(FileExists(target));
+        return MidicsvRows(target);
+    };
+    const auto plain = saveAsFile("plain.mid");
+    pages->setCurrentIndex(kOtherOptionsPage);
+    Pump();
+    form->spedInitialSilence->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_EQ(form->spedInitialSilence->value(), 2);
+    ASSERT_EQ(NoteTicks().front(), 960);
+    EXPECT_EQ(saveAsFile("silence.mid"), plain);
+    const auto notesOf = [](const std::vector<std::vector<std::string>>& rows) {
+        std::vector<std::vector<std::string>> notes;
+        for (const auto& r : rows)
+            if (r.size() > 2 && r[2].rfind("Note_", 0) == 0) notes.push_back(r);
+        return notes;
+    };
+    EXPECT_EQ(notesOf(plain), notesOf(MidicsvRows(song)));
+    EXPECT_EQ(NoteTicks().front(), 960); // the open song keeps its silence
 }
 
 } // namespace

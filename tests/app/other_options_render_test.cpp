@@ -1,5 +1,6 @@
 // What the song options do to a render, heard in the file: the built-in click on every beat, a
-// drum of TimGM6mb chosen with "Select sound" as the click, and the fade-out at the end.
+// drum of TimGM6mb chosen with "Select sound" as the click, the fade-out at the end and the
+// output volume.
 #include "app_fixture.h"
 
 #include "browser/ui/open_sf2_dialog.h"
@@ -19,10 +20,13 @@
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace tv::test {
 namespace {
@@ -187,6 +191,37 @@ TEST_F(OtherOptionsFormRender, ThreeSecondFadeEndsTheFileFalling) {
     EXPECT_NEAR(env[20], steady, steady * 0.2); // no fade yet
     EXPECT_LT(early, steady * 0.85) << early << " " << steady;
     EXPECT_LT(late, early * 0.7) << late << " " << early;
+}
+
+// Volume +6 is a factor of two: the same quiet chord rendered again after six steps up on the
+// slider has twice the RMS and twice the peak, within 2 %.
+TEST_F(OtherOptionsFormRender, VolumeSixStepsUpDoublesTheLevel) {
+    StartOn("0, 0, Header, 1, 2, 480\n1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n"
+            "2, 0, Start_track\n2, 0, Program_c, 0, 19\n2, 0, Note_on_c, 0, 60, 40\n"
+            "2, 0, Note_on_c, 0, 64, 40\n2, 1920, Note_off_c, 0, 60, 0\n"
+            "2, 1920, Note_off_c, 0, 64, 0\n2, 1920, End_track\n0, 0, End_of_file\n");
+    RenderToFile(TempPath("plain.wav"));
+    form->tbOutputVolume->setFocus();
+    for (int step = 0; step < 6; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_EQ(ws->SongOpts.OutputVolume, 6);
+    RenderToFile(TempPath("louder.wav"));
+    const auto measure = [](const std::string& file) {
+        const std::vector<int16_t> s = WithoutDc(StereoSamples(file));
+        double sum = 0;
+        int peak = 0;
+        for (int16_t v : s) {
+            sum += double(v) * v;
+            peak = std::max(peak, std::abs(int(v)));
+        }
+        return std::pair(std::sqrt(sum / double(std::max<size_t>(s.size(), 1))), peak);
+    };
+    const auto [plainRms, plainPeak] = measure(TempPath("plain.wav"));
+    const auto [louderRms, louderPeak] = measure(TempPath("louder.wav"));
+    ASSERT_GT(plainRms, 100);
+    ASSERT_LT(louderPeak, 32000) << "the doubled chord must not clip";
+    EXPECT_NEAR(louderRms / plainRms, 2.0, 0.04);
+    EXPECT_NEAR(double(louderPeak) / plainPeak, 2.0, 0.04);
 }
 
 } // namespace

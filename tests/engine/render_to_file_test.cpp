@@ -219,6 +219,36 @@ TEST_F(RenderToFileTest, AnAbsurdTempoStillWritesItsNotes) {
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](int16_t v) { return v != 0; }));
 }
 
+// The sample-rate box has no upper end: at 1,000,000 Hz the file says so, lasts as long as the
+// song at 44100 Hz (within a block of each), and carries the same sound.
+TEST_F(RenderToFileTest, MegahertzRenderKeepsTheSongsLengthAndLevel) {
+    struct Result {
+        double seconds, rms;
+    };
+    const auto render = [&](int rate) {
+        host.Settings.SamplesPerSec = rate;
+        host.Settings.OutputFileName = TempPath("rate" + std::to_string(rate) + ".wav");
+        EXPECT_TRUE(RenderTo(true, false));
+        EXPECT_TRUE(host.Errors().empty());
+        const std::vector<uint8_t> wav = ReadAll(host.Settings.OutputFileName);
+        EXPECT_EQ(Le32(wav, 24), uint32_t(rate));
+        const std::vector<int16_t> frames = Frames16(wav);
+        EXPECT_EQ(frames, played);
+        double sum = 0;
+        for (int16_t v : frames)
+            sum += double(v) * v;
+        return Result{double(frames.size() / 2) / rate,
+                      std::sqrt(sum / double(std::max<size_t>(frames.size(), 1)))};
+    };
+    const Result normal = render(44100);
+    const Result mega = render(1000000);
+    host.Settings.SamplesPerSec = 44100;
+    ASSERT_GT(normal.seconds, 1.0);
+    EXPECT_NEAR(mega.seconds, normal.seconds, 2048.0 / 44100 + 2048.0 / 1000000);
+    ASSERT_GT(normal.rms, 20);
+    EXPECT_NEAR(20 * std::log10(mega.rms / normal.rms), 0.0, 1.0) << normal.rms << " " << mega.rms;
+}
+
 TEST_F(RenderToFileTest, FullDiskEndsTheRenderWithItsMessage) {
     const std::string name = TempPath("full.wav");
     engine::OutputOptions().Sinks = [](const std::string& path, std::string& error) {
