@@ -95,6 +95,11 @@ std::optional<bool> VstEffectStage::Call(TVSTPlugin& plugin, float* left, float*
 
 void VstEffectStage::Run(TVSTPlugin& plugin, float* left, float* right) {
     if (GivenUp(&plugin)) return;
+    // One that hung before in this run is never called again: the render cannot be right.
+    if (plugin.Hung) {
+        GiveUp(plugin, StoppedRespondingText(plugin));
+        return;
+    }
     std::optional<bool> silenced;
     try {
         silenced = Call(plugin, left, right);

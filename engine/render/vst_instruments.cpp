@@ -103,6 +103,10 @@ void VstInstrumentSet::RunOne(int ix) {
 }
 
 void VstInstrumentSet::ProcessAll() {
+    // One that hung before in this run is never called again: the render cannot be right.
+    for (int i = 0; i < Count(); ++i)
+        if (!failed_[size_t(i)] && vstis_[size_t(i)]->Plugin().Hung)
+            GiveUp(i, "stopped responding");
     if (!MultiCore()) {
         for (int i = 0; i < Count(); ++i)
             if (!failed_[size_t(i)]) RunOne(i);

@@ -124,6 +124,35 @@ TEST_F(MisbehavingRender, ThrowOrHangEndsTheRenderNamingThePluginAndKeepsTheEarl
     }
 }
 
+// A plug-in that hung earlier in the run is never called again: a later render that uses it
+// ends at once with its name instead of committing a file without it.
+TEST_F(MisbehavingRender, APluginThatHungBeforeEndsTheNextRenderAtOnce) {
+    for (const auto& [variant, asInstrument] :
+         {std::pair{"gain", false}, std::pair{"synth", true}}) {
+        SCOPED_TRACE(variant);
+        song.Reset();
+        std::ofstream(output, std::ios::binary) << earlier;
+        const size_t errorsBefore = host.Errors().size();
+        TVSTPlugin* plugin = OpenVariant(variant);
+        ASSERT_NE(plugin, nullptr);
+        PlaceIn(*plugin, asInstrument);
+        const int calls = ReadReport(*plugin).processCalls;
+        plugin->Hung = true; // as the watchdog leaves it
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(RenderTo(false, true, false));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        const std::string error =
+            std::string("Render stopped: tvt_") + variant + " stopped responding";
+        EXPECT_EQ(After(host.Errors(), errorsBefore), std::vector<std::string>{error});
+        EXPECT_EQ(host.Status(0).back(), error);
+        EXPECT_TRUE(FileText(output) == earlier) << "the earlier file was replaced";
+        engine::VstEffectSource() = {};
+        plugin->Hung = false; // not really stuck: it may be asked and close
+        EXPECT_EQ(ReadReport(*plugin).processCalls, calls);
+        VSTPlugins().TakeAll();
+    }
+}
+
 TEST_F(MisbehavingRender, NonFiniteOutputIsSilencedAndNamedOnce) {
     const std::string text =
         "tvt_nanaudio gave invalid samples (not a number or infinite); they were silenced";

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 
 namespace tv::test {
 namespace {
@@ -170,23 +172,73 @@ TEST_F(RegistryProbe, FolderScanReportsProgressWhileProbingAndCancelKeepsWhatWas
     EXPECT_EQ(registry_.BadLibraries.All().count(hang), 1u);
 }
 
-// Debian's lsp-plugins-vst: the oscilloscopes crash in their dispatcher when the host opens
-// them; the scan names them and lists every other library of the folder.
-TEST_F(RegistryProbe, LspOscilloscopesAreNamedAndTheRestListed) {
-    fs::path scope;
-    for (const char* root : {"/usr/lib/vst", "/usr/lib/lxvst"}) {
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->path().filename().string().find("oscilloscope-x1") != std::string::npos &&
-                it->path().extension() == ".so")
-                scope = it->path();
+// A library a song names or the user picks in a dialog is probed before the program loads it:
+// one that crashes or exits is refused with a box naming what it did and remembered, so that
+// it is never loaded, here or in a later run; good ones load as before.
+TEST_F(RegistryProbe, LibrariesFromSongsAndDialogsAreProbedBeforeTheyLoad) {
+    struct Case {
+        const char* variant;
+        const char* reason; // "" when the library loads
+    } cases[] = {
+        {"synth", ""},
+        {"gain", ""},
+        {"crashentry", "crashed (Segmentation fault)"},
+        {"crashopen", "crashed (Segmentation fault)"},
+        {"exitentry", "ended the probe with exit code 3"},
+        {"longnames", nullptr}, // dies of its names in the probe, whatever the signal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const std::string path = Install(c.variant, std::string("song/") + c.variant + ".so");
+        ui_.shown.clear();
+        // The song asks for it as a track's instrument and the user agrees to load it.
+        ui_.Answer({mrYes});
+        TVSTPlugin* instrument = registry_.GetVSTIByName(path, false);
+        std::vector<std::string> progs;
+        std::unique_ptr<TVSTPlugin> picked;
+        const int details = registry_.GetVSTDetails(path, progs, picked);
+        if (c.reason && *c.reason == 0) {
+            EXPECT_EQ(registry_.BadLibraries.All().count(path), 0u);
+            EXPECT_EQ(instrument != nullptr, std::string(c.variant) == "synth");
+            EXPECT_EQ(details, std::string(c.variant) == "synth" ? 11 : 0);
+            continue;
+        }
+        EXPECT_EQ(instrument, nullptr);
+        EXPECT_EQ(details, -1);
+        EXPECT_EQ(picked, nullptr);
+        ASSERT_EQ(registry_.BadLibraries.All().count(path), 1u);
+        const std::string reason = registry_.BadLibraries.All().at(path).Reason;
+        if (c.reason) EXPECT_EQ(reason, c.reason);
+        const std::string box = "VST library " + path + " " + reason + "; it is not loaded";
+        const std::vector<std::string> texts = ui_.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), box), 2) << "one box per request";
+        EXPECT_TRUE(MemIniFile(ini_).ValueExists(kBadLibrariesSection, path));
     }
-    if (scope.empty()) GTEST_SKIP() << "lsp-plugins-vst is not installed";
+    EXPECT_EQ(registry_.NumVSTInst(), 1);
+}
+
+// Debian's lsp-plugins-vst: the oscilloscopes crash in their dispatcher when the host opens
+// them; the scan names them and lists the other library of the folder. A copy of the three and
+// a compressor keeps the scan short.
+TEST_F(RegistryProbe, LspOscilloscopesAreNamedAndTheRestListed) {
+    const fs::path lsp = "/usr/lib/vst/lsp-plugins";
+    const std::vector<std::string> scopes = {"oscilloscope-x1.so", "oscilloscope-x2.so",
+                                             "oscilloscope-x4.so"};
+    const std::string good = "compressor-stereo.so";
+    for (const std::string& name : scopes)
+        if (!fs::exists(lsp / name)) GTEST_SKIP() << "lsp-plugins-vst is not installed";
+    for (const std::string& name : scopes)
+        fs::copy_file(lsp / name, fs::path(tree_) / name);
+    fs::copy_file(lsp / good, fs::path(tree_) / good);
     registry_.ProbeDeadline = 10s;
-    registry_.PopulateNew(scope.parent_path().string(), false, nullptr, kScanBoth);
-    EXPECT_EQ(registry_.BadLibraries.All().count(scope.string()), 1u);
-    EXPECT_GT(registry_.NumVSTeffs() + registry_.NumVSTInst(), 0);
+    registry_.PopulateNew(tree_, false, nullptr, kScanBoth);
+    for (const std::string& name : scopes) {
+        const std::string path = tree_ + "/" + name;
+        ASSERT_EQ(registry_.BadLibraries.All().count(path), 1u) << name;
+        EXPECT_EQ(registry_.BadLibraries.All().at(path).Reason, "crashed (Segmentation fault)");
+    }
+    EXPECT_TRUE(Listed(tree_ + "/" + good));
+    EXPECT_EQ(registry_.NumVSTeffs() + registry_.NumVSTInst(), 1);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ TVSTPlugin* OpenChainEffect(TPluginRegistry& registry, std::string fileName, int
     if (!FileExists(fileName) && !(registry.FindEffectOther(fileName) && FileExists(fileName)))
         return nullptr;
     const TDLLType type = TfVSTHost::GetDLLType(fileName);
-    if (type == TINVALID) return nullptr;
+    if (type == TINVALID || !registry.SafeToLoad(fileName)) return nullptr;
     auto plugin = std::make_unique<TVSTPlugin>();
     // Open starts the bridge for the other bitness and fails when it cannot.
     if (!plugin->Open(fileName, type, true) || !plugin->PVSTEffect) return nullptr;

@@ -49,6 +49,7 @@ std::string IndexedProgramName(TVSTPlugin& plugin, int program, std::int32_t* an
 } // namespace
 
 TVSTPlugin* TPluginRegistry::OpenNewObject(const std::string& path) {
+    if (!SafeToLoad(path)) return nullptr;
     auto plugin = std::make_unique<TVSTPlugin>();
     if (!plugin->Open(path, TINVALID, true) || !plugin->PVSTEffect) return nullptr;
     plugin->Instance = NextInstance(path);
@@ -223,6 +224,7 @@ int TPluginRegistry::GetVSTDetails(const std::string& EffPath, std::vector<std::
     if (IndexOfPath(VstInsts, EffPath) >= 0) return 11;
     const TDLLType type = TfVSTHost::GetDLLType(EffPath);
     if (type != TINVALID && type != kOwnDLLType && !fVSTHost().LoadBridge()) return -5;
+    if (!SafeToLoad(EffPath)) return -1;
     VstIdlePause pause(hooks);
     NewPlugin = std::make_unique<TVSTPlugin>();
     if (!NewPlugin->Open(EffPath, TINVALID, true) || !NewPlugin->PVSTEffect) {

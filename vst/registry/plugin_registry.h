@@ -97,6 +97,10 @@ public:
     // listed ones may; an unlisted one only once the user agreed (asked once per path and run);
     // a missing file never.
     bool MayLoadUnlisted(const std::string& path);
+    // Whether the program may load the library in its own process: listed ones may; another
+    // of the program's own bitness is probed in a child first (once per run), and one that
+    // failed a probe is refused with a box naming what it did.
+    bool SafeToLoad(const std::string& path);
 
 private:
     struct ScanState {
@@ -143,6 +147,7 @@ private:
 
     std::string iniFileName_;
     std::set<std::string> allowedUnlisted_, refusedUnlisted_;
+    std::set<std::string> passedProbe_; // unlisted libraries whose probe let them in this run
     bool sharedNoticeOff_ = false;
 };
 
