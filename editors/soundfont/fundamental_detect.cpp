@@ -27,42 +27,55 @@ size_t NextPowerOfTwo(size_t n) {
     return p;
 }
 
-// The values the period is looked for in.
-std::vector<double> Segment(std::span<const int16_t> wave, uint32_t startLoop, uint32_t endLoop) {
-    std::vector<double> seg;
-    if (endLoop > startLoop + 16 && endLoop <= wave.size()) {
+bool LoopUsable(std::span<const int16_t> wave, uint32_t startLoop, uint32_t endLoop) {
+    return endLoop > startLoop + 16 && endLoop <= wave.size();
+}
+
+// The values the period is looked for in, into seg (kept by the caller between analyses).
+void Segment(std::span<const int16_t> wave, uint32_t startLoop, uint32_t endLoop,
+             std::vector<double>& seg) {
+    seg.clear();
+    if (LoopUsable(wave, startLoop, endLoop)) {
         const auto loop = wave.subspan(startLoop, endLoop - startLoop);
         while (seg.size() < kMinLoopRun)
             seg.insert(seg.end(), loop.begin(), loop.end());
     } else {
-        seg.assign(wave.begin() + static_cast<ptrdiff_t>(wave.size() / 8), wave.end());
+        const auto rest = wave.subspan(wave.size() / 8);
+        seg.assign(rest.begin(),
+                   rest.begin() + static_cast<ptrdiff_t>(std::min(rest.size(), kMaxSegment)));
     }
     if (seg.size() > kMaxSegment) seg.resize(kMaxSegment);
-    return seg;
 }
 
 // Cumulative-mean-normalised difference for lags 0..maxLag over a window of w values, the
-// cross terms through one FFT correlation.
+// cross terms through one FFT correlation. Both real inputs share one complex transform (the
+// window as real part, the compared values as imaginary part); no lag wraps around, since the
+// size holds every value compared.
 std::vector<double> NormalisedDifference(const std::vector<double>& x, size_t w, size_t maxLag) {
-    const size_t m = NextPowerOfTwo(2 * w + maxLag);
-    std::vector<std::complex<double>> a(m), b(m);
-    for (size_t j = 0; j < w; ++j)
-        a[j] = x[j];
+    const size_t m = NextPowerOfTwo(w + maxLag);
+    thread_local std::vector<std::complex<double>> z;
+    z.assign(m, {});
     for (size_t j = 0; j < w + maxLag; ++j)
-        b[j] = x[j];
-    ComplexFft(a);
-    ComplexFft(b);
-    // Correlation r(t) = sum a[j] b[j + t]: inverse transform of conj(A) B via conjugation.
-    for (size_t k = 0; k < m; ++k)
-        a[k] = std::conj(std::conj(a[k]) * b[k]);
-    ComplexFft(a);
+        z[j] = {j < w ? x[j] : 0.0, x[j]};
+    ComplexFft(z);
+    // A = (Z[k] + conj Z[m-k]) / 2, B = (Z[k] - conj Z[m-k]) / 2i; the correlation
+    // r(t) = sum a[j] b[j + t] is the inverse transform of conj(A) B, done by conjugation.
+    thread_local std::vector<std::complex<double>> c;
+    c.resize(m);
+    for (size_t k = 0; k < m; ++k) {
+        const std::complex<double> zk = z[k], zr = std::conj(z[(m - k) & (m - 1)]);
+        const std::complex<double> a = 0.5 * (zk + zr);
+        const std::complex<double> b = std::complex<double>(0.0, -0.5) * (zk - zr);
+        c[k] = std::conj(std::conj(a) * b);
+    }
+    ComplexFft(c);
     std::vector<double> cum(w + maxLag + 1, 0.0);
     for (size_t j = 0; j < w + maxLag; ++j)
         cum[j + 1] = cum[j] + x[j] * x[j];
     std::vector<double> d(maxLag + 1, 1.0);
     double running = 0;
     for (size_t t = 1; t <= maxLag; ++t) {
-        const double r = a[t].real() / static_cast<double>(m);
+        const double r = c[t].real() / static_cast<double>(m);
         const double diff = std::max(0.0, cum[w] + (cum[t + w] - cum[t]) - 2 * r);
         running += diff;
         d[t] = running > 0 ? diff * static_cast<double>(t) / running : 1.0;
@@ -93,18 +106,32 @@ double PeriodLag(const std::vector<double>& d, size_t minLag) {
     return static_cast<double>(best) + (den > 0 ? 0.5 * (l - r) / den : 0.0);
 }
 
+// A Hann window of n values, kept for the next sample of the same length.
+const std::vector<double>& HannWindow(size_t n) {
+    thread_local std::vector<double> window;
+    if (window.size() != n) {
+        window.resize(n);
+        for (size_t j = 0; j < n; ++j)
+            window[j] = 0.5 * (1 - std::cos(2 * std::numbers::pi * static_cast<double>(j) /
+                                            static_cast<double>(n - 1)));
+    }
+    return window;
+}
+
 // The first partial near f0 on a Hann-windowed, zero-padded spectrum, interpolated on log
 // magnitudes; f0 itself when no peak lies near it.
 double RefinePartial(const std::vector<double>& seg, uint32_t rate, double f0) {
     const size_t len = std::min(seg.size(), kMaxSegment / 2);
     const size_t m = std::min(kMaxSegment, NextPowerOfTwo(len) * 4);
-    std::vector<double> in(m, 0.0), out(m);
+    thread_local std::vector<double> in, out;
+    in.assign(m, 0.0);
+    out.resize(m);
+    const std::vector<double>& hann = HannWindow(len);
     for (size_t j = 0; j < len; ++j)
-        in[j] = seg[j] * 0.5 *
-                (1 - std::cos(2 * std::numbers::pi * static_cast<double>(j) /
-                              static_cast<double>(len - 1)));
+        in[j] = seg[j] * hann[j];
     RealFft(in, out);
-    const std::vector<float> mag = PackedMagnitudes(out);
+    thread_local std::vector<float> mag;
+    PackedMagnitudes(out, mag);
     const double binHz = static_cast<double>(rate) / static_cast<double>(m);
     // The strongest bin within the period estimate's uncertainty.
     const auto reach = std::max<size_t>(3, static_cast<size_t>(f0 * kSearchRatio / binHz));
@@ -125,7 +152,9 @@ double RefinePartial(const std::vector<double>& seg, uint32_t rate, double f0) {
 double DetectFundamental(std::span<const int16_t> wave, uint32_t rate, uint32_t startLoop,
                          uint32_t endLoop) {
     if (rate == 0) return 0;
-    const std::vector<double> seg = Segment(wave, startLoop, endLoop);
+    // Buffers kept between analyses: fresh ones of these sizes cost more than the work.
+    thread_local std::vector<double> seg, recorded;
+    Segment(wave, startLoop, endLoop, seg);
     const size_t minLag = std::max<size_t>(2, static_cast<size_t>(rate / kHighestFrequency));
     const size_t maxLag = std::min(static_cast<size_t>(rate / kLowestFrequency), seg.size() / 3);
     if (maxLag <= minLag + 2) return 0;
@@ -134,9 +163,10 @@ double DetectFundamental(std::span<const int16_t> wave, uint32_t rate, uint32_t 
     if (lag <= 0) return 0;
     // The partial from the recorded values themselves when there are enough of them: a short
     // loop repeated holds only multiples of its own length's frequency.
-    const std::vector<double> recorded = Segment(wave, 0, 0);
-    return RefinePartial(recorded.size() >= kMinLoopRun ? recorded : seg, rate,
-                         static_cast<double>(rate) / lag);
+    const double f0 = static_cast<double>(rate) / lag;
+    if (!LoopUsable(wave, startLoop, endLoop)) return RefinePartial(seg, rate, f0);
+    Segment(wave, 0, 0, recorded);
+    return RefinePartial(recorded.size() >= kMinLoopRun ? recorded : seg, rate, f0);
 }
 
 } // namespace tv

@@ -107,13 +107,16 @@ PitchAnalysis CalcFFT(const PitchSource& source) {
         absSum += static_cast<float>(std::abs(source.Wave[j]));
     if (absSum < 5.0F) return a;
 
-    std::vector<double> in(source.Wave.begin(), source.Wave.begin() + static_cast<ptrdiff_t>(n));
-    std::vector<double> packed(n);
+    // Kept between analyses: fresh buffers of this size cost more than the transform.
+    thread_local std::vector<double> in, packed;
+    in.assign(source.Wave.begin(), source.Wave.begin() + static_cast<ptrdiff_t>(n));
+    packed.resize(n);
     RealFft(in, packed);
     a.FSize = static_cast<int>(n / 2);
     a.SampleRate = source.SampleRate;
     a.FFTSpectrum = PackedMagnitudes(packed);
-    std::vector<float> work = a.FFTSpectrum;
+    thread_local std::vector<float> work;
+    work = a.FFTSpectrum;
     const PeakRegion first = FindMaxMeanArea(work, a.FSize, 1);
     const PeakRegion second = FindMaxMeanArea(work, a.FSize, first.Bin);
     a.FMax1 = first.Max;

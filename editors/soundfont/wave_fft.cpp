@@ -89,13 +89,19 @@ void RealFft(std::span<const double> in, std::span<double> out) {
 }
 
 std::vector<float> PackedMagnitudes(std::span<const double> packed) {
+    std::vector<float> mags;
+    PackedMagnitudes(packed, mags);
+    return mags;
+}
+
+void PackedMagnitudes(std::span<const double> packed, std::vector<float>& mags) {
     const size_t half = packed.size() / 2;
-    std::vector<float> mags(half + 1);
+    mags.resize(half + 1);
     mags[0] = static_cast<float>(std::abs(packed[0]));
     mags[half] = static_cast<float>(std::abs(packed[half]));
     for (size_t k = 1; k < half; ++k)
-        mags[k] = static_cast<float>(std::hypot(packed[k], packed[half + k]));
-    return mags;
+        mags[k] = static_cast<float>(
+            std::sqrt(packed[k] * packed[k] + packed[half + k] * packed[half + k]));
 }
 
 } // namespace tv

@@ -16,6 +16,7 @@ void RealFft(std::span<const double> in, std::span<double> out);
 
 // Magnitudes of bins 0..N/2 of a RealFft output of size N.
 std::vector<float> PackedMagnitudes(std::span<const double> packed);
+void PackedMagnitudes(std::span<const double> packed, std::vector<float>& mags);
 
 // Whether n is a power of two (n > 0).
 constexpr bool IsPowerOfTwo(size_t n) {

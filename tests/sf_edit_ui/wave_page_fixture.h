@@ -6,6 +6,7 @@
 #include "editors/soundfont/ui/wave_edit_form.h"
 #include "tests/sf_edit_ui/editor_fixture.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -56,6 +57,14 @@ protected:
         Pump();
     }
     QString Cell(TWaveEdit& w, int row) const { return w.sgSampleData->item(row, 1)->text(); }
+    // A click on a button the user can see and press.
+    void Click(QAbstractButton* b) {
+        const std::string name = (b->objectName() + " " + b->text()).toStdString();
+        ASSERT_TRUE(b->isVisible()) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+        Pump();
+    }
 };
 
 } // namespace tv::test

@@ -8,6 +8,7 @@
 #include "editors/soundfont/ui/wave_edit_form.h"
 #include "tests/sf_edit_ui/wave_page_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,12 +32,6 @@ const char* kWaveQuestion =
 
 class SfEditWavePage : public test::WavePageWindow {
 protected:
-    void Click(QAbstractButton* b) {
-        ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString();
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        Pump();
-    }
     size_t Questions(const char* text) const {
         size_t n = 0;
         for (const std::string& t : ui.Texts())
@@ -179,6 +174,7 @@ TEST_F(SfEditWavePage, SpinButtonsWriteAtOnceWithoutUndoState) {
 
 TEST_F(SfEditWavePage, TheFirstRomSampleWarnsTheSecondLoadsSilently) {
     TWaveEdit& w = Open();
+    w.cbCheckLink->setChecked(false); // a right sample without partner would ask for one
     Bank().AllSamples[1]->SampleType = 32770;
     Bank().AllSamples[2]->SampleType = 32769;
     ClickSample(1);

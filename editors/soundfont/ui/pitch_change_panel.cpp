@@ -31,7 +31,7 @@ PitchChangePanel::PitchChangePanel(QWidget* parent) : QGroupBox("Change pitch", 
 }
 
 void PitchChangePanel::Load(int rootKey, int correction, bool hasPartner) {
-    workingRoot_ = rootKey;
+    loadedRoot_ = rootKey;
     const QSignalBlocker rootBlock(spedNewRoot), correctionBlock(spedNewCorrection);
     spedNewRoot->setValue(rootKey);
     spedNewCorrection->setValue(correction);
@@ -40,7 +40,7 @@ void PitchChangePanel::Load(int rootKey, int correction, bool hasPartner) {
 }
 
 void PitchChangePanel::SpinChanged() {
-    if (spedNewRoot->value() != workingRoot_ || spedNewCorrection->value() != 0)
+    if (spedNewRoot->value() != WorkingRoot() || spedNewCorrection->value() != 0)
         btnApplyShift->setEnabled(true);
 }
 

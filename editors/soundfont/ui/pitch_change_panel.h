@@ -21,6 +21,9 @@ public:
     // "Apply change": new root, new correction, and whether the partner changes too.
     std::function<void(int newRoot, int newCorrection, bool partner)> ApplyPressed = [](int, int,
                                                                                         bool) {};
+    // The root key a new root is compared with: the one of the last Load unless the owner
+    // keeps a working root that changes between loads.
+    std::function<int()> WorkingRoot = [this] { return loadedRoot_; };
 
     QSpinBox* spedNewRoot = nullptr;
     QSpinBox* spedNewCorrection = nullptr;
@@ -29,7 +32,7 @@ public:
 
 private:
     void SpinChanged();
-    int workingRoot_ = 60;
+    int loadedRoot_ = 60;
 };
 
 } // namespace tv

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -133,24 +132,6 @@ QWidget* TWaveEdit::BuildParameterPage() {
     connect(spbtnFineTuneUp, &QToolButton::clicked, this, [this] { SpinFineTune(true); });
     connect(spbtnFineTuneDown, &QToolButton::clicked, this, [this] { SpinFineTune(false); });
     connect(sgSampleData, &QTableWidget::cellChanged, this, &TWaveEdit::CellChanged);
-    // The calculated root key and its setter (the analysis tools fill them).
-    auto* calc = new QVBoxLayout;
-    laCalcRoot = new QLabel(page);
-    laCalcRoot->setObjectName("laCalcRoot");
-    calc->addWidget(laCalcRoot);
-    auto* values = new QHBoxLayout;
-    spedNewRoot = new QSpinBox(page);
-    spedNewRoot->setObjectName("spedNewRoot");
-    spedNewRoot->setRange(0, 127);
-    spedNewCorrection = new QSpinBox(page);
-    spedNewCorrection->setObjectName("spedNewCorrection");
-    spedNewCorrection->setRange(-128, 127);
-    values->addWidget(spedNewRoot);
-    values->addWidget(spedNewCorrection);
-    calc->addLayout(values);
-    btnSetRoot = Button(page, "btnSetRoot", "Set root and correction to calculated  values");
-    calc->addWidget(btnSetRoot);
-    grid->addLayout(calc, 1, 1);
     return page;
 }
 
@@ -159,15 +140,13 @@ QWidget* TWaveEdit::BuildLinkBoxes() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     cbPlayStereo = Box(box, "cbPlayStereo", "Play as stereo");
-    cbPitchLink = Box(box, "cbPitchLink", "Apply pitch change to the linked stereo sample also");
-    cbEqLink = Box(box, "cbEqLink", "Apply equalizer to the stereo linked sample also");
     cbToLink = Box(box, "cbToLink", "To linked stereo sample also");
     cbSavePair = Box(box, "cbSavePair", "Save  stereo pair");
     cbTrimLink = Box(box, "cbTrimLink", "Trim linked stereo sample also");
     cbUpdateLinkLoop = Box(box, "cbUpdateLinkLoop", "Always update loop values of link");
     cbCheckLink = Box(box, "cbCheckLink", "Always check stereo link");
-    for (QCheckBox* b : {cbPlayStereo, cbPitchLink, cbEqLink, cbToLink, cbSavePair, cbTrimLink,
-                         cbUpdateLinkLoop, cbCheckLink}) {
+    for (QCheckBox* b :
+         {cbPlayStereo, cbToLink, cbSavePair, cbTrimLink, cbUpdateLinkLoop, cbCheckLink}) {
         b->setEnabled(b == cbCheckLink);
         layout->addWidget(b);
     }
@@ -193,15 +172,11 @@ void TWaveEdit::BuildLayout() {
     auto* viewRow = new QHBoxLayout;
     cbLoopOverlay = Box(this, "cbLoopOverlay", "Loop overlay");
     cbLooped = Box(this, "cbLooped", "Looped");
-    cbSpectrum = Box(this, "cbSpectrum", "Frequency spectrum");
     cbAutoPlay = Box(this, "cbAutoPlay", "Auto-play when sample selected");
     btnTrimToLoop = Button(this, "btnTrimToLoop", "Trim to loop");
-    btnApplyPitch = Button(this, "btnApplyPitch", "Apply change");
     // View and playback options wait for the view; they stay disabled until it docks.
-    for (QWidget* w :
-         {static_cast<QWidget*>(cbLoopOverlay), static_cast<QWidget*>(cbLooped),
-          static_cast<QWidget*>(cbSpectrum), static_cast<QWidget*>(cbAutoPlay),
-          static_cast<QWidget*>(btnTrimToLoop), static_cast<QWidget*>(btnApplyPitch)}) {
+    for (QWidget* w : {static_cast<QWidget*>(cbLoopOverlay), static_cast<QWidget*>(cbLooped),
+                       static_cast<QWidget*>(cbAutoPlay), static_cast<QWidget*>(btnTrimToLoop)}) {
         w->setEnabled(false);
         viewRow->addWidget(w);
     }
@@ -254,6 +229,10 @@ void TWaveEdit::BuildLayout() {
     buttons->addStretch();
     lower->addLayout(buttons, 0);
     main->addLayout(lower);
+
+    AnalysisArea = new QWidget(this);
+    AnalysisArea->setObjectName("AnalysisArea");
+    main->addWidget(AnalysisArea);
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);

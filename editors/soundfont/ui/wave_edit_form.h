@@ -70,6 +70,8 @@ public:
     void btnUndoClick();
     void SpinRootKey(bool up);
     void SpinFineTune(bool up);
+    // "Set root and correction to calculated  values": the working header takes them.
+    void SetCalculatedRoot(uint8_t key, int8_t correction);
 
     int16_t Split_nr = 0;
     RSampleData* SampleData = nullptr;
@@ -93,25 +95,29 @@ public:
     QToolButton* spbtnRootKeyDown = nullptr;
     QToolButton* spbtnFineTuneUp = nullptr;
     QToolButton* spbtnFineTuneDown = nullptr;
+    // The analysis groups' controls; they dock into AnalysisArea with their groups.
     QSpinBox* spedNewRoot = nullptr;
     QSpinBox* spedNewCorrection = nullptr;
     QLabel* laCalcRoot = nullptr;
     QPushButton* btnSetRoot = nullptr;
+    QPushButton* btnApplyPitch = nullptr;
+    QCheckBox* cbSpectrum = nullptr;
+    QCheckBox *cbPitchLink = nullptr, *cbEqLink = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnSaveNewWave = nullptr;
     QPushButton* btnUndo = nullptr;
     QPushButton* btnTrimToLoop = nullptr;
-    QPushButton* btnApplyPitch = nullptr;
-    QCheckBox *cbPlayStereo = nullptr, *cbPitchLink = nullptr, *cbEqLink = nullptr,
-              *cbToLink = nullptr, *cbSavePair = nullptr, *cbTrimLink = nullptr;
+    QCheckBox *cbPlayStereo = nullptr, *cbToLink = nullptr, *cbSavePair = nullptr,
+              *cbTrimLink = nullptr;
     QCheckBox* cbUpdateLinkLoop = nullptr;
     QCheckBox* cbCheckLink = nullptr;
     QCheckBox* cbAutoPlay = nullptr;
-    QCheckBox* cbSpectrum = nullptr;
     QCheckBox* cbLoopOverlay = nullptr;
     QCheckBox* cbLooped = nullptr;
     // The wave view docks here.
     QWidget* WaveArea = nullptr;
+    // The root-key, pitch-change and equalizer groups dock here.
+    QWidget* AnalysisArea = nullptr;
     QTimer* Timer1 = nullptr;
 
 private:

@@ -108,7 +108,7 @@ void TWaveEdit::ShowSampleData(RSampleData* sd) {
     if (cbCheckLink->isChecked()) Timer1->start();
     QApplication::processEvents();
     btnApplyPitch->setEnabled(false);
-    if (links_.CalcFFT && !rom) links_.CalcFFT();
+    if (links_.CalcFFT) links_.CalcFFT();
     if (editor_.pgSf2Data->currentWidget() == static_cast<QWidget*>(editor_.WEScrollBox)) {
         if (links_.ShowView) links_.ShowView(State());
         if (cbAutoPlay->isChecked() && links_.StartPlay) links_.StartPlay();

@@ -58,6 +58,8 @@ public:
     // and runs its trim rule.
     std::function<void(LoopEdit)> LoopPointsChanged = [](LoopEdit) {};
     std::function<void(bool playing)> PlayingChanged = [](bool) {};
+    // True while Play creates the player, false once it is created (or could not be).
+    std::function<void(bool creating)> CreatingPlayer = [](bool) {};
     // Whether a SoundFont is current, which playing needs.
     std::function<bool()> CanPlay = [] { return true; };
     // The output the sample plays on (the program's speakers); none gives the open error.

@@ -127,14 +127,16 @@ void TWaveView::Play() {
         QCoreApplication::postEvent(this, new WavePlayErrorEvent(text));
     };
     callbacks.Ended = [this] { QCoreApplication::postEvent(this, new QEvent(kWavePlayEnded)); };
+    CreatingPlayer(true);
     std::unique_ptr<AudioDevice> device = MakeDevice ? MakeDevice() : nullptr;
-    if (!device) {
+    if (device)
+        player_ = std::make_unique<TPlayAudio>(std::move(device), TakeChannels(), controls_,
+                                               std::move(callbacks));
+    CreatingPlayer(false);
+    if (!player_) {
         Ui().ShowMessage({TPlayAudio::OpenErrorText(aoBadDevice), "", DlgType::Error});
         EndOfPlay();
-        return;
     }
-    player_ = std::make_unique<TPlayAudio>(std::move(device), TakeChannels(), controls_,
-                                           std::move(callbacks));
 }
 
 void TWaveView::Stop() {
