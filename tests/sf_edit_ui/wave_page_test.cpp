@@ -8,6 +8,7 @@
 #include "editors/soundfont/ui/wave_edit_form.h"
 #include "tests/sf_edit_ui/wave_page_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -179,6 +180,9 @@ TEST_F(SfEditWavePage, SpinButtonsWriteAtOnceWithoutUndoState) {
 
 TEST_F(SfEditWavePage, TheFirstRomSampleWarnsTheSecondLoadsSilently) {
     TWaveEdit& w = Open();
+    // The link check one timer tick after a load would search for the ROM sample's partner and
+    // open the relink dialog when the run is slow.
+    w.cbCheckLink->setChecked(false);
     Bank().AllSamples[1]->SampleType = 32770;
     Bank().AllSamples[2]->SampleType = 32769;
     ClickSample(1);

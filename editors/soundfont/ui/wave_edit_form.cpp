@@ -151,6 +151,7 @@ QWidget* TWaveEdit::BuildParameterPage() {
     btnSetRoot = Button(page, "btnSetRoot", "Set root and correction to calculated  values");
     calc->addWidget(btnSetRoot);
     grid->addLayout(calc, 1, 1);
+    grid->addWidget(BuildLinkStatus(), 4, 0, 1, 2);
     return page;
 }
 
@@ -171,6 +172,8 @@ QWidget* TWaveEdit::BuildLinkBoxes() {
         b->setEnabled(b == cbCheckLink);
         layout->addWidget(b);
     }
+    connect(cbCheckLink, &QCheckBox::clicked, this, &TWaveEdit::LinkBoxClicked);
+    connect(cbUpdateLinkLoop, &QCheckBox::clicked, this, &TWaveEdit::LinkBoxClicked);
     return box;
 }
 
@@ -198,10 +201,9 @@ void TWaveEdit::BuildLayout() {
     btnTrimToLoop = Button(this, "btnTrimToLoop", "Trim to loop");
     btnApplyPitch = Button(this, "btnApplyPitch", "Apply change");
     // View and playback options wait for the view; they stay disabled until it docks.
-    for (QWidget* w :
-         {static_cast<QWidget*>(cbLoopOverlay), static_cast<QWidget*>(cbLooped),
-          static_cast<QWidget*>(cbSpectrum), static_cast<QWidget*>(cbAutoPlay),
-          static_cast<QWidget*>(btnTrimToLoop), static_cast<QWidget*>(btnApplyPitch)}) {
+    for (QWidget* w : {static_cast<QWidget*>(cbLoopOverlay), static_cast<QWidget*>(cbLooped),
+                       static_cast<QWidget*>(cbSpectrum), static_cast<QWidget*>(cbAutoPlay),
+                       static_cast<QWidget*>(btnApplyPitch)}) {
         w->setEnabled(false);
         viewRow->addWidget(w);
     }
@@ -210,6 +212,7 @@ void TWaveEdit::BuildLayout() {
     connect(btnTrimToLoop, &QPushButton::clicked, this, [this] {
         if (links_.TrimToLoop) links_.TrimToLoop();
     });
+    main->addWidget(BuildToolsGroup());
 
     auto* lower = new QHBoxLayout;
     pcParameters = new QTabWidget(this);
@@ -258,9 +261,7 @@ void TWaveEdit::BuildLayout() {
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        if (links_.CheckStereoLink) links_.CheckStereoLink();
-    });
+    connect(Timer1, &QTimer::timeout, this, [this] { CheckLink(false); });
 }
 
 bool TWaveEdit::HasBank() {
