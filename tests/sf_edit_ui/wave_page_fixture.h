@@ -1,6 +1,8 @@
 // The "Sample" page of the editor window on the offscreen platform: opening a bank, clicking
 // tree nodes and typing into the parameter grid.
 #pragma once
+#include "banks/generators.h"
+#include "banks/sample_ops.h"
 #include "banks/sf2_riff.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
 #include "editors/soundfont/ui/wave_edit_form.h"
@@ -11,6 +13,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
+
+#include <optional>
+#include <vector>
 
 namespace tv::test {
 
@@ -64,6 +69,21 @@ protected:
         ASSERT_TRUE(b->isEnabled()) << name;
         QTest::mouseClick(b, Qt::LeftButton);
         Pump();
+    }
+    // Every split playing the sample gets the mode (global zone set, own cleared); one split may
+    // keep an own mode.
+    void SetModes(RSampleData* sample, int mode, std::optional<int> firstOwn) {
+        std::vector<RInstData*> insts;
+        ASSERT_GT(GetInstrumentsForSample(Bank(), sample, insts), 0);
+        for (RInstData* inst : insts) {
+            inst->SplitIGENs[0].Gens[gen::sampleModes] = TGenSlot{int16_t(mode), 1};
+            for (size_t i = 1; i < inst->SplitIGENs.size(); ++i)
+                if (inst->SplitIGENs[i].Sample == sample) {
+                    inst->SplitIGENs[i].Gens[gen::sampleModes] =
+                        firstOwn ? TGenSlot{int16_t(*firstOwn), 1} : TGenSlot{};
+                    firstOwn.reset();
+                }
+        }
     }
 };
 

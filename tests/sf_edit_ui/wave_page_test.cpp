@@ -174,7 +174,9 @@ TEST_F(SfEditWavePage, SpinButtonsWriteAtOnceWithoutUndoState) {
 
 TEST_F(SfEditWavePage, TheFirstRomSampleWarnsTheSecondLoadsSilently) {
     TWaveEdit& w = Open();
-    w.cbCheckLink->setChecked(false); // a right sample without partner would ask for one
+    // The link check one timer tick after a load would search for the ROM sample's partner and
+    // open the relink dialog when the run is slow.
+    w.cbCheckLink->setChecked(false);
     Bank().AllSamples[1]->SampleType = 32770;
     Bank().AllSamples[2]->SampleType = 32769;
     ClickSample(1);

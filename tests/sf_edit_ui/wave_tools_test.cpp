@@ -92,11 +92,11 @@ TEST_F(SfEditLoopToolsWindow, AddSilenceToolGrowsTheWorkingWave) {
     const uint32_t count = w.SampleData->NumSamples;
     const int64_t start = w.LoopStart, end = w.LoopEnd;
     TAddSilenceDlg dialog(&w);
-    QTimer::singleShot(0, &dialog, [&] {
+    Editor().ExecDialog = [&](QDialog&) {
         dialog.edNumSamples->setValue(100);
         dialog.rbTowardsEnd->setChecked(true);
-        dialog.accept();
-    });
+        return int(QDialog::Accepted);
+    };
     AddSilenceTool(Editor(), w, dialog, false);
     ASSERT_EQ(w.WaveCopy.size(), count + 100u);
     EXPECT_EQ(w.SampleDataX.NumSamples, count + 100u);
@@ -128,39 +128,23 @@ TEST_F(SfEditLoopToolsWindow, ExportWritesTheShownLoop) {
     std::filesystem::remove(out);
 }
 
-// Every split playing the sample gets the mode (global zone set, own cleared); one split may
-// keep an own mode.
-void SetModes(TSf2Riff& bank, RSampleData* sample, int mode, std::optional<int> firstOwn) {
-    std::vector<RInstData*> insts;
-    ASSERT_GT(GetInstrumentsForSample(bank, sample, insts), 0);
-    for (RInstData* inst : insts) {
-        inst->SplitIGENs[0].Gens[gen::sampleModes] = TGenSlot{int16_t(mode), 1};
-        for (size_t i = 1; i < inst->SplitIGENs.size(); ++i)
-            if (inst->SplitIGENs[i].Sample == sample) {
-                inst->SplitIGENs[i].Gens[gen::sampleModes] =
-                    firstOwn ? TGenSlot{int16_t(*firstOwn), 1} : TGenSlot{};
-                firstOwn.reset();
-            }
-    }
-}
-
 TEST_F(SfEditLoopToolsWindow, TrimToLoopFollowsTheSplitModes) {
     TWaveEdit& w = Open();
     ClickSample(1);
     ASSERT_TRUE(w.SampleData);
     RSampleData* s = w.SampleData;
     const uint32_t count = w.SampleDataX.NumSamples;
-    SetModes(Bank(), s, 1, 0);
+    SetModes(s, 1, 0);
     TrimToLoopTool(Editor(), w, false);
     ASSERT_EQ(ui.Texts().size(), 1u);
     EXPECT_TRUE(ui.Texts()[0].ends_with("without looping!!\nRemoving the trailing part is not a "
                                         "good idea afterall."));
     EXPECT_EQ(w.SampleDataX.NumSamples, count);
-    SetModes(Bank(), s, 3, std::nullopt);
+    SetModes(s, 3, std::nullopt);
     TrimToLoopTool(Editor(), w, false);
     ASSERT_EQ(ui.Texts().size(), 2u);
     EXPECT_NE(ui.Texts()[1].find("continue to end after key up"), std::string::npos);
-    SetModes(Bank(), s, 1, std::nullopt);
+    SetModes(s, 1, std::nullopt);
     TrimToLoopTool(Editor(), w, false);
     EXPECT_EQ(ui.Texts().size(), 2u);
     EXPECT_EQ(w.SampleDataX.NumSamples, uint32_t(w.LoopEnd + 10));

@@ -5,6 +5,7 @@
 #include "editors/soundfont/ui/new_sf2_name_form.h"
 #include "editors/soundfont/ui/sf2_save_dialog.h"
 #include "editors/soundfont/ui/snapshot_files_form.h"
+#include "editors/soundfont/ui/wave_edit_tools.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -55,6 +56,7 @@ BrelundFileDialogs ProgramFileDialogs(bool xpMode) {
             return std::nullopt;
         return dialog.selectedFiles().front().toStdString();
     };
+    d.ExportWav = ProgramWavChooser();
     auto save = std::make_shared<QPointer<TSaveDialog>>();
     d.SaveFile = [xpMode, save](QWidget* parent, const std::string& folder, const std::string& name,
                                 bool snapshot) {

@@ -38,6 +38,10 @@ struct BrelundFileDialogs {
     std::function<std::optional<std::string>(QWidget* parent, const std::string& title,
                                              const std::string& file)>
         SaveTextFile;
+    // "Export" of a sample as a WAV file in folder with name (asks before overwriting).
+    std::function<std::optional<std::string>(QWidget* parent, const std::string& folder,
+                                             const std::string& name)>
+        ExportWav;
     // Opens a document with the desktop's program; false when it could not.
     std::function<bool(const std::string& path)> OpenDocument;
     // Reads a bank file that was just written (FileType 255 when it cannot be read).

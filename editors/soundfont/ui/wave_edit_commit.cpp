@@ -184,6 +184,8 @@ void TWaveEdit::btnSaveClick() {
 void TWaveEdit::SetWorkingWaves(TWaveArr wave, TWaveArr partnerWave) {
     WaveCopy = std::move(wave);
     WaveCopyLink = std::move(partnerWave);
+    // Trims and silence edits change the working length.
+    ShowLength();
     btnSaveNewWave->setEnabled(!WaveCopy.empty());
     btnUndo->setEnabled(true);
     if (links_.ShowView) links_.ShowView(State());

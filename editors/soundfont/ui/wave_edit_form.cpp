@@ -132,6 +132,7 @@ QWidget* TWaveEdit::BuildParameterPage() {
     connect(spbtnFineTuneUp, &QToolButton::clicked, this, [this] { SpinFineTune(true); });
     connect(spbtnFineTuneDown, &QToolButton::clicked, this, [this] { SpinFineTune(false); });
     connect(sgSampleData, &QTableWidget::cellChanged, this, &TWaveEdit::CellChanged);
+    grid->addWidget(BuildLinkStatus(), 4, 0, 1, 2);
     return page;
 }
 
@@ -150,6 +151,8 @@ QWidget* TWaveEdit::BuildLinkBoxes() {
         b->setEnabled(b == cbCheckLink);
         layout->addWidget(b);
     }
+    connect(cbCheckLink, &QCheckBox::clicked, this, &TWaveEdit::LinkBoxClicked);
+    connect(cbUpdateLinkLoop, &QCheckBox::clicked, this, &TWaveEdit::LinkBoxClicked);
     return box;
 }
 
@@ -176,7 +179,7 @@ void TWaveEdit::BuildLayout() {
     btnTrimToLoop = Button(this, "btnTrimToLoop", "Trim to loop");
     // View and playback options wait for the view; they stay disabled until it docks.
     for (QWidget* w : {static_cast<QWidget*>(cbLoopOverlay), static_cast<QWidget*>(cbLooped),
-                       static_cast<QWidget*>(cbAutoPlay), static_cast<QWidget*>(btnTrimToLoop)}) {
+                       static_cast<QWidget*>(cbAutoPlay)}) {
         w->setEnabled(false);
         viewRow->addWidget(w);
     }
@@ -185,6 +188,7 @@ void TWaveEdit::BuildLayout() {
     connect(btnTrimToLoop, &QPushButton::clicked, this, [this] {
         if (links_.TrimToLoop) links_.TrimToLoop();
     });
+    main->addWidget(BuildToolsGroup());
 
     auto* lower = new QHBoxLayout;
     pcParameters = new QTabWidget(this);
@@ -237,9 +241,7 @@ void TWaveEdit::BuildLayout() {
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        if (links_.CheckStereoLink) links_.CheckStereoLink();
-    });
+    connect(Timer1, &QTimer::timeout, this, [this] { CheckLink(false); });
 }
 
 bool TWaveEdit::HasBank() {

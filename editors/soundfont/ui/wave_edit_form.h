@@ -11,12 +11,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QScrollBar;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
@@ -40,8 +42,14 @@ struct WaveEditLinks {
     std::function<void()> SetEqualizerFlat;
     std::function<void()> CalcFFT;
     std::function<void()> RepaintSpectrum; // after a root key or correction change
-    std::function<void()> CheckStereoLink; // "Always check stereo link", one tick after a load
+    // The link check; find: "Find" was pressed. Answers the status to show (empty: none ran).
+    std::function<std::string(bool find)> CheckStereoLink;
+    std::function<void()> Relink; // btnRemoveLink: change or remove the loaded sample's link
     std::function<void()> TrimToLoop;
+    std::function<void(int p)> SmoothLoop; // sbSmoothLoop's position
+    std::function<void()> AddSilence;
+    std::function<void()> DeleteSilence;
+    std::function<void()> ExportWav;
 };
 
 class TWaveEdit : public QWidget {
@@ -114,6 +122,13 @@ public:
     QCheckBox* cbAutoPlay = nullptr;
     QCheckBox* cbLoopOverlay = nullptr;
     QCheckBox* cbLooped = nullptr;
+    // The "Tools" group below the wave.
+    QScrollBar* sbSmoothLoop = nullptr;
+    QPushButton *btnSmoothLoop = nullptr, *btnAddSilence = nullptr, *btnDeleteSilence = nullptr,
+                *btnExportWav = nullptr;
+    // The stereo link's status and commands.
+    QLabel* paLinkStatus = nullptr;
+    QPushButton *btnFindLink = nullptr, *btnRemoveLink = nullptr, *btnGotoLink = nullptr;
     // The wave view docks here.
     QWidget* WaveArea = nullptr;
     // The root-key, pitch-change and equalizer groups dock here.
@@ -124,6 +139,13 @@ private:
     void BuildLayout();
     QWidget* BuildParameterPage();
     QWidget* BuildLinkBoxes();
+    QWidget* BuildToolsGroup();
+    QWidget* BuildLinkStatus();
+    // The tools and link commands are enabled for a loaded sample once they are bound.
+    void EnableWaveTools();
+    void CheckLink(bool find);
+    void LinkBoxClicked();
+    void GotoLinkClick();
     void ShowLinkInfo(RSampleData* sd);
     void FillUsedByList();
     void UsedByDoubleClicked(QListWidgetItem* item);

@@ -70,6 +70,7 @@ void TWaveEdit::ShowSampleData(RSampleData* sd) {
     if (links_.StopPlay) links_.StopPlay();
     if (links_.SetEqualizerFlat) links_.SetEqualizerFlat();
     SampleData = sd;
+    EnableWaveTools();
     paSampleName->setText(SampleName(*sd));
     laCalcRoot->clear();
     btnSetRoot->setEnabled(false);

@@ -39,6 +39,11 @@ std::span<const int16_t> EditSource(TSf2Riff& bank, RSampleData& sample, const T
     return OldWaveData(working, header, own);
 }
 
+// The dialog runs through the editor's modal hook when one is set.
+int RunDialog(TBrelundForm& editor, QDialog& dialog) {
+    return editor.ExecDialog ? editor.ExecDialog(dialog) : dialog.exec();
+}
+
 } // namespace
 
 void SmoothLoopTool(TBrelundForm& editor, TWaveEdit& w, int p) {
@@ -56,7 +61,7 @@ void AddSilenceTool(TBrelundForm& editor, TWaveEdit& w, TAddSilenceDlg& dialog, 
     if (!bank || !w.SampleData) return;
     std::vector<int16_t> ownBuffer, linkBuffer;
     if (WaveValues(*bank, *w.SampleData, ownBuffer).empty()) return;
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (RunDialog(editor, dialog) != QDialog::Accepted) return;
     RSampleData* partner = toLink ? w.SampleDataLink : nullptr;
     if (partner && WaveValues(*bank, *partner, linkBuffer).empty()) partner = nullptr;
     const uint32_t n = dialog.Length();
@@ -88,6 +93,8 @@ void AddSilenceTool(TBrelundForm& editor, TWaveEdit& w, TAddSilenceDlg& dialog, 
     w.SampleData->Changed = w.SampleData->wChanged = true;
     w.SetWorkingWaves(std::move(wave), std::move(link));
     MarkChanged(editor);
+    // The header's length and loop points changed too: "Update SoundFont with changes".
+    w.LoopPointsEdited(w.LoopStart, w.LoopEnd);
 }
 
 void DeleteSilenceTool(TBrelundForm& editor, TWaveEdit& w) {
@@ -108,7 +115,7 @@ void DeleteSilenceTool(TBrelundForm& editor, TWaveEdit& w) {
     }
     const uint32_t maxCount = s.Startloop != 0 ? s.Startloop : s.NumSamples;
     TfDeleteSilence dialog({values, s.NumSamples}, partnerValues, maxCount, &w);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (RunDialog(editor, dialog) != QDialog::Accepted) return;
     const uint32_t n = dialog.Count();
     if (n == 0 || values.empty()) return;
     if (n >= s.NumSamples || (partner && n >= partner->NumSamples)) {
@@ -127,6 +134,7 @@ void DeleteSilenceTool(TBrelundForm& editor, TWaveEdit& w) {
     w.LoopStart = edit.Header.Startloop;
     w.LoopEnd = edit.Header.Endloop;
     w.SetWorkingWaves(std::move(edit.Wave), std::move(link));
+    w.LoopPointsEdited(w.LoopStart, w.LoopEnd);
 }
 
 void TrimToLoopTool(TBrelundForm& editor, TWaveEdit& w, bool trimLink) {
