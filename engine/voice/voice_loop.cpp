@@ -516,6 +516,8 @@ TPlayNotes::TPlayNotes(int id)
     control_->ChunkOrder.reserve(kLaneChunk);
     control_->LaneOut.resize(size_t(kLaneChunk) * kBufferSize);
     control_->Results.resize(kLaneChunk);
+    chunkCapacity_ = int(4 * kNoteReserve) / kSharedChunkVoices;
+    chunkState_ = std::make_unique<std::atomic<uint8_t>[]>(size_t(chunkCapacity_));
     control_->LaneVoices.reserve(4 * kNoteReserve);
 }
 
