@@ -1,6 +1,7 @@
 // The song render in test mode on TimGM6mb.sf2, as a worker-scaling table: the generated
-// 3-minute example song and the dense song (16 channels, four notes at a time) with 1, 2, 4 and 8
-// workers (wall time); and the merge of a 100,000-note song with the samples already loaded.
+// 3-minute example song, the dense song (16 channels, four notes at a time), the example with the
+// mod wheel up and the example whose piano channel holds most voices, with 1, 2, 4 and 8 workers
+// (wall time); and the merge of a 100,000-note song with the samples already loaded.
 // Songs come from scripts/generate_songs (fixed seed).
 #include "banks/sf2_riff.h"
 #include "bench/heap_meter.h"
@@ -87,22 +88,14 @@ void BM_RenderSong(benchmark::State& state, const char* name) {
     state.counters["peak_MB_besides_song_and_bank"] =
         double(bench::HeapPeakBytes() - liveBefore) / 1e6;
 }
-BENCHMARK_CAPTURE(BM_RenderSong, example, "example.mid")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_RenderSong, dense, "bench_dense.mid")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
+// 1, 2, 4 and 8 workers, one run each by wall time.
+void WorkerCounts(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+}
+BENCHMARK_CAPTURE(BM_RenderSong, example, "example.mid")->Apply(WorkerCounts);
+BENCHMARK_CAPTURE(BM_RenderSong, dense, "bench_dense.mid")->Apply(WorkerCounts);
+BENCHMARK_CAPTURE(BM_RenderSong, modwheel, "bench_modwheel.mid")->Apply(WorkerCounts);
+BENCHMARK_CAPTURE(BM_RenderSong, one_channel, "bench_one_channel.mid")->Apply(WorkerCounts);
 
 // 100,000 notes over 16 tracks, voices counted on TimGM6mb's presets as a render's merge does.
 void BM_Merge100kNotes(benchmark::State& state) {

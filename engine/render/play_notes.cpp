@@ -89,8 +89,10 @@ int PlayNotesWorkers::DealChannels() {
                 }
     // Shares of fewer voices than a batch of the voice loop's lanes would leave lanes empty.
     const int lanes = ctx_.Lanes ? ctx_.Lanes->Width : kMaxLanes;
+    // With lanes the workers render a busy share's lane voices once their own share is done, so
+    // a channel that costs more than the others together does not cap the shares.
     return dealer_.Deal(voices, std::clamp(total / std::max(lanes, 1), 1, int(shares_.size())),
-                        work_.ChannelWorker);
+                        work_.ChannelWorker, !ctx_.Lanes || ctx_.LinearInterpolation);
 }
 
 void PlayNotesWorkers::RenderShare(int share) {
@@ -105,6 +107,10 @@ void PlayNotesWorkers::RenderShare(int share) {
     shareSeconds_[size_t(share)] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     shareDone_[size_t(share)].store(true, std::memory_order_release);
+    // Then the lane voices of shares still rendering.
+    if (work_.ShareLanes)
+        for (int other = 0; other < dealtShares_; ++other)
+            if (other != share) shares_[size_t(share)]->HelpWith(*shares_[size_t(other)]);
 }
 
 void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
@@ -116,6 +122,9 @@ void PlayNotesWorkers::RenderPiece(int fillStart, int fillEnd) {
         return;
     }
     const int shares = DealChannels();
+    dealtShares_ = shares;
+    work_.ShareLanes =
+        crew_ && shares > 1 && work_.StrideWorkers == 0 && ctx_.Lanes && !ctx_.LinearInterpolation;
     floatMode_ = ThisThreadFloatMode();
     for (int share = 0; share < shares; ++share)
         shareDone_[size_t(share)].store(false, std::memory_order_relaxed);

@@ -103,6 +103,8 @@ struct PieceWork {
     float* Buffers = nullptr;
     int StrideWorkers = 0;             // > 0: dealt by stride among this many workers
     std::vector<float*> WorkerBuffers; // by stride: worker k's buffers (0: Buffers)
+    // Other workers may render a share's lane voices (TPlayNotes::HelpWith) while it mixes them.
+    bool ShareLanes = false;
 
     bool Takes(size_t index, int chnl, int worker) const {
         return StrideWorkers > 0 ? StrideWorker(index, StrideWorkers) == worker
@@ -127,10 +129,34 @@ public:
     // Renders frames ctx.FillStart..FillEnd-1 of the notes on this worker's channels into the
     // channel buffers.
     void RenderPiece(RenderContext& ctx, const PieceWork& work);
+    // Renders lane voices of owner's piece that owner has not reached yet (none when it is not
+    // rendering shared lanes); called by a worker whose own share is done.
+    void HelpWith(TPlayNotes& owner);
 
 private:
+    // The voices of the piece in lanes and the scalar loop, mixed in order; shared: others may
+    // render their lanes meanwhile.
+    void RenderInLanes(const LaneKernels& kernels, int len, bool share);
+    // The shared chunks of lane voices: offered to helpers, one rendered by whoever claims it
+    // first, waited for in order, and withdrawn once every helper has left.
+    void OpenChunks(const LaneKernels& kernels, int len, int chunk, int chunks);
+    bool ClaimAndRender(int chunk, VoiceControlTrack& scratch);
+    void AwaitChunk(int chunk);
+    void CloseChunks();
+
     std::unique_ptr<VoiceControlTrack> control_;
     std::unique_ptr<LfoFactors> lfo_;
+    struct SharedChunks {
+        const LaneKernels* Kernels = nullptr;
+        int Len = 0, Chunk = 0, Chunks = 0;
+    } shared_;
+    static constexpr uint8_t kChunkFree = 0, kChunkClaimed = 1, kChunkDone = 2;
+    std::unique_ptr<std::atomic<uint8_t>[]> chunkState_;
+    int chunkCapacity_ = 0;
+    // Where the shared chunks of the piece stand, for helpers.
+    static constexpr int kStageClosed = 0, kStagePreparing = 1, kStageOpen = 2;
+    std::atomic<int> stage_{kStageClosed};
+    std::atomic<int> helpers_{0};
 };
 
 // Releases one note's key (the worker's KEY_SHORT release and PlayNotesWorkers::TurnKeyOff).
@@ -241,6 +267,7 @@ private:
     // Per share: it rendered the whole piece (the render thread takes its emptied slots).
     std::unique_ptr<std::atomic<bool>[]> shareDone_;
     std::unique_ptr<TaskCrew> crew_;
+    int dealtShares_ = 0; // shares of the piece being rendered
     // The floating-point mode of the thread that renders the piece, in which every share computes.
     FloatMode floatMode_;
     std::vector<float> buffers_;       // 64 x (left, right) x kBufferSize

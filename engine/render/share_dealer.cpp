@@ -33,7 +33,7 @@ ShareDealer::Shares ShareDealer::NoShares() {
     return none;
 }
 
-int ShareDealer::Deal(const Voices& voices, int shares, Shares& shareOf) {
+int ShareDealer::Deal(const Voices& voices, int shares, Shares& shareOf, bool capByCostliest) {
     std::array<double, kNumChannels> cost{};
     double total = 0, costliest = 0;
     for (int ch = 0; ch < kNumChannels; ++ch) {
@@ -42,7 +42,8 @@ int ShareDealer::Deal(const Voices& voices, int shares, Shares& shareOf) {
         costliest = std::max(costliest, cost[size_t(ch)]);
     }
     // One share for the costliest channel and as many as the others fill to its cost.
-    if (costliest > 0) shares = std::min(shares, int(std::ceil(total / costliest - 1e-9)));
+    if (capByCostliest && costliest > 0)
+        shares = std::min(shares, int(std::ceil(total / costliest - 1e-9)));
     shares = std::clamp(shares, 1, kNumChannels);
     const double fair = total / shares * (1 + kStickySlack);
     // The costliest first, channels of equal cost in channel order (a sort that allocates

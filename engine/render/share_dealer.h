@@ -18,11 +18,12 @@ public:
     using Shares = std::array<int8_t, kNumChannels>;
 
     // Deals every channel into one of at most `shares` (clamped to 1..kNumChannels) shares:
-    // shareOf[ch]; returns the number of shares dealt. No more shares than the costliest channel
-    // leaves room for: a piece takes as long as its costliest share, and more shares would only
-    // leave lanes of the voice loop empty. The costliest channels are dealt first, each to its
-    // last share while that share stays within the even load, else to the least loaded one.
-    int Deal(const Voices& voices, int shares, Shares& shareOf);
+    // shareOf[ch]; returns the number of shares dealt. With capByCostliest, no more shares than
+    // the costliest channel leaves room for: a piece takes as long as its costliest share, and
+    // more shares would only leave lanes of the voice loop empty (without it, workers help that
+    // share). The costliest channels are dealt first, each to its last share while that share
+    // stays within the even load, else to the least loaded one.
+    int Deal(const Voices& voices, int shares, Shares& shareOf, bool capByCostliest = true);
     // Learns from the seconds each share of the last deal took (index: share; pieces long enough
     // that the voices, not the fixed cost of a piece, dominate).
     void Learn(std::span<const double> seconds);

@@ -6,6 +6,8 @@
 
 #include "banks/sf2_riff.h"
 
+#include <thread>
+
 namespace tv::engine {
 
 using namespace voice_loop;
@@ -109,11 +111,14 @@ struct VoiceControlTrack {
     std::vector<LaneInputs> Inputs;
     std::vector<uint32_t> ChunkOrder;
     LaneBatch Batch;
-    std::vector<float> LaneOut; // kLaneChunk x kBufferSize
+    std::vector<float> LaneOut; // a row of kBufferSize per voice of a chunk (of all, when shared)
     struct LaneResult {
         float VolL, VolR;
         int Played;
-    } Results[kLaneChunk];
+    };
+    std::vector<LaneResult> Results;
+    // The voices in lanes in the order they are added (indexes of Voices).
+    std::vector<uint32_t> LaneVoices;
 };
 
 namespace {
@@ -332,63 +337,94 @@ bool FinishNote(RenderContext& ctx, TrackDataRec* E, int len) {
     return false;
 }
 
-// Renders the next chunk of lane voices from entry `first` on: sorted by kind, so that a batch
-// holds voices that need the same parts of the kernel, in batches of the kernel's width, each
-// voice's samples to its row of LaneOut.
-void RenderLaneChunk(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors& lfo, int len,
-                     size_t first) {
+// Renders chunk c (lane voices c x chunk on, at most chunk of them) of t's piece: sorted by
+// kind, so that a batch holds voices that need the same parts of the kernel, in batches of the
+// kernel's width, each voice's samples to t's row (its place among the lane voices - rowBase).
+// `scratch` gives the batch and the sort (t itself, or an idle worker's track).
+void RenderLaneChunk(const LaneKernels& kernels, VoiceControlTrack& t, VoiceControlTrack& scratch,
+                     const LfoFactors& lfo, int len, int c, int chunk, int rowBase) {
     std::vector<PieceVoice>& voices = t.Voices;
-    // Counting sort of the chunk's voices by kind; chunk rows in voice order.
+    const size_t first = size_t(c) * size_t(chunk);
+    const size_t end = std::min(t.LaneVoices.size(), first + size_t(chunk));
+    const int rows = int(end - first);
+    // Counting sort of the chunk's voices by kind.
     std::array<uint16_t, kLaneKinds + 1> start{};
-    int rows = 0;
-    size_t e = first;
-    for (; e < voices.size() && rows < kLaneChunk; ++e) {
-        if (!voices[e].InLane) continue;
-        voices[e].Row = int16_t(rows++);
-        ++start[size_t(t.Inputs[e].Kind) + 1];
-    }
+    for (size_t i = first; i < end; ++i)
+        ++start[size_t(t.Inputs[t.LaneVoices[i]].Kind) + 1];
     for (int k = 0; k < kLaneKinds; ++k)
         start[size_t(k) + 1] = uint16_t(start[size_t(k) + 1] + start[size_t(k)]);
-    t.ChunkOrder.resize(size_t(rows));
-    for (size_t f = first; f < e; ++f)
-        if (voices[f].InLane) t.ChunkOrder[start[t.Inputs[f].Kind]++] = uint32_t(f);
-
+    std::vector<uint32_t>& order = scratch.ChunkOrder;
+    order.resize(size_t(rows));
+    for (size_t i = first; i < end; ++i) {
+        const uint32_t f = t.LaneVoices[i];
+        order[start[t.Inputs[f].Kind]++] = f;
+    }
     std::array<uint8_t, kLaneChunk> kinds, sizes;
     for (int r = 0; r < rows; ++r)
-        kinds[size_t(r)] = t.Inputs[t.ChunkOrder[size_t(r)]].Kind;
+        kinds[size_t(r)] = t.Inputs[order[size_t(r)]].Kind;
     const int batches = CutBatches(kinds.data(), rows, kernels.Width, len, sizes.data());
 
-    LaneBatch& b = t.Batch;
+    LaneBatch& b = scratch.Batch;
     b.Len = len;
     for (int n = 0, at = 0; n < batches; at += b.Lanes, ++n) {
         b.Lanes = sizes[size_t(n)];
         for (int l = 0; l < b.Lanes; ++l) {
-            const size_t f = t.ChunkOrder[size_t(at + l)];
-            PieceVoice& q = voices[f];
+            const size_t f = order[size_t(at + l)];
+            const PieceVoice& q = voices[f];
             const NotePiece& qn = t.Notes[q.Note];
             FillLane(b, l, **q.Slot, ControlFor(**q.Slot, qn), qn, t.Inputs[f], lfo,
-                     &t.LaneOut[size_t(q.Row) * kBufferSize]);
+                     &t.LaneOut[size_t(q.Row - rowBase) * kBufferSize]);
         }
         kernels.Render(b);
         for (int l = 0; l < b.Lanes; ++l) {
-            const PieceVoice& q = voices[t.ChunkOrder[size_t(at + l)]];
+            const PieceVoice& q = voices[order[size_t(at + l)]];
             if (b.Played[l] == len) StoreLane(b, l, **q.Slot);
-            t.Results[q.Row] = {b.VolL[l], b.VolR[l], b.Played[l]};
+            t.Results[size_t(q.Row - rowBase)] = {b.VolL[l], b.VolR[l], b.Played[l]};
         }
     }
 }
 
+} // namespace
+
 // Renders the piece's voices in order: the voices the lanes cannot take at their turn, the
 // others chunk by chunk, each voice's samples mixed at its turn, so every channel receives its
-// voices' output in the same order as from the scalar loop.
-void RenderInLanes(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors& lfo, int len) {
+// voices' output in the same order as from the scalar loop. Shared, the chunks are small and
+// the other workers may render them (HelpWith) while this one mixes in order.
+void TPlayNotes::RenderInLanes(const LaneKernels& kernels, int len, bool share) {
+    VoiceControlTrack& t = *control_;
+    LfoFactors& lfo = *lfo_;
     std::vector<PieceVoice>& voices = t.Voices;
     t.Inputs.resize(voices.size());
+    t.LaneVoices.clear();
     for (size_t e = 0; e < voices.size(); ++e) {
         PieceVoice& p = voices[e];
         const NotePiece& n = t.Notes[p.Note];
         p.InLane = LaneFits(**p.Slot, ControlFor(**p.Slot, n), n, lfo, t.Inputs[e]);
+        p.Row = -1;
+        if (p.InLane && t.LaneVoices.size() < size_t(INT16_MAX)) {
+            p.Row = int16_t(t.LaneVoices.size());
+            t.LaneVoices.push_back(uint32_t(e));
+        } else {
+            p.InLane = false;
+        }
     }
+    const int lanes = int(t.LaneVoices.size());
+    const int chunk = share ? std::max(2 * kernels.Width, kSharedChunkVoices) : kLaneChunk;
+    const int chunks = (lanes + chunk - 1) / chunk;
+    share = share && chunks > 1;
+    if (!share) stage_.store(kStageClosed, std::memory_order_seq_cst);
+    const size_t rows = share ? size_t(lanes) : size_t(std::min(lanes, kLaneChunk));
+    if (t.LaneOut.size() < rows * kBufferSize) t.LaneOut.resize(rows * kBufferSize);
+    if (t.Results.size() < rows) t.Results.resize(rows);
+    // Withdrawn on every way out, a voice's throw included: no helper may outlive the piece.
+    struct Withdraw {
+        TPlayNotes* owner;
+        ~Withdraw() {
+            if (owner) owner->CloseChunks();
+        }
+    } withdraw{share ? this : nullptr};
+    if (share) OpenChunks(kernels, len, chunk, chunks);
+    int rendered = -1;
     for (size_t e = 0; e < voices.size(); ++e) {
         PieceVoice& p = voices[e];
         WNoteWaveRec*& v = *p.Slot;
@@ -400,9 +436,16 @@ void RenderInLanes(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors&
             }
             continue;
         }
-        if (p.Row < 0) RenderLaneChunk(kernels, t, lfo, len, e);
-        const VoiceControlTrack::LaneResult& r = t.Results[p.Row];
-        kernels.Mix(&t.LaneOut[size_t(p.Row) * kBufferSize], r.VolL, r.VolR, n.OutL, n.OutR,
+        const int c = p.Row / chunk;
+        if (share) {
+            AwaitChunk(c);
+        } else if (c != rendered) {
+            RenderLaneChunk(kernels, t, t, lfo, len, c, chunk, c * chunk);
+            rendered = c;
+        }
+        const int row = share ? p.Row : p.Row - c * chunk;
+        const VoiceControlTrack::LaneResult& r = t.Results[size_t(row)];
+        kernels.Mix(&t.LaneOut[size_t(row) * kBufferSize], r.VolL, r.VolR, n.OutL, n.OutR,
                     r.Played);
         if (r.Played < len) {
             delete v;
@@ -411,7 +454,52 @@ void RenderInLanes(const LaneKernels& kernels, VoiceControlTrack& t, LfoFactors&
     }
 }
 
-} // namespace
+void TPlayNotes::OpenChunks(const LaneKernels& kernels, int len, int chunk, int chunks) {
+    if (chunkCapacity_ < chunks) {
+        chunkState_ = std::make_unique<std::atomic<uint8_t>[]>(size_t(chunks));
+        chunkCapacity_ = chunks;
+    }
+    for (int c = 0; c < chunks; ++c)
+        chunkState_[size_t(c)].store(kChunkFree, std::memory_order_relaxed);
+    shared_ = {&kernels, len, chunk, chunks};
+    stage_.store(kStageOpen, std::memory_order_seq_cst);
+}
+
+bool TPlayNotes::ClaimAndRender(int c, VoiceControlTrack& scratch) {
+    uint8_t free = kChunkFree;
+    if (!chunkState_[size_t(c)].compare_exchange_strong(free, kChunkClaimed,
+                                                        std::memory_order_acquire))
+        return false;
+    RenderLaneChunk(*shared_.Kernels, *control_, scratch, *lfo_, shared_.Len, c, shared_.Chunk, 0);
+    chunkState_[size_t(c)].store(kChunkDone, std::memory_order_release);
+    return true;
+}
+
+void TPlayNotes::AwaitChunk(int c) {
+    if (ClaimAndRender(c, *control_)) return;
+    // Another worker renders it now: it ends without waiting for anything.
+    while (chunkState_[size_t(c)].load(std::memory_order_acquire) != kChunkDone)
+        std::this_thread::yield();
+}
+
+void TPlayNotes::CloseChunks() {
+    stage_.store(kStageClosed, std::memory_order_seq_cst);
+    while (helpers_.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+}
+
+void TPlayNotes::HelpWith(TPlayNotes& owner) {
+    owner.helpers_.fetch_add(1, std::memory_order_seq_cst);
+    // While the owner (running on its own thread) prepares its voices, its chunks may come.
+    int stage;
+    while ((stage = owner.stage_.load(std::memory_order_seq_cst)) == kStagePreparing)
+        std::this_thread::yield();
+    // Chunks from the last, while the owner mixes from the first.
+    if (stage == kStageOpen)
+        for (int c = owner.shared_.Chunks - 1; c >= 0; --c)
+            owner.ClaimAndRender(c, *control_);
+    owner.helpers_.fetch_sub(1, std::memory_order_release);
+}
 
 // Notes and voices a worker's piece has room for before the render's first piece.
 constexpr size_t kNoteReserve = 1024;
@@ -427,12 +515,22 @@ TPlayNotes::TPlayNotes(int id)
     control_->Inputs.reserve(4 * kNoteReserve);
     control_->ChunkOrder.reserve(kLaneChunk);
     control_->LaneOut.resize(size_t(kLaneChunk) * kBufferSize);
+    control_->Results.resize(kLaneChunk);
+    chunkCapacity_ = int(4 * kNoteReserve) / kSharedChunkVoices;
+    chunkState_ = std::make_unique<std::atomic<uint8_t>[]>(size_t(chunkCapacity_));
+    control_->LaneVoices.reserve(4 * kNoteReserve);
 }
 
 TPlayNotes::~TPlayNotes() = default;
 
 void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
     if (ctx.FillEnd <= ctx.FillStart) return;
+    // Helpers wait for this piece's chunks until they open or the piece ends without them.
+    stage_.store(work.ShareLanes ? kStagePreparing : kStageClosed, std::memory_order_seq_cst);
+    struct Close {
+        std::atomic<int>& stage;
+        ~Close() { stage.store(kStageClosed, std::memory_order_seq_cst); }
+    } close{stage_};
     ++lfo_->Piece;
     const int len = ctx.FillEnd - ctx.FillStart;
     const LaneKernels* lanes = ctx.LinearInterpolation ? nullptr : ctx.Lanes;
@@ -483,7 +581,7 @@ void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
             for (int kind = 0; kind < 4; ++kind)
                 for (const PieceVoice& p : t.Pairable)
                     if (p.Kind == kind) t.Voices.push_back(p);
-            RenderInLanes(*lanes, t, *lfo_, len);
+            RenderInLanes(*lanes, len, work.ShareLanes);
         } else {
             RenderPairedVoices(t.Pairable, t.Notes, len);
         }

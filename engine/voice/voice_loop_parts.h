@@ -310,6 +310,9 @@ void RenderPairedVoices(const std::vector<PieceVoice>& voices, const std::vector
 
 // Lane voices rendered together: sorted by kind, then cut into batches (lane_batch_cuts.h).
 constexpr int kLaneChunk = 128;
+// Lane voices of a chunk that other workers may render: small, so that a busy channel's voices
+// spread over the workers, yet a few full batches.
+constexpr int kSharedChunkVoices = 16;
 
 // What a voice reads in a lane besides its record (voice_lanes.cpp).
 struct LaneInputs {

@@ -1,5 +1,6 @@
 // Real data: the generated 3-minute, 16-track example song on TimGM6mb.sf2 renders in test mode
-// to its end, and to the same WAV file bytes with 1, 2, 4 and 7 workers. Every event is applied;
+// to its end, and (as does a song whose piano channel holds most voices) to the same WAV file
+// bytes with 1, 2, 4 and 7 workers. Every event is applied;
 // to keep the debug build quick the song runs at 32 times its speed (and in test mode only the
 // first two tracks start notes).
 #include "banks/sf2_riff.h"
@@ -16,21 +17,25 @@
 namespace tv::engine {
 namespace {
 
-// The generated example song (written into the test's temporary folder) in the track table,
-// every track on TimGM6mb.sf2; null when the bank is not installed.
-std::unique_ptr<TSf2Riff> OpenExampleSong() {
+// A generated song (written into the test's temporary folder by scripts/generate_songs with
+// `option`) in the track table, every track on TimGM6mb.sf2; null when the bank is not installed.
+std::unique_ptr<TSf2Riff> OpenGeneratedSong(const std::string& option, const std::string& name) {
     const std::string sf2 = test::TimGm6mbPath();
     if (sf2.empty()) return nullptr;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "songs";
     std::filesystem::create_directories(folder);
-    test::Run("python3 '" + test::SourcePath("scripts/generate_songs") + "' --example '" +
+    test::Run("python3 '" + test::SourcePath("scripts/generate_songs") + "' " + option + " '" +
               folder.string() + "' 2>&1");
     test::BuildEngineTables();
-    EXPECT_TRUE(engine::ReadSongHeadless((folder / "example.mid").string()));
+    EXPECT_TRUE(engine::ReadSongHeadless((folder / name).string()));
     std::unique_ptr<TSf2Riff> bank = TSf2Riff::Create(sf2, false, false);
     EXPECT_EQ(bank->FileType, ftype::Sf2);
     engine::PlayTracksFromBank(*bank);
     return bank;
+}
+
+std::unique_ptr<TSf2Riff> OpenExampleSong() {
+    return OpenGeneratedSong("--example", "example.mid");
 }
 
 TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
@@ -78,34 +83,46 @@ TEST(SongRenderTimGm6mb, GeneratedSongRendersToItsEnd) {
     EXPECT_GT(lastBar, 300);
 }
 
-// Every channel's voices are added in the order their notes started, by whichever worker the
-// channel is dealt to: the float WAV files of every worker count hold the same bytes.
+// Every channel's voices are added in the order their notes started, by whichever worker
+// renders them: the float WAV files of every worker count hold the same bytes, for the example
+// song and for one whose piano channel holds most of the voices.
 TEST(SongRenderTimGm6mb, AnyNumberOfWorkersWritesTheSameFile) {
-    test::RenderSong reset;
-    const std::unique_ptr<TSf2Riff> bank = OpenExampleSong();
-    if (!bank) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-    Song().PlayRangeStop = 24 * 4 * Song().MidiIO->PPQN; // intro, verse, the chorus's start
-
-    auto render = [&](int workers) {
-        test::FakeEngineHost host;
-        test::FakeHostScope scope(host);
-        host.Settings.UseMultiCores = workers > 1;
-        host.Settings.NumCpuThreads = workers;
-        host.Settings.OutputFileName = test::TempPath("workers" + std::to_string(workers) + ".wav");
-        host.Settings.OutputBitDepth = 2;
-        engine::LiveValues().TempoFactor = 32;
-        std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, true, false);
-        EXPECT_TRUE(render && render->Started());
-        if (render) render->Wait();
-        engine::LiveValues().TempoFactor = 1;
-        EXPECT_TRUE(host.Errors().empty());
-        return test::ReadAll(host.Settings.OutputFileName);
+    struct Case {
+        const char* option;
+        const char* name;
+        int bars; // rendered from the start
     };
-    const std::vector<uint8_t> one = render(1);
-    ASSERT_GT(one.size(), size_t(44100));
-    for (int workers : {2, 4, 7}) {
-        SCOPED_TRACE(workers);
-        EXPECT_TRUE(render(workers) == one);
+    // The example to the chorus's start (intro, verse); the piano's chords from the first bar.
+    for (const Case& song : {Case{"--example", "example.mid", 24},
+                             Case{"--one-channel", "bench_one_channel.mid", 8}}) {
+        SCOPED_TRACE(song.name);
+        test::RenderSong reset;
+        const std::unique_ptr<TSf2Riff> bank = OpenGeneratedSong(song.option, song.name);
+        if (!bank) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+        Song().PlayRangeStop = song.bars * 4 * Song().MidiIO->PPQN;
+
+        auto render = [&](int workers) {
+            test::FakeEngineHost host;
+            test::FakeHostScope scope(host);
+            host.Settings.UseMultiCores = workers > 1;
+            host.Settings.NumCpuThreads = workers;
+            host.Settings.OutputFileName =
+                test::TempPath("workers" + std::to_string(workers) + ".wav");
+            host.Settings.OutputBitDepth = 2;
+            engine::LiveValues().TempoFactor = 32;
+            std::unique_ptr<engine::TRender> render = engine::TRender::Start(false, true, false);
+            EXPECT_TRUE(render && render->Started());
+            if (render) render->Wait();
+            engine::LiveValues().TempoFactor = 1;
+            EXPECT_TRUE(host.Errors().empty());
+            return test::ReadAll(host.Settings.OutputFileName);
+        };
+        const std::vector<uint8_t> one = render(1);
+        ASSERT_GT(one.size(), size_t(44100));
+        for (int workers : {2, 4, 7}) {
+            SCOPED_TRACE(workers);
+            EXPECT_TRUE(render(workers) == one);
+        }
     }
 }
 
