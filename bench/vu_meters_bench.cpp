@@ -1,5 +1,6 @@
-// One show-levels update of "Channel output level" with 63 channel meters whose levels move
-// every update (the meters redraw only the segments that change).
+// One show-levels update of "Channel output level" (the meters' frame) with 16 channel meters
+// plus the master (budget 1 ms) and with 63, whose levels move every update (the meters redraw
+// only the segments that change).
 #include "engine/output/render_output_host.h"
 #include "player/ui/vu_meters_form.h"
 
@@ -20,10 +21,11 @@ QApplication& App() {
     return app;
 }
 
-void BM_ShowLevels63Channels(benchmark::State& state) {
+void BM_ShowLevels(benchmark::State& state) {
+    const int channels = int(state.range(0));
     App();
     tv::TfVUMeters form;
-    for (int c = 0; c < 63; ++c)
+    for (int c = 0; c < channels; ++c)
         form.CreateMeter(c);
     form.Showontop(0, 0, nullptr);
     form.show();
@@ -34,13 +36,13 @@ void BM_ShowLevels63Channels(benchmark::State& state) {
         state.PauseTiming();
         // Loud and quiet blocks in turn, so segments go on and off on every meter.
         const float level = (++step % 2) ? 30000.0f : 300.0f;
-        for (int c = 0; c < 63; ++c)
+        for (int c = 0; c < channels; ++c)
             levels[size_t(c)].left = levels[size_t(c)].right = level;
         form.AddChnlVolLevels();
         state.ResumeTiming();
         form.ShowVolLevels(master);
     }
 }
-BENCHMARK(BM_ShowLevels63Channels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowLevels)->ArgName("channels")->Arg(16)->Arg(63)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -119,7 +119,7 @@ void TRender::ProcessFullBuffer() {
     }
     for (int ch = 0; ch < kNumChannels; ++ch)
         if (ChannelHasNoteData[size_t(ch)]) ChannelEffects(ch);
-    if (waveOutLine) HandleChannelVolumes();
+    if (waveOutLine || waveOutFile) HandleChannelVolumes();
     HandleChannelFiles();
     float* l0 = BufL(0);
     float* r0 = BufR(0);

@@ -52,7 +52,7 @@ void TRender::WriteFinalBlock(const float* left, const float* right) {
     }
 }
 
-// The per-channel level pairs for the Synth Rack's meters (playing to speakers).
+// The per-channel level pairs for the level meters, playing to the speakers or to a file.
 void TRender::HandleChannelVolumes() {
     std::array<const float*, kNumChannels> l, r;
     for (int c = 0; c < kNumChannels; ++c) {

@@ -40,6 +40,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <vector>
@@ -202,8 +203,8 @@ TEST_F(Render, MetersMoveWhilePlayingToFile) {
 }
 
 // The player piano, shown from the View menu, lights the keys the render holds down while it
-// writes a file and lets every key go at the end. With TONVALE_SCREENSHOT_DIR set the meters
-// and the piano are pictured in the middle of the render.
+// writes a file and lets every key go at the end; each channel's level meter moves meanwhile. With
+// TONVALE_SCREENSHOT_DIR set the meters and the piano are pictured in the middle of the render.
 TEST_F(Render, PlayerPianoLightsTheKeysWhilePlayingToFile) {
     if (TimGm6mbPath().empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
     StartOn(ExampleSongPart(TempPath("example.mid"), 8, {kPiano, kBass, kDrums}));
@@ -226,11 +227,20 @@ TEST_F(Render, PlayerPianoLightsTheKeysWhilePlayingToFile) {
         return int(std::count_if(piano->LiveNotes.begin(), piano->LiveNotes.end(),
                                  [](uint8_t track) { return track != 0; }));
     };
+    // The loudest level (of full scale) each channel's meter showed while the file was written.
+    std::map<int, float> channelPeaks;
+    auto readChannelMeters = [meters, &channelPeaks] {
+        for (int c = 0; c < 64; ++c)
+            if (meters->ChnlMap[size_t(c)] != 255 && meters->AllVUMeters[size_t(c)])
+                channelPeaks[c] =
+                    std::max(channelPeaks[c], meters->AllVUMeters[size_t(c)]->Value(0));
+    };
     int most = 0, frames = 0;
     const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
     for (int i = 0; i < 12000 && main->RenderRunning(); ++i) {
         main->ProcessMessagesAndSleep();
         most = std::max(most, lit());
+        readChannelMeters();
         if (folder && lit() >= 2 && ++frames == 20) {
             EXPECT_TRUE(piano->grab().save(QString(folder) + "/player-piano-playing.png"));
             EXPECT_TRUE(meters->grab().save(QString(folder) + "/meters-playing.png"));
@@ -238,6 +248,10 @@ TEST_F(Render, PlayerPianoLightsTheKeysWhilePlayingToFile) {
     }
     ASSERT_FALSE(main->RenderRunning());
     EXPECT_GE(most, 2);
+    // Piano, bass and drums each moved their own meter (above -50 dB of full scale).
+    EXPECT_EQ(channelPeaks.size(), 3u);
+    for (const auto& [channel, peak] : channelPeaks)
+        EXPECT_GT(peak, 0.003f) << "CH " << channel;
     Pump();
     EXPECT_EQ(lit(), 0);
 }
