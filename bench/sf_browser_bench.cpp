@@ -30,12 +30,16 @@ struct Editor {
     std::unique_ptr<TBrelundForm> form;
     explicit Editor(const std::string& name) : dir("/tmp/tv_sf_browser_bench/" + name + "/") {
         std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        std::filesystem::create_directories(dir + "program");
     }
-    DalmikStore Store() const { return DalmikStore(ChooseDalmikStore(dir, dir)); }
+    // The store lives in the user folder when the program folder holds none.
+    DalmikStore Store() const {
+        return DalmikStore(ChooseDalmikStore(dir + "program/", dir + "user/"));
+    }
     TBrelundForm& Make() {
         SfEditorHost host;
-        host.ProgramFolder = host.UserFolder = dir;
+        host.ProgramFolder = dir + "program/";
+        host.UserFolder = dir + "user/";
         host.Pool = &pool;
         form = std::make_unique<TBrelundForm>(std::move(host));
         return *form;
@@ -96,7 +100,9 @@ void BM_LoadPresetCache50Entries(benchmark::State& state) {
         state.ResumeTiming();
         total += Millis([&] { ed.LoadPresetCache(); });
         if (ed.CacheModel()->Root(0)->Children.size() != 50)
-            return state.SkipWithError("entries missing");
+            return state.SkipWithError(
+                ("entries missing: " + std::to_string(ed.CacheModel()->Root(0)->Children.size()))
+                    .c_str());
         state.PauseTiming();
         e.form.reset();
         state.ResumeTiming();
