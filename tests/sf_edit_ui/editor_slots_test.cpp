@@ -155,10 +155,13 @@ TEST_F(SfEditWindowSlots, SaveChangesTakesTheEditedRowsIntoTheBank) {
     TBrelundForm& editor = Editor();
     ASSERT_TRUE(editor.OpenSoundFont(tim, false));
     TSf2Riff* bank = editor.Slots()[0].Sf2File;
+    // Shown and active first: entering the tabs pane refreshes the grid.
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    Pump();
     editor.leSFInfo->item(5, 1)->setText("Anna \u00c5berg"); // Designer, outside ASCII
     editor.leSFInfo->item(3, 1)->setText("2.4");
-    editor.show();
-    Pump();
     ASSERT_TRUE(editor.btnUpdateInfo->isVisible() && editor.btnUpdateInfo->isEnabled());
     QTest::mouseClick(editor.btnUpdateInfo, Qt::LeftButton);
     EXPECT_EQ(bank->IENG, "Anna \xC5"

@@ -3,7 +3,7 @@
 #include "banks/selection.h"
 #include "banks/sf2_riff.h"
 #include "editors/soundfont/ui/bank_tree_model.h"
-#include "tests/sf_edit_ui/editor_fixture.h"
+#include "tests/sf_edit_ui/browser_fixture.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -13,41 +13,7 @@
 namespace tv {
 namespace {
 
-class SfEditBrowser : public test::EditorWindow {
-protected:
-    // The editor shown with the banks' folder in its stored folder list.
-    TBrelundForm& Shown() {
-        {
-            const DalmikStoreChoice choice =
-                ChooseDalmikStore(test::TempPath("program") + "/", test::TempPath("user") + "/");
-            DalmikStore(choice).WriteString("FolderHistory SF2", "0", folder);
-        }
-        TBrelundForm& ed = Editor();
-        ed.show();
-        Pump();
-        return ed;
-    }
-    // Clicks the node's row in the folder tree as the user does.
-    void Click(TBrelundForm& ed, const TreeNode* node, bool twice = false) {
-        QTreeView* tree = ed.Tree(kBrowserSlot);
-        const QModelIndex at = ed.TreeModel(kBrowserSlot)->IndexOf(node);
-        tree->scrollTo(at);
-        const QPoint centre = tree->visualRect(at).center();
-        ASSERT_TRUE(tree->viewport()->rect().contains(centre));
-        if (twice)
-            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centre);
-        else
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centre);
-        Pump();
-    }
-    TreeNode* FileNode(TBrelundForm& ed, const std::string& name) {
-        BankTreeModel* m = ed.TreeModel(kBrowserSlot);
-        for (int f = 0; f < m->RootCount(); ++f)
-            for (const auto& file : m->Root(f)->Children)
-                if (file->Data.Name == name) return file.get();
-        return nullptr;
-    }
-};
+using SfEditBrowser = test::BrowserWindow;
 
 TEST_F(SfEditBrowser, FileClickedTwiceOpensOnceAndListsItsPresets) {
     TBrelundForm& ed = Shown();

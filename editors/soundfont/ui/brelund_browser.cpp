@@ -107,9 +107,12 @@ void TBrelundForm::twSf2FileClick() {
     TreeNode* node = models_[kBrowserSlot]->NodeAt(at);
     if (!node) return;
     const int level = Level(node);
-    SetState("CopyPreset1", level == kPresetLevel);
-    SetState("Removefolder1", level == kFolderLevel);
-    SetState("OpenInEditor1", level == kFileLevel);
+    for (const char* name : {"CopyPreset1", "btnCopyPreset", "btnCachePreset", "AddToCache1"})
+        SetState(name, level == kPresetLevel);
+    for (const char* name : {"Removefolder1", "btnRemoveFolder"})
+        SetState(name, level == kFolderLevel);
+    for (const char* name : {"OpenInEditor1", "btnOpenInEditor"})
+        SetState(name, level == kFileLevel);
     if (level != kPresetLevel) ShowPageTab("Preset", false);
     if (level == kFileLevel) {
         SetState("Open1", true);
@@ -118,7 +121,8 @@ void TBrelundForm::twSf2FileClick() {
     }
     if (level != kPresetLevel || !slots_[kBrowserSlot].Sf2File) return;
     ShowPageTab("Preset", true);
-    SetState("btnCopy", true);
+    for (const char* name : {"btnCopy", "Copy1", "CopyN1"})
+        SetState(name, true);
     RPresetData* preset = node->Data.Prst;
     Selection().SelectedPreset = slots_[kBrowserSlot].SelPresetDataA = preset;
     Pages->ClearDrawnRegion();

@@ -60,6 +60,8 @@ TBrelundForm::TBrelundForm(SfEditorHost host, QWidget* parent)
 }
 
 TBrelundForm::~TBrelundForm() {
+    // The widgets going below move the focus: the panes' entry must not run then.
+    QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (Live()) {
         PlayStop();
         QThread::msleep(500);

@@ -65,6 +65,7 @@ class TfImportSoundFonts;
 class TStopForm;
 class TfPresetVolume;
 class TfCheckLRResults;
+class TAddToCacheForm;
 struct TreeNode;
 
 // Posted once after the first show: re-selects the stored tab.
@@ -240,8 +241,22 @@ public:
     void Addgroup1Click();
     void Removegroup1Click();
     void btnRemCachedPresetClick();
+    // Pins the browsed preset into the groups chosen in TAddToCacheForm
+    // (brelund_pin_preset.cpp).
+    void btnCachePresetClick();
+    TAddToCacheForm* AddToCacheForm();
+    // True while a live note sounds: nothing is pinned then.
+    std::function<bool()> NoteSounding;
     QTreeView* CacheTree() const;
     BankTreeModel* CacheModel() const;
+    // The browser pane's tool bar, its entry and page change, the tabs pane's entry, the
+    // "Open in editor" button and the preset scroll bar (brelund_browser_panes.cpp).
+    QToolBar* tbBrowser = nullptr;
+    void PageControl1Enter();
+    void PageControl2Enter();
+    void PageControl2Change();
+    void btnOpenInEditorClick();
+    void sbSelPresetScroll();
 
     bool BrowserActive() const { return browserActive_; }
     void SetBrowserActive(bool active) { browserActive_ = active; }
@@ -415,6 +430,12 @@ private:
     void WireCopyPaste();
     void WireBrowser();
     void WirePresetCache();
+    QToolBar* BuildBrowserToolBar(QWidget* parent);
+    void WirePanes();
+    // The sibling at the scroll bar's position made focused in the tree; false when none.
+    bool FocusSiblingAt(QTreeView* tree, BankTreeModel* model, const TreeNode* node);
+    // A new group node in the cache tree and the settings; null when the name is used.
+    TreeNode* AddCacheGroupNode(const std::string& name);
     void ShowPageTab(const QString& caption, bool visible);
     void FreeBrowserBank();
     // Opens the file node's file into the browser slot unless it holds it already.
@@ -460,6 +481,7 @@ private:
     PresetCopyAnswers presetCopyAnswers_;
     std::string presetFilesFolder_; // the folder last chosen for preset files
     TfCheckLRResults* checkLR_ = nullptr;
+    TAddToCacheForm* addToCache_ = nullptr;
     CopyList copyList_; // filled by Copy, emptied by Paste
     std::unique_ptr<engine::TRenderLive> ownLive_;
     BrelundKeyboardSide keyboardSide_{*this};

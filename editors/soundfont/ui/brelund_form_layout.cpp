@@ -312,6 +312,7 @@ void TBrelundForm::BuildLayout() {
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
 
+    leftLayout->addWidget(BuildBrowserToolBar(left));
     PageControl2 = new QTabWidget(left);
     PageControl2->setObjectName("PageControl2");
     for (int slot : {kBrowserSlot, 5}) {
@@ -357,7 +358,7 @@ void TBrelundForm::BuildLayout() {
         connect(a, &QAction::triggered, this, handler);
     }
     Add(navToolBar, "btnPrevNode", "Prev node");
-    Add(navToolBar, "btnLinkNode", "Link node");
+    Add(navToolBar, "btnLinkNode", "Link node")->setToolTip("Go to linked node");
     Add(navToolBar, "btnEditName", "Edit name");
     Add(navToolBar, "btnNewInst", "New Inst.");
     Add(navToolBar, "btnNewPreset", "New Preset");
@@ -399,6 +400,7 @@ void TBrelundForm::BuildLayout() {
     WireTreeCommands();
     WireBrowser();
     WirePresetCache();
+    WirePanes();
     splitter->addWidget(left);
     splitter->addWidget(pgSf2Data);
     splitter->setStretchFactor(1, 1);

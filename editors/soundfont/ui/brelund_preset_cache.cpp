@@ -9,7 +9,6 @@
 #include "platform/file_util.h"
 #include "platform/format.h"
 #include "platform/text_codec.h"
-#include "platform/ui_host.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,25 +23,21 @@
 namespace tv {
 namespace {
 
-// The preset names of a file, read once per load in preset-list mode.
+// The preset names of a file, read once per load in preset-list mode: such a bank keeps only
+// its preset headers.
 class CacheNames {
 public:
     std::string Name(const std::string& path, int bank, int program) {
         auto [it, added] = files_.try_emplace(path);
         if (added) {
-            const std::unique_ptr<TSf2Riff> sf = TSf2Riff::Create(path, false, true);
-            TPresetList list;
-            if (sf->FileType != ftype::Unreadable) sf->GetPresetNames(list, false, true);
-            for (const TPresetListItem& item : list)
-                if (item.Preset)
-                    it->second[{item.Preset->Bank, item.Preset->Preset}] = item.Preset->PresetName;
+            it->second = TSf2Riff::Create(path, false, true);
+            if (it->second->FileType == ftype::Unreadable) it->second.reset();
         }
-        const auto found = it->second.find({bank, program});
-        return found == it->second.end() ? std::string() : found->second;
+        return it->second ? it->second->GetPresetNamePHDR(bank, program) : std::string();
     }
 
 private:
-    std::map<std::string, std::map<std::pair<int, int>, std::string>> files_;
+    std::map<std::string, std::unique_ptr<TSf2Riff>> files_;
 };
 
 } // namespace
@@ -98,7 +93,8 @@ void TBrelundForm::twPresetCacheClick() {
     SetState("Delete1", false);
     SetState("DeleteN1", false);
     const bool entry = node->Parent != nullptr;
-    for (const char* name : {"Removepreset1", "OpenInEditor1"})
+    for (const char* name :
+         {"Removepreset1", "btnRemCachedPreset", "OpenInEditor1", "btnOpenInEditor"})
         SetState(name, entry);
     if (!entry) return;
     laPreset->setText(QString::fromStdString(Cp1252ToUtf8(node->Data.Name)));
@@ -132,19 +128,6 @@ void TBrelundForm::twPresetCacheClick() {
             label->setText(QString::fromStdString(
                 Format("Number of preset generators = %d",
                        GetPresetNumPGENS(bank, preset->Bank, preset->Preset))));
-}
-
-void TBrelundForm::Addgroup1Click() {
-    std::string name;
-    if (!Ui().InputQuery("New Preset Cache group", "Name of new group", name) || name.empty())
-        return;
-    DalmikStore store(store_);
-    std::string key;
-    if (!AddCacheGroup(store, name, &key)) {
-        MessageDlg("Group already exists", DlgType::Error, mbOK);
-        return;
-    }
-    CacheModel()->AddRoot({{nPresets, name, std::atoi(key.c_str())}, {}});
 }
 
 void TBrelundForm::Removegroup1Click() {

@@ -60,8 +60,8 @@ void TBrelundForm::WireTreeCommands() {
         EnableCommand(name, [this] { btnEditNodeNameClick(); });
     for (const char* name : {"Goback1", "btnPrevNode"})
         EnableCommand(name, [this] { Goback1Click(); });
-    for (const char* name : {"GotoNode1", "btnLinkNode"})
-        EnableCommand(name, [this] { twSoundFontDblClick(); });
+    EnableCommand("GotoNode1", [this] { twSoundFontDblClick(); });
+    EnableCommand("btnLinkNode", [this] { GotoLinkedNode(); });
     EnableCommand("NextPreset1", [this] { NextPresetClick(); });
     EnableCommand("PreviousPreset1", [this] { PreviousPresetClick(); });
     for (const char* name : {"NextPreset1", "PreviousPreset1"})
