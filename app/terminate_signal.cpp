@@ -6,10 +6,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <mutex>
 #include <signal.h>
 #include <thread>
 #include <unistd.h>
@@ -18,12 +18,29 @@ namespace tv {
 namespace {
 
 int wakeFds[2] = {-1, -1};
+int deadlineFds[2] = {-1, -1};
 constexpr int kDialogPollMs = 50;
 
-// Only a write is safe inside a signal handler; the window thread does the rest.
+// Only a write is safe inside a signal handler; the window thread does the rest, and the
+// deadline thread ends the program should the window thread never get to it.
 void OnTerminate(int) {
     const char byte = 1;
     [[maybe_unused]] ssize_t ignored = write(wakeFds[1], &byte, 1);
+    ignored = write(deadlineFds[1], &byte, 1);
+}
+
+// Waits for the signal on its own pipe, so that a blocked window thread or a dialog that
+// refuses to go cannot keep the program alive; files are replaced whole, so none is left half
+// written.
+void StartDeadlineThread() {
+    if (pipe2(deadlineFds, O_CLOEXEC) != 0) return;
+    std::thread([] {
+        char byte;
+        while (read(deadlineFds[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kEndLimitMs));
+        std::_Exit(0);
+    }).detach();
 }
 
 // Dialogs end as cancelled, also those a cancelled one opens next; the window closes once the
@@ -42,23 +59,13 @@ void CloseOnceDialogsAreGone(QObject& context, const std::function<void()>& clos
 
 void CloseOnTerminateSignal(QObject& context, std::function<void()> closeUnasked) {
     if (wakeFds[0] < 0 && pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (deadlineFds[0] < 0) StartDeadlineThread();
     auto* notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, &context);
     QObject::connect(notifier, &QSocketNotifier::activated, &context,
                      [&context, closeUnasked = std::move(closeUnasked)] {
                          char bytes[16];
                          while (read(wakeFds[0], bytes, sizeof bytes) > 0) {
                          }
-                         // A dialog that refuses to go or a blocked window thread cannot keep
-                         // the program alive; files are replaced whole, so none is left half
-                         // written.
-                         static std::once_flag deadline;
-                         std::call_once(deadline, [] {
-                             std::thread([] {
-                                 std::this_thread::sleep_for(
-                                     std::chrono::milliseconds(kEndLimitMs));
-                                 std::_Exit(0);
-                             }).detach();
-                         });
                          CloseOnceDialogsAreGone(context, closeUnasked);
                      });
     struct sigaction action {};
