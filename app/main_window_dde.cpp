@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/ui_host.h"
 #include "player/ui/track_list.h"
+#include "vst/registry/vst_record.h"
 
 #include <QCoreApplication>
 
@@ -65,15 +66,21 @@ public:
     bool HasMixerStrip(int track) override { return MixerOf(f_).HasStrip(track); }
     void ShowMixEditVol(int track) override { MixerOf(f_).ShowSetValue(MixerKind::Volume, track); }
     void ShowMixEditPan(int track) override { MixerOf(f_).ShowSetValue(MixerKind::Pan, track); }
-    void AssignPreset(int track, const std::string& soundFile, int bank, int preset) override {
-        // A bank that is not there changes no track (the menu's assignment would fall back to
-        // another bank).
-        if (!soundFile.empty() && soundFile != "*" && !FileExists(PoolPath(soundFile))) {
-            ods("SetPreset: no sound file " + soundFile);
-            return;
+    bool AssignPreset(int track, const std::string& soundFile, int bank, int preset) override {
+        // A bank that is not there or cannot be read changes no track (the menu's assignment
+        // would fall back to another bank); only regular files are opened, never a pipe or
+        // device that would block or never end.
+        if (!soundFile.empty() && soundFile != "*") {
+            const std::string path = PoolPath(soundFile);
+            if (!FileExists(path) ||
+                (!IsPluginLibrary(path) && !Sf2Pool().GetSF(path, false, true))) {
+                ods("SetPreset: cannot open the sound file " + soundFile);
+                return false;
+            }
         }
         f_.Assignment.Assign_Preset(track, -1, soundFile, false, TTryThese{}, preset, bank);
         f_.Assignment.Show_Preset(track, -1);
+        return true;
     }
 
 private:

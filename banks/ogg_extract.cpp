@@ -1,8 +1,10 @@
 #include "banks/ogg_extract.h"
 
 #include "banks/bank_file.h"
+#include "banks/ogg_child.h"
 #include "platform/dynamic_library.h"
 #include "platform/file_util.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/ui_host.h"
 
@@ -180,44 +182,68 @@ void ResetOggDecodingFailed() {
     g_failed = false;
 }
 
-bool ExtractOgg(const std::string& OggFile, const std::string& WavFile) {
-    if (!LoadVorbisFileLib()) {
-        MessageDlg("Library file required for converting OGG to WAV may be missing\nor could "
-                   "not be loaded: \"" +
-                       LibName() + "\"",
-                   DlgType::Error, mbOK);
-        g_failed = true;
-        return false;
-    }
+OggDecodeStatus DecodeOggFile(const std::string& OggFile, const std::string& OutFile) {
+    if (!LoadVorbisFileLib()) return OggDecodeStatus::NoLibrary;
     TBankFile ogg;
     if (!ogg.Open(OggFile)) {
         ods("ExtractOgg: Could not open Ogg file. " + OggFile);
         UnloadVorbisFileLib();
-        return false;
+        return OggDecodeStatus::Failed;
     }
-    bool decoded = false;
-    bool ran = true; // false only for a file that is no Ogg stream
-    const std::string temp = MakeTempFile(ExtractFilePath(WavFile), ".tvogg");
-    if (!temp.empty()) {
-        try {
-            std::FILE* out = std::fopen(temp.c_str(), "wb");
-            if (out != nullptr) {
-                const DecodeResult r = Decode(ogg, out, WavFile);
-                ran = r != DecodeResult::NotOgg;
-                decoded = std::fclose(out) == 0 && r == DecodeResult::Done;
-            }
-        } catch (...) {
-            ods("ExtractOgg: Unhandled exception");
+    DecodeResult r = DecodeResult::WriteFailed;
+    bool closed = false;
+    try {
+        if (std::FILE* out = std::fopen(OutFile.c_str(), "wb")) {
+            r = Decode(ogg, out, OutFile);
+            closed = std::fclose(out) == 0;
         }
-        // Only a complete file takes the WAV name, and never over an existing one.
-        if (!decoded || FileExists(WavFile) || !RenameFile(temp, WavFile))
-            std::filesystem::remove(temp);
-    } else {
-        ods("ExtractOgg: cannot write into the folder of " + WavFile);
+    } catch (...) {
+        ods("ExtractOgg: Unhandled exception");
     }
     ogg.Close();
     UnloadVorbisFileLib();
-    return ran;
+    if (r == DecodeResult::NotOgg) return OggDecodeStatus::NotOgg;
+    return r == DecodeResult::Done && closed ? OggDecodeStatus::Done : OggDecodeStatus::Failed;
+}
+
+namespace {
+
+void ReportMissingLibrary() {
+    MessageDlg("Library file required for converting OGG to WAV may be missing\nor could "
+               "not be loaded: \"" +
+                   LibName() + "\"",
+               DlgType::Error, mbOK);
+    g_failed = true;
+}
+
+// Decodes into a temporary file in WavFile's folder with decode, which answers how it went;
+// only a complete file takes the WAV name, and never over an existing one.
+OggDecodeStatus DecodeBeside(const std::string& WavFile,
+                             const std::function<OggDecodeStatus(const std::string&)>& decode) {
+    const std::string temp = MakeTempFile(ExtractFilePath(WavFile), ".tvogg");
+    if (temp.empty()) {
+        ods("ExtractOgg: cannot write into the folder of " + WavFile);
+        return OggDecodeStatus::Failed;
+    }
+    const OggDecodeStatus status = decode(temp);
+    if (status != OggDecodeStatus::Done || FileExists(WavFile) || !RenameFile(temp, WavFile)) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+    }
+    return status;
+}
+
+} // namespace
+
+bool ExtractOgg(const std::string& OggFile, const std::string& WavFile) {
+    if (!LoadVorbisFileLib()) {
+        ReportMissingLibrary();
+        return false;
+    }
+    const OggDecodeStatus status = DecodeBeside(
+        WavFile, [&OggFile](const std::string& temp) { return DecodeOggFile(OggFile, temp); });
+    UnloadVorbisFileLib();
+    return status != OggDecodeStatus::NotOgg;
 }
 
 namespace {
@@ -227,17 +253,37 @@ TOggExtractor& Extractor() {
     return extractor;
 }
 
+std::string& DecodeProgram() {
+    static std::string program; // empty: the one in the program folder
+    return program;
+}
+
 } // namespace
 
 void SetOggExtractor(TOggExtractor extractor) {
     Extractor() = std::move(extractor);
 }
 
+void SetOggDecodeProgram(const std::string& program) {
+    DecodeProgram() = program;
+}
+
 void ExtractOggSample(const std::string& OggFile, const std::string& WavFile) {
-    if (Extractor())
+    if (Extractor()) {
         Extractor()(OggFile);
-    else
-        ExtractOgg(OggFile, WavFile);
+        return;
+    }
+    // The library is only loaded here to tell the user once when it is missing; the decoding
+    // runs in a child process, where a damaged stream that faults the library ends only that.
+    if (!LoadVorbisFileLib()) {
+        ReportMissingLibrary();
+        return;
+    }
+    UnloadVorbisFileLib();
+    const std::string program =
+        DecodeProgram().empty() ? ExecutableFolder() + kOggDecodeProgram : DecodeProgram();
+    DecodeBeside(WavFile,
+                 [&](const std::string& temp) { return DecodeOggInChild(program, OggFile, temp); });
 }
 
 } // namespace tv

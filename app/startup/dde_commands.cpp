@@ -166,7 +166,9 @@ bool DdeExecute(std::string_view topic, std::string_view text, DdeCommandHost& h
         for (int t = 1; t <= song.NumMidiTracks && t <= 255; ++t) {
             if (song.TrackInfo[t].DefMidiChnl != preset->Channel) continue;
             host.SetTracksInfoGridRow(t);
-            host.AssignPreset(t, preset->SoundFile, preset->Bank, preset->Preset);
+            // The file is opened before any track changes, so a failure leaves them all.
+            if (!host.AssignPreset(t, preset->SoundFile, preset->Bank, preset->Preset))
+                return false;
         }
     }
     return true;

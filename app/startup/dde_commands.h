@@ -66,8 +66,9 @@ public:
     virtual bool HasMixerStrip(int track) = 0;
     virtual void ShowMixEditVol(int track) = 0;
     virtual void ShowMixEditPan(int track) = 0;
-    // Assign_Preset for the current program without a ROM warning, then Show_Preset.
-    virtual void AssignPreset(int track, const std::string& soundFile, int bank, int preset) = 0;
+    // Assign_Preset for the current program without a ROM warning, then Show_Preset; false,
+    // with the track unchanged, when the sound file cannot be opened.
+    virtual bool AssignPreset(int track, const std::string& soundFile, int bank, int preset) = 0;
 };
 
 // "2|0, Piano|9, Drums|": the track count, then each track's DefMidiChnl and TrName.
@@ -76,7 +77,8 @@ std::string DdeTracksText();
 // A request's reply bytes (texts end with their zero byte), or nothing before start-up.
 std::optional<std::string> DdeRequest(std::string_view item, DdeCommandHost& host);
 // An execute: true acknowledges it, false answers "not processed" (before start-up, a missing
-// file to load, a load the user cancelled, an output file that is no absolute path).
+// file to load, a load the user cancelled, an output file that is no absolute path, a sound file
+// that cannot be opened).
 bool DdeExecute(std::string_view topic, std::string_view text, DdeCommandHost& host);
 
 } // namespace tv

@@ -20,10 +20,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <thread>
 
 namespace tv::test {
@@ -82,6 +85,24 @@ protected:
         DdeClient c;
         if (!c.Connect(DdeSocketPath())) return std::nullopt;
         return c.Transact(line, 20000);
+    }
+    // Files no reader can take, named with ext: missing, a pipe with no writer, an endless
+    // device, a folder, random bytes and an 8 GB file that holds nothing.
+    std::vector<std::string> HostileFiles(const std::string& ext) {
+        const std::string pipe = TempPath("pipe" + ext);
+        EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const std::string folder = TempPath("folder" + ext);
+        std::filesystem::create_directory(folder);
+        const std::string noise = TempPath("noise" + ext);
+        std::ofstream out(noise, std::ios::binary);
+        std::mt19937 random(7);
+        for (int i = 0; i < 65536; ++i)
+            out.put(static_cast<char>(random()));
+        out.close();
+        const std::string huge = TempPath("huge" + ext);
+        std::ofstream{huge};
+        std::filesystem::resize_file(huge, std::uintmax_t{8} << 30);
+        return {TempPath("missing" + ext), pipe, "/dev/zero", folder, noise, huge};
     }
     std::string song;
 };
@@ -222,10 +243,27 @@ TEST_F(DdeWindow, SetPresetAssignsEveryTrackOfTheChannel) {
     EXPECT_EQ(piano.ArrPreset, 5);
     EXPECT_NE(Song().TrackInfo[2].Progs.at(0).Sf2->FileName, bank); // channel 9 keeps its own
 
-    // A bank that is not there changes nothing.
-    Status("EXECUTE SetPreset 0:" + TempPath("nosuch.sf2") + ":0:7");
-    EXPECT_EQ(Song().TrackInfo[1].Progs.at(0).Sf2->FileName, bank);
-    EXPECT_EQ(Song().TrackInfo[1].Progs.at(0).ArrPreset, 5);
+    // A sound file that is not there or cannot be read is answered NACK without a box, and
+    // changes no track; a pipe with no writer or an endless device is never waited on.
+    for (const std::string& bad : HostileFiles(".sf2")) {
+        EXPECT_EQ(Status("EXECUTE SetPreset 0:\"" + bad + "\":0:7"), "NACK") << bad;
+        EXPECT_EQ(Song().TrackInfo[1].Progs.at(0).Sf2->FileName, bank) << bad;
+        EXPECT_EQ(Song().TrackInfo[1].Progs.at(0).ArrPreset, 5) << bad;
+        EXPECT_TRUE(ui.Texts().empty()) << bad << ": " << ui.Texts().at(0);
+    }
+    EXPECT_EQ(Status("REQUEST Playing"), "DATA");
+}
+
+// A song file that cannot be read is answered NACK without a box, and the others are still
+// answered.
+TEST_F(DdeWindow, LoadMidiFileOfAnUnreadableFileIsRefusedWithoutABox) {
+    StartProgram({song});
+    ASSERT_TRUE(WaitFor([] { return Song().NumTracks == 2; }));
+    for (const std::string& bad : HostileFiles(".mid")) {
+        EXPECT_EQ(Status("EXECUTE LoadMidiFile " + bad), "NACK") << bad;
+        EXPECT_TRUE(ui.Texts().empty()) << bad << ": " << ui.Texts().at(0);
+        EXPECT_EQ(Status("REQUEST Playing"), "DATA") << bad;
+    }
 }
 
 TEST_F(DdeWindow, EverythingIsRefusedBeforeStartUp) {

@@ -35,8 +35,9 @@ std::string InstallProgram() {
 }
 
 void ExpectProgramFolder(const std::string& folder) {
-    for (const char* file : {"Tonvale2x64", "TVXBR64TO32", "libtonvale_sfark_shim.so",
-                             "tonvale_sfark_decode", "Tonvale.html", "tonvale-batch-worker"})
+    for (const char* file :
+         {"Tonvale2x64", "TVXBR64TO32", "libtonvale_sfark_shim.so", "tonvale_sfark_decode",
+          "tonvale_ogg_decode", "Tonvale.html", "tonvale-batch-worker"})
         EXPECT_TRUE(fs::exists(folder + file)) << folder + file;
     // The 32-bit bridge comes from the other tree once that is built: a file of its own, never
     // a link that dangles when that tree is gone.

@@ -118,9 +118,10 @@ public:
     void ShowMixEditPan(int track) override {
         calls.push_back("show pan " + std::to_string(track));
     }
-    void AssignPreset(int track, const std::string& file, int bank, int preset) override {
+    bool AssignPreset(int track, const std::string& file, int bank, int preset) override {
         calls.push_back("assign " + std::to_string(track) + " " + file + " " +
                         std::to_string(bank) + ":" + std::to_string(preset));
+        return file != "bad.sf2";
     }
     bool started = true, playing = false, keepSong = false;
     std::string midi = "/songs/a.mid";
@@ -186,6 +187,7 @@ TEST_F(DdeCommandsSong, ExecutesAskTheMainWindow) {
          true,
          {"row 1", "assign 1 GM.sf2 0:5", "row 3", "assign 3 GM.sf2 0:5"}},
         {"SetPreset", "5:GM.sf2:0:5", true, {}},
+        {"SetPreset", "0:bad.sf2:0:5", false, {"row 1", "assign 1 bad.sf2 0:5"}}, // no more tries
         {"Unknown", "x", true, {}},
     };
     for (const Case& c : cases) {

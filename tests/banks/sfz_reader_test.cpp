@@ -3,11 +3,13 @@
 #include "banks/zone_build.h"
 #include "core/wave_info.h"
 #include "platform/file_util.h"
-#include "platform/log.h"
 #include "tests/banks/bank_read.h"
+#include "tests/banks/ogg_decoding.h"
 #include "tests/support/scripted_ui.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -263,19 +265,8 @@ std::string PcmData(const std::string& path) {
     return bytes.substr(pos, size);
 }
 
-class SfzOgg : public ::testing::Test {
+class SfzOgg : public test::OggDecoding {
 protected:
-    void SetUp() override {
-        ResetOggDecodingFailed();
-        if (!LoadVorbisFileLib()) GTEST_SKIP() << "libvorbisfile.so.3 cannot be loaded here";
-        UnloadVorbisFileLib();
-        if (std::system("command -v oggenc >/dev/null && command -v oggdec >/dev/null") != 0)
-            GTEST_SKIP() << "vorbis-tools is not installed";
-    }
-    void TearDown() override {
-        SetVorbisFileLibName("libvorbisfile.so.3");
-        ResetOggDecodingFailed();
-    }
     // x.ogg made by oggenc from a sox tone (stereo when asked).
     void MakeOgg(const std::string& base, bool stereo) {
         const std::string src = Dir() + "src_" + base + ".wav";
@@ -287,8 +278,6 @@ protected:
 
 TEST_F(SfzOgg, SubstitutedOggIsDecodedOnceAndMatchesOggdec) {
     MakeOgg("x", true);
-    std::vector<std::string> log;
-    SetLogCapture([&log](const std::string& line) { log.push_back(line); });
     TSf2Riff bank;
     ASSERT_EQ(ReadSfz(bank, "<region> sample=x.wav\n<region> sample=x.flac\n"), 0);
     ASSERT_TRUE(FileExists(Dir() + "x.wav"));
@@ -305,17 +294,14 @@ TEST_F(SfzOgg, SubstitutedOggIsDecodedOnceAndMatchesOggdec) {
     EXPECT_FALSE(ours.empty());
     EXPECT_TRUE(ours == PcmData(ref));
 
-    const size_t decodes = std::count_if(log.begin(), log.end(), [](const std::string& l) {
-        return l.rfind("ExtractOgg: -> ", 0) == 0;
-    });
-    EXPECT_EQ(decodes, 1u);
+    // A second read takes the WAV file as it is (a new decode would rename a new file there).
+    struct stat first {};
+    ASSERT_EQ(::stat((Dir() + "x.wav").c_str(), &first), 0);
     TSf2Riff again;
     ASSERT_EQ(ReadSfz(again, "<region> sample=x.wav\n"), 0);
-    SetLogCapture(nullptr);
-    EXPECT_EQ(
-        std::count_if(log.begin(), log.end(),
-                      [](const std::string& l) { return l.rfind("ExtractOgg: -> ", 0) == 0; }),
-        1);
+    struct stat second {};
+    ASSERT_EQ(::stat((Dir() + "x.wav").c_str(), &second), 0);
+    EXPECT_EQ(first.st_ino, second.st_ino);
     // No temporary file is left beside the samples.
     for (const auto& e : fs::directory_iterator(Dir()))
         EXPECT_NE(e.path().filename().string().rfind(".tvogg", 0), 0u) << e.path();

@@ -26,7 +26,9 @@ public:
     bool HasMixerStrip(int track) override { return CheckTrack(track), true; }
     void ShowMixEditVol(int track) override { CheckTrack(track); }
     void ShowMixEditPan(int track) override { CheckTrack(track); }
-    void AssignPreset(int track, const std::string&, int, int) override { CheckTrack(track); }
+    bool AssignPreset(int track, const std::string&, int, int) override {
+        return CheckTrack(track), true;
+    }
 
 private:
     static void CheckTrack(int track) {
