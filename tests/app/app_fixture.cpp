@@ -11,8 +11,8 @@
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/test_application.h"
 #include "tests/support/tool_run.h"
-#include "tests/support/uncounted_fonts.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -161,13 +161,7 @@ std::string SettingsFile() {
 }
 
 void AppTest::SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: Qt's input devices must not outlive it at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    tv::test::LoadFontDatabaseUncounted();
-    (void)app;
+    EnsureTestApplication("app_tests");
 }
 
 void AppTest::SetUp() {

@@ -63,7 +63,7 @@ struct MemoryBank {
 
 class BankForms : public testing::Test {
 protected:
-    static void SetUpTestSuite() { test::StartOffscreenApp(); }
+    static void SetUpTestSuite() { test::EnsureOffscreenApp(); }
     void SetUp() override {
         layers.hooks.SplitsUpdate = [this] { splits.SplitsUpdate(); };
         splits.SetGigaDims(&dims);

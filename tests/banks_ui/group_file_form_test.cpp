@@ -29,7 +29,7 @@ namespace {
 
 class GroupFileForm : public testing::Test {
 protected:
-    static void SetUpTestSuite() { test::StartOffscreenApp(); }
+    static void SetUpTestSuite() { test::EnsureOffscreenApp(); }
     void SetUp() override {
         const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
         folder = test::FreshFolder("grp_" + name);

@@ -2,13 +2,10 @@
 // own, and the offscreen application both windows need.
 #pragma once
 #include "banks/generators.h"
+#include "tests/banks_ui/offscreen_app.h"
 #include "tests/support/sf2_builder.h"
 #include "tests/support/temp_files.h"
-#include "tests/support/uncounted_fonts.h"
 
-#include <QApplication>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,17 +14,6 @@
 #include <vector>
 
 namespace tv::test {
-
-inline void StartOffscreenApp() {
-    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "banks_ui_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the input devices the clicks made outlive static teardown.
-    static QApplication* app = new QApplication(argc, argv);
-    tv::test::LoadFontDatabaseUncounted();
-    (void)app;
-}
 
 // A fresh folder under the temporary folder.
 inline std::string FreshFolder(const std::string& name) {

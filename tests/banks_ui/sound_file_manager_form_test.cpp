@@ -30,7 +30,7 @@ struct Note {
 
 class SoundFileManagerForm : public testing::Test {
 protected:
-    static void SetUpTestSuite() { test::StartOffscreenApp(); }
+    static void SetUpTestSuite() { test::EnsureOffscreenApp(); }
     void SetUp() override {
         const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
         folder = test::FreshFolder("sfm_" + name);

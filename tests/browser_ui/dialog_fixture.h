@@ -6,7 +6,7 @@
 #include "core/common.h"
 #include "tests/browser/file_tree.h"
 #include "tests/support/scripted_ui.h"
-#include "tests/support/uncounted_fonts.h"
+#include "tests/support/test_application.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,15 +21,7 @@ namespace tv::test {
 
 class FileDialogTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "browser_ui_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: Qt's exit routines would run after the statics they use are gone.
-        static QApplication* app = new QApplication(argc, argv);
-        tv::test::LoadFontDatabaseUncounted();
-        (void)app;
-    }
+    static void SetUpTestSuite() { EnsureTestApplication("browser_ui_tests"); }
     void SetUp() override {
         Common().IniFileName = TempPath("Tonvale.ini");
         Common().DataFolder = tree.Folder("data");

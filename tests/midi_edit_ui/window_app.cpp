@@ -1,17 +1,12 @@
 #include "tests/midi_edit_ui/window_app.h"
-#include "tests/support/uncounted_fonts.h"
+#include "tests/support/test_application.h"
 
 #include <QApplication>
 
 namespace tv::test {
 
 void EnsureEditorWindowApp() {
-    static int argc = 1;
-    static char name[] = "midi_edit_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    tv::test::LoadFontDatabaseUncounted();
-    (void)app;
+    EnsureTestApplication("midi_edit_ui_tests");
 }
 
 } // namespace tv::test

@@ -2,7 +2,7 @@
 
 #include "core/common.h"
 #include "editors/soundfont/keyboard_geometry.h"
-#include "tests/support/uncounted_fonts.h"
+#include "tests/support/test_application.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -13,13 +13,7 @@
 namespace tv::test {
 
 void EnsureKeyboardWindowApp() {
-    static int argc = 1;
-    static char name[] = "sf_keyboard_tests";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: simulated input devices must not outlive it.
-    static QApplication* app = new QApplication(argc, argv);
-    tv::test::LoadFontDatabaseUncounted();
-    (void)app;
+    EnsureTestApplication("sf_keyboard_tests");
 }
 
 bool RecordingKeyboardHost::StartLive() {

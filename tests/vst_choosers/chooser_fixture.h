@@ -6,7 +6,7 @@
 #include "core/song.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_files.h"
-#include "tests/support/uncounted_fonts.h"
+#include "tests/support/test_application.h"
 #include "vst/registry/plugin_registry.h"
 #include "vst/vst_host.h"
 #include "vst/vst_plugin.h"
@@ -27,15 +27,7 @@ namespace fs = std::filesystem;
 
 class ChooserTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "vst_chooser_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: Qt's exit routines would run after the statics they use are gone.
-        static QApplication* app = new QApplication(argc, argv);
-        tv::test::LoadFontDatabaseUncounted();
-        (void)app;
-    }
+    static void SetUpTestSuite() { EnsureTestApplication("vst_chooser_tests"); }
     void SetUp() override {
         Common().IniFileName = ini_;
         Common().ScreenScale = 1.0f;
