@@ -105,7 +105,13 @@ protected:
         QTest::qWait(20); // the posted toggle
     }
     static void ClickItem(TExplorerForm& form, const std::string& path, bool doubleClick = false) {
-        ASSERT_TRUE(form.SelectFile(path)) << path;
+        // A folder just shown or filtered again lists its items a moment later.
+        bool selected = form.SelectFile(path);
+        for (int i = 0; i < 300 && !selected; ++i) {
+            QTest::qWait(10);
+            selected = form.SelectFile(path);
+        }
+        ASSERT_TRUE(selected) << path;
         QAbstractItemView* view = form.ListView();
         const QRect rect = view->visualRect(view->currentIndex());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
@@ -177,7 +183,9 @@ TEST_F(FileBrowserForm, OpeningSongsFoldersAndSoundFiles) {
 
     // A sound file cannot be opened until the assign command exists.
     form->ChooseFileTypes(0);
-    WaitLoaded(*form);
+    const std::vector<std::string> all = {"bank.sf2", "lone.mid",   "notes.txt",
+                                          "song.mid", "song.t2arr", "sub"};
+    EXPECT_EQ(NamesOnce(*form, all), all);
     ClickItem(*form, bank);
     EXPECT_FALSE(form->btnOpenFile->isEnabled());
     EXPECT_FALSE(form->btnAddToPlaylist->isEnabled());
