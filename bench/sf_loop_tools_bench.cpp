@@ -1,5 +1,6 @@
 // "Smooth loop" at the bar's widest setting on 10 s at 44.1 kHz, and "Delete silence" (the
-// threshold's proposal and the cut) on 10 minutes whose first second is quiet.
+// threshold's proposal and the cut) on 10 minutes whose first second is quiet, once on a
+// working wave and once as a sample's first edit.
 #include "editors/soundfont/loop_tools.h"
 
 #include <benchmark/benchmark.h>
@@ -27,19 +28,42 @@ void BM_SmoothLoop10s(benchmark::State& state) {
 }
 BENCHMARK(BM_SmoothLoop10s)->Unit(benchmark::kMillisecond);
 
-void BM_DeleteSilence10min(benchmark::State& state) {
-    const uint32_t count = 44100 * 600;
-    const std::vector<int16_t> wave = Tone(count, 44100);
+RSampleDataX TenMinutes() {
     RSampleDataX header;
-    header.NumSamples = count;
+    header.NumSamples = 44100 * 600;
     header.Startloop = 50000;
-    header.Endloop = count - 100;
+    header.Endloop = header.NumSamples - 100;
+    return header;
+}
+
+// The editor's usual case: the working wave already holds the values and is cut in place.
+void BM_DeleteSilence10min(benchmark::State& state) {
+    const RSampleDataX header = TenMinutes();
+    const std::vector<int16_t> own = Tone(header.NumSamples, 44100);
+    TWaveArr working;
     for (auto _ : state) {
-        const uint32_t n = ProposedSilence(wave, count, std::nullopt, 100);
-        WaveEdit edit = DeleteSilence(header, wave, n, header.Startloop, header.Endloop);
-        benchmark::DoNotOptimize(edit);
+        state.PauseTiming();
+        working.assign(own.begin(), own.end()); // refills the same memory
+        state.ResumeTiming();
+        const uint32_t n = ProposedSilence(working, header.NumSamples, std::nullopt, 100);
+        WaveEdit edit =
+            DeleteSilence(header, std::move(working), own, n, header.Startloop, header.Endloop);
+        benchmark::DoNotOptimize(edit.Wave.data());
+        working = std::move(edit.Wave);
     }
 }
 BENCHMARK(BM_DeleteSilence10min)->Unit(benchmark::kMillisecond);
+
+// The first edit of a sample: no working wave yet, so the kept values go to fresh memory.
+void BM_DeleteSilence10minFreshCopy(benchmark::State& state) {
+    const RSampleDataX header = TenMinutes();
+    const std::vector<int16_t> own = Tone(header.NumSamples, 44100);
+    for (auto _ : state) {
+        const uint32_t n = ProposedSilence(own, header.NumSamples, std::nullopt, 100);
+        WaveEdit edit = DeleteSilence(header, {}, own, n, header.Startloop, header.Endloop);
+        benchmark::DoNotOptimize(edit.Wave.data());
+    }
+}
+BENCHMARK(BM_DeleteSilence10minFreshCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace

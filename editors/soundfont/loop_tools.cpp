@@ -137,17 +137,24 @@ uint32_t ProposedSilence(std::span<const int16_t> values, uint32_t count,
     return std::min(c1, FirstLoudValue(partner->first, partner->second, threshold));
 }
 
-WaveEdit DeleteSilence(const RSampleDataX& header, std::span<const int16_t> old, uint32_t n,
-                       uint32_t loopStart, uint32_t loopEnd) {
-    WaveEdit edit{header, {}};
+WaveEdit DeleteSilence(const RSampleDataX& header, TWaveArr working, std::span<const int16_t> own,
+                       uint32_t n, uint32_t loopStart, uint32_t loopEnd) {
+    WaveEdit edit{header, std::move(working)};
     edit.Header.NumSamples = header.NumSamples - n;
     edit.Header.wChanged = true;
     // A loop point at or past the cut keeps its place in the sound.
     edit.Header.Startloop = n <= loopStart ? loopStart - n : header.Startloop;
     edit.Header.Endloop = n <= loopEnd ? loopEnd - n : header.Endloop;
-    const size_t from = std::min<size_t>(n, old.size());
-    const size_t take = std::min<size_t>(old.size() - from, edit.Header.NumSamples);
-    edit.Wave.assign(old.begin() + from, old.begin() + from + take);
+    TWaveArr& wave = edit.Wave;
+    if (wave.empty()) {
+        const std::span<const int16_t> kept = own.subspan(std::min<size_t>(n, own.size()));
+        wave.assign(kept.begin(),
+                    kept.begin() + std::min<size_t>(kept.size(), edit.Header.NumSamples));
+        return edit;
+    }
+    // The working wave's first header count values are the old ones.
+    wave.resize(std::min<size_t>(wave.size(), header.NumSamples));
+    wave.erase(wave.begin(), wave.begin() + std::min<size_t>(n, wave.size()));
     return edit;
 }
 

@@ -61,9 +61,11 @@ uint32_t FirstLoudValue(std::span<const int16_t> values, uint32_t count, int thr
 uint32_t ProposedSilence(std::span<const int16_t> values, uint32_t count,
                          std::optional<std::pair<std::span<const int16_t>, uint32_t>> partner,
                          int threshold);
-// Deletes the first n values; loop points at or past n move back by n.
-WaveEdit DeleteSilence(const RSampleDataX& header, std::span<const int16_t> old, uint32_t n,
-                       uint32_t loopStart, uint32_t loopEnd);
+// Deletes the first n values; loop points at or past n move back by n. A working wave that
+// holds values is cut in place; an empty one (its memory is reused) takes the sample's own
+// values past n, so a long sample's values are never copied into fresh memory twice.
+WaveEdit DeleteSilence(const RSampleDataX& header, TWaveArr working, std::span<const int16_t> own,
+                       uint32_t n, uint32_t loopStart, uint32_t loopEnd);
 // The texts of the delete-silence dialog.
 std::string SilenceCountText(uint32_t count, bool partnerExamined);
 

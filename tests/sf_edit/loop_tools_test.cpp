@@ -184,12 +184,39 @@ TEST(SfEditLoopToolsSilence, DeleteShortensAndMovesTheLoopBack) {
     };
     const Row rows[] = {{50, 150, 850}, {200, 0, 700}, {300, 200, 600}};
     for (const Row& row : rows) {
-        const WaveEdit e = DeleteSilence(Header(1000, 200, 900), old, row.n, 200, 900);
+        const WaveEdit e = DeleteSilence(Header(1000, 200, 900), {}, old, row.n, 200, 900);
         EXPECT_EQ(e.Header.NumSamples, 1000 - row.n);
         ASSERT_EQ(e.Wave.size(), 1000 - row.n);
         EXPECT_EQ(e.Wave[0], int16_t(row.n + 1));
         EXPECT_EQ(e.Header.Startloop, row.start) << row.n;
         EXPECT_EQ(e.Header.Endloop, row.end) << row.n;
+    }
+}
+
+// A working wave is cut in its own memory, only its first header count values count, and an
+// empty one keeps its memory for the sample's values.
+TEST(SfEditLoopToolsSilence, DeleteCutsTheWorkingWaveInPlace) {
+    const std::vector<int16_t> own = Ramp(1000, 1);
+    const std::vector<int16_t> longer = Ramp(1200, 1);
+    struct Row {
+        const char* name;
+        std::vector<int16_t> working;
+        bool sameMemory;
+    };
+    Row rows[] = {{"own values", {}, false},
+                  {"working wave", own, true},
+                  {"working wave past the count", longer, true},
+                  {"empty working wave with memory", {}, true}};
+    rows[3].working.reserve(1000);
+    const std::vector<int16_t> expected(own.begin() + 50, own.end());
+    for (Row& row : rows) {
+        const int16_t* memory = row.working.data();
+        const WaveEdit e =
+            DeleteSilence(Header(1000, 200, 900), std::move(row.working), own, 50, 200, 900);
+        EXPECT_EQ(e.Wave, expected) << row.name;
+        EXPECT_EQ(e.Header.NumSamples, 950u) << row.name;
+        EXPECT_EQ(e.Header.Startloop, 150u) << row.name;
+        if (row.sameMemory) EXPECT_EQ(e.Wave.data(), memory) << row.name;
     }
 }
 

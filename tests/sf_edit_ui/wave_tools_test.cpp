@@ -108,6 +108,33 @@ TEST_F(SfEditLoopToolsWindow, AddSilenceToolGrowsTheWorkingWave) {
     EXPECT_TRUE(Bank().FChanged);
 }
 
+// Silence added and deleted again leaves the sample's values, cut in the working wave's memory.
+TEST_F(SfEditLoopToolsWindow, DeleteSilenceCutsTheWorkingWaveItself) {
+    TWaveEdit& w = Open();
+    ClickSample(1);
+    ASSERT_TRUE(w.SampleData);
+    const TWaveArr own = *w.SampleData->Wave();
+    ASSERT_GT(w.SampleData->Startloop, 100u);
+    TAddSilenceDlg add(&w);
+    Editor().ExecDialog = [&](QDialog&) {
+        add.edNumSamples->setValue(100);
+        add.rbTowardsEnd->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    AddSilenceTool(Editor(), w, add, false);
+    const int16_t* memory = w.WaveCopy.data();
+    Editor().ExecDialog = [&](QDialog& d) {
+        auto* dialog = qobject_cast<TfDeleteSilence*>(&d);
+        if (!dialog) return int(QDialog::Rejected);
+        dialog->spedNumSamples->setValue(100);
+        return int(QDialog::Accepted);
+    };
+    DeleteSilenceTool(Editor(), w);
+    EXPECT_EQ(w.WaveCopy, own);
+    EXPECT_EQ(w.WaveCopy.data(), memory);
+    EXPECT_EQ(w.SampleDataX.NumSamples, own.size());
+}
+
 TEST_F(SfEditLoopToolsWindow, ExportWritesTheShownLoop) {
     TWaveEdit& w = Open();
     ClickSample(1);

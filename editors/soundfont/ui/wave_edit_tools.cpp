@@ -122,11 +122,13 @@ void DeleteSilenceTool(TBrelundForm& editor, TWaveEdit& w) {
         MessageDlg("Cannot delete the whole sample!", DlgType::Error, mbOK);
         return;
     }
-    WaveEdit edit = DeleteSilence(w.SampleDataX, values, n, s.Startloop, s.Endloop);
+    // The working waves are cut in place; the values are the sample's own while they are empty.
+    WaveEdit edit =
+        DeleteSilence(w.SampleDataX, std::move(w.WaveCopy), values, n, s.Startloop, s.Endloop);
     TWaveArr link = std::move(w.WaveCopyLink);
     if (partner) {
-        WaveEdit other =
-            DeleteSilence(w.SampleDataLinkX, linkValues, n, partner->Startloop, partner->Endloop);
+        WaveEdit other = DeleteSilence(w.SampleDataLinkX, std::move(link), linkValues, n,
+                                       partner->Startloop, partner->Endloop);
         w.SampleDataLinkX = other.Header;
         link = std::move(other.Wave);
     }
