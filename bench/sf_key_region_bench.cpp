@@ -7,6 +7,7 @@
 #include "editors/soundfont/ui/key_region_form.h"
 
 #include <QImage>
+#include <QLayout>
 #include <QSpinBox>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,7 @@ struct Opened : bench::EditorWith128Splits {
         form.CurrSf2File = editor->Slots()[0].Sf2File;
         form.Fill(*inst, KeyRegionItems(*inst));
         form.resize(1000, 420);
+        form.layout()->activate(); // the picture gets its laid-out size before it is measured
         form.btnSortClick();
     }
 };

@@ -26,6 +26,23 @@ void CentredText(QPainter& p, const QFontMetrics& fm, int x, int y, const QStrin
     p.drawText(QPoint(x - fm.horizontalAdvance(text) / 2, y), text);
 }
 
+// The font of the key numbers: the widget's, made narrower (down to 60 %) and then smaller until
+// three digits fit between the separators of one white key with a pixel to spare.
+QFont KeyNumberFont(QFont font, double keyWidth) {
+    auto widest = [&] {
+        const QFontMetrics fm(font);
+        int digit = 0;
+        for (char c = '0'; c <= '9'; ++c)
+            digit = std::max(digit, fm.horizontalAdvance(QChar(c)));
+        return 3 * digit;
+    };
+    for (int stretch = QFont::Unstretched; widest() > keyWidth - 3 && stretch > 60;)
+        font.setStretch(stretch -= 5);
+    while (widest() > keyWidth - 3 && font.pointSizeF() > 4)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
+}
+
 } // namespace
 
 void KeyRegionView::GrowWhole(int lo, int hi) {
@@ -51,6 +68,16 @@ int KeyRegionKeyboard::KeyAt(QPoint at) const {
     return KeyRegionGeometry(width(), height(), LabelHeight()).KeyAt(at.x(), at.y());
 }
 
+void KeyRegionKeyboard::resizeEvent(QResizeEvent*) {
+    numberFont_ = KeyNumberFont(font(), KeyRegionGeometry(width(), height(), 0).WhiteWidth());
+}
+
+void KeyRegionKeyboard::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        numberFont_ = KeyNumberFont(font(), KeyRegionGeometry(width(), height(), 0).WhiteWidth());
+    QWidget::changeEvent(event);
+}
+
 void KeyRegionKeyboard::paintEvent(QPaintEvent*) {
     const TScaledPixels& a = ScaledPixels();
     const KeyRegionGeometry g(width(), height(), LabelHeight());
@@ -58,37 +85,52 @@ void KeyRegionKeyboard::paintEvent(QPaintEvent*) {
     const int bottom = g.KeyBottom();
     const KeyRegionView& v = view_;
     QPainter p(this);
+    // Lines are one-pixel fills: the raster engine fills a rectangle at once, while a long pen
+    // line becomes one span per row, which it hands to worker threads.
+    auto line = [&p](int x, int y, int width, int height) {
+        p.fillRect(x, y, width, height, Qt::black);
+    };
     p.fillRect(rect(), kSilver);
-    p.setPen(Qt::black);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    line(0, 0, width(), 1);
+    line(0, height() - 1, width(), 1);
+    line(0, 0, 1, height());
+    line(width() - 1, 0, 1, height());
 
     // Octave numbers under each group of seven white keys.
     const QFontMetrics fm = fontMetrics();
     for (int octave = 0; octave <= 10; ++octave) {
         const int x1 = X(octave * 7 * w) + a.a2,
                   x2 = X(std::min(75.0, octave * 7 + 7.0) * w) - a.a2;
-        p.drawLine(x1, bottom + a.a2, x2, bottom + a.a2);
+        line(x1, bottom + a.a2, x2 - x1 + 1, 1);
         CentredText(p, fm, (x1 + x2) / 2, bottom + a.a2 + fm.ascent(),
                     QString::number(v.MiddleC3 ? octave - 2 : octave));
     }
 
     auto inside = [](int key, int lo, int hi) { return key >= lo && key <= hi; };
     for (int key = 0; key < 128; ++key) {
+        if (IsRegionBlackKey(key) || !inside(key, v.WholeLo, v.WholeHi)) continue;
+        QColor fill = kLightGreen;
+        if (v.SugHi > 0 && inside(key, v.SugLo, v.SugHi))
+            fill = kLime;
+        else if (!inside(key, v.KeySplitLo, v.KeySplitHi))
+            fill = Qt::white;
+        const int x1 = X(g.WhiteLeft(key));
+        p.fillRect(x1, 1, X(g.WhiteLeft(key) + w) - x1, bottom - 1, fill);
+    }
+    // The separators go over the fills, which reach the next key's left edge.
+    const QFontMetrics numbers(numberFont_);
+    p.setFont(numberFont_);
+    for (int key = 0; key < 128; ++key) {
         if (IsRegionBlackKey(key)) continue;
-        const int x1 = X(g.WhiteLeft(key)), x2 = X(g.WhiteLeft(key) + w);
-        if (inside(key, v.WholeLo, v.WholeHi)) {
-            QColor fill = kLightGreen;
-            if (v.SugHi > 0 && inside(key, v.SugLo, v.SugHi))
-                fill = kLime;
-            else if (!inside(key, v.KeySplitLo, v.KeySplitHi))
-                fill = Qt::white;
-            p.fillRect(x1, 1, x2 - x1, bottom - 1, fill);
-        }
-        p.setPen(Qt::black);
-        p.drawLine(x2, 0, x2, bottom);
-        const int cx = X(g.WhiteLeft(key) + w / 2);
+        line(X(g.WhiteLeft(key) + w), 0, 1, bottom + 1);
         if (WhiteKeysBelow(key) % 2 == 0)
-            CentredText(p, fm, cx, bottom - a.a2 - fm.descent(), QString::number(key));
+            CentredText(p, numbers, X(g.WhiteLeft(key) + w / 2), bottom - a.a2 - numbers.descent(),
+                        QString::number(key));
+    }
+    p.setFont(font());
+    for (int key = 0; key < 128; ++key) {
+        if (IsRegionBlackKey(key)) continue;
+        const int cx = X(g.WhiteLeft(key) + w / 2);
         const int dotY = bottom - fm.height() - a.a8;
         if (key == v.RootKey) {
             p.setBrush(Qt::black);
@@ -113,8 +155,7 @@ void KeyRegionKeyboard::paintEvent(QPaintEvent*) {
             p.setPen(Qt::black);
         }
     }
-    p.drawLine(0, 0, width(), 0);
-    p.drawLine(0, bottom, width(), bottom);
+    line(0, bottom, width(), 1);
 
     if (v.DrawTo) {
         p.setPen(QPen(Qt::red, a.a3));
