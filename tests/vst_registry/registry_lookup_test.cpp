@@ -308,6 +308,10 @@ TEST_F(RegistryLookup, ABridgedEffectWhoseBridgeDiedIsReopened) {
     EXPECT_EQ(reopened, 1);
 }
 
+// A stuck thread would hold the copy it is stuck in; where the test only marks one hung, the
+// test holds it.
+vst2::AEffect* leftBehind = nullptr;
+
 // An effect of this bitness that hung runs in the bridge of this bitness; when that bridge
 // dies, the next lookup opens it there again rather than in the bridge of the other bitness.
 TEST_F(RegistryLookup, AnEffectMovedIntoTheBridgeOfItsBitnessIsReopenedThere) {
@@ -317,6 +321,7 @@ TEST_F(RegistryLookup, AnEffectMovedIntoTheBridgeOfItsBitnessIsReopenedThere) {
     ASSERT_NE(plugin, nullptr);
     ASSERT_FALSE(plugin->UseBridge);
     plugin->Hung = true; // as the watchdog leaves it
+    leftBehind = plugin->PVSTEffect;
     ASSERT_TRUE(plugin->MoveToOwnBridge());
     ASSERT_TRUE(plugin->OwnBridge && plugin->BridgeIsValid);
     const auto firstBridge = plugin->BridgeOwner;
