@@ -15,25 +15,32 @@ namespace tv {
 using namespace bridge;
 
 void TfVSTHost::OpenBridgedSections(TVSTPlugin& plugin) {
+    TBridgeLink& link = LinkOf(plugin);
     if (plugin.isSynth) {
-        plugin.FileMemEvents =
-            CreateSharedMap(NumberedBase(kInstEventsBase, plugin.BridgeID), kEventSectionSize);
-        plugin.FileMemProcess =
-            CreateSharedMap(NumberedBase(kInstProcessBase, plugin.BridgeID), kAudioSectionSize);
+        plugin.FileMemEvents = CreateSharedMap(link, NumberedBase(kInstEventsBase, plugin.BridgeID),
+                                               kEventSectionSize);
+        plugin.FileMemProcess = CreateSharedMap(
+            link, NumberedBase(kInstProcessBase, plugin.BridgeID), kAudioSectionSize);
     } else {
-        plugin.FileMemProcess =
-            CreateSharedMap(NumberedBase(kEffProcessBase, plugin.BridgeID), kAudioSectionSize);
+        plugin.FileMemProcess = CreateSharedMap(
+            link, NumberedBase(kEffProcessBase, plugin.BridgeID), kAudioSectionSize);
     }
 }
 
 void TfVSTHost::CloseBridged(TVSTPlugin& plugin) {
-    if (plugin.BridgeIsValid && BridgeHWND && plugin.BridgeOwner == BridgeHWND)
-        SendToBridge(MSG_CloseVST, 0, PluginLParam(plugin.BridgeID));
+    TBridgeLink& link = LinkOf(plugin);
+    if (plugin.BridgeIsValid && link.Window && plugin.BridgeOwner == link.Window)
+        SendToBridge(link, MSG_CloseVST, 0, PluginLParam(plugin.BridgeID));
     plugin.BridgeIsValid = false;
 }
 
 bool TfVSTHost::NotifyBridge(std::uint32_t message, std::uint64_t wParam) {
-    return BridgeHWND && channel_ && channel_->SendBlock(message, wParam, 0, kBlockDeadlineMinMs);
+    bool told = false;
+    for (TBridgeLink* link : {&other_, &own_})
+        if (link->Window && link->Channel &&
+            link->Channel->SendBlock(message, wParam, 0, kBlockDeadlineMinMs))
+            told = true;
+    return told;
 }
 
 int TfVSTHost::BlockDeadlineMs(std::int32_t frames) const {
@@ -45,18 +52,20 @@ int TfVSTHost::BlockDeadlineMs(std::int32_t frames) const {
 
 bool TfVSTHost::SyncBlockSize(TVSTPlugin& plugin, std::int32_t frames) {
     // The bridge keeps one size for its blocks, and each plug-in is told the size it gets.
-    if (frames == BridgeBlockSize && frames == plugin.BridgeBlockSize) return true;
-    if (!channel_->SendBlock(MSG_SetBlockSize, static_cast<std::uint64_t>(frames),
-                             PluginLParam(plugin.BridgeID), BlockDeadlineMs(frames)))
+    TBridgeLink& link = LinkOf(plugin);
+    if (frames == link.BlockSize && frames == plugin.BridgeBlockSize) return true;
+    if (!link.Channel->SendBlock(MSG_SetBlockSize, static_cast<std::uint64_t>(frames),
+                                 PluginLParam(plugin.BridgeID), BlockDeadlineMs(frames)))
         return false;
-    BridgeBlockSize = frames;
+    link.BlockSize = frames;
     plugin.BridgeBlockSize = frames;
     return true;
 }
 
 void TfVSTHost::Process(TVSTPlugin& plugin, float** channels, std::int32_t frames) {
     if (!channels || frames <= 0) return;
-    if (!plugin.BridgeIsValid || !BridgeHWND || plugin.BridgeOwner != BridgeHWND ||
+    TBridgeLink& link = LinkOf(plugin);
+    if (!plugin.BridgeIsValid || !link.Window || plugin.BridgeOwner != link.Window ||
         !plugin.FileMemProcess) {
         plugin.BridgeIsValid = false;
         return;
@@ -71,8 +80,8 @@ void TfVSTHost::Process(TVSTPlugin& plugin, float** channels, std::int32_t frame
             ? 100
             : static_cast<std::uint64_t>(std::clamp<std::int16_t>(plugin.MixVal, 0, 100));
     if (!SyncBlockSize(plugin, n) ||
-        !channel_->SendBlock(MSG_ProcessEffect, mix, PluginLParam(plugin.BridgeID),
-                             BlockDeadlineMs(n))) {
+        !link.Channel->SendBlock(MSG_ProcessEffect, mix, PluginLParam(plugin.BridgeID),
+                                 BlockDeadlineMs(n))) {
         plugin.BridgeIsValid = false; // the block stays dry
         return;
     }
@@ -81,15 +90,16 @@ void TfVSTHost::Process(TVSTPlugin& plugin, float** channels, std::int32_t frame
 }
 
 void TfVSTHost::ProcessInst(TVSTPlugin& plugin, float** channels) {
-    if (!plugin.BridgeIsValid || !BridgeHWND || plugin.BridgeOwner != BridgeHWND ||
+    TBridgeLink& link = LinkOf(plugin);
+    if (!plugin.BridgeIsValid || !link.Window || plugin.BridgeOwner != link.Window ||
         !plugin.FileMemProcess || !channels) {
         plugin.BridgeIsValid = false;
         return;
     }
     std::int32_t n = std::clamp<std::int32_t>(BlockSize, 0, kMaxBlockFrames);
     if (!SyncBlockSize(plugin, n) ||
-        !channel_->SendBlock(MSG_ProcessInst, 0, PluginLParam(plugin.BridgeID),
-                             BlockDeadlineMs(n))) {
+        !link.Channel->SendBlock(MSG_ProcessInst, 0, PluginLParam(plugin.BridgeID),
+                                 BlockDeadlineMs(n))) {
         plugin.BridgeIsValid = false; // the buffers stay as they were
         return;
     }

@@ -1,6 +1,6 @@
-// The host's end of the bridge: finding and starting the bridge program of the other bitness,
-// adopting it when it announces itself, its control block and sections, and opening plug-ins
-// in it.
+// The host's end of the bridges: finding and starting the bridge program of the other bitness
+// (and the one of this bitness for plug-ins that hung in the program), adopting each when it
+// announces itself, their control blocks and sections, and opening plug-ins in them.
 #include "bridge/host/bridge_host_channel.h"
 #include "bridge/protocol/bridge_protocol.h"
 #include "platform/file_util.h"
@@ -12,6 +12,7 @@
 #include "platform/ui_host.h"
 #include "vst/proxy_effect.h"
 #include "vst/vst_host.h"
+#include "vst/vst_plugin.h"
 
 #include <unistd.h>
 
@@ -41,39 +42,62 @@ const char* LocateText() {
 } // namespace
 
 std::string TfVSTHost::HostIdText() const {
-    return channel_ ? channel_->HostIdText() : std::string();
+    return other_.Channel ? other_.Channel->HostIdText() : std::string();
 }
 
 std::uint8_t* TfVSTHost::MapData() const {
-    return FileMap ? static_cast<std::uint8_t*>(FileMap->View()) : nullptr;
+    return other_.FileMap ? static_cast<std::uint8_t*>(other_.FileMap->View()) : nullptr;
+}
+
+std::uint8_t* TfVSTHost::MapData(TBridgeLink& link) const {
+    return link.FileMap ? static_cast<std::uint8_t*>(link.FileMap->View()) : nullptr;
 }
 
 bool TfVSTHost::BridgeWindowExists() {
-    return BridgeHWND != 0 && channel_ && channel_->BridgeAlive();
+    return BridgeHWND != 0 && other_.Channel && other_.Channel->BridgeAlive();
 }
 
 std::optional<std::int64_t> TfVSTHost::SendToBridge(std::uint32_t message, std::uint64_t wParam,
                                                     std::int64_t lParam,
                                                     std::span<const std::uint8_t> payload) {
-    if (!channel_) return std::nullopt;
-    return channel_->Send(message, wParam, lParam, payload);
+    return SendToBridge(other_, message, wParam, lParam, payload);
+}
+
+std::optional<std::int64_t> TfVSTHost::SendToBridge(TBridgeLink& link, std::uint32_t message,
+                                                    std::uint64_t wParam, std::int64_t lParam,
+                                                    std::span<const std::uint8_t> payload) {
+    if (!link.Channel) return std::nullopt;
+    return link.Channel->Send(message, wParam, lParam, payload);
 }
 
 std::unique_ptr<SharedSection> TfVSTHost::CreateSharedMap(const std::string& base,
                                                           std::size_t size) {
-    if (!channel_) return nullptr;
-    return SharedSection::CreateOrOpen(base, channel_->HostIdText(), size);
+    return CreateSharedMap(other_, base, size);
 }
 
-void TfVSTHost::MsgBridgeOk(std::uint64_t bridgeWindow) {
-    if (BridgeHWND && BridgeHWND != bridgeWindow && FileMap) {
+std::unique_ptr<SharedSection>
+TfVSTHost::CreateSharedMap(TBridgeLink& link, const std::string& base, std::size_t size) {
+    if (!link.Channel) return nullptr;
+    return SharedSection::CreateOrOpen(base, link.Channel->HostIdText(), size);
+}
+
+void TfVSTHost::MsgBridgeOk(TBridgeLink& link, std::uint64_t bridgeWindow) {
+    if (link.Window && link.Window != bridgeWindow && link.FileMap) {
         ods("BridgeForm: MsgBridgeOk - NEW");
-        FileMap.reset();
+        link.FileMap.reset();
     }
-    BridgeHWND = static_cast<MsgHandle>(bridgeWindow);
-    BridgeBlockSize = 0; // a new bridge is told the block size with the next block
-    FileMap = CreateSharedMap(bridge::kControlBlockBase, bridge::kControlBlockSize);
+    link.Window = static_cast<MsgHandle>(bridgeWindow);
+    link.BlockSize = 0; // a new bridge is told the block size with the next block
+    link.FileMap = CreateSharedMap(link, bridge::kControlBlockBase, bridge::kControlBlockSize);
     ods("fVSTHost.MsgBRIDGEOK ok");
+}
+
+TBridgeLink& TfVSTHost::LinkOf(const TVSTPlugin& plugin) {
+    return plugin.OwnBridge ? own_ : other_;
+}
+
+MsgHandle TfVSTHost::BridgeWindowOf(const TVSTPlugin& plugin) const {
+    return plugin.OwnBridge ? own_.Window : other_.Window;
 }
 
 std::string TfVSTHost::OwnBridgePath() const {
@@ -111,19 +135,35 @@ std::string TfVSTHost::LocateBridge() {
 }
 
 bool TfVSTHost::StartBridge(const std::string& path) {
-    channel_->StartBridge(path, {channel_->HostIdText()}, ProgramFolder);
+    other_.Channel->StartBridge(path, {other_.Channel->HostIdText()}, ProgramFolder);
     return BridgeWindowExists();
 }
 
 bool TfVSTHost::LoadBridge() {
-    if (!channel_) return false;
+    if (!other_.Channel) return false;
     if (BridgeWindowExists()) return true;
     bridgeStartError_.clear();
     std::string path = LocateBridge();
     if (path.empty()) return false;
     if (StartBridge(path)) return true;
-    bridgeStartError_ = channel_->Process().StartError();
+    bridgeStartError_ = other_.Channel->Process().StartError();
     return false;
+}
+
+bool TfVSTHost::LoadOwnBridge() {
+    std::lock_guard guard(ownStartMutex_);
+    if (own_.Window && own_.Channel && own_.Channel->BridgeAlive()) return true;
+    if (!IsExecutableFile(OwnBridgePath())) return false;
+    // Its own host id keeps its sections apart from those of the other bitness's bridge.
+    if (!own_.Channel) {
+        CreateChannel(own_);
+        if (!own_.Channel->Listen()) {
+            own_.Channel.reset();
+            return false;
+        }
+    }
+    own_.Channel->StartBridge(OwnBridgePath(), {own_.Channel->HostIdText()}, ProgramFolder);
+    return own_.Window && own_.Channel->BridgeAlive();
 }
 
 std::string TfVSTHost::BridgeCannotRunText() const {
@@ -145,21 +185,22 @@ bool TfVSTHost::TellBridgeCannotRun() {
     return true;
 }
 
-vst2::AEffect* TfVSTHost::OpenVST(const std::string& FileName) {
-    if (!BridgeWindowExists()) return nullptr;
+vst2::AEffect* TfVSTHost::OpenVST(const std::string& FileName, bool ownBitness) {
+    TBridgeLink& link = ownBitness ? own_ : other_;
+    if (!link.Window || !link.Channel || !link.Channel->BridgeAlive()) return nullptr;
     // A longer path would be cut to another file's name: refused.
     if (FileName.size() > 255) {
         ods("Could not open VST");
         return nullptr;
     }
-    std::lock_guard lock(ControlMutex);
-    std::uint8_t* block = MapData();
+    std::lock_guard lock(link.ControlMutex);
+    std::uint8_t* block = MapData(link);
     if (!block) return nullptr;
     bridge::OpenRequest request{};
     request.path.length = static_cast<std::uint8_t>(FileName.size());
     std::memcpy(request.path.text, FileName.data(), FileName.size());
     std::memcpy(block, &request, sizeof request);
-    auto reply = SendToBridge(bridge::MSG_OpenVST, 0, 0);
+    auto reply = SendToBridge(link, bridge::MSG_OpenVST, 0, 0);
     ods("SendMessage (BridgeHWND, MSG_OpenVST) returned %lld",
         static_cast<long long>(reply.value_or(-1)));
     if (!reply || *reply < 0) {

@@ -32,7 +32,9 @@ std::size_t PutText(std::uint8_t* block, const void* ptr) {
 } // namespace
 
 bool TfVSTHost::BridgeFor(TVSTPlugin& plugin) {
-    if (!plugin.BridgeIsValid || !BridgeHWND || plugin.BridgeOwner != BridgeHWND || !MapData()) {
+    TBridgeLink& link = LinkOf(plugin);
+    if (!plugin.BridgeIsValid || !link.Window || plugin.BridgeOwner != link.Window ||
+        !MapData(link)) {
         plugin.BridgeIsValid = false;
         return false;
     }
@@ -42,8 +44,8 @@ bool TfVSTHost::BridgeFor(TVSTPlugin& plugin) {
 std::optional<std::int64_t> TfVSTHost::Special(TVSTPlugin& plugin, std::uint16_t subCode,
                                                std::uint64_t wParam,
                                                std::span<const std::uint8_t> payload) {
-    auto reply =
-        SendToBridge(MSG_DispatchSpecial, wParam, PluginLParam(plugin.BridgeID, subCode), payload);
+    auto reply = SendToBridge(LinkOf(plugin), MSG_DispatchSpecial, wParam,
+                              PluginLParam(plugin.BridgeID, subCode), payload);
     if (!reply) plugin.BridgeIsValid = false;
     return reply;
 }
@@ -54,19 +56,20 @@ std::int32_t TfVSTHost::TextRequest(TVSTPlugin& plugin, std::uint16_t subCode, s
     if (!reply) return 0;
     if (*reply > 0 && ptr) {
         auto length = static_cast<std::size_t>(std::min<std::int64_t>(*reply, kMaxText));
-        std::memcpy(ptr, MapData(), length);
+        std::memcpy(ptr, MapData(LinkOf(plugin)), length);
         static_cast<char*>(ptr)[length] = 0;
     }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(*reply, INT32_MIN, INT32_MAX));
 }
 
 std::int32_t TfVSTHost::FetchState(TVSTPlugin& plugin, std::vector<std::uint8_t>& data) {
-    std::lock_guard lock(ControlMutex);
+    TBridgeLink& link = LinkOf(plugin);
+    std::lock_guard lock(link.ControlMutex);
     if (!BridgeFor(plugin)) return 0;
     auto size = Special(plugin, SubStateSize, 0);
     if (!size || *size <= 0 || *size > INT32_MAX) return 0;
     auto bytes = static_cast<std::size_t>(*size);
-    auto section = CreateSharedMap(NumberedBase(kChunkBase, plugin.BridgeID), bytes);
+    auto section = CreateSharedMap(link, NumberedBase(kChunkBase, plugin.BridgeID), bytes);
     if (!section) return 0;
     auto fetched = Special(plugin, SubGetState, 0);
     std::int32_t result = 0;
@@ -84,10 +87,11 @@ std::int32_t TfVSTHost::FetchState(TVSTPlugin& plugin, std::vector<std::uint8_t>
 
 std::int32_t TfVSTHost::SendState(TVSTPlugin& plugin, const void* data, std::intptr_t size) {
     if (!data || size < 0 || size > INT32_MAX - 4) return 0;
-    std::lock_guard lock(ControlMutex);
+    TBridgeLink& link = LinkOf(plugin);
+    std::lock_guard lock(link.ControlMutex);
     if (!BridgeFor(plugin)) return 0;
     auto bytes = static_cast<std::size_t>(size);
-    auto section = CreateSharedMap(NumberedBase(kChunkBase, plugin.BridgeID), bytes + 4);
+    auto section = CreateSharedMap(link, NumberedBase(kChunkBase, plugin.BridgeID), bytes + 4);
     if (!section) return 0;
     std::memcpy(section->View(), data, bytes);
     auto reply = Special(plugin, SubSetState, bytes);
@@ -100,8 +104,9 @@ void TfVSTHost::SendEvents(TVSTPlugin& plugin, const vst2::VstEvents* events) {
     std::size_t count = 0;
     auto flush = [&] {
         if (count && plugin.BridgeIsValid) {
-            if (!Channel()->SendBlock(MSG_ProcessEvents, count, PluginLParam(plugin.BridgeID),
-                                      BlockDeadlineMs(BlockSize)))
+            if (!LinkOf(plugin).Channel->SendBlock(MSG_ProcessEvents, count,
+                                                   PluginLParam(plugin.BridgeID),
+                                                   BlockDeadlineMs(BlockSize)))
                 plugin.BridgeIsValid = false;
         }
         count = 0;
@@ -120,9 +125,10 @@ void TfVSTHost::SendEvents(TVSTPlugin& plugin, const vst2::VstEvents* events) {
 std::int32_t TfVSTHost::BridgeDispatcher(TVSTPlugin& plugin, std::int32_t opcode,
                                          std::int32_t index, std::intptr_t value, void* ptr,
                                          float opt) {
-    std::lock_guard lock(ControlMutex);
+    TBridgeLink& link = LinkOf(plugin);
+    std::lock_guard lock(link.ControlMutex);
     if (!BridgeFor(plugin)) return 0;
-    std::uint8_t* block = MapData();
+    std::uint8_t* block = MapData(link);
     const std::uint16_t id = plugin.BridgeID;
     auto index64 = static_cast<std::uint64_t>(static_cast<std::uint32_t>(index));
     switch (opcode) {
@@ -146,15 +152,17 @@ std::int32_t TfVSTHost::BridgeDispatcher(TVSTPlugin& plugin, std::int32_t opcode
     case vst2::effSetSampleRate: {
         auto rate = static_cast<std::int32_t>(std::lround(opt));
         SampleRate = rate;
-        if (!SendToBridge(MSG_SetSampleRate, static_cast<std::uint32_t>(rate), PluginLParam(id)))
+        if (!SendToBridge(link, MSG_SetSampleRate, static_cast<std::uint32_t>(rate),
+                          PluginLParam(id)))
             plugin.BridgeIsValid = false;
         return 0;
     }
     case vst2::effSetBlockSize: {
         BlockSize = static_cast<std::int32_t>(value);
-        if (!SendToBridge(MSG_SetBlockSize, static_cast<std::uint64_t>(value), PluginLParam(id)))
+        if (!SendToBridge(link, MSG_SetBlockSize, static_cast<std::uint64_t>(value),
+                          PluginLParam(id)))
             plugin.BridgeIsValid = false;
-        BridgeBlockSize = BlockSize;
+        link.BlockSize = BlockSize;
         plugin.BridgeBlockSize = BlockSize;
         return 0;
     }
@@ -213,7 +221,7 @@ std::int32_t TfVSTHost::BridgeDispatcher(TVSTPlugin& plugin, std::int32_t opcode
         record.ptr = reinterpret_cast<std::uintptr_t>(ptr);
         record.opt = opt;
         std::memcpy(block, &record, sizeof record);
-        auto reply = SendToBridge(MSG_DispatchGeneric, 0, 0);
+        auto reply = SendToBridge(link, MSG_DispatchGeneric, 0, 0);
         if (!reply) plugin.BridgeIsValid = false;
         return reply ? static_cast<std::int32_t>(*reply) : 0;
     }
@@ -221,18 +229,20 @@ std::int32_t TfVSTHost::BridgeDispatcher(TVSTPlugin& plugin, std::int32_t opcode
 }
 
 void TfVSTHost::BridgedSetParameter(TVSTPlugin& plugin, std::int32_t index, float value) {
-    std::lock_guard lock(ControlMutex);
+    TBridgeLink& link = LinkOf(plugin);
+    std::lock_guard lock(link.ControlMutex);
     if (!BridgeFor(plugin)) return;
-    std::memcpy(MapData(), &value, sizeof value);
+    std::memcpy(MapData(link), &value, sizeof value);
     Special(plugin, SubSetParameter, static_cast<std::uint32_t>(index));
 }
 
 float TfVSTHost::BridgedGetParameter(TVSTPlugin& plugin, std::int32_t index) {
-    std::lock_guard lock(ControlMutex);
+    TBridgeLink& link = LinkOf(plugin);
+    std::lock_guard lock(link.ControlMutex);
     if (!BridgeFor(plugin)) return 0;
     if (!Special(plugin, SubGetParameter, static_cast<std::uint32_t>(index))) return 0;
     float value;
-    std::memcpy(&value, MapData(), sizeof value);
+    std::memcpy(&value, MapData(link), sizeof value);
     return value;
 }
 
@@ -243,7 +253,7 @@ bool TfVSTHost::BridgedPresetFile(TVSTPlugin& plugin, const std::string& FileNam
     const std::string path = std::filesystem::absolute(FileName, ec).string();
     // A longer path would name another file once cut: refused.
     if (ec || path.size() > kMaxText) return false;
-    std::lock_guard lock(ControlMutex);
+    std::lock_guard lock(LinkOf(plugin).ControlMutex);
     if (!BridgeFor(plugin)) return false;
     auto reply = Special(plugin, save ? SubSaveFxp : SubLoadFxp, 0,
                          {reinterpret_cast<const std::uint8_t*>(path.data()), path.size()});

@@ -18,10 +18,10 @@ std::optional<int> TfVSTHost::SfArkDecompress(const std::string& archive, const 
     payload += '\0';
     payload += folder;
     sfArkProgress_ = progress;
-    auto reply =
-        channel_->Send(bridge::MSG_SfArk, 0, 0,
-                       {reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()},
-                       bridge::kSfArkIdleDeadlineMs);
+    auto reply = other_.Channel->Send(
+        bridge::MSG_SfArk, 0, 0,
+        {reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()},
+        bridge::kSfArkIdleDeadlineMs);
     sfArkProgress_ = nullptr;
     if (!reply) {
         ods("sfArk: the bridge ended without an answer for " + archive);
@@ -40,9 +40,9 @@ constexpr std::size_t kMaxPathPayload = 4096;
 bool TfVSTHost::OggToWav(const std::string& OggFile) {
     if (OggFile.empty() || OggFile.size() > kMaxPathPayload) return false;
     if (!LoadBridge()) return false;
-    auto reply =
-        channel_->Send(bridge::MSG_OggToWav, 0, 0,
-                       {reinterpret_cast<const std::uint8_t*>(OggFile.data()), OggFile.size()});
+    auto reply = other_.Channel->Send(
+        bridge::MSG_OggToWav, 0, 0,
+        {reinterpret_cast<const std::uint8_t*>(OggFile.data()), OggFile.size()});
     return reply && *reply == 1;
 }
 

@@ -85,14 +85,19 @@ void TfVSTHost::FormCreate() {
     ProgramFolder = ExecutableFolder();
     BridgeAsked = false;
     WindowThread = std::this_thread::get_id();
-    channel_ = std::make_unique<BridgeHostChannel>();
-    channel_->SetNotifyHandler([this](const Frame& frame) {
-        if (frame.message == bridge::MSG_BridgeOk) MsgBridgeOk(frame.wParam);
+    CreateChannel(other_);
+    // A bridge started by hand ("test_runTV2") finds the host by this property.
+    if (other_.Channel->Listen())
+        SetDesktopProperty(bridge::kHostProperty, other_.Channel->HostId());
+}
+
+void TfVSTHost::CreateChannel(TBridgeLink& link) {
+    link.Channel = std::make_unique<BridgeHostChannel>();
+    link.Channel->SetNotifyHandler([this, &link](const Frame& frame) {
+        if (frame.message == bridge::MSG_BridgeOk) MsgBridgeOk(link, frame.wParam);
         if (frame.message == bridge::MSG_SfArk && sfArkProgress_)
             sfArkProgress_(static_cast<int>(std::min<std::uint64_t>(frame.wParam, 100)));
     });
-    // A bridge started by hand ("test_runTV2") finds the host by this property.
-    if (channel_->Listen()) SetDesktopProperty(bridge::kHostProperty, channel_->HostId());
 }
 
 void TfVSTHost::FormDestroy() {
@@ -110,28 +115,44 @@ void TfVSTHost::FormDestroy() {
         } catch (...) {
         }
     }
-    FileMap.reset();
-    if (channel_) {
-        channel_->CloseBridge();
-        if (GetDesktopProperty(bridge::kHostProperty) == channel_->HostId())
-            RemoveDesktopProperty(bridge::kHostProperty);
+    for (TBridgeLink* link : {&other_, &own_}) {
+        link->FileMap.reset();
+        if (link->Channel) link->Channel->CloseBridge();
+        link->Window = 0;
     }
-    BridgeHWND = 0;
+    if (other_.Channel && GetDesktopProperty(bridge::kHostProperty) == other_.Channel->HostId())
+        RemoveDesktopProperty(bridge::kHostProperty);
+    own_.Channel.reset();
+    std::lock_guard guard(ownLibrariesMutex_);
+    ownLibraries_.clear();
 }
 
 void TfVSTHost::SetSampleRate(int rate) {
     HostTimeInfo().sampleRate = rate;
     SampleRate = rate;
-    if (BridgeHWND)
-        SendToBridge(bridge::MSG_SetSampleRate, static_cast<std::uint64_t>(rate),
-                     bridge::PluginLParam(bridge::kNoPlugin));
+    for (TBridgeLink* link : {&other_, &own_})
+        if (link->Window)
+            SendToBridge(*link, bridge::MSG_SetSampleRate, static_cast<std::uint64_t>(rate),
+                         bridge::PluginLParam(bridge::kNoPlugin));
 }
 
 void TfVSTHost::SetBlockSize(int size) {
     BlockSize = size;
-    if (BridgeHWND && SendToBridge(bridge::MSG_SetBlockSize, static_cast<std::uint64_t>(size),
-                                   bridge::PluginLParam(bridge::kNoPlugin)))
-        BridgeBlockSize = size;
+    for (TBridgeLink* link : {&other_, &own_})
+        if (link->Window &&
+            SendToBridge(*link, bridge::MSG_SetBlockSize, static_cast<std::uint64_t>(size),
+                         bridge::PluginLParam(bridge::kNoPlugin)))
+            link->BlockSize = size;
+}
+
+void TfVSTHost::RunInOwnBridge(const std::string& path) {
+    std::lock_guard guard(ownLibrariesMutex_);
+    ownLibraries_.insert(path);
+}
+
+bool TfVSTHost::RunsInOwnBridge(const std::string& path) const {
+    std::lock_guard guard(ownLibrariesMutex_);
+    return ownLibraries_.contains(path);
 }
 
 } // namespace tv

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -51,7 +52,23 @@ private:
     std::vector<std::unique_ptr<TVSTPlugin>> items_;
 };
 
+// One bridge program and what the host shares with it: the channel, the bridge's window (0
+// until it has announced itself), its control block "VST_FileMap", the lock held while one
+// request and its reply use that block, and the block size the bridge was last told.
+struct TBridgeLink {
+    std::unique_ptr<BridgeHostChannel> Channel;
+    MsgHandle Window = 0;
+    std::unique_ptr<SharedSection> FileMap;
+    std::recursive_mutex ControlMutex;
+    std::atomic<std::int32_t> BlockSize{0};
+};
+
 class TfVSTHost {
+    // The bridge of the other bitness, and the one of this bitness that runs plug-ins which
+    // hung in the program.
+    TBridgeLink other_;
+    TBridgeLink own_;
+
 public:
     TfVSTHost();
     ~TfVSTHost();
@@ -68,8 +85,10 @@ public:
 
     // Finds, starts and waits for the bridge of the other bitness; true when it is there.
     bool LoadBridge();
+    // Starts the bridge of this bitness (OwnBridgePath) unless it runs; true when it is there.
+    bool LoadOwnBridge();
     // MSG_BridgeOk from a bridge: adopts it and maps its control block.
-    void MsgBridgeOk(std::uint64_t bridgeWindow);
+    void MsgBridgeOk(std::uint64_t bridgeWindow) { MsgBridgeOk(other_, bridgeWindow); }
     // base + "_" + the host id, created or opened and mapped whole; nullptr on failure.
     std::unique_ptr<SharedSection> CreateSharedMap(const std::string& base, std::size_t size);
     // Whether the announced bridge is still there (the design's IsWindow(BridgeHWND)).
@@ -80,12 +99,15 @@ public:
                                              std::span<const std::uint8_t> payload = {});
     // The host id in decimal: the bridge's argument and the end of every section name.
     std::string HostIdText() const;
-    BridgeHostChannel* Channel() { return channel_.get(); }
+    BridgeHostChannel* Channel() { return other_.Channel.get(); }
     // The control block "VST_FileMap"; nullptr while none is mapped.
     std::uint8_t* MapData() const;
 
-    // The proxy AEffect of a bridged plug-in, nullptr when no bridge can open it.
-    vst2::AEffect* OpenVST(const std::string& FileName);
+    // The proxy AEffect of a bridged plug-in, nullptr when no bridge can open it. ownBitness:
+    // opened in the bridge of this bitness.
+    vst2::AEffect* OpenVST(const std::string& FileName, bool ownBitness = false);
+    // The bridge window that opened the plug-in's proxy.
+    MsgHandle BridgeWindowOf(const TVSTPlugin& plugin) const;
     // Maps a bridged plug-in's audio (and, for instruments, event) sections.
     void OpenBridgedSections(TVSTPlugin& plugin);
     // MSG_CloseVST while the plug-in's bridge is still there.
@@ -114,8 +136,8 @@ public:
     // than a request carries.
     bool OggToWav(const std::string& OggFile);
 
-    // A render-thread message to the bridge (time information) that allocates nothing; false
-    // when there is no bridge.
+    // A render-thread message to the bridges (time information) that allocates nothing; false
+    // when there is none.
     bool NotifyBridge(std::uint32_t message, std::uint64_t wParam);
     // One block of a bridged effect, processed in place in channels[0] and channels[1]; a
     // block whose bridge is gone stays dry.
@@ -135,8 +157,12 @@ public:
     std::int32_t HostVersion = 0; // reported as the host's vendor version
     float HostTempo = 0;
     std::int32_t SampleRate = 0;
-    MsgHandle BridgeHWND = 0;               // the bridge's window; 0 until it has announced itself
-    std::unique_ptr<SharedSection> FileMap; // "VST_FileMap", shared with the bridge
+    // The bridge of the other bitness: its window, control block, the lock of that block and
+    // the block size it was last told (each plug-in also keeps the size it was told).
+    MsgHandle& BridgeHWND = other_.Window;
+    std::unique_ptr<SharedSection>& FileMap = other_.FileMap;
+    std::recursive_mutex& ControlMutex = other_.ControlMutex;
+    std::atomic<std::int32_t>& BridgeBlockSize = other_.BlockSize;
     // Where LoadBridge looks first (the program's folder unless a test says otherwise).
     std::string ProgramFolder;
     // The bridge program of this bitness beside the program: it probes libraries before the
@@ -152,13 +178,23 @@ public:
     // has been told.
     bool TellBridgeCannotRun();
     std::thread::id WindowThread;
-    // Held while one request and its reply use the control block.
-    std::recursive_mutex ControlMutex;
-    // The block size the bridge was last told; blocks of another size resend it (each
-    // plug-in also keeps the size it was told).
-    std::atomic<std::int32_t> BridgeBlockSize{0};
+
+    // Libraries of this bitness that hung in the program this run: every later open runs them
+    // in the bridge of this bitness.
+    void RunInOwnBridge(const std::string& path);
+    bool RunsInOwnBridge(const std::string& path) const;
 
 private:
+    TBridgeLink& LinkOf(const TVSTPlugin& plugin);
+    void MsgBridgeOk(TBridgeLink& link, std::uint64_t bridgeWindow);
+    // A new channel for link whose notifications adopt its bridge (and pass sfArk progress on).
+    void CreateChannel(TBridgeLink& link);
+    std::uint8_t* MapData(TBridgeLink& link) const;
+    std::optional<std::int64_t> SendToBridge(TBridgeLink& link, std::uint32_t message,
+                                             std::uint64_t wParam, std::int64_t lParam,
+                                             std::span<const std::uint8_t> payload = {});
+    std::unique_ptr<SharedSection> CreateSharedMap(TBridgeLink& link, const std::string& base,
+                                                   std::size_t size);
     bool StartBridge(const std::string& path);
     // Whether the plug-in's own bridge is the current one; otherwise BridgeIsValid := false.
     bool BridgeFor(TVSTPlugin& plugin);
@@ -178,7 +214,10 @@ private:
 
     std::string LocateBridge();
 
-    std::unique_ptr<BridgeHostChannel> channel_;
+    // The render thread and the window thread may both start the bridge of this bitness.
+    std::mutex ownStartMutex_;
+    mutable std::mutex ownLibrariesMutex_;
+    std::set<std::string> ownLibraries_;
     // Why the last bridge start failed; empty while none failed.
     std::string bridgeStartError_;
     bool bridgeCannotRunTold_ = false;

@@ -1,5 +1,6 @@
 #include "vst/vst_plugin.h"
 
+#include "bridge/protocol/bridge_protocol.h"
 #include "platform/file_util.h"
 #include "platform/log.h"
 #include "platform/shared_section.h"
@@ -61,28 +62,38 @@ bool TVSTPlugin::Open(const std::string& FileName, TDLLType aDLLType, bool showE
     UseBridge = false;
     if (aDLLType == TINVALID) aDLLType = TfVSTHost::GetDLLType(FileName);
     if (aDLLType == TINVALID) return false;
-    UseBridge = aDLLType != kOwnDLLType;
+    OwnBridge = aDLLType == kOwnDLLType && fVSTHost().RunsInOwnBridge(FileName);
+    UseBridge = aDLLType != kOwnDLLType || OwnBridge;
     SecureFpu();
     FuID.clear();
     isVST3 = false;
     FVSTFileName = FileName;
-    if (UseBridge) {
-        if (!fVSTHost().LoadBridge()) {
-            // A bridge that cannot run here is explained once; later opens add nothing.
-            if (!(showError && fVSTHost().TellBridgeCannotRun()))
-                ShowError(showError, BridgeErrorText());
-            return false;
-        }
-        PVSTEffect = fVSTHost().OpenVST(FileName);
-        if (!PVSTEffect) return false;
-        BridgeIsValid = true;
-        BridgeOwner = fVSTHost().BridgeHWND;
-    } else if (!OpenInProcess(FileName, showError)) {
+    if (!(UseBridge ? OpenBridged(FileName, showError) : OpenInProcess(FileName, showError)))
         return false;
-    }
     DLLType = aDLLType;
     if (!PVSTEffect) return false;
+    Start();
+    return true;
+}
 
+bool TVSTPlugin::OpenBridged(const std::string& FileName, bool showError) {
+    TfVSTHost& host = fVSTHost();
+    if (OwnBridge ? !host.LoadOwnBridge() : !host.LoadBridge()) {
+        // A bridge that cannot run here is explained once; later opens add nothing.
+        if (!(showError && !OwnBridge && host.TellBridgeCannotRun()))
+            ShowError(showError, OwnBridge ? std::string("Could not load VST Bridge ") +
+                                                 bridge::kOwnBridgeExecutable
+                                           : BridgeErrorText());
+        return false;
+    }
+    PVSTEffect = host.OpenVST(FileName, OwnBridge);
+    if (!PVSTEffect) return false;
+    BridgeIsValid = true;
+    BridgeOwner = host.BridgeWindowOf(*this);
+    return true;
+}
+
+void TVSTPlugin::Start() {
     const vst2::AEffect& effect = *PVSTEffect;
     FnumInputs = effect.numInputs;
     FnumOutputs = effect.numOutputs;
@@ -90,6 +101,7 @@ bool TVSTPlugin::Open(const std::string& FileName, TDLLType aDLLType, bool showE
     FnumParams = effect.numParams;
     Fversion = effect.version;
     BridgeID = static_cast<std::uint16_t>(effect.resvd2 & 0xFFFF);
+    FuID.clear();
     for (int shift = 24; shift >= 0; shift -= 8)
         FuID += static_cast<char>((static_cast<std::uint32_t>(effect.uniqueID) >> shift) & 0xFF);
     HasEditor = effect.flags & vst2::effFlagsHasEditor;
@@ -103,6 +115,22 @@ bool TVSTPlugin::Open(const std::string& FileName, TDLLType aDLLType, bool showE
     VSTDispatch(vst2::effSetBlockSize, 0, fVSTHost().BlockSize);
     VSTDispatch(vst2::effSetBypass, 0, 0);
     inUse = false;
+}
+
+bool TVSTPlugin::MoveToOwnBridge() {
+    if (!Hung || UseBridge || !PVSTEffect) return false;
+    vst2::AEffect* stuck = PVSTEffect;
+    OwnBridge = UseBridge = true;
+    if (!OpenBridged(FVSTFileName, false)) {
+        OwnBridge = UseBridge = false;
+        PVSTEffect = stuck;
+        return false;
+    }
+    fVSTHost().RunInOwnBridge(FVSTFileName);
+    // The thread inside the stuck copy still runs its library's code: never unloaded.
+    FDLLHandle = nullptr;
+    Hung = false;
+    Start();
     return true;
 }
 

@@ -30,6 +30,11 @@ public:
     bool Open(const std::string& FileName, TDLLType aDLLType, bool showError);
     // Closes the plug-in; the object can be opened again.
     void CloseEffect();
+    // For a plug-in of this bitness that hung: the same object opened again in the bridge of
+    // this bitness, and from then on every open of its library. The stuck copy is never
+    // called again and its library stays loaded. False (and still hung) when that bridge
+    // cannot open it.
+    bool MoveToOwnBridge();
 
     virtual std::int32_t VSTDispatch(std::int32_t opcode, std::int32_t index = 0,
                                      std::intptr_t value = 0, void* ptr = nullptr, float opt = 0);
@@ -106,6 +111,8 @@ public:
     std::int16_t Bus = 0;
     MsgHandle EditWindow = 0; // the editor window's message handle, 0 when none
     bool UseBridge = false;
+    // Bridged by the bridge of this bitness, after it hung in the program.
+    bool OwnBridge = false;
     bool BridgeIsValid = false;
     // Stuck in a call that was abandoned: nothing of it is called again, and its library
     // stays loaded for the rest of the run.
@@ -139,6 +146,9 @@ public:
 
 private:
     bool OpenInProcess(const std::string& FileName, bool showError);
+    bool OpenBridged(const std::string& FileName, bool showError);
+    // Takes the counts, id and flags of PVSTEffect and opens it with the host's values.
+    void Start();
     bool ParamIndexOk(std::int32_t i) const;
     // The plug-in's text whatever the dispatcher answered (many answer non-zero with a
     // good text); result takes the answer.

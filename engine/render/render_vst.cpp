@@ -28,6 +28,12 @@ void SetUpVstPlugins(int sampleRate, int blockSize) {
     for (size_t i = 0; i < plugins.Count(); ++i) {
         TVSTPlugin* p = plugins.At(i);
         if (!p || !p->PVSTEffect) continue;
+        // One that hung in an earlier render plays on in the bridge; where that fails it
+        // stays hung and ends the render that uses it.
+        if (p->Hung)
+            Info("VST %s hung earlier: %s", p->FVSTFileName.c_str(),
+                 p->MoveToOwnBridge() ? "it runs in the bridge from now on"
+                                      : "the bridge could not open it");
         p->SetBlockSize(blockSize);
         p->SetSampleRate(float(sampleRate));
         p->CanDo("sendVstTimeInfo");

@@ -1,7 +1,8 @@
 // Plug-ins in the live engine: a track's instrument (the test synth) plays MIDI-input notes,
 // gets its notes-off and is flushed when the engine stops; the main effects run unless "Bypass
 // all" is set; a plug-in that hangs, throws or gives invalid samples is named and given up or
-// silenced while the engine and the synth play on.
+// silenced while the engine and the synth play on; one that hung plays in the next run through
+// the bridge of this bitness.
 #include "tests/engine/live_engine_fixture.h"
 
 #include "engine/render/vst_effects.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,16 @@ protected:
         engine::LiveValues().BypassAll = false;
         LiveEngineTest::TearDown();
         fVSTHost().FormDestroy();
+    }
+    // The plug-in as the master's only effect, replacing the signal.
+    static void InsertOnMaster(TVSTPlugin* effect) {
+        effect->chk = true;
+        effect->replace = true;
+        engine::VstEffectSource() = [effect] {
+            engine::VstEffectChains chains;
+            chains.Main = {effect};
+            return chains;
+        };
     }
     std::vector<int32_t> MidiWords(TVSTPlugin& p) {
         const tvt::Report r = ReadReport(p);
@@ -134,13 +146,7 @@ TEST_F(LivePluginsTest, MisbehavingPluginIsNamedAndTheEnginePlaysOn) {
             track.VSTInstrument = bad;
             track.Data.resize(1);
         } else {
-            bad->chk = true;
-            bad->replace = true;
-            engine::VstEffectSource() = [bad] {
-                engine::VstEffectChains chains;
-                chains.Main = {bad};
-                return chains;
-            };
+            InsertOnMaster(bad);
         }
         const size_t said = host.Status(c.panel).size();
         auto live = Started(PlayModes::LiveMidiInput);
@@ -172,6 +178,43 @@ TEST_F(LivePluginsTest, MisbehavingPluginIsNamedAndTheEnginePlaysOn) {
                 stuck.push_back(std::move(p));
         }
     }
+}
+
+// The hanghost effect hangs in the program and plays in the bridge: given up in the first run,
+// it is moved into the bridge of this bitness for the next one, where the synth is heard
+// through it and nothing more is said.
+TEST_F(LivePluginsTest, AnEffectThatHungPlaysInTheBridgeInTheNextRun) {
+    fVSTHost().ProgramFolder =
+        std::filesystem::path(TONVALE_OWN_BRIDGE_PATH).parent_path().string();
+    auto opened = std::make_unique<TVSTPlugin>();
+    ASSERT_TRUE(opened->Open(PluginPath("hanghost"), TINVALID, false));
+    TVSTPlugin* effect = VSTPlugins().Add(std::move(opened));
+    InsertOnMaster(effect);
+    const std::string stopped = "tvt_hanghost stopped responding";
+    const size_t said = host.Status(0).size();
+    auto live = Started(PlayModes::LiveMidiInput);
+    ASSERT_TRUE(WaitFor([&] { return host.Status(0).size() > said; }));
+    EXPECT_EQ(host.Status(0)[said], stopped);
+    live->Stop();
+    live->Wait();
+    live.reset();
+    ASSERT_TRUE(effect->Hung);
+
+    live = Started(PlayModes::LiveMidiInput);
+    ports->Send(0, 0x90, 60, 100, 1);
+    ASSERT_TRUE(WaitFor([&] { return lastLoud.load(); }));
+    const int at = blocks.load();
+    ASSERT_TRUE(WaitFor([&] { return blocks.load() > at + 5; }));
+    EXPECT_TRUE(lastLoud.load());
+    ports->Send(0, 0x80, 60, 0, 2);
+    live->Stop();
+    live->Wait();
+    live.reset();
+    EXPECT_TRUE(effect->OwnBridge && effect->BridgeIsValid);
+    EXPECT_FALSE(effect->Hung);
+    EXPECT_GT(effect->VendorSpecific(tvt::kTvtIndex, tvt::kTvtProcessCalls, nullptr, 0), 5);
+    const std::vector<std::string> after = host.Status(0);
+    EXPECT_EQ(std::count(after.begin() + long(said), after.end(), stopped), 1);
 }
 
 } // namespace

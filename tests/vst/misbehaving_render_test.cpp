@@ -1,15 +1,18 @@
 // Test plug-ins that misbehave in their audio call, as the instrument of a track and as a main
 // effect of a render to a WAV file: a throw ends the render with the plug-in's name, drops the
 // new file and keeps the earlier one byte for byte; non-finite output is silenced and named
-// once; a well-behaved plug-in in the same places commits its file and says "Done".
+// once; a well-behaved plug-in in the same places commits its file and says "Done"; one that
+// hung plays in later renders through the bridge of this bitness.
 #include "engine/render/vst_effects.h"
 #include "tests/engine/song_render_fixture.h"
 #include "tests/support/temp_files.h"
 #include "tests/vst/vst_fixture.h"
+#include "vst/proxy_effect.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +24,40 @@ namespace fs = std::filesystem;
 std::string FileText(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadBytes(path);
     return {bytes.begin(), bytes.end()};
+}
+
+// The 16-bit samples of a rendered WAV file's data chunk; empty without one.
+std::vector<int16_t> WavSamples(const std::string& path) {
+    const std::string bytes = FileText(path);
+    const size_t data = bytes.find("data", 12);
+    if (data == std::string::npos || bytes.size() < data + 8) return {};
+    std::vector<int16_t> samples((bytes.size() - data - 8) / 2);
+    std::memcpy(samples.data(), bytes.data() + data + 8, samples.size() * 2);
+    return samples;
+}
+
+struct Level {
+    double rms = 0;
+    int peak = 0;
+};
+
+Level LevelOf(const std::vector<int16_t>& samples) {
+    Level level;
+    double sum = 0;
+    for (int16_t s : samples) {
+        sum += double(s) * s;
+        level.peak = std::max(level.peak, std::abs(int(s)));
+    }
+    level.rms = samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+    return level;
+}
+
+// What one test plug-in has been asked in the program, read from its own object.
+tvt::Report InProcessReport(vst2::AEffect* effect) {
+    tvt::Report report{};
+    effect->dispatcher(effect, vst2::effVendorSpecific, tvt::kTvtIndex, tvt::kTvtReport, &report,
+                       0);
+    return report;
 }
 
 // The texts said after the first `from`.
@@ -124,9 +161,10 @@ TEST_F(MisbehavingRender, ThrowOrHangEndsTheRenderNamingThePluginAndKeepsTheEarl
     }
 }
 
-// A plug-in that hung earlier in the run is never called again: a later render that uses it
-// ends at once with its name instead of committing a file without it.
-TEST_F(MisbehavingRender, APluginThatHungBeforeEndsTheNextRenderAtOnce) {
+// A plug-in that hung earlier in the run, with no bridge of this bitness to take it, is never
+// called again: a later render that uses it ends at once with its name instead of committing a
+// file without it.
+TEST_F(MisbehavingRender, APluginThatHungBeforeEndsTheNextRenderAtOnceWithoutABridge) {
     for (const auto& [variant, asInstrument] :
          {std::pair{"gain", false}, std::pair{"synth", true}}) {
         SCOPED_TRACE(variant);
@@ -149,6 +187,88 @@ TEST_F(MisbehavingRender, APluginThatHungBeforeEndsTheNextRenderAtOnce) {
         engine::VstEffectSource() = {};
         plugin->Hung = false; // not really stuck: it may be asked and close
         EXPECT_EQ(ReadReport(*plugin).processCalls, calls);
+        VSTPlugins().TakeAll();
+    }
+}
+
+// The hanghost plug-ins hang in the program and play in the bridge. After the render in which
+// one hung, the next render moves it into the bridge of this bitness: it completes with the
+// plug-in's sound, the stuck copy is never called again, and a new open of the library is
+// bridged too.
+TEST_F(MisbehavingRender, APluginThatHungPlaysOnInTheBridgeOfItsBitness) {
+    fVSTHost().ProgramFolder = fs::path(TONVALE_OWN_BRIDGE_PATH).parent_path().string();
+    // The song without the plug-in: what the gain halves and what the synth adds to.
+    std::ofstream(output, std::ios::binary) << earlier;
+    SoundTrack(1, 0);
+    for (int i = 0; i < 4; ++i)
+        song.Note(1, i * 480, 60 + i, 400, 110);
+    ASSERT_TRUE(RenderTo(false, true, false));
+    ASSERT_EQ(host.Status(0).back(), "Done");
+    const std::vector<int16_t> dry = WavSamples(output);
+    const Level dryLevel = LevelOf(dry);
+    ASSERT_GT(dryLevel.rms, 20);
+
+    for (const auto& [variant, asInstrument] :
+         {std::pair{"hanghost", false}, std::pair{"hanghostsynth", true}}) {
+        SCOPED_TRACE(variant);
+        song.Reset();
+        std::ofstream(output, std::ios::binary) << earlier;
+        TVSTPlugin* plugin = OpenVariant(variant);
+        ASSERT_NE(plugin, nullptr);
+        PlaceIn(*plugin, asInstrument);
+        const std::string stopped =
+            std::string("Render stopped: tvt_") + variant + " stopped responding";
+        ASSERT_TRUE(RenderTo(false, true, false));
+        ASSERT_EQ(host.Status(0).back(), stopped);
+        ASSERT_TRUE(plugin->Hung);
+        EXPECT_TRUE(FileText(output) == earlier);
+        vst2::AEffect* stuck = plugin->PVSTEffect;
+        const tvt::Report before = InProcessReport(stuck);
+
+        const size_t errorsBefore = host.Errors().size();
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(RenderTo(false, true, false));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_TRUE(After(host.Errors(), errorsBefore).empty());
+        EXPECT_EQ(host.Status(0).back(), "Done");
+        EXPECT_FALSE(plugin->Hung);
+        EXPECT_TRUE(plugin->UseBridge && plugin->OwnBridge && plugin->BridgeIsValid);
+        EXPECT_TRUE(IsProxyEffect(plugin->PVSTEffect));
+        EXPECT_GT(plugin->VendorSpecific(tvt::kTvtIndex, tvt::kTvtProcessCalls, nullptr, 0), 0);
+
+        const std::vector<int16_t> wet = WavSamples(output);
+        ASSERT_EQ(wet.size(), dry.size());
+        if (!asInstrument) {
+            // The insert's gain of 0.5 halves the song.
+            const Level level = LevelOf(wet);
+            EXPECT_NEAR(level.rms / dryLevel.rms, 0.5, 0.02);
+            EXPECT_NEAR(double(level.peak) / dryLevel.peak, 0.5, 0.02);
+        } else {
+            // The synth's sine comes on top of the preset track.
+            std::vector<int16_t> added(wet.size());
+            for (size_t i = 0; i < wet.size(); ++i)
+                added[i] = int16_t(std::clamp(wet[i] - dry[i], -32768, 32767));
+            const Level level = LevelOf(added);
+            EXPECT_GT(level.rms, 1000);
+            EXPECT_GT(level.peak, 3000);
+        }
+
+        // The stuck copy was asked nothing more: only this read-out's own requests count.
+        const tvt::Report after = InProcessReport(stuck);
+        for (int op = 0; op < tvt::kMaxOpcode; ++op) {
+            if (op == vst2::effVendorSpecific) continue;
+            EXPECT_EQ(after.opcodeCounts[op], before.opcodeCounts[op]) << "opcode " << op;
+        }
+        EXPECT_EQ(after.opcodeCounts[vst2::effVendorSpecific],
+                  before.opcodeCounts[vst2::effVendorSpecific] + 1);
+        EXPECT_EQ(after.processCalls, before.processCalls);
+
+        // A new open of the library goes to the bridge as well.
+        TVSTPlugin* again = OpenVariant(variant);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->UseBridge && again->OwnBridge && IsProxyEffect(again->PVSTEffect));
+        EXPECT_EQ(again->FuID, plugin->FuID);
+        engine::VstEffectSource() = {};
         VSTPlugins().TakeAll();
     }
 }

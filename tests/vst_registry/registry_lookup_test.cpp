@@ -31,6 +31,16 @@ protected:
         for (int t = 1; t <= count; ++t)
             Song().TrackInfo[t].Selected = t <= selected;
     }
+    // library listed as Crash.so beside the gain and looked up for bus 1; ix takes its index.
+    TVSTPlugin* ListAndLookUpCrash(const fs::path& library, int& ix) {
+        const std::string path = tree_ + "/Crash.so";
+        fs::copy_file(library, path);
+        registry_.PopulateNew(tree_, false, nullptr, kScanEffects);
+        EXPECT_EQ(registry_.NumVSTeffs(), 2);
+        ix = registry_.VstEffects[0]->FilePath == path ? 0 : 1;
+        std::string name;
+        return registry_.GetEffectNameInstance(ix, 1, name);
+    }
     std::string gain_, synth_;
 };
 
@@ -278,13 +288,8 @@ TEST_F(RegistryLookup, ABridgedEffectWhoseBridgeDiedIsReopened) {
     if (!fs::exists(fs::path(OTHER_TREE) / "program") || !fs::exists(other))
         GTEST_SKIP() << "the other tree's bridge and plug-ins are not built";
     fVSTHost().ProgramFolder = std::string(OTHER_TREE) + "/program/";
-    const std::string path = tree_ + "/Crash.so";
-    fs::copy_file(other, path);
-    registry_.PopulateNew(tree_, false, nullptr, kScanEffects);
-    ASSERT_EQ(registry_.NumVSTeffs(), 2);
-    const int ix = registry_.VstEffects[0]->FilePath == path ? 0 : 1;
-    std::string name;
-    TVSTPlugin* plugin = registry_.GetEffectNameInstance(ix, 1, name);
+    int ix = 0;
+    TVSTPlugin* plugin = ListAndLookUpCrash(other, ix);
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(plugin->UseBridge);
     const auto firstBridge = plugin->BridgeOwner;
@@ -295,11 +300,42 @@ TEST_F(RegistryLookup, ABridgedEffectWhoseBridgeDiedIsReopened) {
     plugin->EditWindow = 1;
     int reopened = 0;
     registry_.hooks.ReopenEditor = [&](TVSTPlugin& p) { reopened += &p == plugin; };
+    std::string name;
     EXPECT_EQ(registry_.GetEffectNameInstance(ix, 2, name), plugin);
     EXPECT_TRUE(plugin->BridgeIsValid);
     EXPECT_NE(plugin->BridgeOwner, firstBridge);
     EXPECT_FALSE(plugin->GetEffectName().empty());
     EXPECT_EQ(reopened, 1);
+}
+
+// A stuck thread would hold the copy it is stuck in; where the test only marks one hung, the
+// test holds it.
+vst2::AEffect* leftBehind = nullptr;
+
+// An effect of this bitness that hung runs in the bridge of this bitness; when that bridge
+// dies, the next lookup opens it there again rather than in the bridge of the other bitness.
+TEST_F(RegistryLookup, AnEffectMovedIntoTheBridgeOfItsBitnessIsReopenedThere) {
+    fVSTHost().ProgramFolder = fs::path(TONVALE_OWN_BRIDGE_PATH).parent_path().string();
+    int ix = 0;
+    TVSTPlugin* plugin = ListAndLookUpCrash(TestPlugin("crash"), ix);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_FALSE(plugin->UseBridge);
+    plugin->Hung = true; // as the watchdog leaves it
+    leftBehind = plugin->PVSTEffect;
+    ASSERT_TRUE(plugin->MoveToOwnBridge());
+    ASSERT_TRUE(plugin->OwnBridge && plugin->BridgeIsValid);
+    const auto firstBridge = plugin->BridgeOwner;
+    plugin->VendorSpecific(tvt::kTvtIndex, tvt::kTvtCrash, nullptr, 0);
+    ASSERT_FALSE(plugin->BridgeIsValid);
+
+    plugin->inUse = false;
+    std::string name;
+    EXPECT_EQ(registry_.GetEffectNameInstance(ix, 2, name), plugin);
+    EXPECT_TRUE(plugin->OwnBridge && plugin->BridgeIsValid);
+    EXPECT_EQ(plugin->DLLType, kOwnDLLType);
+    EXPECT_NE(plugin->BridgeOwner, firstBridge);
+    EXPECT_FALSE(plugin->GetEffectName().empty());
+    EXPECT_TRUE(ui_.shown.empty());
 }
 
 } // namespace

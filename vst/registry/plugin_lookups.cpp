@@ -59,7 +59,8 @@ TVSTPlugin* TPluginRegistry::OpenNewObject(const std::string& path) {
 void TPluginRegistry::ReopenIfBridgeDied(TVSTPlugin& plugin) {
     if (!plugin.UseBridge || plugin.BridgeIsValid) return;
     const std::string path = plugin.FVSTFileName;
-    const TDLLType type = kOwnDLLType == T64BIT ? T32BIT : T64BIT;
+    // One that hung in the program went to the bridge of this bitness, and goes there again.
+    const TDLLType type = plugin.OwnBridge ? kOwnDLLType : kOwnDLLType == T64BIT ? T32BIT : T64BIT;
     plugin.CloseEffect();
     if (plugin.Open(path, type, true) && plugin.EditWindow && hooks.ReopenEditor)
         hooks.ReopenEditor(plugin);

@@ -14,6 +14,14 @@
 
 using namespace tv::vst2;
 
+// hanghost and hanghostsynth are the gain and the synth, except that they hang in their audio
+// block under a host whose vendor version is not the bridge's 2400: they hang in the program
+// and play in the bridge.
+#if defined(TVT_HANGHOSTSYNTH)
+#define TVT_SYNTH
+#define TVT_HANGHOST
+#endif
+
 namespace {
 
 #if defined(TVT_SYNTH)
@@ -299,6 +307,11 @@ void Render(Plugin& self, float** inputs, float** outputs, std::int32_t frames, 
 #if defined(TVT_HANG)
     for (;;)
         pause(); // a plug-in stuck in its audio block
+#endif
+#if defined(TVT_HANGHOST)
+    if (self.host(&self.effect, audioMasterGetVendorVersion, 0, 0, nullptr, 0) != 2400)
+        for (;;)
+            pause();
 #endif
 #if defined(TVT_THROWAUDIO)
     throw std::runtime_error("audio fails");
