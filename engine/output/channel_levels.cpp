@@ -6,10 +6,24 @@ namespace tv::engine {
 
 namespace {
 
+// Largest |x[i]|; NaN samples are passed over. Eight running maxima (a comparison, not a library
+// call) let the compiler keep them in one vector register; the maximum is the same in any order.
 float Peak(const float* x, uint32_t frames) {
+    constexpr size_t kWays = 8;
+    float part[kWays] = {};
+    size_t i = 0;
+    for (; i + kWays <= frames; i += kWays)
+        for (size_t w = 0; w < kWays; ++w) {
+            const float a = std::fabs(x[i + w]);
+            part[w] = a > part[w] ? a : part[w];
+        }
+    for (; i < frames; ++i) {
+        const float a = std::fabs(x[i]);
+        part[0] = a > part[0] ? a : part[0];
+    }
     float peak = 0;
-    for (uint32_t i = 0; i < frames; ++i)
-        peak = std::fmax(peak, std::fabs(x[i]));
+    for (const float p : part)
+        peak = p > peak ? p : peak;
     return peak;
 }
 

@@ -105,5 +105,30 @@ TEST(ChannelLevels, PeaksOfChannelsWithNotes) {
     EXPECT_EQ(levels[3].left.load(), 0);
 }
 
+// The peak wherever it lies (also in a block's last frames, past whole groups of eight), with
+// NaN samples passed over and negative samples counted by their size.
+TEST(ChannelLevels, PeakAnywhereIgnoringNaN) {
+    const struct {
+        uint32_t Frames, At;
+        float Value;
+    } cases[] = {{kFrames, 0, -0.5f}, {kFrames, 1000, 0.75f}, {kFrames, kFrames - 1, -2.0f},
+                 {13, 12, 3.0f},      {13, 5, -1.5f},         {5, 4, 0.25f}};
+    for (const auto& c : cases) {
+        std::vector<float> a(c.Frames, 0.1f), b(c.Frames, -0.1f);
+        a[c.At] = c.Value;
+        a[(c.At + 3) % c.Frames] = std::nanf("");
+        b[(c.At + 1) % c.Frames] = std::nanf("");
+        std::array<const float*, 64> L, R;
+        L.fill(a.data());
+        R.fill(b.data());
+        bool notes[64] = {};
+        notes[0] = true;
+        ChannelLevels levels;
+        HandleChannelVolumes(notes, L.data(), R.data(), c.Frames, levels);
+        EXPECT_EQ(levels[0].left.load(), std::fabs(c.Value)) << c.Frames << " at " << c.At;
+        EXPECT_EQ(levels[0].right.load(), 0.1f) << c.Frames << " at " << c.At;
+    }
+}
+
 } // namespace
 } // namespace tv::engine
