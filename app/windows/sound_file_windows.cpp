@@ -184,14 +184,15 @@ SoundManagerPlayHost* SoundManagerPlayHostOf(TMainForm& main) {
 void InstallSoundFileWindows(TMainForm& main) {
     auto* windows = new SoundFileWindows(main);
     TSoundFileManager& manager = windows->Manager;
-    manager.IniFileName = Common().IniFileName;
-    manager.Load();
     Overrides().Manager = &manager;
     manager.FoldersChanged = [] { Overrides().ReadOverrides(""); };
     MainWindowLifecycleHooks().SaveKnowSf2FolderFiles = [&manager] {
         manager.SaveKnowSf2FolderFiles();
     };
     main.Windows.Register<TSFManagerForm>("TSFManagerForm", [windows](Workspace&, TMainForm& m) {
+        // The folders and cache come from the settings file, which is known only now.
+        windows->Manager.IniFileName = Common().IniFileName;
+        windows->Manager.Load();
         auto* form = new TSFManagerForm(windows->Manager, &m);
         BindManagerHooks(m, *form);
         windows->Form = form;
