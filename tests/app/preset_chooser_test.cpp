@@ -234,6 +234,8 @@ TEST_F(PresetChooser, GroupEditorsPresetPicksForTheRow) {
         heading = chooser->Heading->text().toStdString();
         rowPreselected = chooser->ListBox->currentItem() &&
                          chooser->ListBox->currentItem()->text().startsWith("000:048 ");
+        if (const char* shots = std::getenv("TONVALE_SCREENSHOT_DIR"))
+            window.grab().save(QString(shots) + "/preset_chooser_group_row.png");
         ClickRow("000:049 ");
         window.hide();
     };
