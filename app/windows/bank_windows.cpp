@@ -28,17 +28,30 @@
 namespace tv {
 namespace {
 
+TfPresetsMenu1* Chooser(TMainForm& main) {
+    return main.Windows.Get<TfPresetsMenu1>();
+}
+
+// The assignment's dialogs with the modal choice made in the chooser.
+class ChooserDialogs : public AppAssignDialogs {
+public:
+    explicit ChooserDialogs(TMainForm& main) : AppAssignDialogs(main), main_(main) {}
+    bool ChoosePreset(PresetChoice& choice) override {
+        TfPresetsMenu1* chooser = Chooser(main_);
+        return chooser && chooser->ChooseModally(choice);
+    }
+
+private:
+    TMainForm& main_;
+};
+
 // The display and dialog slices live as long as the main window.
 class BankWindowSlices : public QObject {
 public:
     explicit BankWindowSlices(TMainForm& main) : QObject(&main), Display(main), Dialogs(main) {}
     AppPresetDisplay Display;
-    AppAssignDialogs Dialogs;
+    ChooserDialogs Dialogs;
 };
-
-TfPresetsMenu1* Chooser(TMainForm& main) {
-    return main.Windows.Get<TfPresetsMenu1>();
-}
 
 // The main window's on-screen keyboard button and menu item.
 void EnableKeyboardCommands(TMainForm& main, bool enabled) {
@@ -47,13 +60,24 @@ void EnableKeyboardCommands(TMainForm& main, bool enabled) {
 }
 
 // While nothing plays the keyboard sits in the chooser and a live engine plays its preset.
-void StartAudition(TMainForm& main, QWidget* panel) {
-    if (DockKeyboard(panel)) panel->show();
+void StartAudition(TMainForm& main, TfPresetsMenu1& chooser) {
+    if (DockKeyboard(chooser.paKeyboard)) {
+        chooser.paKeyboard->show();
+        AuxiliaryWindows().KeyboardPlays([&chooser]() -> RPresetData* {
+            RPresetData* shown = chooser.Prst;
+            RPresetData* loaded = nullptr;
+            // The listed preset may not have its samples yet.
+            if (shown && chooser.selSf2File)
+                chooser.selSf2File->GetRPresetData(shown->Bank, shown->Preset, true, false, loaded);
+            return loaded;
+        });
+    }
     EnableKeyboardCommands(main, false);
     if (!main.Ws.Live) main.Ws.Live = engine::TRenderLive::Create(engine::PlayModes::PlayKeyboard);
 }
 
 void EndAudition(TMainForm& main, QWidget* panel) {
+    AuxiliaryWindows().KeyboardPlays(nullptr);
     UndockKeyboard(panel);
     panel->hide();
     EnableKeyboardCommands(main, bool(AuxiliaryWindows().KeyboardWindow));
@@ -72,7 +96,7 @@ TfPresetsMenu1* MakeChooser(TMainForm& main) {
         if (main.Ws.Render) main.Ws.Render->NewPreset(track);
     };
     hooks.Playing = [&main] { return main.RenderRunning() || main.Ws.Live != nullptr; };
-    hooks.StartAudition = [&main](QWidget* panel) { StartAudition(main, panel); };
+    hooks.StartAudition = [&main, chooser](QWidget*) { StartAudition(main, *chooser); };
     hooks.EndAudition = [&main, chooser] { EndAudition(main, chooser->paKeyboard); };
     hooks.ShowGigaDims = [&main](bool showAlways) {
         if (auto* dialog = main.Windows.Get<TfUseGigaDims>()) dialog->ListItems(showAlways);

@@ -10,6 +10,8 @@
 #include "banks/sf2_pool.h"
 #include "banks/sound_assignment.h"
 #include "banks/ui/group_file_form.h"
+#include "banks/ui/presets_menu.h"
+#include "banks/ui/sf2_override_form.h"
 #include "banks/ui/sf_manager_form.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -121,15 +123,19 @@ void BindManagerHooks(TMainForm& main, TSFManagerForm& form) {
         return Dialogs().ChooseFolder(title, start).value_or(std::string());
     };
     h.DefaultSoundFont = [] { return Sf2Pool().DefSf2FileName(); };
-    h.DockKeyboard = DockKeyboard;
-    h.UndockKeyboard = [] {
-        if (QWidget* keys = KeyboardWindowIfAny()) {
-            keys->hide();
-            keys->setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-        }
+    h.DockKeyboard = [](QWidget* panel, std::function<RPresetData*()> preset) {
+        if (!DockKeyboard(panel)) return false;
+        AuxiliaryWindows().KeyboardPlays(std::move(preset));
+        return true;
     };
-    // The override editor's folder page lands with that editor; it reads Overrides().Manager.
-    h.FoldersShown = [] {};
+    h.UndockKeyboard = [&form] {
+        AuxiliaryWindows().KeyboardPlays(nullptr);
+        UndockKeyboard(form.paKeyboard);
+    };
+    h.FoldersShown = [&main] {
+        if (auto* overrides = main.Windows.Get<TSf2OverrideForm>())
+            overrides->UpdateFavFoldersList();
+    };
 }
 
 TGroupFileForm* MakeGroupForm(TMainForm& main, SoundFileWindows& windows) {
@@ -138,8 +144,16 @@ TGroupFileForm* MakeGroupForm(TMainForm& main, SoundFileWindows& windows) {
     h.SoundFontDialog = [&main](const Sf2DialogRequest& request) {
         return main.Assignment.Host().DialogsHost().SoundFontDialog(request);
     };
-    // ChoosePreset stays empty until the preset chooser has its bank-setting mode; it will
-    // open TfPresetsMenu1 on the file and hand the choice to form->SetPreset.
+    h.ChoosePreset = [&main, form](TSf2Riff* file, int bank, int program,
+                                   const std::string& heading) {
+        TfPresetsMenu1* chooser = main.Windows.Get<TfPresetsMenu1>();
+        if (!chooser) return;
+        chooser->hooks.SetGroupPreset = [form](int b, int p, const std::string& text) {
+            form->SetPreset(b, p, text);
+        };
+        chooser->ChooseForGroupRow(file, bank, program, heading);
+        chooser->hooks.SetGroupPreset = PresetsMenuHooks{}.SetGroupPreset;
+    };
     h.OpenFile = [](const std::string& title, const std::string& filter, const std::string& start) {
         return Ui().OpenFileDialog(title, filter, start);
     };
@@ -170,14 +184,15 @@ SoundManagerPlayHost* SoundManagerPlayHostOf(TMainForm& main) {
 void InstallSoundFileWindows(TMainForm& main) {
     auto* windows = new SoundFileWindows(main);
     TSoundFileManager& manager = windows->Manager;
-    manager.IniFileName = Common().IniFileName;
-    manager.Load();
     Overrides().Manager = &manager;
     manager.FoldersChanged = [] { Overrides().ReadOverrides(""); };
     MainWindowLifecycleHooks().SaveKnowSf2FolderFiles = [&manager] {
         manager.SaveKnowSf2FolderFiles();
     };
     main.Windows.Register<TSFManagerForm>("TSFManagerForm", [windows](Workspace&, TMainForm& m) {
+        // The folders and cache come from the settings file, which is known only now.
+        windows->Manager.IniFileName = Common().IniFileName;
+        windows->Manager.Load();
         auto* form = new TSFManagerForm(windows->Manager, &m);
         BindManagerHooks(m, *form);
         windows->Form = form;

@@ -144,13 +144,19 @@ void TfPresetsMenu1::FormShow() {
         CurrChnl = ti.MidiChnl;
         cbLockPresetLive->setChecked(ti.LockPresetLive);
         ShowDrums = IsDrumChannel(ti.MidiChnl);
-        Bank = ti.DefBank;
-        Preset = ti.DefPreset;
+        // A group-file row keeps the bank and program its editor gave: every hiding applies
+        // the selection to that row.
+        if (!setBank) {
+            Bank = ti.DefBank;
+            Preset = ti.DefPreset;
+        }
         if (TProgsRec* p = CurrentProgram(ti)) {
             candidate = p->Sf2;
             Prst = p->PPreset;
-            Bank = p->ArrBank;
-            Preset = p->ArrPreset;
+            if (!setBank) {
+                Bank = p->ArrBank;
+                Preset = p->ArrPreset;
+            }
         }
     }
     if (!selSf2File || (!setBank && DoAssign)) selSf2File = candidate;
@@ -241,6 +247,39 @@ void TfPresetsMenu1::ApplySelection() {
         hooks.AssignPreset(t, Bank, Preset, selSf2File->FileName);
         hooks.NewPreset(t);
     }
+}
+
+bool TfPresetsMenu1::ChooseModally(PresetChoice& choice) {
+    const bool doAssign = DoAssign;
+    DoAssign = false;
+    setBank = false;
+    selSf2File = choice.Bank;
+    Bank = uint8_t(choice.BankNum);
+    Preset = uint8_t(choice.Preset);
+    CurrChnl = choice.Channel;
+    CurrTrack = choice.Track;
+    FormShow();
+    hooks.ExecModal(*this);
+    DoAssign = doAssign;
+    if (rows_.empty() || !Prst) return false;
+    choice.Bank = selSf2File;
+    choice.BankNum = Bank;
+    choice.Preset = Preset;
+    return true;
+}
+
+void TfPresetsMenu1::ChooseForGroupRow(TSf2Riff* file, int bank, int program,
+                                       const std::string& heading) {
+    TSf2Riff* shown = selSf2File;
+    setBank = true;
+    selSf2File = file;
+    Bank = uint8_t(bank);
+    Preset = uint8_t(program);
+    Heading->setText(QString::fromStdString(heading));
+    FormShow();
+    hooks.ExecModal(*this);
+    setBank = false;
+    selSf2File = shown;
 }
 
 bool TfPresetsMenu1::KeyPressed(int Key) {

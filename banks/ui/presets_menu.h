@@ -3,6 +3,7 @@
 // of the group-file editor. A pick sounds at once in a running render or live engine; while
 // nothing plays the on-screen keyboard is docked into it for auditioning.
 #pragma once
+#include "banks/assignment_host.h"
 #include "banks/sf2_riff.h"
 
 #include <QDialog>
@@ -37,6 +38,8 @@ struct PresetsMenuHooks {
     std::function<void()> EndAudition = [] {};
     // The use-dimensions dialog for Selection().SelectedPreset.
     std::function<void(bool showAlways)> ShowGigaDims = [](bool) {};
+    // Runs the window modally (tests script the user's picks here).
+    std::function<void(QDialog& window)> ExecModal = [](QDialog& window) { window.exec(); };
 };
 
 class TfPresetsMenu1 : public QDialog {
@@ -54,6 +57,13 @@ public:
     void FindPreset(int aBank, int aPreset);
     // Applies the selected row to the tracks, or to the group-file editor.
     void ApplySelection();
+    // Shown modally for the sound assignment of choice.Track: assigns nothing itself and
+    // gives back the file, bank and preset picked (false with an empty list).
+    bool ChooseModally(PresetChoice& choice);
+    // Shown modally in bank-setting mode for a group-file row: file, bank and program to start
+    // from, the row's caption as heading; picks go to SetGroupPreset. The file shown before
+    // comes back afterwards.
+    void ChooseForGroupRow(TSf2Riff* file, int bank, int program, const std::string& heading);
     void Cancel();
 
     QLabel* Heading = nullptr;

@@ -459,7 +459,7 @@ void TSFManagerForm::AssignClick() {
 void TSFManagerForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!hooks.SongRenderRunning() && !hooks.LiveRunning()) {
-        keyboardDocked_ = hooks.DockKeyboard(paKeyboard);
+        keyboardDocked_ = hooks.DockKeyboard(paKeyboard, [this] { return Preset(); });
         paKeyboard->setVisible(keyboardDocked_);
     }
     Playing = false;

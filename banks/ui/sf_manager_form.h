@@ -59,8 +59,10 @@ struct SfManagerHooks {
     std::function<std::string(const std::string& title, const std::string& start)> BrowseFolder =
         [](const std::string&, const std::string&) { return std::string(); };
     std::function<std::string()> DefaultSoundFont = [] { return std::string(); };
-    // The on-screen keyboard docked into the panel (false when there is none), and given back.
-    std::function<bool(QWidget* panel)> DockKeyboard = [](QWidget*) { return false; };
+    // The on-screen keyboard docked into the panel, playing what preset gives (false when there
+    // is no keyboard), and given back.
+    std::function<bool(QWidget* panel, std::function<RPresetData*()> preset)> DockKeyboard =
+        [](QWidget*, std::function<RPresetData*()>) { return false; };
     std::function<void()> UndockKeyboard = [] {};
     // The override editor's copy of the folder list.
     std::function<void()> FoldersShown = [] {};

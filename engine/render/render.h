@@ -111,6 +111,8 @@ public:
     // Tick of the next event to play; -1 before the first event, -2 past the last one.
     int32_t NextEventTick() const;
     const RenderSettings& Settings() const { return settings_; }
+    // The preset a channel plays now (set at the start and by NewPreset).
+    RPresetData* ChannelPreset(int chnl) const { return Presets[size_t(chnl & 63)]; }
 
 private:
     TRender(bool PlayingFromList, bool waveOutFile, bool waveOutLine);

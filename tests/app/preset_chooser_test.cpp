@@ -6,6 +6,8 @@
 
 #include "app/synth_rack/synth_pages.h"
 #include "app/windows/auxiliary_commands.h"
+#include "banks/group_rows.h"
+#include "banks/ui/group_file_form.h"
 #include "banks/ui/presets_menu.h"
 #include "core/common.h"
 #include "core/song.h"
@@ -27,7 +29,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <memory>
 
 #include <cstdlib>
@@ -70,6 +74,18 @@ protected:
         ASSERT_TRUE(chooser->isVisible());
     }
     std::string Row(int i) const { return chooser->ListBox->item(i)->text().toStdString(); }
+    // Clicks the visible row that starts with the text, as the user does.
+    void ClickRow(const QString& start) {
+        const QList<QListWidgetItem*> found =
+            chooser->ListBox->findItems(start, Qt::MatchStartsWith);
+        ASSERT_EQ(found.size(), 1) << start.toStdString();
+        chooser->ListBox->scrollToItem(found[0]);
+        Pump();
+        const QRect cell = chooser->ListBox->visualItemRect(found[0]);
+        ASSERT_TRUE(chooser->ListBox->viewport()->rect().contains(cell.center()));
+        QTest::mouseClick(chooser->ListBox->viewport(), Qt::LeftButton, {}, cell.center());
+        Pump();
+    }
     TfPresetsMenu1* chooser = nullptr;
     AuxiliaryWindowHooks saved_;
 };
@@ -174,6 +190,102 @@ TEST_F(PresetChooser, AuditionEngineOnlyWhileNothingPlays) {
     engine::TRenderLive* running = main->Ws.Live.get();
     OpenFor(2);
     EXPECT_EQ(main->Ws.Live.get(), running);
+}
+
+// The assignment's modal choice: the chooser lists the file it is given, the pick comes back
+// and the chooser assigns nothing itself; it assigns again as before afterwards.
+TEST_F(PresetChooser, ModalChoiceGivesThePickAndAssignsNothingItself) {
+    TSf2Riff* bank = Song().TrackInfo[2].Progs[0].Sf2;
+    ASSERT_NE(bank, nullptr);
+    bool modal = false;
+    chooser->hooks.ExecModal = [&](QDialog& window) {
+        window.setModal(true);
+        window.show();
+        Pump();
+        modal = window.isVisible() && window.isModal();
+        ClickRow("000:048 ");
+        QTest::keyClick(chooser->ListBox, Qt::Key_Escape);
+        Pump();
+    };
+    PresetChoice choice{bank, 0, 0, 0, 2};
+    ASSERT_TRUE(main->Assignment.Host().DialogsHost().ChoosePreset(choice));
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_EQ(choice.Bank, bank);
+    EXPECT_EQ(choice.BankNum, 0);
+    EXPECT_EQ(choice.Preset, 48);
+    EXPECT_EQ(Song().TrackInfo[2].Progs[0].ArrPreset, 0); // left to the caller
+    EXPECT_TRUE(chooser->DoAssign);
+}
+
+// "Preset" of the group editor (Ctrl+G) opens the chooser modally in bank-setting mode on the
+// row's program; the pick goes to the row, not to any track.
+TEST_F(PresetChooser, GroupEditorsPresetPicksForTheRow) {
+    main->SetTracksInfoGridRow(2);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    std::string heading;
+    bool chooserModal = false, rowPreselected = false, done = false;
+    chooser->hooks.ExecModal = [&](QDialog& window) {
+        window.setModal(true);
+        window.show();
+        Pump();
+        chooserModal = window.isVisible() && window.isModal();
+        heading = chooser->Heading->text().toStdString();
+        rowPreselected = chooser->ListBox->currentItem() &&
+                         chooser->ListBox->currentItem()->text().startsWith("000:048 ");
+        if (const char* shots = std::getenv("TONVALE_SCREENSHOT_DIR"))
+            window.grab().save(QString(shots) + "/preset_chooser_group_row.png");
+        ClickRow("000:049 ");
+        window.hide();
+    };
+    std::vector<TGroupRow> rows;
+    QTimer poller;
+    QObject::connect(&poller, &QTimer::timeout, [&] {
+        auto* group = dynamic_cast<TGroupFileForm*>(QApplication::activeModalWidget());
+        if (!group || done) return;
+        done = true;
+        QTreeWidgetItem* item = group->lvFiles->topLevelItem(48);
+        group->lvFiles->scrollToItem(item);
+        QTest::mouseClick(group->lvFiles->viewport(), Qt::LeftButton, {},
+                          group->lvFiles->visualItemRect(item).center());
+        ASSERT_TRUE(group->btnPreset->isVisible() && group->btnPreset->isEnabled());
+        QTest::mouseClick(group->btnPreset, Qt::LeftButton);
+        rows = group->Rows(0);
+        QTest::keyClick(group, Qt::Key_Escape);
+    });
+    poller.start(50);
+    const int arrPreset = Song().TrackInfo[2].Progs[0].ArrPreset;
+    QTest::keyClick(main.get(), Qt::Key_G, Qt::ControlModifier);
+    poller.stop();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(chooserModal);
+    EXPECT_EQ(heading, "Select preset for: 000:048=" + GMProgramNames()[48]);
+    EXPECT_TRUE(rowPreselected);
+    ASSERT_EQ(rows.size(), 128u);
+    EXPECT_EQ(rows[48].Bank, 0);
+    EXPECT_EQ(rows[48].Prst, 49);
+    EXPECT_EQ(rows[48].PresetName.substr(0, 8), "000:049 ");
+    EXPECT_EQ(Song().TrackInfo[2].Progs[0].ArrPreset, arrPreset);
+    EXPECT_FALSE(chooser->setBank);
+}
+
+// Docked in the chooser, the program's keyboard plays the chooser's preset.
+TEST_F(PresetChooser, DockedKeyboardPlaysTheChoosersPreset) {
+    OpenFor(2);
+    QWidget* keys = KeyboardWindowIfAny();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(chooser->paKeyboard->isAncestorOf(keys) && keys->isVisible());
+    ASSERT_TRUE(main->Ws.Live);
+    ASSERT_TRUE(WaitFor([&] { return main->Ws.Live->Playing(); }));
+    ClickRow("000:048 ");
+    keys->setFocus();
+    QTest::keyPress(keys, Qt::Key_A);
+    EXPECT_TRUE(WaitFor([&] { return main->Ws.Live->IsNotePlaying(48); }));
+    QTest::keyRelease(keys, Qt::Key_A);
+    chooser->hide();
+    Pump();
+    EXPECT_TRUE(keys->isWindow());
 }
 
 // A picture to look at: the chooser for the piano track.

@@ -2,6 +2,7 @@
 // (a lone global layer, a layer without instrument, a split without sample, absurd counts),
 // the dimension grid and the use-dimensions dialog driven with keys and clicks.
 #include "banks/gig_dimensions.h"
+#include "banks/giga_dim_texts.h"
 #include "banks/selection.h"
 #include "banks/sf2_riff.h"
 #include "banks/ui/giga_dims_form.h"
@@ -247,6 +248,36 @@ TEST_F(BankForms, Screenshots) {
     dialog.ListItems(true);
     Selection().SelectedPreset = nullptr;
     Selection().SelectedInstrument = nullptr;
+}
+
+// A picture to look at: the use-dimensions dialog of a GigaSampler bank written by libgig.
+TEST_F(UseGigaDims, ScreenshotOfAGigFixture) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
+#ifdef TONVALE_GIG_FIXTURES
+    const std::string fixtures = test::FreshFolder("gig_shot");
+    ASSERT_EQ(std::system((std::string(TONVALE_GIG_FIXTURES) + " '" + fixtures + "'").c_str()), 0);
+    // The first instrument whose dimensions the user may switch.
+    std::vector<std::unique_ptr<TSf2Riff>> banks;
+    RPresetData* shownPreset = nullptr;
+    for (const char* name : {"/v2.gig", "/v3.gig"}) {
+        banks.push_back(TSf2Riff::Create(fixtures + name, false, false));
+        ASSERT_EQ(banks.back()->FileType, ftype::Gig) << name;
+        for (const auto& p : banks.back()->AllPresets) {
+            RInstData* inst = p->numLayers() > 1 ? p->Layers[1].Inst : nullptr;
+            if (!shownPreset && HasOptionalRows(UseDimRows(*p, inst))) shownPreset = p.get();
+        }
+    }
+    ASSERT_NE(shownPreset, nullptr);
+    Selection().SelectedPreset = shownPreset;
+    EXPECT_TRUE(Run(true, [folder](TfUseGigaDims& shown) {
+        EXPECT_TRUE(shown.grab().save(QString(folder) + "/use_giga_dims_gig_fixture.png"));
+    }));
+    Selection().SelectedPreset = nullptr;
+    Selection().SelectedInstrument = nullptr;
+#else
+    GTEST_SKIP() << "libgig is not installed";
+#endif
 }
 
 } // namespace
