@@ -54,8 +54,8 @@
 #include "app/windows/override_windows.h"
 #include "app/windows/piano_roll_batch_windows.h"
 #include "app/windows/piano_roll_edit_windows.h"
-#include "app/windows/piano_roll_paste_windows.h"
 #include "app/windows/piano_roll_marker_windows.h"
+#include "app/windows/piano_roll_paste_windows.h"
 #include "app/windows/piano_roll_windows.h"
 #include "app/windows/player_windows.h"
 #include "app/windows/playlist_windows.h"
@@ -125,7 +125,7 @@ TMainForm::TMainForm(Workspace& ws, QWidget* parent)
     DocHost.Playback = DocumentPlayback.get();
     SectionHostOfApp = std::make_unique<AppSectionHost>(ws.Tuning);
     DocHost.Sections = SectionHostOfApp.get();
-    OverrideHostOfApp = std::make_unique<AppOverrideHost>(ws.Program);
+    OverrideHostOfApp = std::make_unique<AppOverrideHost>(*this);
     PoolHostOfApp = std::make_unique<AppPoolHost>(*this);
     Sf2Pool().SetHost(PoolHostOfApp.get());
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

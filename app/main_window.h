@@ -4,6 +4,7 @@
 // The jobs live in files of their own (main_window_*.cpp).
 #pragma once
 #include "app/hosts/app_document_host.h"
+#include "app/hosts/app_override_host.h"
 #include "app/hosts/workspace.h"
 #include "app/window_registry.h"
 #include "platform/message_sink.h"

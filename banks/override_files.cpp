@@ -21,9 +21,12 @@ bool ToByte(const std::string& s, int lo, int hi, int& value) {
     return true;
 }
 
+// Plug-in libraries: ".so" here, ".dll" in files made on Windows.
 bool IsPluginLibrary(const std::string& file) {
     const size_t dot = file.rfind('.');
-    return dot != std::string::npos && SameFileName(file.substr(dot), ".dll");
+    if (dot == std::string::npos) return false;
+    const std::string ext = file.substr(dot);
+    return SameFileName(ext, ".so") || SameFileName(ext, ".dll");
 }
 
 std::string SectionName(int program, bool vsti) {
@@ -111,9 +114,8 @@ bool TOverrideTable::ReadSectionData(const MemIniFile& ini, uint8_t program, boo
             continue;
         }
         row->Sf2Preset = current;
-        const std::string programFile =
-            VstProgramFileName(*row, program, Host->VstUniqueId(instance));
-        if (FileExists(programFile)) Host->LoadVstProgram(instance, programFile);
+        const std::string programFile = VstProgramFileName(*row, program, Host->VstUniqueId(*row));
+        if (FileExists(programFile)) Host->LoadVstProgram(*row, programFile);
         row->Sf2Bank = 255;
     }
     return true;
@@ -125,7 +127,7 @@ void TOverrideTable::ReadOverrides(const std::string& fromFile) {
     // Rows keep their names; what an earlier file chose is forgotten.
     for (auto& rows : AllBanksPresets)
         for (auto& row : rows) {
-            if (row->VSTi && Host) Host->CloseVsti(row->VSTi);
+            if (row->VSTi && Host) Host->CloseVsti(*row);
             const auto keep = *row;
             *row = TBanksPresets{};
             row->Group = keep.Group;
@@ -172,11 +174,8 @@ void TOverrideTable::WriteTable(MemIniFile& ini) {
             if (row->tDefined != UserPreset) continue;
             const bool vst = row->Sf2Bank == 255;
             bool force0 = row->ForceChannel0, lock = row->LockProgram;
-            if (vst && row->VSTi && Host) {
-                Host->VstEditorFlags(row->VSTi, force0, lock);
-                Host->SaveVstProgram(row->VSTi, VstProgramFileName(*row, static_cast<uint8_t>(p),
-                                                                   Host->VstUniqueId(row->VSTi)));
-            }
+            if (vst && row->VSTi && Host && Host->VstEditorFlags(*row, force0, lock))
+                SaveVstProgramFile(*row, static_cast<uint8_t>(p));
             char key[32];
             std::snprintf(key, sizeof key, "%d-%d-%d", row->Group, row->BankL, row->BankH);
             char tail[64];

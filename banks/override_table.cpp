@@ -319,7 +319,7 @@ bool TOverrideTable::ChooseVsti(TBanksPresets& row, uint8_t program, const std::
     OverrideHost& host = Host ? *Host : DefaultHost();
     uint8_t current = row.Sf2Bank == 255 ? row.Sf2Preset : 0;
     const int32_t instance = host.OpenVsti(library, current, row.ForceChannel0, row.LockProgram);
-    if (row.VSTi) host.CloseVsti(row.VSTi);
+    if (row.VSTi) host.CloseVsti(row);
     row.VSTi = instance;
     if (!instance) return false;
     (void)program;
@@ -333,7 +333,7 @@ bool TOverrideTable::ChooseVsti(TBanksPresets& row, uint8_t program, const std::
 }
 
 void TOverrideTable::ClearRow(TBanksPresets& row, uint8_t program) {
-    if (row.VSTi) (Host ? *Host : DefaultHost()).CloseVsti(row.VSTi);
+    if (row.VSTi) (Host ? *Host : DefaultHost()).CloseVsti(row);
     row.VSTi = 0;
     row.tDefined = UserBank;
     row.PresetName.clear();
@@ -410,6 +410,11 @@ std::string TOverrideTable::VstProgramFileName(const TBanksPresets& row, uint8_t
         result = prefix + "-" + result;
     }
     return DataFolder + result;
+}
+
+void TOverrideTable::SaveVstProgramFile(const TBanksPresets& row, uint8_t program) {
+    if (row.Sf2Bank != 255 || !row.VSTi || !Host) return;
+    Host->SaveVstProgram(row, VstProgramFileName(row, program, Host->VstUniqueId(row)));
 }
 
 void TOverrideTable::AddRecentOverrideFile(const std::string& file) {

@@ -46,7 +46,8 @@ struct TBankTreeChild {
     uint8_t FileBank = 0;
 };
 
-// What the table needs from the program: the default banks and the registered plug-ins.
+// What the table needs from the program: the default banks and the registered plug-ins. A
+// plug-in of a VST row is named by the row's library (SoundFont) and instance (VSTi).
 class OverrideHost {
 public:
     virtual ~OverrideHost() = default;
@@ -58,13 +59,17 @@ public:
                              bool /*forceChannel0*/, bool /*lockProgram*/) {
         return 0;
     }
-    virtual void CloseVsti(int32_t /*instance*/) {}
+    virtual void CloseVsti(const TBanksPresets& /*row*/) {}
     // The plug-in's four-character id as a little-endian number (first character lowest).
-    virtual uint32_t VstUniqueId(int32_t /*instance*/) { return 0; }
-    virtual bool LoadVstProgram(int32_t /*instance*/, const std::string& /*file*/) { return false; }
-    virtual bool SaveVstProgram(int32_t /*instance*/, const std::string& /*file*/) { return false; }
+    virtual uint32_t VstUniqueId(const TBanksPresets& /*row*/) { return 0; }
+    virtual bool LoadVstProgram(const TBanksPresets& /*row*/, const std::string& /*file*/) {
+        return false;
+    }
+    virtual bool SaveVstProgram(const TBanksPresets& /*row*/, const std::string& /*file*/) {
+        return false;
+    }
     // The plug-in editor's two check boxes (force channel 0, lock program), when it has one.
-    virtual bool VstEditorFlags(int32_t /*instance*/, bool& /*force0*/, bool& /*lock*/) {
+    virtual bool VstEditorFlags(const TBanksPresets& /*row*/, bool& /*force0*/, bool& /*lock*/) {
         return false;
     }
 };
@@ -149,6 +154,8 @@ public:
     // not the program INI.
     std::string VstProgramFileName(const TBanksPresets& row, uint8_t program,
                                    uint32_t uniqueId) const;
+    // The plug-in program of a VST row saved into its program file.
+    void SaveVstProgramFile(const TBanksPresets& row, uint8_t program);
     void AddRecentOverrideFile(const std::string& file);
 
     std::string DefSf2FileName() const;

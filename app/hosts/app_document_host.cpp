@@ -274,8 +274,4 @@ void AppAssignmentHost::PostPlayEnded() {
     main_.Ws.Transport.PostPlayRequestEnded();
 }
 
-std::string AppOverrideHost::DefSf2FileName() {
-    return program_.DefSf2FileName;
-}
-
 } // namespace tv

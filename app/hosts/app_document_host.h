@@ -3,13 +3,11 @@
 // assignment; the default-SoundFont dialog; the window refreshes after an open.
 #pragma once
 #include "banks/assignment_host.h"
-#include "banks/override_table.h"
 #include "core/document_host.h"
 
 namespace tv {
 
 class TMainForm;
-struct ProgramState;
 
 class AppSongSounds : public SongSoundHost {
 public:
@@ -100,16 +98,6 @@ public:
 
 private:
     TMainForm& main_;
-};
-
-// The override table's view of the program: the default SoundFont.
-class AppOverrideHost : public OverrideHost {
-public:
-    explicit AppOverrideHost(const ProgramState& program) : program_(program) {}
-    std::string DefSf2FileName() override;
-
-private:
-    const ProgramState& program_;
 };
 
 } // namespace tv

@@ -283,7 +283,8 @@ void TPlayControlsForm::keyPressEvent(QKeyEvent* e) {
 }
 
 void TPlayControlsForm::closeEvent(QCloseEvent* e) {
-    if (!closingByEscape_ && !askedThisRun_) {
+    // A program that ends for a restart closes every window: nothing is asked then.
+    if (!closingByEscape_ && !askedThisRun_ && !ws_.Program.Terminating) {
         askedThisRun_ = true;
         if (MessageDlg(kHideQuestion, DlgType::Confirmation, mbYes | mbNo) == mrYes) {
             Ini().WriteBool(kSection, "Show", false);
@@ -295,7 +296,10 @@ void TPlayControlsForm::closeEvent(QCloseEvent* e) {
 }
 
 void TPlayControlsForm::hideEvent(QHideEvent* e) {
-    Ini().WriteInteger(kSection, "Alphablend Value", int(std::nearbyint(windowOpacity() * 255)));
+    // Nothing goes into a settings file that a restart has just put aside.
+    if (!ws_.Program.Terminating)
+        Ini().WriteInteger(kSection, "Alphablend Value",
+                           int(std::nearbyint(windowOpacity() * 255)));
     Timer1->stop();
     QWidget::hideEvent(e);
 }

@@ -25,6 +25,11 @@ void AssignVSTInstrument1Click(TMainForm& main) {
     ShowSetupForm(main); // modeless when it shows already
 }
 
+void DropTrackInstrument(TMainForm& main, int track) {
+    main.Assignment.Host().PluginsHost().DropVSTInstrument(track);
+    main.Assignment.Assign_Preset(track, -1, "", false, {0, 5}, 0, -1);
+}
+
 void RemoveVSTIfromTrack(TMainForm& main) {
     const int focused = main.GetFocusedTrack();
     if (focused < 1 || focused > Song().NumTracks) return;
@@ -34,8 +39,7 @@ void RemoveVSTIfromTrack(TMainForm& main) {
         // The focused row counts as selected, as the grid shows it.
         const bool selected = t == focused || host.GridHost().IsTrackSelected(t);
         if (!selected || !Song().TrackInfo[size_t(t)].VSTInstrument) continue;
-        host.PluginsHost().DropVSTInstrument(t);
-        main.Assignment.Assign_Preset(t, -1, "", false, {0, 5}, 0, -1);
+        DropTrackInstrument(main, t);
         removed = true;
     }
     if (!removed) return;

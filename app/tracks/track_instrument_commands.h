@@ -11,6 +11,8 @@ void AssignVSTInstrument1Click(TMainForm& main);
 // Every selected track (with a focused track) loses its VST instrument and plays its current
 // program from its bank again.
 void RemoveVSTIfromTrack(TMainForm& main);
+// One track loses its VST instrument and plays its current program from its bank again.
+void DropTrackInstrument(TMainForm& main, int track);
 
 // Adds "Assign VST Instrument" to the Tracks menu.
 void InstallTrackInstrumentCommands(TMainForm& main);

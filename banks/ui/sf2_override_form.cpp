@@ -301,7 +301,7 @@ void TSf2OverrideForm::RowSelected() {
     lblProg->setText(
         QString::asprintf("MIDI Prog %d = %s", program, GMProgramNames()[program].c_str()));
     if (row->Sf2Bank == 255) {
-        const std::vector<std::string> names = hooks.VstProgramNames(row->VSTi);
+        const std::vector<std::string> names = hooks.VstProgramNames(*row);
         for (size_t n = 0; n < names.size(); ++n)
             lbPreset->addItem(
                 QString::fromStdString(VstProgramText(int(n), int(names.size()), names[n])));
@@ -354,8 +354,8 @@ void TSf2OverrideForm::ChooseSf2Click() {
     if (!result.Ok || result.FileName.empty()) return;
     if (row->VSTi) {
         // The row's plug-in gives way to the file; nothing else holds it.
-        hooks.PluginClosing(row->VSTi);
-        if (table_.Host) table_.Host->CloseVsti(row->VSTi);
+        hooks.PluginClosing(*row);
+        if (table_.Host) table_.Host->CloseVsti(*row);
         row->VSTi = 0;
     }
     table_.ChooseFile(*row, result.FileName, uint8_t(result.Bank), uint8_t(result.Preset));
@@ -372,7 +372,7 @@ void TSf2OverrideForm::RowDoubleClicked() {
 }
 
 void TSf2OverrideForm::ApplyVstProgram(TBanksPresets& row, int program) {
-    const std::vector<std::string> names = hooks.VstProgramNames(row.VSTi);
+    const std::vector<std::string> names = hooks.VstProgramNames(row);
     const std::string name = size_t(program) < names.size() ? names[size_t(program)] : "";
     table_.ChoosePreset(row, 255, uint8_t(program),
                         VstProgramText(program, int(names.size()), name));
@@ -391,7 +391,7 @@ void TSf2OverrideForm::ChooseVstiClick() {
         return;
     }
     Info("Add VSTi: " + library);
-    ApplyVstProgram(*row, hooks.EditVsti(row->VSTi, row->Sf2Preset));
+    ApplyVstProgram(*row, hooks.EditVsti(*row, row->Sf2Preset));
     RefreshRowItems(VT->currentIndex());
     RowSelected();
 }
@@ -402,8 +402,8 @@ void TSf2OverrideForm::EditVstiClick() {
     if (!row || row->Sf2Bank != 255) return;
     if (!row->VSTi) row->VSTi = hooks.RegisteredInstance(row->SoundFont);
     if (!row->VSTi) return;
-    ApplyVstProgram(*row, hooks.EditVsti(row->VSTi, row->Sf2Preset));
-    hooks.SaveVstProgram(*row, program);
+    ApplyVstProgram(*row, hooks.EditVsti(*row, row->Sf2Preset));
+    table_.SaveVstProgramFile(*row, program);
     RefreshRowItems(VT->currentIndex());
     RowSelected();
 }
@@ -412,7 +412,7 @@ void TSf2OverrideForm::ClearRowClick() {
     uint8_t program = 0;
     TBanksPresets* row = SelectedRow(&program);
     if (!row) return;
-    if (row->VSTi) hooks.PluginClosing(row->VSTi);
+    if (row->VSTi) hooks.PluginClosing(*row);
     table_.ClearRow(*row, program);
     RefreshRowItems(VT->currentIndex());
     RowSelected();

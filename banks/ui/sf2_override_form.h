@@ -38,26 +38,22 @@ struct Sf2OverrideHooks {
             return std::string();
         };
     // Plug-in instruments: whether any are registered; the chooser below a screen point (the
-    // library, empty on Cancel); an instance's program names; its editor shown modally on a
-    // program (the program chosen there); the registered instance of a library (0 none); an
-    // instance's program saved into its program file.
+    // library, empty on Cancel); the program names of a VST row's plug-in; its editor shown
+    // modally on a program (the program chosen there); the instance of a library that is open
+    // already (0 none).
     std::function<bool()> VstisRegistered = [] { return false; };
     std::function<std::string(const QPoint& below)> ChooseVsti = [](const QPoint&) {
         return std::string();
     };
-    std::function<std::vector<std::string>(int32_t instance)> VstProgramNames = [](int32_t) {
-        return std::vector<std::string>{};
-    };
-    std::function<int(int32_t instance, int program)> EditVsti = [](int32_t, int program) {
-        return program;
-    };
+    std::function<std::vector<std::string>(const TBanksPresets& row)> VstProgramNames =
+        [](const TBanksPresets&) { return std::vector<std::string>{}; };
+    std::function<int(const TBanksPresets& row, int program)> EditVsti =
+        [](const TBanksPresets&, int program) { return program; };
     std::function<int32_t(const std::string& library)> RegisteredInstance = [](const std::string&) {
         return 0;
     };
-    std::function<void(const TBanksPresets& row, uint8_t program)> SaveVstProgram =
-        [](const TBanksPresets&, uint8_t) {};
-    // A plug-in of a cleared row is closing: its tracks go back to the default SoundFont.
-    std::function<void(int32_t instance)> PluginClosing = [](int32_t) {};
+    // The plug-in of a VST row is closing: its tracks go back to the default SoundFont.
+    std::function<void(const TBanksPresets& row)> PluginClosing = [](const TBanksPresets&) {};
     // The search folders: a folder added through the manager (false on Cancel).
     std::function<bool()> AddFolder = [] { return false; };
     // Showing: the tracks' VST instruments noted; closing with changes: the tracks looked up.

@@ -17,11 +17,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cstdlib>
 
 namespace tv::test {
 namespace {
@@ -144,6 +148,29 @@ TEST_F(Sf2FilesMenuTest, CtrlDShowsTheOverrideEditorModallyUntilClose) {
     QTest::keyClick(main.get(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_TRUE(modal);
     EXPECT_TRUE(caption.startsWith("User Banks and Default SoundFont Override ("));
+}
+
+// A picture of the menu open below its header button, written only when asked for (run under
+// xvfb-run with QT_QPA_PLATFORM=xcb).
+TEST_F(Sf2FilesMenuTest, ScreenshotOfTheMenuAtItsButton) {
+    const char* folder = std::getenv("TONVALE_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
+    Open();
+    {
+        MemIniFile ini(Common().IniFileName);
+        ini.WriteString("Last Sf2 files", "0", kFluidPath);
+        ini.UpdateFile();
+    }
+    main->resize(1100, 700);
+    main->show();
+    Pump();
+    QMenu& menu = PressButton();
+    ASSERT_TRUE(WaitFor([&] { return menu.isVisible(); }));
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    const QPixmap screen = main->screen()->grabWindow(0);
+    EXPECT_TRUE(screen.save(QString(folder) + "/sound-file-menu.png"));
+    menu.hide();
 }
 
 } // namespace
