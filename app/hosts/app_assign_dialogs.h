@@ -1,6 +1,5 @@
 // The sound assignment's dialogs in the program: the bank and preset chooser (closing it,
-// opening it for a track), the sound-source dialog and "Assign file". The modal choice still
-// takes the headless answer.
+// opening it for a track), the sound-source dialog and "Assign file".
 #pragma once
 #include "app/windows/sound_source_windows.h"
 #include "banks/assignment_host.h"
