@@ -80,26 +80,35 @@ TV_AVX512 inline void Transpose(__m512 (&r)[kLanes]) {
     }
 }
 
-// A comb's cells from pos on, count of them (the rest 0): one load unless they wrap at its end
-// or fall short of a register.
+// The first n lanes.
+TV_AVX512 inline __mmask16 FirstLanes(int n) {
+    return __mmask16(n >= kLanes ? 0xffff : (1u << n) - 1);
+}
+
+// A comb's cells from pos on, count of them (the rest 0). Where they wrap at its end, the lanes
+// past it come from its start (masked loads touch no cell outside the buffer).
 TV_AVX512 inline __m512 ReadCells(const TComb& c, int pos, int count) {
-    if (count == kLanes && pos + kLanes <= c.fBufferSize)
-        return _mm512_loadu_ps(c.fBuffer.data() + pos);
-    alignas(64) float cells[kLanes] = {};
-    for (int i = 0; i < count; ++i, pos = pos + 1 == c.fBufferSize ? 0 : pos + 1)
-        cells[i] = c.fBuffer[size_t(pos)];
-    return _mm512_load_ps(cells);
+    const float* cells = c.fBuffer.data();
+    const int beforeEnd = c.fBufferSize - pos;
+    if (count == kLanes && beforeEnd >= kLanes) return _mm512_loadu_ps(cells + pos);
+    const __mmask16 head = FirstLanes(std::min(count, beforeEnd));
+    const __m512 v = _mm512_maskz_loadu_ps(head, cells + pos);
+    if (count <= beforeEnd) return v;
+    return _mm512_mask_expand_ps(v, FirstLanes(count) & __mmask16(~head), _mm512_loadu_ps(cells));
 }
 
 TV_AVX512 inline void WriteCells(TComb& c, int pos, int count, __m512 v) {
-    if (count == kLanes && pos + kLanes <= c.fBufferSize) {
-        _mm512_storeu_ps(c.fBuffer.data() + pos, v);
+    float* cells = c.fBuffer.data();
+    const int beforeEnd = c.fBufferSize - pos;
+    if (count == kLanes && beforeEnd >= kLanes) {
+        _mm512_storeu_ps(cells + pos, v);
         return;
     }
-    alignas(64) float cells[kLanes];
-    _mm512_store_ps(cells, v);
-    for (int i = 0; i < count; ++i, pos = pos + 1 == c.fBufferSize ? 0 : pos + 1)
-        c.fBuffer[size_t(pos)] = cells[i];
+    const __mmask16 head = FirstLanes(std::min(count, beforeEnd));
+    _mm512_mask_storeu_ps(cells + pos, head, v);
+    if (count <= beforeEnd) return;
+    _mm512_mask_storeu_ps(cells, FirstLanes(count - beforeEnd),
+                          _mm512_maskz_compress_ps(FirstLanes(count) & __mmask16(~head), v));
 }
 
 // One frame of the 16 damping stores: step is the frame's damped reads, and becomes the new
