@@ -51,8 +51,10 @@ void BM_PlateReverbSilentTail(benchmark::State& state) {
 }
 BENCHMARK(BM_PlateReverbSilentTail)->Iterations(1300); // about 60 s of audio
 
+// Arg: 1 the combs in 16 lanes where the CPU has them, 0 in 4.
 void BM_CombReverb(benchmark::State& state) {
     tv::engine::TfReeverb verb;
+    verb.UseWideLanes(state.range(0) != 0);
     verb.SetSampleRate(44100);
     verb.SetAmount(60);
     verb.SetDamp(0.1f);
@@ -64,7 +66,7 @@ void BM_CombReverb(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(BM_CombReverb);
+BENCHMARK(BM_CombReverb)->Arg(1)->Arg(0);
 
 void BM_Equalizer(benchmark::State& state) {
     tv::engine::TEqualizer eq;

@@ -5,8 +5,10 @@
 // switches on, against its dry render and beside FluidSynth's reverb on and off.
 #include "banks/sf2_riff.h"
 #include "core/song.h"
+#include "engine/effects/comb_reverb.h"
 #include "engine/effects/equalizer.h"
 #include "engine/effects/output_effects.h"
+#include "engine/effects/reverb_instances.h"
 #include "engine/effects/reverb_settings.h"
 #include "engine/engine_host.h"
 #include "engine/render/headless_sounds.h"
@@ -159,13 +161,14 @@ BENCHMARK(BM_SongRenderToWav)
     ->UseRealTime();
 
 // The reverb a song's open gives every output (the comb model with the main output's
-// settings), or every output dry.
-void OpenReverbs(bool on) {
+// settings, its combs in 16 lanes where the CPU has them or in 4), or every output dry.
+void OpenReverbs(bool on, bool wide = true) {
     engine::ReverbModel() = 0;
     engine::LiveValues().ReverbModel = 0;
     for (int index = -1; index < 64; ++index) {
         engine::ReverbSettings(index) = {
             .Amount = 60, .Room = 3, .Width = 80, .Damping = 10, .Enabled = on};
+        engine::CombReverb(index).UseWideLanes(wide);
         engine::Equalizers()[size_t(index + 1)].Enabled = false;
     }
 }
@@ -200,7 +203,8 @@ Times Seconds(const std::function<void()>& run) {
 // The example song on TimGM6mb to a 16-bit WAV file, dry and with the open's comb reverb on
 // every output, one after the other in each iteration; FluidSynth's fast render of the same
 // song and bank with its reverb off and on beside them. Counters: the seconds of each and the
-// ratios reverb / dry, by wall and by CPU time.
+// ratios reverb / dry, by wall and by CPU time. Arg: 1 the combs in 16 lanes where the CPU has
+// them, 0 in 4.
 void BM_ExampleSongOpenReverbs(benchmark::State& state) {
     const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     const std::string song = TONVALE_SOURCE_DIR "/examples/example.mid";
@@ -227,7 +231,7 @@ void BM_ExampleSongOpenReverbs(benchmark::State& state) {
     for (auto _ : state) {
         OpenReverbs(false);
         dry += Seconds([] { engine::TRender::Start(false, true, false)->Wait(); });
-        OpenReverbs(true);
+        OpenReverbs(true, state.range(0) != 0);
         wet += Seconds([] { engine::TRender::Start(false, true, false)->Wait(); });
         if (peer) {
             peerDry += Seconds([&] { fluidsynth(false); });
@@ -252,6 +256,11 @@ void BM_ExampleSongOpenReverbs(benchmark::State& state) {
         state.counters["fs_cpu_ratio"] = peerWet.Cpu / peerDry.Cpu;
     }
 }
-BENCHMARK(BM_ExampleSongOpenReverbs)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ExampleSongOpenReverbs)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace

@@ -16,7 +16,7 @@ void TComb::Mute() {
     std::fill(fBuffer.begin(), fBuffer.end(), 0.0f);
 }
 
-TfReeverb::TfReeverb() {
+TfReeverb::TfReeverb() : wideLanes_(CombLanesAvx512()) {
     for (size_t i = 0; i < fComb.size(); ++i)
         fComb[i].SetBufferSize(kCombLengths[i]);
     // A new reverb hands its default damping to the combs, so it reverberates before anyone
@@ -25,6 +25,10 @@ TfReeverb::TfReeverb() {
     SetRoomSize(3);
     UpdateWetGains();
     Mute();
+}
+
+void TfReeverb::UseWideLanes(bool on) {
+    wideLanes_ = on ? CombLanesAvx512() : nullptr;
 }
 
 bool TfReeverb::AllCombsSilent() const {
@@ -147,6 +151,7 @@ void CopyIn(TComb& c, const float* from, int n) {
     c.fBufferIndex = (c.fBufferIndex + n) % c.fBufferSize;
 }
 
+// A multiple of 16: the 16-lane pass writes its outputs 16 frames at a time.
 constexpr int kChunk = 256;
 
 } // namespace
@@ -283,7 +288,11 @@ void TfReeverb::Process(float* Left, float* Right) {
                 continue;
             }
         }
-        if (allSized) {
+        if (wideLanes_ && shortest >= 16) {
+            std::fill(in + n, in + ((n + 15) & ~15), 0.0f);
+            wideLanes_(fComb, in, inReady ? nullptr : L, inReady ? nullptr : R, inputFilter_, gain,
+                       l, r, n);
+        } else if (allSized) {
             ProcessCombs(in, inReady ? nullptr : L, inReady ? nullptr : R, gain, l, r, n);
         } else {
             for (int k = 0; k < n && !inReady; ++k)

@@ -2,6 +2,7 @@
 // blocker. Setters run on the window thread while a render may process, so the values they
 // write are atomics read once per block.
 #pragma once
+#include "engine/effects/comb_lanes_avx512.h"
 #include "engine/effects/dc_blocker.h"
 
 #include <array>
@@ -60,6 +61,9 @@ public:
     int GetAmount() const;
     float GetDamp() const { return fDamp.load(std::memory_order_relaxed); }
     void Process(float* Left, float* Right);
+    // Off: the four-lane pass even where the CPU runs sixteen lanes (both give the same output;
+    // tests compare them).
+    void UseWideLanes(bool on);
 
     float fSampleRate = 44100;
     int sampleframes = 0;
@@ -73,6 +77,8 @@ private:
     void ProcessCombs(float* in, const float* left, const float* right, float gain, float* outL,
                       float* outR, int frames);
     bool AllCombsSilent() const;
+    // The 16-lane pass for this CPU, or nullptr for the four-lane one.
+    CombLanesFn wideLanes_;
     // The mono input's high-pass: feedback 0.95 would otherwise raise a DC offset twentyfold.
     DcBlocker inputFilter_;
     std::atomic<float> fRoomSize{0}, fDamp{0.25f}, fDry{0.5f}, fWidth{0.8f}, fWet{0.5f}, fWet1{0},

@@ -120,77 +120,86 @@ struct CombsSampleBySample {
     }
 };
 
-// The reverb's block pass against the per-sample combs it is made of.
+// The reverb's block pass, with the combs in 16 lanes (where the CPU has them) and in 4, against
+// the per-sample combs it is made of.
 TEST(EffectFastPaths, CombReverbBlockEqualsCombsSampleBySample) {
-    for (float rate : {44100.0f, 96000.0f}) {
-        TfReeverb fast;
-        fast.SetSampleRate(rate);
-        fast.SetAmount(40);
-        fast.SetWidth(70);
-        fast.SetRoomSize(5);
-        fast.SetDamp(0.3f);
-        fast.sampleframes = 2048;
-        CombsSampleBySample slow(rate, 40, 70, 5, 0.3f);
-        for (int block = 0; block < 6; ++block) {
-            auto L = Noise(2048, block < 3 ? 9000.0f : 0.0f, unsigned(block));
-            auto R = Noise(2048, block < 3 ? 2000.0f : 0.0f, unsigned(50 + block));
-            auto L2 = L, R2 = R;
-            fast.Process(L.data(), R.data());
-            slow.Process(L2.data(), R2.data(), L2.size());
-            ASSERT_EQ(std::memcmp(L.data(), L2.data(), L.size() * 4), 0) << rate << " " << block;
-            ASSERT_EQ(std::memcmp(R.data(), R2.data(), R.size() * 4), 0) << rate << " " << block;
+    for (bool wide : {true, false})
+        for (float rate : {44100.0f, 96000.0f}) {
+            TfReeverb fast;
+            fast.UseWideLanes(wide);
+            fast.SetSampleRate(rate);
+            fast.SetAmount(40);
+            fast.SetWidth(70);
+            fast.SetRoomSize(5);
+            fast.SetDamp(0.3f);
+            fast.sampleframes = 2048;
+            CombsSampleBySample slow(rate, 40, 70, 5, 0.3f);
+            for (int block = 0; block < 6; ++block) {
+                auto L = Noise(2048, block < 3 ? 9000.0f : 0.0f, unsigned(block));
+                auto R = Noise(2048, block < 3 ? 2000.0f : 0.0f, unsigned(50 + block));
+                auto L2 = L, R2 = R;
+                fast.Process(L.data(), R.data());
+                slow.Process(L2.data(), R2.data(), L2.size());
+                ASSERT_EQ(std::memcmp(L.data(), L2.data(), L.size() * 4), 0)
+                    << wide << " " << rate << " " << block;
+                ASSERT_EQ(std::memcmp(R.data(), R2.data(), R.size() * 4), 0)
+                    << wide << " " << rate << " " << block;
+            }
         }
-    }
 }
 
 // A song's channel: notes, then silence long enough for the tail to die away, then input below
 // the combs' flush level and just above it, then notes again. The reverb skips its combs once they
 // are silent and its input stays below that level, and gives exactly what every frame through every
 // comb does, at rates whose shortest comb is longer or shorter than the reverb's chunk, in blocks
-// of any size.
+// of any size (16-lane chunks that end part-way through a register, combs that wrap inside one),
+// with the combs in 16 lanes and in 4.
 TEST(EffectFastPaths, CombReverbSkipsSilenceAsEveryCombWould) {
     struct Case {
         float rate;
         int frames;
-    } cases[] = {{44100, 2048}, {22050, 1000}, {96000, 64}, {8000, 333}, {100, 50}, {50, 7}};
-    for (const Case& c : cases) {
-        const size_t second = size_t(c.rate);
-        std::vector<float> L, R;
-        auto append = [&](const std::vector<float>& l, const std::vector<float>& r) {
-            L.insert(L.end(), l.begin(), l.end());
-            R.insert(R.end(), r.begin(), r.end());
-        };
-        append(Noise(second / 2, 8000, 1), Noise(second / 2, 3000, 2));
-        append(std::vector<float>(5 * second), std::vector<float>(5 * second));
-        append(Noise(second, 0.02f, 3), Noise(second, 0.02f, 4)); // in = 0.09 x: below 0.01
-        append(Noise(second, 0.15f, 7), Noise(second, 0.15f, 8)); // up to 0.027: the combs ring
-        append(std::vector<float>(4 * second), std::vector<float>(4 * second));
-        append(Noise(second / 2, 6000, 5), Noise(second / 2, 6000, 6));
-        append(std::vector<float>(second), std::vector<float>(second));
-        TfReeverb fast;
-        fast.SetSampleRate(c.rate);
-        fast.SetAmount(60);
-        fast.SetWidth(80);
-        fast.SetRoomSize(3);
-        fast.SetDamp(0.1f);
-        fast.sampleframes = c.frames;
-        CombsSampleBySample slow(c.rate, 60, 80, 3, 0.1f);
-        std::vector<float> L2 = L, R2 = R;
-        slow.Process(L2.data(), R2.data(), L2.size());
-        // Blocks in which the combs stood still: the skip ran.
-        int still = 0;
-        for (size_t k = 0; k + size_t(c.frames) <= L.size(); k += size_t(c.frames)) {
-            const int index = fast.fComb[15].fBufferIndex;
-            fast.Process(L.data() + k, R.data() + k);
-            still += fast.fComb[15].fBufferIndex == index && fast.fComb[15].fBufferSize > 1;
+    } cases[] = {{44100, 2048}, {22050, 1000}, {96000, 64}, {8000, 333},
+                 {2700, 100},   {100, 50},     {50, 7}};
+    for (bool wide : {true, false})
+        for (const Case& c : cases) {
+            const size_t second = size_t(c.rate);
+            std::vector<float> L, R;
+            auto append = [&](const std::vector<float>& l, const std::vector<float>& r) {
+                L.insert(L.end(), l.begin(), l.end());
+                R.insert(R.end(), r.begin(), r.end());
+            };
+            append(Noise(second / 2, 8000, 1), Noise(second / 2, 3000, 2));
+            append(std::vector<float>(5 * second), std::vector<float>(5 * second));
+            append(Noise(second, 0.02f, 3), Noise(second, 0.02f, 4)); // in = 0.09 x: below 0.01
+            append(Noise(second, 0.15f, 7), Noise(second, 0.15f, 8)); // up to 0.027: the combs ring
+            append(std::vector<float>(4 * second), std::vector<float>(4 * second));
+            append(Noise(second / 2, 6000, 5), Noise(second / 2, 6000, 6));
+            append(std::vector<float>(second), std::vector<float>(second));
+            TfReeverb fast;
+            fast.UseWideLanes(wide);
+            fast.SetSampleRate(c.rate);
+            fast.SetAmount(60);
+            fast.SetWidth(80);
+            fast.SetRoomSize(3);
+            fast.SetDamp(0.1f);
+            fast.sampleframes = c.frames;
+            CombsSampleBySample slow(c.rate, 60, 80, 3, 0.1f);
+            std::vector<float> L2 = L, R2 = R;
+            slow.Process(L2.data(), R2.data(), L2.size());
+            // Blocks in which the combs stood still: the skip ran.
+            int still = 0;
+            for (size_t k = 0; k + size_t(c.frames) <= L.size(); k += size_t(c.frames)) {
+                const int index = fast.fComb[15].fBufferIndex;
+                fast.Process(L.data() + k, R.data() + k);
+                still += fast.fComb[15].fBufferIndex == index && fast.fComb[15].fBufferSize > 1;
+            }
+            const size_t done = L.size() / size_t(c.frames) * size_t(c.frames);
+            ASSERT_EQ(std::memcmp(L.data(), L2.data(), done * 4), 0) << wide << " " << c.rate;
+            ASSERT_EQ(std::memcmp(R.data(), R2.data(), done * 4), 0) << wide << " " << c.rate;
+            if (fast.fComb[15].fBufferSize > 1) {
+                EXPECT_GT(still * c.frames, int(5 * second)) << c.rate;
+            }
         }
-        const size_t done = L.size() / size_t(c.frames) * size_t(c.frames);
-        ASSERT_EQ(std::memcmp(L.data(), L2.data(), done * 4), 0) << c.rate;
-        ASSERT_EQ(std::memcmp(R.data(), R2.data(), done * 4), 0) << c.rate;
-        if (fast.fComb[15].fBufferSize > 1) {
-            EXPECT_GT(still * c.frames, int(5 * second)) << c.rate;
-        }
-    }
 }
 
 } // namespace
