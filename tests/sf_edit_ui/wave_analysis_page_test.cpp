@@ -6,6 +6,7 @@
 #include "editors/soundfont/equalizer.h"
 #include "editors/soundfont/pitch_change.h"
 #include "editors/soundfont/root_key_detect.h"
+#include "editors/soundfont/ui/root_key_panel.h"
 #include "editors/soundfont/ui/spectrum_view.h"
 #include "editors/soundfont/ui/wave_paint_box.h"
 #include "editors/soundfont/ui/wave_view.h"
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace tv {
 namespace {
@@ -116,6 +118,25 @@ TEST_F(SfEditRootKeyPage, SpectrumTakesTheWavePicturesPlaceUntilTheNextLoad) {
     EXPECT_FALSE(spectrum.isVisible());
     EXPECT_TRUE(view.PaintBox1->isVisible());
     EXPECT_FALSE(logScale->isEnabled());
+}
+
+TEST_F(SfEditRootKeyPage, FailedAnalysisSaysSoAndLeavesNoSpectrum) {
+    TWaveEdit& w = Open();
+    const size_t i = OpenPitchedSample(w);
+    ASSERT_TRUE(w.cbSpectrum->isEnabled());
+    w.AnalysisArea->findChild<RootKeyPanel*>()->Analyse = [](const PitchSource&) -> PitchAnalysis {
+        throw std::bad_alloc();
+    };
+    ClickSample(i == 0 ? 1 : 0);
+    ClickSample(i);
+    ASSERT_FALSE(ui.Texts().empty());
+    EXPECT_EQ(ui.Texts().back(), kRootKeyFailed);
+    EXPECT_FALSE(w.cbSpectrum->isEnabled());
+    EXPECT_FALSE(w.btnSetRoot->isEnabled());
+    EXPECT_TRUE(w.laCalcRoot->text().isEmpty());
+    // The page itself stays usable.
+    EXPECT_TRUE(w.sgSampleData->isEnabled());
+    EXPECT_EQ(w.SampleData, Bank().AllSamples[i].get());
 }
 
 TEST_F(SfEditPitchPage, ApplyChangeResamplesTheSampleAtOnceAndReloadsIt) {

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 
 namespace tv {
@@ -78,7 +79,14 @@ void ShowSpectrum(TBrelundForm& editor, TWaveEdit& edit, TWaveView& view, Analys
 }
 
 void RunCalcFFT(TBrelundForm& editor, TWaveEdit& edit, AnalysisTools& t) {
-    t.Analysis = edit.SampleData ? CalcFFT(PitchSourceOf(*edit.SampleData)) : PitchAnalysis{};
+    t.Analysis = {};
+    // An analysis that fails (no memory for its buffers) leaves no spectrum.
+    try {
+        if (edit.SampleData) t.Analysis = t.Root->Analyse(PitchSourceOf(*edit.SampleData));
+    } catch (const std::exception&) {
+        t.Analysis = {};
+        MessageDlg(kRootKeyFailed, DlgType::Error, mbOK);
+    }
     t.Root->ShowAnalysis(t.Analysis, editor.MiddleCIsC3());
     t.Pitch->Load(edit.SampleDataX.OriginalKey, edit.SampleDataX.Correction,
                   edit.cbPlayStereo->isEnabled());
