@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -118,6 +119,44 @@ TEST_F(SfEditRootKeyPage, SpectrumTakesTheWavePicturesPlaceUntilTheNextLoad) {
     EXPECT_FALSE(spectrum.isVisible());
     EXPECT_TRUE(view.PaintBox1->isVisible());
     EXPECT_FALSE(logScale->isEnabled());
+}
+
+TEST_F(SfEditRootKeyPage, ZoomButtonsAndScrollBarMoveOverTheSpectrumWhileItIsShown) {
+    TWaveEdit& w = Open();
+    OpenPitchedSample(w);
+    TWaveView& view = View(w);
+    SpectrumView& spectrum = Spectrum(w);
+    Click(view.btnZoomIn);
+    Click(w.cbSpectrum);
+    const int fsize = spectrum.State().Analysis->FSize;
+    EXPECT_EQ(view.stZoomLevel->text(), "1:1");
+    EXPECT_EQ(spectrum.State().ViewStart, 0);
+    EXPECT_EQ(spectrum.State().ViewStop, fsize);
+    spectrum.grab();
+    const int wholeX = spectrum.FirstPeakX();
+
+    // Zoomed in on the low half, the first peak moves right, twice as far from the frame.
+    Click(view.btnZoomIn);
+    EXPECT_EQ(view.stZoomLevel->text(), "1:2");
+    EXPECT_EQ(spectrum.State().ZoomLevel, 2);
+    EXPECT_EQ(spectrum.State().ViewStop - spectrum.State().ViewStart, fsize / 2);
+    spectrum.grab();
+    EXPECT_NEAR(spectrum.FirstPeakX() - 10, 2 * (wholeX - 10), 2);
+    ASSERT_TRUE(view.ScrollBar1->isVisible());
+    ASSERT_TRUE(view.ScrollBar1->isEnabled());
+    view.ScrollBar1->setFocus();
+    QTest::keyClick(view.ScrollBar1, Qt::Key_PageDown);
+    Pump();
+    EXPECT_GT(spectrum.State().ViewStart, 0);
+    EXPECT_EQ(spectrum.State().ViewStop - spectrum.State().ViewStart, fsize / 2);
+    Click(view.btnZoomOut);
+    EXPECT_EQ(spectrum.State().ViewStop - spectrum.State().ViewStart, fsize);
+
+    // The wave comes back whole at 1:1.
+    Click(w.cbSpectrum);
+    EXPECT_EQ(view.stZoomLevel->text(), "1:1");
+    EXPECT_EQ(view.Viewport().ViewStart, 0);
+    EXPECT_EQ(view.Viewport().ViewStop, w.SampleDataX.NumSamples - 1);
 }
 
 TEST_F(SfEditRootKeyPage, FailedAnalysisSaysSoAndLeavesNoSpectrum) {
