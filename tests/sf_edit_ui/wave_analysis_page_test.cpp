@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -159,6 +160,22 @@ TEST_F(SfEditRootKeyPage, ZoomButtonsAndScrollBarMoveOverTheSpectrumWhileItIsSho
     EXPECT_EQ(view.Viewport().ViewStop, w.SampleDataX.NumSamples - 1);
 }
 
+TEST_F(SfEditRootKeyPage, PageFitsTheWindowWidthAtItsOpeningSize) {
+    TWaveEdit& w = Open();
+    OpenPitchedSample(w);
+    QScrollArea* box = editor->WEScrollBox;
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    EXPECT_LE(w.width(), box->viewport()->width());
+    // Nothing of the wave area is squeezed below what it needs.
+    TWaveView& view = View(w);
+    EXPECT_GE(view.SoundGroup->height(), view.SoundGroup->minimumSizeHint().height());
+    EXPECT_GE(w.WaveArea->height(), w.WaveArea->minimumSizeHint().height());
+    // The lowest controls are reached by scrolling down.
+    box->ensureWidgetVisible(w.cbEqLink);
+    Pump();
+    EXPECT_FALSE(w.cbEqLink->visibleRegion().isEmpty());
+}
+
 TEST_F(SfEditRootKeyPage, FailedAnalysisSaysSoAndLeavesNoSpectrum) {
     TWaveEdit& w = Open();
     const size_t i = OpenPitchedSample(w);
@@ -257,8 +274,10 @@ TEST_F(SfEditRootKeyPage, Screenshot) {
     const char* shots = std::getenv("TONVALE_SCREENSHOT_DIR");
     if (!shots) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
     TWaveEdit& w = Open();
-    editor->resize(1600, 1000);
     OpenPitchedSample(w);
+    // The window's opening size, then a larger one with the spectrum.
+    editor->grab().save(QString("%1/sample_page_1200x850.png").arg(shots));
+    editor->resize(1600, 1000);
     Click(w.cbSpectrum);
     Click(LogScaleBox(w));
     Pump();

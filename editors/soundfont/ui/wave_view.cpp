@@ -61,9 +61,10 @@ void TWaveView::BuildLayout() {
     zoomRow->addStretch();
     LoopPanel = BuildLoopPanel();
     zoomRow->addWidget(LoopPanel);
-    grid->addLayout(zoomRow, 2, 0, 1, 2);
+    // The zoom row runs under the "Sound" group too, which keeps the view narrow.
+    grid->addLayout(zoomRow, 2, 0, 1, 3);
     SoundGroup = BuildSoundGroup();
-    grid->addWidget(SoundGroup, 0, 2, 3, 1);
+    grid->addWidget(SoundGroup, 0, 2, 2, 1);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
 }
