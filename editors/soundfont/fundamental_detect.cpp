@@ -137,10 +137,11 @@ const std::vector<double>& HannWindow(size_t n) {
 }
 
 // The first partial within `reach` (a share of f0) on a Hann-windowed, zero-padded spectrum,
-// interpolated on log magnitudes; f0 itself when no peak lies near it.
+// interpolated on log magnitudes; f0 itself when no peak lies near it. The whole segment is
+// windowed, so a sample re-pitched by a little is measured over the same notes.
 double RefinePartial(const std::vector<double>& seg, uint32_t rate, double f0, double reach) {
-    const size_t len = std::min(seg.size(), kMaxSegment / 2);
-    const size_t m = std::min(kMaxSegment, NextPowerOfTwo(len) * 4);
+    const size_t len = std::min(seg.size(), kMaxSegment);
+    const size_t m = NextPowerOfTwo(len) * 4;
     thread_local std::vector<double> in, out;
     in.assign(m, 0.0);
     out.resize(m);
