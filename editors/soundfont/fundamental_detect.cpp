@@ -19,6 +19,7 @@ constexpr double kHighestFrequency = 13000.0;
 constexpr double kDipThreshold = 0.12; // first dip below this is the period
 constexpr double kStableLimit = 0.5;   // a best dip above this is no period
 constexpr double kSearchRatio = 0.02;  // partial looked for within 2 % (34 cents) of 1/period
+constexpr double kShorterPeriodMargin = 0.08; // a period's half (third, quarter) this close wins
 
 size_t NextPowerOfTwo(size_t n) {
     size_t p = 1;
@@ -83,6 +84,22 @@ std::vector<double> NormalisedDifference(const std::vector<double>& x, size_t w,
     return d;
 }
 
+// A dip at a half, third or quarter of the lag nearly as deep as the lag's own is the period:
+// the deeper dip at a multiple is the same period found twice (an octave too low).
+size_t ShortestAlikePeriod(const std::vector<double>& d, size_t minLag, size_t best) {
+    for (size_t k = 4; k >= 2; --k) {
+        const size_t centre = (best + k / 2) / k;
+        if (centre < minLag + 2) continue;
+        size_t m = centre;
+        for (size_t t = centre - 2; t <= centre + 2; ++t)
+            if (d[t] < d[m]) m = t;
+        if (m > minLag && d[m] < d[best] + kShorterPeriodMargin && d[m] < kStableLimit &&
+            d[m] <= d[m - 1] && d[m] <= d[m + 1])
+            return m;
+    }
+    return best;
+}
+
 // Lag of the period with parabolic interpolation; 0 when none is stable.
 double PeriodLag(const std::vector<double>& d, size_t minLag) {
     const size_t maxLag = d.size() - 1;
@@ -101,6 +118,7 @@ double PeriodLag(const std::vector<double>& d, size_t minLag) {
             if (d[t] < d[best]) best = t;
         if (d[best] > kStableLimit || best <= minLag) return 0;
     }
+    best = ShortestAlikePeriod(d, minLag, best);
     const double l = d[best - 1], c = d[best], r = d[best + 1];
     const double den = l - 2 * c + r;
     return static_cast<double>(best) + (den > 0 ? 0.5 * (l - r) / den : 0.0);
@@ -118,11 +136,12 @@ const std::vector<double>& HannWindow(size_t n) {
     return window;
 }
 
-// The first partial near f0 on a Hann-windowed, zero-padded spectrum, interpolated on log
-// magnitudes; f0 itself when no peak lies near it.
-double RefinePartial(const std::vector<double>& seg, uint32_t rate, double f0) {
-    const size_t len = std::min(seg.size(), kMaxSegment / 2);
-    const size_t m = std::min(kMaxSegment, NextPowerOfTwo(len) * 4);
+// The first partial within `reach` (a share of f0) on a Hann-windowed, zero-padded spectrum,
+// interpolated on log magnitudes; f0 itself when no peak lies near it. The whole segment is
+// windowed, so a sample re-pitched by a little is measured over the same notes.
+double RefinePartial(const std::vector<double>& seg, uint32_t rate, double f0, double reach) {
+    const size_t len = std::min(seg.size(), kMaxSegment);
+    const size_t m = NextPowerOfTwo(len) * 4;
     thread_local std::vector<double> in, out;
     in.assign(m, 0.0);
     out.resize(m);
@@ -134,17 +153,17 @@ double RefinePartial(const std::vector<double>& seg, uint32_t rate, double f0) {
     PackedMagnitudes(out, mag);
     const double binHz = static_cast<double>(rate) / static_cast<double>(m);
     // The strongest bin within the period estimate's uncertainty.
-    const auto reach = std::max<size_t>(3, static_cast<size_t>(f0 * kSearchRatio / binHz));
+    const auto bins = std::max<size_t>(3, static_cast<size_t>(f0 * reach / binHz));
     const auto centre = static_cast<size_t>(std::lround(f0 / binHz));
-    if (centre < reach + 1 || centre + reach + 1 >= mag.size()) return f0;
-    size_t k = centre - reach;
-    for (size_t j = k; j <= centre + reach; ++j)
+    if (centre < bins + 1 || centre + bins + 1 >= mag.size()) return f0;
+    size_t k = centre - bins;
+    for (size_t j = k; j <= centre + bins; ++j)
         if (mag[j] > mag[k]) k = j;
     const double l = std::log(mag[k - 1] + 1e-9), c = std::log(mag[k] + 1e-9),
                  r = std::log(mag[k + 1] + 1e-9);
     const double den = l - 2 * c + r;
     const double f = (static_cast<double>(k) + (den < 0 ? 0.5 * (l - r) / den : 0.0)) * binHz;
-    return std::abs(f / f0 - 1) <= kSearchRatio ? f : f0;
+    return std::abs(f / f0 - 1) <= reach ? f : f0;
 }
 
 } // namespace
@@ -164,9 +183,13 @@ double DetectFundamental(std::span<const int16_t> wave, uint32_t rate, uint32_t 
     // The partial from the recorded values themselves when there are enough of them: a short
     // loop repeated holds only multiples of its own length's frequency.
     const double f0 = static_cast<double>(rate) / lag;
-    if (!LoopUsable(wave, startLoop, endLoop)) return RefinePartial(seg, rate, f0);
+    if (!LoopUsable(wave, startLoop, endLoop)) return RefinePartial(seg, rate, f0, kSearchRatio);
     Segment(wave, 0, 0, recorded);
-    return RefinePartial(recorded.size() >= kMinLoopRun ? recorded : seg, rate, f0);
+    if (recorded.size() < kMinLoopRun) return RefinePartial(seg, rate, f0, kSearchRatio);
+    // The loop's whole length sets its period: rounded loop points put it off by up to one
+    // value in the loop's length, which the recorded partial may lie beyond.
+    const double loopError = 1.0 / static_cast<double>(endLoop - startLoop);
+    return RefinePartial(recorded, rate, f0, kSearchRatio + loopError);
 }
 
 } // namespace tv

@@ -14,6 +14,7 @@ namespace tv {
 
 inline constexpr uint32_t kMaxSpectrumSize = 131072;
 inline constexpr const char* kRootKeyNotFound = "Not found???";
+inline constexpr const char* kRootKeyFailed = "Could not find root key.";
 
 // 13.75 * 2^((k - 9) / 12) for keys 0..127, in single precision.
 const std::array<float, 128>& KeyFrequencies();

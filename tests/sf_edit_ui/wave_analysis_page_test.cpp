@@ -6,6 +6,7 @@
 #include "editors/soundfont/equalizer.h"
 #include "editors/soundfont/pitch_change.h"
 #include "editors/soundfont/root_key_detect.h"
+#include "editors/soundfont/ui/root_key_panel.h"
 #include "editors/soundfont/ui/spectrum_view.h"
 #include "editors/soundfont/ui/wave_paint_box.h"
 #include "editors/soundfont/ui/wave_view.h"
@@ -17,6 +18,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -25,6 +28,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace tv {
 namespace {
@@ -118,6 +122,79 @@ TEST_F(SfEditRootKeyPage, SpectrumTakesTheWavePicturesPlaceUntilTheNextLoad) {
     EXPECT_FALSE(logScale->isEnabled());
 }
 
+TEST_F(SfEditRootKeyPage, ZoomButtonsAndScrollBarMoveOverTheSpectrumWhileItIsShown) {
+    TWaveEdit& w = Open();
+    OpenPitchedSample(w);
+    TWaveView& view = View(w);
+    SpectrumView& spectrum = Spectrum(w);
+    Click(view.btnZoomIn);
+    Click(w.cbSpectrum);
+    const int fsize = spectrum.State().Analysis->FSize;
+    EXPECT_EQ(view.stZoomLevel->text(), "1:1");
+    EXPECT_EQ(spectrum.State().ViewStart, 0);
+    EXPECT_EQ(spectrum.State().ViewStop, fsize);
+    spectrum.grab();
+    const int wholeX = spectrum.FirstPeakX();
+
+    // Zoomed in on the low half, the first peak moves right, twice as far from the frame.
+    Click(view.btnZoomIn);
+    EXPECT_EQ(view.stZoomLevel->text(), "1:2");
+    EXPECT_EQ(spectrum.State().ZoomLevel, 2);
+    EXPECT_EQ(spectrum.State().ViewStop - spectrum.State().ViewStart, fsize / 2);
+    spectrum.grab();
+    EXPECT_NEAR(spectrum.FirstPeakX() - 10, 2 * (wholeX - 10), 2);
+    ASSERT_TRUE(view.ScrollBar1->isVisible());
+    ASSERT_TRUE(view.ScrollBar1->isEnabled());
+    view.ScrollBar1->setFocus();
+    QTest::keyClick(view.ScrollBar1, Qt::Key_PageDown);
+    Pump();
+    EXPECT_GT(spectrum.State().ViewStart, 0);
+    EXPECT_EQ(spectrum.State().ViewStop - spectrum.State().ViewStart, fsize / 2);
+    Click(view.btnZoomOut);
+    EXPECT_EQ(spectrum.State().ViewStop - spectrum.State().ViewStart, fsize);
+
+    // The wave comes back whole at 1:1.
+    Click(w.cbSpectrum);
+    EXPECT_EQ(view.stZoomLevel->text(), "1:1");
+    EXPECT_EQ(view.Viewport().ViewStart, 0);
+    EXPECT_EQ(view.Viewport().ViewStop, w.SampleDataX.NumSamples - 1);
+}
+
+TEST_F(SfEditRootKeyPage, PageFitsTheWindowWidthAtItsOpeningSize) {
+    TWaveEdit& w = Open();
+    OpenPitchedSample(w);
+    QScrollArea* box = editor->WEScrollBox;
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    EXPECT_LE(w.width(), box->viewport()->width());
+    // Nothing of the wave area is squeezed below what it needs.
+    TWaveView& view = View(w);
+    EXPECT_GE(view.SoundGroup->height(), view.SoundGroup->minimumSizeHint().height());
+    EXPECT_GE(w.WaveArea->height(), w.WaveArea->minimumSizeHint().height());
+    // The lowest controls are reached by scrolling down.
+    box->ensureWidgetVisible(w.cbEqLink);
+    Pump();
+    EXPECT_FALSE(w.cbEqLink->visibleRegion().isEmpty());
+}
+
+TEST_F(SfEditRootKeyPage, FailedAnalysisSaysSoAndLeavesNoSpectrum) {
+    TWaveEdit& w = Open();
+    const size_t i = OpenPitchedSample(w);
+    ASSERT_TRUE(w.cbSpectrum->isEnabled());
+    w.AnalysisArea->findChild<RootKeyPanel*>()->Analyse = [](const PitchSource&) -> PitchAnalysis {
+        throw std::bad_alloc();
+    };
+    ClickSample(i == 0 ? 1 : 0);
+    ClickSample(i);
+    ASSERT_FALSE(ui.Texts().empty());
+    EXPECT_EQ(ui.Texts().back(), kRootKeyFailed);
+    EXPECT_FALSE(w.cbSpectrum->isEnabled());
+    EXPECT_FALSE(w.btnSetRoot->isEnabled());
+    EXPECT_TRUE(w.laCalcRoot->text().isEmpty());
+    // The page itself stays usable.
+    EXPECT_TRUE(w.sgSampleData->isEnabled());
+    EXPECT_EQ(w.SampleData, Bank().AllSamples[i].get());
+}
+
 TEST_F(SfEditPitchPage, ApplyChangeResamplesTheSampleAtOnceAndReloadsIt) {
     TWaveEdit& w = Open();
     const size_t i = OpenPitchedSample(w);
@@ -197,8 +274,10 @@ TEST_F(SfEditRootKeyPage, Screenshot) {
     const char* shots = std::getenv("TONVALE_SCREENSHOT_DIR");
     if (!shots) GTEST_SKIP() << "set TONVALE_SCREENSHOT_DIR to write the picture";
     TWaveEdit& w = Open();
-    editor->resize(1600, 1000);
     OpenPitchedSample(w);
+    // The window's opening size, then a larger one with the spectrum.
+    editor->grab().save(QString("%1/sample_page_1200x850.png").arg(shots));
+    editor->resize(1600, 1000);
     Click(w.cbSpectrum);
     Click(LogScaleBox(w));
     Pump();

@@ -25,7 +25,8 @@ constexpr const char* kBandCaptions[kEqBands] = {"80Hz",   "200Hz", "500Hz", "1.
 
 EqualizerPanel::EqualizerPanel(DalmikStoreChoice store, QWidget* parent)
     : QGroupBox("Equalizer", parent), store_(std::move(store)) {
-    auto* layout = new QHBoxLayout(this);
+    // The bars over the presets and the normalising choice, so that the group stays narrow.
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(BuildBars(), 1);
     layout->addWidget(BuildPresets());
     cbEqualPresets->addItem(kFlat);
@@ -71,7 +72,9 @@ QWidget* EqualizerPanel::BuildBars() {
 
 QWidget* EqualizerPanel::BuildPresets() {
     auto* side = new QWidget(this);
-    auto* column = new QVBoxLayout(side);
+    auto* rows = new QGridLayout(side);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout;
     column->addWidget(new QLabel("Presets", side));
     cbEqualPresets = new QComboBox(side);
     column->addWidget(cbEqualPresets);
@@ -97,12 +100,13 @@ QWidget* EqualizerPanel::BuildPresets() {
     for (QRadioButton* rb : {rbNone, rbMean, rbMaximum})
         radios->addWidget(rb);
     rbNone->setChecked(true);
-    column->addWidget(normalize);
+    column->addStretch();
+    rows->addLayout(column, 0, 0);
+    rows->addWidget(normalize, 0, 1);
     cbEqLink = new QCheckBox("Apply equalizer to the stereo linked sample also", side);
     cbEqLink->setChecked(true);
     cbEqLink->setEnabled(false);
-    column->addWidget(cbEqLink);
-    column->addStretch();
+    rows->addWidget(cbEqLink, 1, 0, 1, 2);
     connect(btnFlat, &QPushButton::clicked, this, [this] { FlatPressed(); });
     connect(btnRemove, &QPushButton::clicked, this, [this] { RemovePreset(); });
     connect(btnAddNew, &QPushButton::clicked, this, [this] { SavePreset(true); });

@@ -27,6 +27,10 @@ public:
     std::function<void(bool logScale)> LogScaleToggled = [](bool) {};
     // "Set root and correction to calculated  values" pressed.
     std::function<void()> SetRootPressed = [] {};
+    // The analysis each load runs on the loaded sample.
+    std::function<PitchAnalysis(const PitchSource&)> Analyse = [](const PitchSource& s) {
+        return CalcFFT(s);
+    };
 
     QLabel* stFFTData = nullptr;
     QPushButton* btnSetFFTData = nullptr;

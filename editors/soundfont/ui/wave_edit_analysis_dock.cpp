@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 
 namespace tv {
@@ -56,7 +57,10 @@ void RepaintSpectrum(const TBrelundForm& editor, const TWaveEdit& edit, const TW
     s.SplitFineTune = edit.SplitFineTune.value_or(0);
     s.GainPosition = SpectrumGain(view);
     s.LogScale = t.Root->cbLogScale->isChecked();
-    s.ViewStop = t.Analysis.FSize;
+    const WaveViewport& shown = view.Viewport();
+    s.ZoomLevel = shown.Level;
+    s.ViewStart = int(shown.ViewStart);
+    s.ViewStop = int(shown.ViewStop);
     s.MiddleC3 = editor.MiddleCIsC3();
     t.Spectrum->SetState(s);
 }
@@ -74,11 +78,20 @@ void ShowSpectrum(TBrelundForm& editor, TWaveEdit& edit, TWaveView& view, Analys
     }
     view.PaintBox1->setVisible(!on);
     t.Spectrum->setVisible(on);
-    if (on) RepaintSpectrum(editor, edit, view, t);
+    // The zoom and scroll bar move over the bins from 1:1, or over the whole wave again.
+    view.ShowSpectrumRange(on ? t.Analysis.FSize : 0);
+    if (on) view.setFocus();
 }
 
 void RunCalcFFT(TBrelundForm& editor, TWaveEdit& edit, AnalysisTools& t) {
-    t.Analysis = edit.SampleData ? CalcFFT(PitchSourceOf(*edit.SampleData)) : PitchAnalysis{};
+    t.Analysis = {};
+    // An analysis that fails (no memory for its buffers) leaves no spectrum.
+    try {
+        if (edit.SampleData) t.Analysis = t.Root->Analyse(PitchSourceOf(*edit.SampleData));
+    } catch (const std::exception&) {
+        t.Analysis = {};
+        MessageDlg(kRootKeyFailed, DlgType::Error, mbOK);
+    }
     t.Root->ShowAnalysis(t.Analysis, editor.MiddleCIsC3());
     t.Pitch->Load(edit.SampleDataX.OriginalKey, edit.SampleDataX.Correction,
                   edit.cbPlayStereo->isEnabled());
@@ -176,9 +189,10 @@ void DockAnalysisTools(TBrelundForm& editor, TWaveEdit& edit, TWaveView& view) {
         const CalculatedRoot root = CalculatedRootOf(tools->Analysis);
         edit.SetCalculatedRoot(root.RootKey, root.Correction);
     };
-    QObject::connect(
-        view.YScrollBar, &QScrollBar::valueChanged, t->Spectrum,
-        [&editor, &edit, &view, tools] { RepaintSpectrum(editor, edit, view, *tools); });
+    // The zoom, the scroll bar and the gain bar.
+    view.SpectrumViewChanged = [&editor, &edit, &view, tools] {
+        RepaintSpectrum(editor, edit, view, *tools);
+    };
     t->Pitch->WorkingRoot = [&edit] { return int(edit.SampleDataX.OriginalKey); };
     t->Pitch->ApplyPressed = [&editor, &edit, tools](int root, int correction, bool partner) {
         ApplyPitch(editor, edit, *tools, root, correction, partner);

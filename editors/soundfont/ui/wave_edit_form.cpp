@@ -168,7 +168,7 @@ void TWaveEdit::BuildLayout() {
 
     WaveArea = new QWidget(this);
     WaveArea->setObjectName("WaveArea");
-    WaveArea->setMinimumHeight(160);
+    WaveArea->setMinimumHeight(220);
     WaveArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     main->addWidget(WaveArea, 1);
 

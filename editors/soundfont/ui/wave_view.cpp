@@ -61,9 +61,10 @@ void TWaveView::BuildLayout() {
     zoomRow->addStretch();
     LoopPanel = BuildLoopPanel();
     zoomRow->addWidget(LoopPanel);
-    grid->addLayout(zoomRow, 2, 0, 1, 2);
+    // The zoom row runs under the "Sound" group too, which keeps the view narrow.
+    grid->addLayout(zoomRow, 2, 0, 1, 3);
     SoundGroup = BuildSoundGroup();
-    grid->addWidget(SoundGroup, 0, 2, 3, 1);
+    grid->addWidget(SoundGroup, 0, 2, 2, 1);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
 }
@@ -102,8 +103,8 @@ void TWaveView::Connect() {
     connect(btnZoomOut, &QPushButton::clicked, this, [this] { Zoom(&ZoomOut); });
     connect(cbLoopOverlay, &QCheckBox::clicked, this, [this] { OverlayRule(); });
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int pos) {
-        if (syncing_ || sample_.WorkingLength <= 0) return;
-        ScrollWaveTo(view_, pos, sample_.WorkingLength);
+        if (syncing_ || Extent() <= 0) return;
+        ScrollWaveTo(view_, pos, Extent());
         ViewChanged();
     });
     connect(YScrollBar, &QScrollBar::valueChanged, this, [this] { Repaint(); });
@@ -121,6 +122,7 @@ void TWaveView::ShowSample(const WaveViewSample& sample) {
     if (wavePlaying_) Stop();
     sample_ = sample;
     pyramid_.Build(sample_.Wave);
+    spectrumBins_ = 0;
     ResetWaveView(view_, sample_.WorkingLength);
     showLoopStart_ = showLoopStop_ = true;
     mx_ = -1;
@@ -139,9 +141,21 @@ void TWaveView::SetWorkingWave(std::span<const int16_t> wave, int64_t workingLen
     sample_.Wave = wave;
     sample_.WorkingLength = workingLength;
     pyramid_.Build(sample_.Wave);
+    // The spectrum keeps its view; the wave is shown whole when it comes back.
+    if (spectrumBins_ > 0) return;
     view_.ScrollMax = std::max<int64_t>(workingLength - 1, 1);
     if (workingLength > 0) ClampViewToLength(view_, workingLength);
     ViewChanged();
+}
+
+void TWaveView::ShowSpectrumRange(int fsize) {
+    spectrumBins_ = std::max(fsize, 0);
+    ResetWaveView(view_, spectrumBins_ > 0 ? spectrumBins_ + 1 : sample_.WorkingLength);
+    ViewChanged();
+}
+
+int64_t TWaveView::Extent() const {
+    return spectrumBins_ > 0 ? spectrumBins_ + 1 : sample_.WorkingLength;
 }
 
 void TWaveView::SetSplitOffsets(int64_t startOffset, int64_t stopPosition) {
@@ -163,7 +177,10 @@ void TWaveView::SetLoop(const WaveLoop& loop) {
 }
 
 void TWaveView::Repaint() {
-    PaintBox1->Invalidate();
+    if (spectrumBins_ > 0)
+        SpectrumViewChanged();
+    else
+        PaintBox1->Invalidate();
 }
 
 bool TWaveView::HasData() const {
@@ -171,7 +188,7 @@ bool TWaveView::HasData() const {
 }
 
 WavePicture TWaveView::PlanPicture(int width, int height) {
-    if (!HasData()) return {};
+    if (!HasData() || spectrumBins_ > 0) return {};
     WavePictureInput in;
     in.Wave = &pyramid_;
     in.Width = width;
@@ -214,14 +231,14 @@ void TWaveView::SyncScrollBar() {
 }
 
 void TWaveView::Zoom(void (*step)(WaveViewport&, int64_t)) {
-    if (sample_.WorkingLength <= 0) return;
+    if (Extent() <= 0) return;
     step(view_, style()->pixelMetric(QStyle::PM_ScrollBarSliderMin));
     setFocus();
     OverlayRule();
 }
 
 void TWaveView::OverlayRule() {
-    if (cbLoopOverlay->isChecked() && sample_.WorkingLength > 0)
+    if (cbLoopOverlay->isChecked() && sample_.WorkingLength > 0 && spectrumBins_ == 0)
         CentreOnLoopStart(view_, sample_.Loop.Start, sample_.WorkingLength);
     ViewChanged();
 }
@@ -233,10 +250,13 @@ double TWaveView::Pixel() const {
 void TWaveView::wheelEvent(QWheelEvent* event) {
     event->accept();
     const int delta = event->angleDelta().y();
-    if (delta == 0 || sample_.WorkingLength <= 0) return;
+    if (delta == 0 || Extent() <= 0) return;
     Zoom(delta < 0 ? &ZoomOut : &ZoomIn);
     if (!cbLoopOverlay->isChecked()) {
-        ZoomAtMouse(view_, mouseXPos_, PaintBox1->width(), Pixel(), sample_.WorkingLength);
+        // The spectrum sits in the picture's cell; the mouse is taken where the wheel turned.
+        const QRect cell = static_cast<QGridLayout*>(layout())->cellRect(0, 0);
+        const int mouseX = spectrumBins_ > 0 ? int(event->position().x()) - cell.x() : mouseXPos_;
+        ZoomAtMouse(view_, mouseX, cell.width(), Pixel(), Extent());
         ViewChanged();
     }
 }

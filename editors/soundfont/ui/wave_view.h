@@ -46,6 +46,10 @@ public:
     const WaveLoop& Loop() const { return sample_.Loop; }
     void SetLoop(const WaveLoop& loop);
     const WaveViewport& Viewport() const { return view_; }
+    // "Frequency spectrum": the zoom buttons, wheel and scroll bar move over fsize + 1 bins
+    // instead of the wave (0: back to the whole wave at 1:1).
+    void ShowSpectrumRange(int fsize);
+    bool SpectrumShown() const { return spectrumBins_ > 0; }
     const WaveViewSample& Sample() const { return sample_; }
     void Repaint();
 
@@ -58,6 +62,8 @@ public:
     // and runs its trim rule.
     std::function<void(LoopEdit)> LoopPointsChanged = [](LoopEdit) {};
     std::function<void(bool playing)> PlayingChanged = [](bool) {};
+    // The bins shown changed while the spectrum is shown: it is drawn again.
+    std::function<void()> SpectrumViewChanged = [] {};
     // True while Play creates the player, false once it is created (or could not be).
     std::function<void(bool creating)> CreatingPlayer = [](bool) {};
     // Whether a SoundFont is current, which playing needs.
@@ -104,6 +110,8 @@ private:
     void Connect();
     WavePicture PlanPicture(int width, int height);
     bool HasData() const;
+    // What the zoom and the scroll bar move over: the spectrum's bins or the working length.
+    int64_t Extent() const;
     // The view changed: scroll bar, zoom caption, published fields, repaint.
     void ViewChanged();
     void SyncScrollBar();
@@ -123,6 +131,7 @@ private:
     WaveViewSample sample_;
     WavePyramid pyramid_;
     WaveViewport view_;
+    int64_t spectrumBins_ = 0; // bins of the spectrum shown, 0 while the wave is shown
     bool offsetsOnly_ = false;
     bool loopMouse_ = true;
     bool showLoopStart_ = true;
