@@ -191,8 +191,12 @@ std::optional<int> TSfArkChild::Finish(const SfArkChildJob& job, const SfArkProg
     ::close(socket_);
     socket_ = -1;
     tookJob_ = messages.TookJob();
-    // After its result the child only exits: its end is not waited for here.
-    if (answered) return messages.Result();
+    // After its result the child has nothing left to do: it is ended without waiting for its
+    // end (it is reaped later).
+    if (answered) {
+        process_.Signal(SIGKILL);
+        return messages.Result();
+    }
     process_.Signal(SIGKILL);
     process_.WaitFor(kExitGrace);
     if (process_.EndSignal())

@@ -53,7 +53,7 @@ public:
     // Hands the child the job's archive and folder; false when the child has gone.
     bool Hand(const SfArkChildJob& job);
     // After Hand: answers the child until its result, as DecodeInChildProcess. A child that
-    // answered ends by itself; it is reaped when this object goes.
+    // answered is ended; it is reaped when this object goes.
     std::optional<int> Finish(const SfArkChildJob& job, const SfArkProgress& progress,
                               const SfArkLicence& licence);
     // After Finish: whether the child took the job before it ended.
