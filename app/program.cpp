@@ -8,6 +8,7 @@
 #include "app/terminate_signal.h"
 #include "app/windows/exception_windows.h"
 #include "banks/sf2_file_write.h"
+#include "banks/sfark.h"
 #include "core/common.h"
 #include "platform/allocator_policy.h"
 #include "platform/file_util.h"
@@ -50,6 +51,9 @@ int ProgramMain(int argc, char** argv) {
             (panel == 0 ? main->StatusPanel0 : main->StatusPanel1)
                 ->setText(QString::fromStdString(text));
         };
+        // An sfArk archive opened later (the default bank among them) finds its decoding
+        // child started.
+        KeepSfArkChildReady(true);
         main->FormCreate();
         dialogs.XPMode = ws.Program.XPMode;
         dialogs.MidiPath = ws.Program.MidiPath;
@@ -61,6 +65,7 @@ int ProgramMain(int argc, char** argv) {
         }
         dialogs.StatusSink = {};
         main.reset();
+        KeepSfArkChildReady(false);
         exitCode = ws.Program.ExitCode;
     }
     SetAppDialogs(nullptr);

@@ -36,6 +36,8 @@ struct SfArkState {
     std::string decodeProgram; // empty: the one in the program folder
     int idleDeadlineMs = SfArkChildJob{}.idleDeadlineMs;
     std::vector<std::string> extracted;
+    bool keepSpare = false;  // the program keeps a decoding child started ahead
+    TSfArkChildren children; // the program's decoding children
 };
 
 SfArkState& State() {
@@ -70,9 +72,7 @@ std::string TempFolder() {
     return folder;
 }
 
-// The library in a child process: a fault on a damaged archive ends only the child.
-std::optional<int> DecodeInChild(const std::string& archive, const std::string& folder,
-                                 const std::function<void(int)>& progress) {
+SfArkChildJob ChildJob(const std::string& archive, const std::string& folder) {
     const SfArkState& s = State();
     SfArkChildJob job;
     job.program =
@@ -82,9 +82,19 @@ std::optional<int> DecodeInChild(const std::string& archive, const std::string& 
     job.shim = s.shimName;
     job.library = s.libName;
     job.idleDeadlineMs = s.idleDeadlineMs;
-    return DecodeInChildProcess(job, progress, [&archive](const std::string& text) {
+    return job;
+}
+
+// The library in a child process: a fault on a damaged archive ends only the child.
+std::optional<int> DecodeInChild(const std::string& archive, const std::string& folder,
+                                 const std::function<void(int)>& progress) {
+    SfArkState& s = State();
+    const SfArkChildJob job = ChildJob(archive, folder);
+    const auto licence = [&archive](const std::string& text) {
         return OnLicense(text.c_str(), archive.c_str()) != 0;
-    });
+    };
+    return s.keepSpare ? s.children.Decode(job, progress, licence)
+                       : DecodeInChildProcess(job, progress, licence);
 }
 
 constexpr const char* kFolderPrefix = "tvsfark-";
@@ -172,17 +182,34 @@ void UnloadSfArkLib() {
 void SetSfArkLibNames(const std::string& shim, const std::string& library) {
     SfArkState& s = State();
     s.library.Unload();
+    s.children.Clear();
     s.shimName = shim;
     s.libName = library;
 }
 
 void SetSfArkDecoder(TSfArkDecoder decoder) {
-    State().decoder = std::move(decoder);
+    SfArkState& s = State();
+    s.decoder = std::move(decoder);
+    if (s.decoder)
+        s.children.Clear();
+    else if (s.keepSpare)
+        s.children.StartSpare(ChildJob({}, {}));
 }
 
 void SetSfArkDecodeProgram(const std::string& program, int idleDeadlineMs) {
-    State().decodeProgram = program;
-    State().idleDeadlineMs = idleDeadlineMs;
+    SfArkState& s = State();
+    s.decodeProgram = program;
+    s.idleDeadlineMs = idleDeadlineMs;
+    s.children.Clear();
+}
+
+void KeepSfArkChildReady(bool keep) {
+    SfArkState& s = State();
+    s.keepSpare = keep;
+    if (keep && !s.decoder)
+        s.children.StartSpare(ChildJob({}, {}));
+    else
+        s.children.Clear();
 }
 
 void RemoveStaleSfArkFolders() {

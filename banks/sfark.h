@@ -41,6 +41,11 @@ using TSfArkDecoder =
 // process.
 void SetSfArkDecoder(TSfArkDecoder decoder);
 
+// The program: keeps a decoding child started ahead of use (and a new one after each decode)
+// while no decoder is installed, so that a decode does not wait for the child's start. Tools
+// start a child per archive. Call from a thread that lives as long as the program.
+void KeepSfArkChildReady(bool keep);
+
 // Removes the decoding folders that runs which have ended (crashed or killed) left in the
 // temporary folder.
 void RemoveStaleSfArkFolders();

@@ -2,11 +2,14 @@
 
 #include "platform/log.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -70,12 +73,22 @@ bool ChildProcess::Running() {
 }
 
 bool ChildProcess::WaitFor(std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    // The child's descriptor becomes readable at its end: no waking up to look.
+    const int pidfd = Running() ? pidfd_open(pid_, 0) : -1;
     while (Running()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            ::poll(&p, 1, int(std::min<long long>(left.count(), 1000)));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
-    return true;
+    if (pidfd >= 0) ::close(pidfd);
+    return !Running();
 }
 
 void ChildProcess::Signal(int signal) {

@@ -11,6 +11,7 @@
 #include "tests/support/sfark_writer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <utility>
 
 // The sanitizer's leak checker, when the build has one.
@@ -76,6 +79,7 @@ protected:
         Hooks().Wait.CloseWaitWindow = [this] { ++closed; };
     }
     void TearDown() override {
+        KeepSfArkChildReady(false);
         UnloadSfArkLib();
         SetSfArkLibNames("libtonvale_sfark_shim.so", "libsfark.so.0");
         SetSfArkDecodeProgram("");
@@ -255,6 +259,78 @@ TEST_F(SfArk, AChildThatCrashesOrIsKilledIsADamagedArchive) {
     std::string sf2;
     EXPECT_TRUE(sfArk_Decompress(Archive("After.sfArk", Stubbed(Sf2Fixture())), sf2));
     EXPECT_EQ(progress.back(), 100);
+}
+
+// The decoding children of this process that are alive (not ended and waiting to be reaped).
+std::vector<pid_t> LiveDecodeChildren() {
+    std::vector<pid_t> found;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t pid; list >> pid;) {
+            std::error_code ec;
+            const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+            if (!ec && exe.filename() == fs::path(TONVALE_SFARK_DECODE).filename())
+                found.push_back(pid);
+        }
+    }
+    return found;
+}
+
+// The same once at most `count` are left: a child that answered ends on its own, unwaited.
+std::vector<pid_t> LiveDecodeChildren(std::size_t count) {
+    std::vector<pid_t> found = LiveDecodeChildren();
+    for (int i = 0; i < 1000 && found.size() > count; ++i) {
+        std::this_thread::sleep_for(10ms);
+        found = LiveDecodeChildren();
+    }
+    return found;
+}
+
+// The program keeps a child started ahead: each decode hands its job to the waiting child and
+// leaves a new one waiting; crashes and kills there are damaged archives as in a new child; a
+// waiting child that has gone is replaced; none is left once the program lets them go.
+TEST_F(SfArk, TheProgramsChildStartedAheadDecodesAndIsReplaced) {
+    KeepSfArkChildReady(true);
+    const std::vector<pid_t> first = LiveDecodeChildren(1);
+    ASSERT_EQ(first.size(), 1u);
+    struct Case {
+        std::string name;
+        test::Bytes payload;
+        bool decodes;
+    };
+    test::Bytes crash = Tag("CRASH"), kill = Tag("KILL");
+    crash.resize(9000, 'x');
+    kill.resize(9000, 'x');
+    const Case cases[] = {{"good", Sf2Fixture(), true},
+                          {"crash", crash, false},
+                          {"kill", kill, false},
+                          {"again", Sf2Fixture(), true},
+                          {"fail", Tag("FAIL"), false}};
+    std::vector<pid_t> waiting = first;
+    for (const Case& c : cases) {
+        const std::string archive = Archive(c.name + ".sfArk", Stubbed(c.payload));
+        std::string sf2;
+        EXPECT_EQ(sfArk_Decompress(archive, sf2), c.decodes) << c.name;
+        EXPECT_EQ(FileExists(test::TempPath(c.name + ".sf2")), c.decodes) << c.name;
+        EXPECT_TRUE(Names(Common().TempFolder).empty()) << c.name;
+        // The child that waited did the job (it is gone); a new one waits.
+        const std::vector<pid_t> now = LiveDecodeChildren(1);
+        ASSERT_EQ(now.size(), 1u) << c.name;
+        EXPECT_NE(now, waiting) << c.name;
+        waiting = now;
+    }
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "Damaged or unsafe sfArk file: " + test::TempPath("crash.sfArk"),
+                              "Damaged or unsafe sfArk file: " + test::TempPath("kill.sfArk")}));
+    EXPECT_EQ(ui.status.back(), "sfArk failed with error code: -7");
+
+    ::kill(waiting[0], SIGKILL);
+    std::string sf2;
+    EXPECT_TRUE(sfArk_Decompress(Archive("replaced.sfArk", Stubbed(Sf2Fixture())), sf2));
+    EXPECT_EQ(progress.back(), 100);
+
+    KeepSfArkChildReady(false);
+    EXPECT_TRUE(LiveDecodeChildren(0).empty());
 }
 
 // Decoding folders whose process has gone (nobody holds the owner file's lock, or an old one

@@ -32,6 +32,22 @@ TEST(ChildProcess, ExitCodesAndSignalsAreReported) {
     EXPECT_FALSE(sleeper.ExitCode());
 }
 
+// The wait ends with the child, or at its timeout while the child runs on.
+TEST(ChildProcess, WaitForEndsAtTheEndOrTheTimeout) {
+    ChildProcess sleeper;
+    ASSERT_TRUE(sleeper.Start("/bin/sleep", {"30"}));
+    EXPECT_FALSE(sleeper.WaitFor(std::chrono::milliseconds(50)));
+    EXPECT_TRUE(sleeper.Running());
+    sleeper.Signal(SIGKILL);
+    EXPECT_TRUE(sleeper.WaitFor(std::chrono::seconds(10)));
+
+    ChildProcess brief;
+    ASSERT_TRUE(brief.Start("/bin/sh", {"-c", "sleep 0.2; exit 4"}));
+    ASSERT_TRUE(brief.WaitFor(std::chrono::seconds(10)));
+    EXPECT_EQ(brief.ExitCode(), 4);
+    EXPECT_TRUE(brief.WaitFor(std::chrono::milliseconds(0))); // ended stays ended
+}
+
 TEST(ChildProcess, ArgumentsAreNotInterpretedAndWorkdirIsUsed) {
     auto folder = std::filesystem::temp_directory_path() / "work";
     std::filesystem::create_directories(folder);
