@@ -136,18 +136,68 @@ const std::vector<double>& HannWindow(size_t n) {
     return window;
 }
 
-// The first partial within `reach` (a share of f0) on a Hann-windowed, zero-padded spectrum,
-// interpolated on log magnitudes; f0 itself when no peak lies near it. The whole segment is
-// windowed, so a sample re-pitched by a little is measured over the same notes.
+// Power of the windowed values' spectrum at `bin` (in units of rate / len), summed directly:
+// four phasors a quarter of the run apart keep the rotation's rounding small and the sums
+// independent.
+double SpectrumPower(const std::vector<double>& xw, double bin) {
+    const size_t n = xw.size();
+    const double step = -2 * std::numbers::pi * bin / static_cast<double>(n);
+    const size_t quarter = n / 4;
+    const std::complex<double> turn = std::polar(1.0, step);
+    std::complex<double> p[4], sum[4];
+    for (size_t q = 0; q < 4; ++q)
+        p[q] = std::polar(1.0, step * static_cast<double>(q * quarter));
+    for (size_t j = 0; j < quarter; ++j)
+        for (size_t q = 0; q < 4; ++q) {
+            sum[q] += xw[q * quarter + j] * p[q];
+            p[q] *= turn;
+        }
+    std::complex<double> total = sum[0] + sum[1] + sum[2] + sum[3];
+    for (size_t j = 4 * quarter; j < n; ++j)
+        total += xw[j] * std::polar(1.0, step * static_cast<double>(j));
+    return std::norm(total);
+}
+
+// The spectrum's maximum between two bins by golden-section search; the main lobe is one peak.
+double PeakBin(const std::vector<double>& xw, double lo, double hi) {
+    constexpr double kGolden = 0.6180339887498949;
+    constexpr double kTolerance = 1e-3; // bins; under 0.002 cent when the run holds 1000 periods
+    double a = hi - kGolden * (hi - lo), b = lo + kGolden * (hi - lo);
+    double fa = SpectrumPower(xw, a), fb = SpectrumPower(xw, b);
+    while (hi - lo > kTolerance) {
+        if (fa < fb) {
+            lo = a;
+            a = b;
+            fa = fb;
+            b = lo + kGolden * (hi - lo);
+            fb = SpectrumPower(xw, b);
+        } else {
+            hi = b;
+            b = a;
+            fb = fa;
+            a = hi - kGolden * (hi - lo);
+            fa = SpectrumPower(xw, a);
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+// The first partial: the strongest bin within `reach` (a share of f0) of a Hann-windowed,
+// zero-padded spectrum, or the peak its bins climb to past that reach, then the windowed values'
+// spectral maximum next to it; f0 itself when that lies over twice the reach away. The whole
+// segment is windowed, so a sample re-pitched by a little is measured over the same notes.
 double RefinePartial(const std::vector<double>& seg, uint32_t rate, double f0, double reach) {
+    constexpr size_t kPadding = 4;
     const size_t len = std::min(seg.size(), kMaxSegment);
-    const size_t m = NextPowerOfTwo(len) * 4;
-    thread_local std::vector<double> in, out;
+    const size_t m = NextPowerOfTwo(len) * kPadding;
+    thread_local std::vector<double> windowed, in, out;
+    const std::vector<double>& hann = HannWindow(len);
+    windowed.resize(len);
+    for (size_t j = 0; j < len; ++j)
+        windowed[j] = seg[j] * hann[j];
     in.assign(m, 0.0);
     out.resize(m);
-    const std::vector<double>& hann = HannWindow(len);
-    for (size_t j = 0; j < len; ++j)
-        in[j] = seg[j] * hann[j];
+    std::copy(windowed.begin(), windowed.end(), in.begin());
     RealFft(in, out);
     thread_local std::vector<float> mag;
     PackedMagnitudes(out, mag);
@@ -159,11 +209,17 @@ double RefinePartial(const std::vector<double>& seg, uint32_t rate, double f0, d
     size_t k = centre - bins;
     for (size_t j = k; j <= centre + bins; ++j)
         if (mag[j] > mag[k]) k = j;
-    const double l = std::log(mag[k - 1] + 1e-9), c = std::log(mag[k] + 1e-9),
-                 r = std::log(mag[k + 1] + 1e-9);
-    const double den = l - 2 * c + r;
-    const double f = (static_cast<double>(k) + (den < 0 ? 0.5 * (l - r) / den : 0.0)) * binHz;
-    return std::abs(f / f0 - 1) <= reach ? f : f0;
+    // Strongest at an end, the bins climb to the peak just beyond it.
+    while (k <= centre - bins && k > 1 && mag[k - 1] > mag[k])
+        --k;
+    while (k + 2 < mag.size() && k >= centre + bins && mag[k + 1] > mag[k])
+        ++k;
+    // The maximum lies within a padded bin of the strongest one; bins of len values here.
+    const double scale = static_cast<double>(len) / static_cast<double>(m);
+    const double peak = PeakBin(windowed, (static_cast<double>(k) - 1) * scale,
+                                (static_cast<double>(k) + 1) * scale);
+    const double f = peak * static_cast<double>(rate) / static_cast<double>(len);
+    return std::abs(f / f0 - 1) <= 2 * reach ? f : f0;
 }
 
 } // namespace

@@ -149,6 +149,23 @@ TEST(SfEditRootKeyCalcFFT, LoopIsAnalysedWhenPresent) {
     EXPECT_NEAR(CalcFFT(s).FFTFreq, 500, 0.05);
 }
 
+TEST(SfEditRootKeyCalcFFT, SineBetweenBinsIsMeasuredAtItsOwnFrequency) {
+    // Frequencies off the padded spectrum's bins, where interpolating between bins is off most.
+    const struct {
+        double hz;
+        uint32_t rate;
+        size_t length;
+    } tones[] = {{440.0 + 0.4 * 44100.0 / 262144, 44100, 65536},
+                 {97.31, 22050, 40000},
+                 {1234.567, 32000, 20000},
+                 {3951.07, 44100, 8192}};
+    for (const auto& t : tones) {
+        SCOPED_TRACE(t.hz);
+        EXPECT_NEAR(CalcFFT(SourceOf(test::Sine(t.hz, t.rate, t.length), t.rate)).FFTFreq, t.hz,
+                    t.hz * 2e-6); // 0.003 cent
+    }
+}
+
 // Pitch of the analysis in cents above key 0.
 double DetectedCents(const PitchAnalysis& a) {
     return a.FFTRootKey * 100.0 - a.FFTCorr;
