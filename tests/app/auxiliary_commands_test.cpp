@@ -137,6 +137,9 @@ TEST_F(AuxiliaryCommands, SoundFileManagerAndGroupEditorOpenFromTheirKeys) {
     Focus(FirstTrackOn(0)); // the group editor opens for the focused track
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    // The shortcut goes by the widgets' active window, which follows the window system's a
+    // moment later; until then the closed manager still counts as active.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
     QTest::keyClick(main.get(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(seen.toStdString(), "Group file");
     closer.stop();
