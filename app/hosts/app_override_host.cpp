@@ -21,6 +21,10 @@ TVSTPlugin* OverridePlugin(TMainForm& main, const TBanksPresets& row) {
     return open ? open->Plugin : nullptr;
 }
 
+int ProgramInRange(const TVSTPlugin& plugin, int program) {
+    return program < plugin.FnumPrograms ? program : 0;
+}
+
 uint32_t LittleEndianId(const std::string& fourChars) {
     uint32_t id = 0;
     for (std::size_t i = 0; i < fourChars.size() && i < 4; ++i)
@@ -49,8 +53,7 @@ int32_t AppOverrideHost::OpenVsti(const std::string& library, uint8_t& program, 
         window.cbChnl0->setChecked(forceChannel0);
         window.cbLock->setChecked(lockProgram);
     }
-    // A stored program beyond the plug-in's list becomes its first.
-    int chosen = program < plugin->FnumPrograms ? program : 0;
+    int chosen = ProgramInRange(*plugin, program);
     window.SelectProg(chosen);
     program = uint8_t(chosen);
     return plugin->Instance;

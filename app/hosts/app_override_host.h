@@ -30,6 +30,8 @@ private:
 
 // The open plug-in of a VST row (its library and instance), or null.
 TVSTPlugin* OverridePlugin(TMainForm& main, const TBanksPresets& row);
+// A row's stored program, or the plug-in's first when the stored one lies beyond its list.
+int ProgramInRange(const TVSTPlugin& plugin, int program);
 // A plug-in's four-character unique id read as a little-endian number.
 uint32_t LittleEndianId(const std::string& fourChars);
 

@@ -81,7 +81,7 @@ int EditVstiModally(TMainForm& main, const TBanksPresets& row, int program) {
     if (!plugin) return program;
     QPointer<TVSTEWindow> window = &EditorWindowFor(main, *plugin);
     window->ByOverride = true;
-    int chosen = program < plugin->FnumPrograms ? program : 0;
+    int chosen = ProgramInRange(*plugin, program);
     window->SelectProg(chosen);
     window->hide();
     window->setWindowModality(Qt::ApplicationModal);
@@ -105,8 +105,7 @@ void BindVstHooks(Sf2OverrideHooks& hooks, TMainForm& main) {
         TVSTPlugin* plugin = OverridePlugin(main, row);
         if (!plugin) return std::vector<std::string>{};
         std::vector<std::string> names = ReadProgramNames(*plugin);
-        if (plugin->FnumPrograms > 0)
-            plugin->SetProgram(row.Sf2Preset < plugin->FnumPrograms ? row.Sf2Preset : 0);
+        if (plugin->FnumPrograms > 0) plugin->SetProgram(ProgramInRange(*plugin, row.Sf2Preset));
         return names;
     };
     hooks.EditVsti = [&main](const TBanksPresets& row, int program) {
