@@ -1,9 +1,11 @@
 // "Smooth loop" at the bar's widest setting on 10 s at 44.1 kHz, and "Delete silence" (the
 // threshold's proposal and the cut) on 10 minutes whose first second is quiet, once on a
-// working wave and once as a sample's first edit.
+// working wave and once as a sample's first edit, with and without huge pages.
 #include "editors/soundfont/loop_tools.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/prctl.h>
 
 #include <cmath>
 #include <vector>
@@ -54,8 +56,9 @@ void BM_DeleteSilence10min(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteSilence10min)->Unit(benchmark::kMillisecond);
 
-// The first edit of a sample: no working wave yet, so the kept values go to fresh memory.
-void BM_DeleteSilence10minFreshCopy(benchmark::State& state) {
+// The first edit of a sample: no working wave yet, so the kept values go to fresh memory
+// (advised onto huge pages where the kernel offers them).
+void DeleteSilenceFreshCopy(benchmark::State& state) {
     const RSampleDataX header = TenMinutes();
     const std::vector<int16_t> own = Tone(header.NumSamples, 44100);
     for (auto _ : state) {
@@ -64,6 +67,21 @@ void BM_DeleteSilence10minFreshCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(edit.Wave.data());
     }
 }
+
+void BM_DeleteSilence10minFreshCopy(benchmark::State& state) {
+    DeleteSilenceFreshCopy(state);
+}
 BENCHMARK(BM_DeleteSilence10minFreshCopy)->Unit(benchmark::kMillisecond);
+
+// The same on a kernel whose huge pages are off: this process is refused them meanwhile.
+void BM_DeleteSilence10minFreshCopyNoHugePages(benchmark::State& state) {
+    if (::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
+        state.SkipWithError("huge pages cannot be refused to this process");
+        return;
+    }
+    DeleteSilenceFreshCopy(state);
+    ::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+}
+BENCHMARK(BM_DeleteSilence10minFreshCopyNoHugePages)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "banks/generators.h"
 #include "banks/sample_ops.h"
 #include "banks/sf2_model.h"
+#include "platform/page_advice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,9 +148,14 @@ WaveEdit DeleteSilence(const RSampleDataX& header, TWaveArr working, std::span<c
     edit.Header.Endloop = n <= loopEnd ? loopEnd - n : header.Endloop;
     TWaveArr& wave = edit.Wave;
     if (wave.empty()) {
-        const std::span<const int16_t> kept = own.subspan(std::min<size_t>(n, own.size()));
-        wave.assign(kept.begin(),
-                    kept.begin() + std::min<size_t>(kept.size(), edit.Header.NumSamples));
+        std::span<const int16_t> kept = own.subspan(std::min<size_t>(n, own.size()));
+        kept = kept.first(std::min<size_t>(kept.size(), edit.Header.NumSamples));
+        // Fresh memory is mapped in (on huge pages where offered) before the copy touches it.
+        if (wave.capacity() < kept.size()) {
+            wave.reserve(kept.size());
+            PrepareForFill(wave.data(), wave.capacity() * sizeof(int16_t));
+        }
+        wave.assign(kept.begin(), kept.end());
         return edit;
     }
     // The working wave's first header count values are the old ones.

@@ -62,8 +62,8 @@ uint32_t ProposedSilence(std::span<const int16_t> values, uint32_t count,
                          std::optional<std::pair<std::span<const int16_t>, uint32_t>> partner,
                          int threshold);
 // Deletes the first n values; loop points at or past n move back by n. A working wave that
-// holds values is cut in place; an empty one (its memory is reused) takes the sample's own
-// values past n, so a long sample's values are never copied into fresh memory twice.
+// holds values is cut in place; an empty one takes the sample's own values past n into the
+// memory it kept, else into fresh memory mapped in ahead (a long sample's first edit).
 WaveEdit DeleteSilence(const RSampleDataX& header, TWaveArr working, std::span<const int16_t> own,
                        uint32_t n, uint32_t loopStart, uint32_t loopEnd);
 // The texts of the delete-silence dialog.

@@ -3,9 +3,11 @@
 #include "banks/generators.h"
 #include "editors/soundfont/loop_tools.h"
 #include "tests/support/model_bank.h"
+#include "tests/support/vm_flags.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace tv {
@@ -218,6 +220,19 @@ TEST(SfEditLoopToolsSilence, DeleteCutsTheWorkingWaveInPlace) {
         EXPECT_EQ(e.Header.Startloop, 150u) << row.name;
         if (row.sameMemory) EXPECT_EQ(e.Wave.data(), memory) << row.name;
     }
+}
+
+// A long sample's first delete copies into fresh memory advised onto huge pages before the
+// copy touches it (one fault per 2 MB); the values are the same whether the kernel obliges.
+TEST(SfEditLoopToolsSilence, FirstDeleteOfALongSampleAsksForHugePages) {
+    if (!test::KernelHasHugePages()) GTEST_SKIP() << "kernel without transparent huge pages";
+    const uint32_t count = 4u << 20; // 8 MB of values
+    const std::vector<int16_t> own = Ramp(count, 1);
+    const WaveEdit e = DeleteSilence(Header(count, 200, 900), {}, own, 100, 200, 900);
+    ASSERT_EQ(e.Wave.size(), count - 100);
+    EXPECT_TRUE(std::equal(e.Wave.begin(), e.Wave.end(), own.begin() + 100));
+    const auto flags = test::VmFlagsAt(e.Wave.data() + e.Wave.size() / 2);
+    EXPECT_NE(std::find(flags.begin(), flags.end(), "hg"), flags.end());
 }
 
 } // namespace
