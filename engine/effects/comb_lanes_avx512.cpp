@@ -85,67 +85,68 @@ TV_AVX512 inline __mmask16 FirstLanes(int n) {
     return __mmask16(n >= kLanes ? 0xffff : (1u << n) - 1);
 }
 
-// A comb's cells from pos on, count of them (the rest 0). Where they wrap at its end, the lanes
-// past it come from its start (masked loads touch no cell outside the buffer).
-TV_AVX512 inline __m512 ReadCells(const TComb& c, int pos, int count) {
-    const float* cells = c.fBuffer.data();
-    const int beforeEnd = c.fBufferSize - pos;
-    if (count == kLanes && beforeEnd >= kLanes) return _mm512_loadu_ps(cells + pos);
-    const __mmask16 head = FirstLanes(std::min(count, beforeEnd));
-    const __m512 v = _mm512_maskz_loadu_ps(head, cells + pos);
-    if (count <= beforeEnd) return v;
-    return _mm512_mask_expand_ps(v, FirstLanes(count) & __mmask16(~head), _mm512_loadu_ps(cells));
+// All ones in the lanes that Kept keeps (|x| >= 0.01 or NaN, on the bits of |x|), with integer
+// steps that stay in vector registers instead of going through a mask register. Written with
+// vector operators, as GCC 12's intrinsics for the shift warn as above.
+using Int16 = int __attribute__((vector_size(64)));
+
+TV_AVX512 inline Int16 KeptLanes(__m512 x) {
+    const Int16 bits = Int16(x) & 0x7fffffff;
+    return (0x3c23d70a - 1 - bits) >> 31; // 0.01f
 }
 
-TV_AVX512 inline void WriteCells(TComb& c, int pos, int count, __m512 v) {
-    float* cells = c.fBuffer.data();
-    const int beforeEnd = c.fBufferSize - pos;
-    if (count == kLanes && beforeEnd >= kLanes) {
-        _mm512_storeu_ps(cells + pos, v);
-        return;
-    }
-    const __mmask16 head = FirstLanes(std::min(count, beforeEnd));
-    _mm512_mask_storeu_ps(cells + pos, head, v);
-    if (count <= beforeEnd) return;
-    _mm512_mask_storeu_ps(cells, FirstLanes(count - beforeEnd),
-                          _mm512_maskz_compress_ps(FirstLanes(count) & __mmask16(~head), v));
+TV_AVX512 inline __m512 Only(Int16 lanes, __m512 x) {
+    return __m512(lanes & Int16(x));
 }
 
 // One frame of the 16 damping stores: step is the frame's damped reads, and becomes the new
-// (flushed) stores; t is the unflushed store and keep its lanes a flush keeps.
-TV_AVX512 inline void StepStores(__m512& step, __m512& t, __mmask16& keep, __m512 dampA) {
-    t = _mm512_mask_add_ps(step, keep, step, _mm512_mul_ps(t, dampA));
-    keep = Kept(t);
-    step = _mm512_maskz_mov_ps(keep, t);
+// (flushed) stores; t is the unflushed store.
+TV_AVX512 inline void StepStores(__m512& step, __m512& t, __m512 dampA) {
+    t = _mm512_add_ps(step, Only(KeptLanes(t), _mm512_mul_ps(t, dampA)));
+    step = Only(KeptLanes(t), t);
 }
 
 // Per 16 frames: each comb's cells read (one register per comb) and summed left and right in
 // comb order, damped and turned into one register per frame; the stores stepped frame by frame,
 // the blocker's steps beside them; turned back and written as input + store x feedback.
-// The step keeps the unflushed store t and adds t x dampA only in the lanes a flush keeps, so
-// the multiply runs beside the flush test: a flushed store would add +0, which changes at most
-// the sign of a zero that the next flush clears anyway.
+// The step adds t x dampA to the damped read only in the lanes a flush of the unflushed store t
+// keeps, so the multiply runs beside the flush test: a flushed store adds +0, which changes at
+// most the sign of a zero that the next flush clears anyway.
+// A window of 16 cells that wraps at a comb's end reads and writes on into its spare cells: they
+// hold a copy of the ring's first cells when the call starts (no window has written those yet, as
+// a call is no longer than the comb), and what a window wrote there goes to the ring's start at
+// the end. So each window is one load and one store, with no test of where the ring wraps.
 TV_AVX512 void ProcessCombLanes(std::array<TComb, 16>& combs, float* in, const float* left,
                                 const float* right, DcBlocker& blocker, float gain, float* outL,
                                 float* outR, int frames) {
+    static_assert(TComb::kSpareCells >= kLanes);
     alignas(64) float dampA[kLanes], dampB[kLanes], feedback[kLanes], store[kLanes];
-    int pos[kLanes];
+    float* cells[kLanes];
+    int pos[kLanes], size[kLanes], spilled[kLanes];
     for (int c = 0; c < kLanes; ++c) {
-        const TComb& comb = combs[size_t(c)];
+        TComb& comb = combs[size_t(c)];
         dampA[c] = comb.fDampA, dampB[c] = comb.fDampB, feedback[c] = comb.fFeedback;
         store[c] = comb.fFilterStore;
         pos[c] = comb.fBufferIndex;
+        size[c] = comb.fBufferSize;
+        cells[c] = comb.fBuffer.data();
+        _mm512_storeu_ps(cells[c] + size[c], _mm512_loadu_ps(cells[c]));
+        // The cells the window that wraps writes past the end (0 where none wraps inside one).
+        const int toEnd = size[c] - pos[c];
+        spilled[c] = toEnd < frames && toEnd % kLanes != 0
+                         ? std::min((toEnd / kLanes + 1) * kLanes, frames) - toEnd
+                         : 0;
     }
     const __m512 a = _mm512_load_ps(dampA);
     __m512 t = _mm512_load_ps(store);
-    __mmask16 keep = Kept(t);
     DcBlocker b = blocker;
     for (int j0 = 0; j0 < frames; j0 += kLanes) {
         const int count = std::min(kLanes, frames - j0);
+        const __mmask16 lanes = FirstLanes(count);
         __m512 r[kLanes];
 #pragma GCC unroll 16
         for (int c = 0; c < kLanes; ++c)
-            r[c] = Flushed(ReadCells(combs[size_t(c)], pos[c], count));
+            r[c] = Flushed(_mm512_maskz_loadu_ps(lanes, cells[c] + pos[c]));
         __m512 sumL = r[0], sumR = r[8];
 #pragma GCC unroll 8
         for (int c = 1; c < 8; ++c) {
@@ -162,16 +163,16 @@ TV_AVX512 void ProcessCombLanes(std::array<TComb, 16>& combs, float* in, const f
 #pragma GCC unroll 16
             for (int f = 0; f < kLanes; ++f) {
                 in[j0 + f] = float(b.Step(double(left[j0 + f]) + right[j0 + f]) * gain);
-                StepStores(r[f], t, keep, a);
+                StepStores(r[f], t, a);
             }
         } else if (count == kLanes) {
 #pragma GCC unroll 16
             for (int f = 0; f < kLanes; ++f)
-                StepStores(r[f], t, keep, a);
+                StepStores(r[f], t, a);
         } else {
             for (int f = 0; f < count; ++f) {
                 if (left) in[j0 + f] = float(b.Step(double(left[j0 + f]) + right[j0 + f]) * gain);
-                StepStores(r[f], t, keep, a);
+                StepStores(r[f], t, a);
             }
         }
         Transpose(r);
@@ -179,16 +180,18 @@ TV_AVX512 void ProcessCombLanes(std::array<TComb, 16>& combs, float* in, const f
 #pragma GCC unroll 16
         for (int c = 0; c < kLanes; ++c) {
             const __m512 w = _mm512_add_ps(x, _mm512_mul_ps(r[c], _mm512_set1_ps(feedback[c])));
-            TComb& comb = combs[size_t(c)];
-            WriteCells(comb, pos[c], count, w);
+            _mm512_mask_storeu_ps(cells[c] + pos[c], lanes, w);
             pos[c] += count;
-            if (pos[c] >= comb.fBufferSize) pos[c] -= comb.fBufferSize;
+            pos[c] -= pos[c] >= size[c] ? size[c] : 0;
         }
     }
-    _mm512_store_ps(store, _mm512_maskz_mov_ps(keep, t));
+    _mm512_store_ps(store, Only(KeptLanes(t), t));
     for (int c = 0; c < kLanes; ++c) {
-        combs[size_t(c)].fFilterStore = store[c];
-        combs[size_t(c)].fBufferIndex = pos[c];
+        TComb& comb = combs[size_t(c)];
+        _mm512_mask_storeu_ps(cells[c], FirstLanes(spilled[c]),
+                              _mm512_loadu_ps(cells[c] + size[c]));
+        comb.fFilterStore = store[c];
+        comb.fBufferIndex = pos[c];
     }
     blocker = b;
 }

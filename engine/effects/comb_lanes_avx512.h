@@ -12,8 +12,8 @@ struct TComb;
 
 // The 16 combs (left 0..7, right 8..15) on frames of input: in (or, with left and right given,
 // the blocker's output for left + right times gain, written to in), the left and right sums of
-// their outputs to outL and outR. Every comb holds at least 16 cells; in, outL and outR hold
-// frames rounded up to 16. Bit-identical to TComb::Process frame by frame.
+// their outputs to outL and outR. Every comb holds at least 16 cells and at least frames; in, outL
+// and outR hold frames rounded up to 16. Bit-identical to TComb::Process frame by frame.
 using CombLanesFn = void (*)(std::array<TComb, 16>& combs, float* in, const float* left,
                              const float* right, DcBlocker& blocker, float gain, float* outL,
                              float* outR, int frames);

@@ -7,7 +7,7 @@
 namespace tv::engine {
 
 void TComb::SetBufferSize(int n) {
-    fBuffer.assign(static_cast<size_t>(std::max(n, 0)), 0.0f);
+    fBuffer.assign(static_cast<size_t>(std::max(n, 0) + kSpareCells), 0.0f);
     fBufferSize = std::max(n, 0);
     fBufferIndex = 0;
 }
@@ -94,7 +94,7 @@ int TfReeverb::GetAmount() const {
 }
 
 bool TComb::Silent() const {
-    return fFilterStore == 0 && std::all_of(fBuffer.begin(), fBuffer.end(),
+    return fFilterStore == 0 && std::all_of(fBuffer.begin(), fBuffer.begin() + fBufferSize,
                                             [](float x) { return std::fabs(x) < 0.01f; });
 }
 

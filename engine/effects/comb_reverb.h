@@ -14,10 +14,14 @@ namespace tv::engine {
 
 // One damped comb filter; outputs and stored values below 0.01 (16-bit scale) flush to 0.
 struct TComb {
+    // Cells past the ring's end that the 16-lane pass uses to read and write 16 cells in one go
+    // where the ring wraps.
+    static constexpr int kSpareCells = 16;
+
     float fFeedback = 0;
     float fFilterStore = 0;
     float fDampA = 0, fDampB = 0;
-    std::vector<float> fBuffer;
+    std::vector<float> fBuffer; // fBufferSize cells, then kSpareCells
     int fBufferSize = 0;
     int fBufferIndex = 0;
 
