@@ -1,4 +1,7 @@
 #include "engine/voice/filter_tables.h"
+
+#include <sys/mman.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -6,6 +9,9 @@ namespace tv::engine {
 
 void ComputeFilterCoeffs(int fs) {
     FilterTableSet& t = FilterTables();
+    // Before the first filling: in huge pages the tables take a few page faults instead of more
+    // than two thousand (where the system does not allow it, small pages as before).
+    [[maybe_unused]] static const bool hugePages = madvise(&t, sizeof t, MADV_HUGEPAGE) == 0;
     const double k = 2 * std::numbers::pi / fs;
     // Per column: omega, cos(omega) and the resonance-free part of the pole radius denominator.
     static double cosOmega[kFilterColumns];

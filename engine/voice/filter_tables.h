@@ -10,7 +10,8 @@ constexpr int kFilterFcMax = 13508;
 constexpr int kFilterColumns = kFilterFcMax - kFilterFcMin + 1; // 12009
 constexpr int kFilterRows = 97;
 
-struct FilterTableSet {
+// Aligned to a huge page, so that the system can back the 9 MB with a few of them (FilterTables).
+struct alignas(2 * 1024 * 1024) FilterTableSet {
     float FilterOmega[kFilterColumns];                // angular frequency of cut-off 1500 + j cents
     float FilterTable_c[kFilterRows][kFilterColumns]; // 1 + rho^2 - 2 rho cos(omega)
     float FilterTable_r[kFilterRows][kFilterColumns]; // rho^2

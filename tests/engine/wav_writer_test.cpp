@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
+#include <vector>
 
 namespace tv::engine {
 namespace {
@@ -141,6 +143,43 @@ TEST(SampleConvert, LimitsAndRounding) {
     EXPECT_FLOAT_EQ(f[0], 1.0f);
     ConvertBlockFloat(&l, &r, 1, 1, 1, true, f);
     EXPECT_FLOAT_EQ(f[0], 32767.0f);
+}
+
+// The 16-bit block, four frames at a time where it can, gives each frame what ToPcm16 gives its
+// scaled sample: ties to even, clamps, infinities and signed zeros, with and without gains, in
+// blocks whose lengths leave frames past the last group of four; NaN samples write 0.
+TEST(SampleConvert, Block16AsEachSample) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> values = {
+        0.5f,        1.5f,      2.5f,      -0.5f,      -1.5f, -2.5f,   32766.5f, 32767.49f,
+        32767.5f,    -32767.5f, -32768.5f, 40000.0f,   -1e9f, inf,     -inf,     -0.0f,
+        0.49999997f, 1e-40f,    -1e-40f,   12345.678f, -7.5f, 100.25f, -100.75f, 8388609.0f};
+    for (const float gain : {1.0f, 0.7f, 3.0f}) {
+        for (const uint32_t frames : {1u, 3u, 4u, 7u, 24u, 27u}) {
+            SCOPED_TRACE(testing::Message() << "gain " << gain << ", " << frames << " frames");
+            // Left and right read the table from two places so that every value meets both sides.
+            std::vector<float> l(frames), r(frames);
+            for (uint32_t i = 0; i < frames; ++i) {
+                l[i] = values[i % values.size()];
+                r[i] = values[(i + 5) % values.size()];
+            }
+            std::vector<int16_t> out(2 * frames);
+            ConvertBlock16(l.data(), r.data(), frames, gain, 1 / gain, out.data());
+            for (uint32_t i = 0; i < frames; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(out[2 * i], ToPcm16(l[i] * gain));
+                EXPECT_EQ(out[2 * i + 1], ToPcm16(r[i] * (1 / gain)));
+            }
+        }
+    }
+    // NaN among the frames of full groups of four.
+    const float l[8] = {nan, 1, 2, nan, 3, 4, 5, 6}, r[8] = {7, nan, nan, 8, 9, 10, 11, nan};
+    int16_t out[16];
+    ConvertBlock16(l, r, 8, 1, 1, out);
+    const int16_t expected[16] = {0, 7, 1, 0, 2, 0, 0, 8, 3, 9, 4, 10, 5, 11, 6, 0};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
 }
 
 // A sink that keeps the header writes and fails as told.
