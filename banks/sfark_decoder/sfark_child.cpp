@@ -225,9 +225,10 @@ std::optional<int> TSfArkChildren::Decode(const SfArkChildJob& job, const SfArkP
             if (!child->Start(job)) return 0;
             if (!child->Hand(job)) return std::nullopt;
         }
-        // The next job's child starts while this one decodes.
-        StartSpare(job);
         const std::optional<int> answer = child->Finish(job, progress, licence);
+        // The next job's child starts once this one has answered: a start begun during the
+        // decode held this thread in posix_spawn when a short decode's result came.
+        StartSpare(job);
         const bool took = child->TookJob();
         ending_ = std::move(child);
         if (answer || took || attempt > 0) return answer;

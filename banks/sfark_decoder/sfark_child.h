@@ -77,11 +77,11 @@ std::optional<int> DecodeInChildProcess(const SfArkChildJob& job, const SfArkPro
 
 // The program's decoding children: one started ahead for the next job, and the last one used
 // while it ends (it is reaped at the next job or with the owner), so a decode waits neither for
-// a child's start nor for its end.
+// its child's start nor for its end.
 class TSfArkChildren {
 public:
     // Runs the job as DecodeInChildProcess, in the spare child when it waits for such a job,
-    // and starts the next spare meanwhile.
+    // then starts the next spare.
     std::optional<int> Decode(const SfArkChildJob& job, const SfArkProgress& progress,
                               const SfArkLicence& licence);
     // Starts a spare child for jobs like this one unless one waits already.

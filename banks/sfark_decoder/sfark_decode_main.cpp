@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -36,13 +37,31 @@ void Send(const std::string& bytes) {
     }
 }
 
+// Progress lines not sent yet. Each line sent wakes the program, which then competes with the
+// decode for a CPU: they go out together, at most once per kProgressInterval (the library
+// reports each percent, about every millisecond on a fast archive).
+struct HeldProgress {
+    std::string lines;
+    std::chrono::steady_clock::time_point sent;
+};
+HeldProgress g_progress;
+constexpr std::chrono::milliseconds kProgressInterval{20};
+
+void SendHeldProgress() {
+    Send(g_progress.lines);
+    g_progress.lines.clear();
+    g_progress.sent = std::chrono::steady_clock::now();
+}
+
 void OnMessage(const char* text, int flags) {
     ods("sfArk: %s (%d)", text, flags);
 }
 void OnProgress(int percent) {
-    Send("P " + std::to_string(percent) + "\n");
+    g_progress.lines += "P " + std::to_string(percent) + "\n";
+    if (std::chrono::steady_clock::now() - g_progress.sent >= kProgressInterval) SendHeldProgress();
 }
 int OnLicense(const char* text, const char*) {
+    SendHeldProgress();
     const std::string licence(text, std::min(std::strlen(text), kSfArkMaxLicence));
     Send("L " + std::to_string(licence.size()) + "\n" + licence);
     char answer[2];
@@ -114,6 +133,7 @@ int main(int argc, char** argv) {
         ::_exit(0);
     }
     const int code = library.DecodeInFolder(archive, folder);
+    SendHeldProgress();
     Send("R " + std::to_string(code >= 0 ? 1 : code) + "\n");
     ::_exit(0);
 }
