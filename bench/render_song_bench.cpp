@@ -77,14 +77,20 @@ void BM_RenderSong(benchmark::State& state, const char* name) {
     engine::TRender::SetObserver(observer);
     bench::ResetHeapPeak();
     const long long liveBefore = bench::HeapLiveBytes();
+    engine::LaneFill fill;
     for (auto _ : state) {
-        engine::TRender::Start(true, false, false)->Wait();
+        const std::unique_ptr<engine::TRender> render = engine::TRender::Start(true, false, false);
+        render->Wait();
+        fill = render->LaneBatches();
     }
     engine::TRender::SetObserver({});
     engine::SetEngineHost(nullptr);
     if (blocks > 22)
         state.counters["allocs_per_block_after_1s"] =
             double(bench::HeapAllocations() - allocsAtOneSecond) / double(blocks - 22);
+    // Lanes per batch of the voice loop: below the kernel's width, workers render empty lanes.
+    if (fill.Batches > 0)
+        state.counters["lanes_per_batch"] = double(fill.Lanes) / double(fill.Batches);
     state.counters["peak_MB_besides_song_and_bank"] =
         double(bench::HeapPeakBytes() - liveBefore) / 1e6;
 }

@@ -277,6 +277,16 @@ void PlayNotesWorkers::RetunePitchWheel(int chnl) {
     }
 }
 
+LaneFill PlayNotesWorkers::LaneBatches() const {
+    LaneFill all;
+    for (const auto& share : shares_) {
+        const LaneFill f = share->LaneBatches();
+        all.Batches += f.Batches;
+        all.Lanes += f.Lanes;
+    }
+    return all;
+}
+
 int PlayNotesWorkers::CountNotes(int track) const {
     int n = 0;
     for (const TrackDataRec* e : zAllNotes)

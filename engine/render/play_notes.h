@@ -80,6 +80,13 @@ struct RenderContext {
     RenderHooks Hooks;
 };
 
+// How full the voice loop's lane batches ran: lanes rendered over batches of the kernel's width.
+// Voices dealt into more shares fill fewer lanes per batch, which the workers pay for.
+struct LaneFill {
+    uint64_t Batches = 0;
+    uint64_t Lanes = 0;
+};
+
 // Per-sample control values of one voice over a piece (the voice loop's scratch).
 struct VoiceControlTrack;
 // LFO pitch and gain factors per depth, shared by a worker's voices.
@@ -132,6 +139,8 @@ public:
     // Renders lane voices of owner's piece that owner has not reached yet (none when it is not
     // rendering shared lanes); called by a worker whose own share is done.
     void HelpWith(TPlayNotes& owner);
+    // The lane batches this worker's scratch rendered so far.
+    LaneFill LaneBatches() const;
 
 private:
     // The voices of the piece in lanes and the scalar loop, mixed in order; shared: others may
@@ -225,6 +234,8 @@ public:
     // Voice gains of one voice, or of every voice of E when v is null.
     static void SetVoiceGains(TrackDataRec* E, WNoteWaveRec* v);
     void CountTrackVoices();
+    // The lane batches of every share so far (workers idle).
+    LaneFill LaneBatches() const;
     // Notes the workers hold (non-null entries), for all or one track.
     int CountNotes(int track = 0) const;
 

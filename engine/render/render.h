@@ -111,6 +111,8 @@ public:
     // Tick of the next event to play; -1 before the first event, -2 past the last one.
     int32_t NextEventTick() const;
     const RenderSettings& Settings() const { return settings_; }
+    // How full the lane batches of the voice loop ran, over the whole render (once it ended).
+    LaneFill LaneBatches() const { return laneBatches_; }
     // The preset a channel plays now (set at the start and by NewPreset).
     RPresetData* ChannelPreset(int chnl) const { return Presets[size_t(chnl & 63)]; }
 
@@ -266,6 +268,7 @@ private:
     // Voices and channels.
     RenderContext ctx_; // channel state, piece bounds, envelope floor, voice count
     std::unique_ptr<PlayNotesWorkers> workers_;
+    LaneFill laneBatches_; // taken from the workers as they are released
     std::atomic<PlayNotesWorkers*> workersRef_{nullptr}; // the workers, for the window thread
     ChannelPresets& Presets = ctx_.ChannelPreset;
     std::array<uint16_t, 256> currMidiProg{}, track_prog{}; // per track

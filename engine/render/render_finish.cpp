@@ -129,6 +129,7 @@ void TRender::ReleaseAfterFailedStart() {
     Sf2Pool().ResetGIGAdefaults();
     run.PlayEnding = false;
     workersRef_.store(nullptr);
+    if (workers_) laneBatches_ = workers_->LaneBatches();
     workers_.reset();
     chnlBufL = {};
     chnlBufR = {};

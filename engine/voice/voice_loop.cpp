@@ -119,6 +119,7 @@ struct VoiceControlTrack {
     std::vector<LaneResult> Results;
     // The voices in lanes in the order they are added (indexes of Voices).
     std::vector<uint32_t> LaneVoices;
+    LaneFill Fill; // the batches rendered with this scratch
 };
 
 namespace {
@@ -363,6 +364,8 @@ void RenderLaneChunk(const LaneKernels& kernels, VoiceControlTrack& t, VoiceCont
     for (int r = 0; r < rows; ++r)
         kinds[size_t(r)] = t.Inputs[order[size_t(r)]].Kind;
     const int batches = CutBatches(kinds.data(), rows, kernels.Width, len, sizes.data());
+    scratch.Fill.Batches += uint64_t(batches);
+    scratch.Fill.Lanes += uint64_t(rows);
 
     LaneBatch& b = scratch.Batch;
     b.Len = len;
@@ -522,6 +525,10 @@ TPlayNotes::TPlayNotes(int id)
 }
 
 TPlayNotes::~TPlayNotes() = default;
+
+LaneFill TPlayNotes::LaneBatches() const {
+    return control_->Fill;
+}
 
 void TPlayNotes::RenderPiece(RenderContext& ctx, const PieceWork& work) {
     if (ctx.FillEnd <= ctx.FillStart) return;
