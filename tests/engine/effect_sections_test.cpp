@@ -5,12 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 namespace tv::engine {
 namespace {
 
-TEST(ReverbSection, WriterPutsAll65OutputsThenDampingAndModel) {
-    for (int i = -1; i <= 63; ++i)
-        ReverbSettings(i) = TReverbSettings{};
+// The writer reads the program-wide settings: the test's values must not reach later renders.
+class ReverbSectionWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = -1; i <= 63; ++i)
+            saved_[size_t(i + 1)] = std::exchange(ReverbSettings(i), TReverbSettings{});
+    }
+    void TearDown() override {
+        for (int i = -1; i <= 63; ++i)
+            ReverbSettings(i) = saved_[size_t(i + 1)];
+    }
+
+private:
+    std::array<TReverbSettings, 65> saved_;
+};
+
+TEST_F(ReverbSectionWriter, PutsAll65OutputsThenDampingAndModel) {
     ReverbSettings(-1) = {60, 3, 80, 10, 2, true, false};
     ReverbSettings(5) = {40, 7, 100, 30, -3, false, true};
     MemIniFile ini;
