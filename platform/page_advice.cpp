@@ -9,16 +9,6 @@ namespace tv {
 
 namespace {
 
-// The kernel's transparent huge page size, 0 when it offers none.
-std::size_t HugePageSize() {
-    static const std::size_t size = [] {
-        std::ifstream in("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
-        std::size_t bytes = 0;
-        return in >> bytes && (bytes & (bytes - 1)) == 0 ? bytes : 0;
-    }();
-    return size;
-}
-
 bool Advise(PageRange range, int advice) {
     return range.Begin < range.End &&
            ::madvise(reinterpret_cast<void*>(range.Begin), range.End - range.Begin, advice) == 0;
@@ -34,9 +24,21 @@ PageRange WholePagesWithin(const void* data, std::size_t bytes, std::size_t page
     return first < last ? PageRange{first, last} : PageRange{};
 }
 
+std::size_t HugePageSize() {
+    static const std::size_t size = [] {
+        std::ifstream in("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
+        std::size_t bytes = 0;
+        return in >> bytes && (bytes & (bytes - 1)) == 0 ? bytes : 0;
+    }();
+    return size;
+}
+
+bool AdviseHugePages(void* data, std::size_t bytes) {
+    return Advise(WholePagesWithin(data, bytes, HugePageSize()), MADV_HUGEPAGE);
+}
+
 bool PrepareForFill(void* data, std::size_t bytes) {
-    // Only advice: a kernel that refuses keeps the ordinary pages.
-    Advise(WholePagesWithin(data, bytes, HugePageSize()), MADV_HUGEPAGE);
+    AdviseHugePages(data, bytes);
     return Advise(WholePagesWithin(data, bytes, std::size_t(::sysconf(_SC_PAGESIZE))),
                   MADV_POPULATE_WRITE);
 }

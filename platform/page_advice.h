@@ -14,6 +14,13 @@ struct PageRange {
 };
 PageRange WholePagesWithin(const void* data, std::size_t bytes, std::size_t pageSize);
 
+// The kernel's transparent huge page size, 0 when it offers none.
+std::size_t HugePageSize();
+
+// Asks for huge pages over the whole huge pages of the block, where the kernel offers them; only
+// advice (false when not taken: the block keeps ordinary pages).
+bool AdviseHugePages(void* data, std::size_t bytes);
+
 // Huge pages where the kernel offers them, then every whole page of the block mapped in. False
 // when the kernel could not map them in ahead (they fault in on first touch as usual).
 bool PrepareForFill(void* data, std::size_t bytes);

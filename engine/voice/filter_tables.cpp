@@ -1,6 +1,5 @@
 #include "engine/voice/filter_tables.h"
-
-#include <sys/mman.h>
+#include "platform/page_advice.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,7 +10,7 @@ void ComputeFilterCoeffs(int fs) {
     FilterTableSet& t = FilterTables();
     // Before the first filling: in huge pages the tables take a few page faults instead of more
     // than two thousand (where the system does not allow it, small pages as before).
-    [[maybe_unused]] static const bool hugePages = madvise(&t, sizeof t, MADV_HUGEPAGE) == 0;
+    [[maybe_unused]] static const bool hugePages = AdviseHugePages(&t, sizeof t);
     const double k = 2 * std::numbers::pi / fs;
     // Per column: omega, cos(omega) and the resonance-free part of the pole radius denominator.
     static double cosOmega[kFilterColumns];

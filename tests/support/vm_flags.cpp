@@ -1,8 +1,8 @@
 #include "tests/support/vm_flags.h"
+#include "platform/page_advice.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -29,7 +29,7 @@ std::vector<std::string> VmFlagsAt(const void* address) {
 }
 
 bool KernelHasHugePages() {
-    return std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
+    return HugePageSize() != 0;
 }
 
 } // namespace tv::test
